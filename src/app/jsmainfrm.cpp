@@ -1,0 +1,185 @@
+#include "app/jsmainfrm.h"
+
+#include "app/aboutfrm.h"
+#include "browser/frmkelhelp.h"
+#include "controls/messagebox.h"
+#include "controls/twips.h"
+#include "data/apppaths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+const QString kQuitQuestion = QStringLiteral("确定退出Velmora吗？（Y/N）");
+const QString kOpTitle = QStringLiteral("操作提示");
+} // namespace
+
+JSMainFrm::JSMainFrm(const QString &programDir, QWidget *parent) : QMainWindow(parent)
+{
+    // Load step: the paths are built, the database is not touched yet.
+    kel::initAppPaths(programDir);
+
+    setObjectName(QStringLiteral("JSMainFrm"));
+    setWindowTitle(QStringLiteral("中国图书馆分类法（第四版）"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("clientArea"));
+    client->setAutoFillBackground(true);
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, QColor(192, 255, 192));
+    client->setPalette(pal);
+    setCentralWidget(client);
+
+    Picture1 = new QWidget(client);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAutoFillBackground(true);
+    QPalette white = Picture1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Picture1->setPalette(white);
+    QFont songti(QStringLiteral("宋体"));
+    songti.setPointSize(12);
+    Picture1->setFont(songti);
+
+    Image1 = new QLabel(Picture1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setScaledContents(true);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/images/banner.png")));
+
+    Label5 = new QLabel(QStringLiteral("【本软件专为图书编目员，图书馆免费提供,感谢您的使用。】"), Picture1);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette orange = Label5->palette();
+    orange.setColor(QPalette::WindowText, QColor(255, 128, 0));
+    Label5->setPalette(orange);
+    Label5->setFont(songti);
+    Label5->setAlignment(Qt::AlignCenter);
+    Twips::setGeometry(Picture1, 0, 0, 12000, 3075);
+    Twips::setGeometry(Image1, 0, 0, 15360, 11520);
+    Twips::setGeometry(Label5, 960, 2760, 6615, 255);
+    // The note needs room for its text in the font at hand.
+    Twips::setWidth(Label5, std::max(6615.0, Twips::fromPx(Label5->sizeHint().width())));
+    Twips::setHeight(Label5, std::max(255.0, Twips::fromPx(Label5->sizeHint().height())));
+
+    QMenu *clcMenu = menuBar()->addMenu(QStringLiteral("中图法  "));
+    clcMenu->setObjectName(QStringLiteral("中图法"));
+    QAction *browse = clcMenu->addAction(QStringLiteral("中图法（四）"));
+    browse->setObjectName(QStringLiteral("中图法浏览"));
+    browse->setShortcut(QKeySequence(Qt::Key_F2));
+    browse->setShortcutContext(Qt::ApplicationShortcut);
+    connect(browse, &QAction::triggered, this, &JSMainFrm::openBrowser);
+
+    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("系统帮助  "));
+    helpMenu->setObjectName(QStringLiteral("系统帮助"));
+    QAction *about = helpMenu->addAction(QStringLiteral("关于系统"));
+    about->setObjectName(QStringLiteral("关于系统"));
+    connect(about, &QAction::triggered, this, &JSMainFrm::showAbout);
+    QAction *separator = helpMenu->addSeparator();
+    separator->setObjectName(QStringLiteral("hh"));
+    QAction *support = helpMenu->addAction(QStringLiteral("技术支持"));
+    support->setObjectName(QStringLiteral("技术支持"));
+    connect(support, &QAction::triggered, this, &JSMainFrm::openSupportPage);
+
+    QAction *quit = menuBar()->addAction(QStringLiteral("退出系统（&Q）"));
+    quit->setObjectName(QStringLiteral("退出系统"));
+    connect(quit, &QAction::triggered, this, &JSMainFrm::quitCommand);
+
+    quitHandler = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->hide();
+        QCoreApplication::quit();
+    };
+    urlOpener = [](const QString &address) { QDesktopServices::openUrl(QUrl(address)); };
+
+    resize(Twips::toPx(12000), Twips::toPx(8610) + menuBar()->sizeHint().height());
+}
+
+JSMainFrm::~JSMainFrm()
+{
+    if (m_browser)
+        delete m_browser;
+}
+
+QString JSMainFrm::supportAddress() { return QStringLiteral("https://velmora.example/support"); }
+
+void JSMainFrm::openBrowser()
+{
+    if (!m_browser) {
+        auto *browser = new frmKELHelp();
+        browser->setAttribute(Qt::WA_DeleteOnClose);
+        m_browser = browser;
+        if (!browser->Form_Load()) {
+            // The set-up has closed the window after telling the user why.
+            m_browser = nullptr;
+            return;
+        }
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame = browser->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            browser->move(frame.topLeft());
+        }
+    }
+    m_browser->hide();
+    m_browser->show();
+    m_browser->raise();
+    m_browser->activateWindow();
+}
+
+void JSMainFrm::showAbout()
+{
+    AboutFrm dialog(nullptr);
+    dialog.exec();
+}
+
+void JSMainFrm::openSupportPage()
+{
+    if (urlOpener)
+        urlOpener(supportAddress());
+}
+
+void JSMainFrm::quitCommand() { close(); }
+
+void JSMainFrm::closeEvent(QCloseEvent *event)
+{
+    if (m_quitting) {
+        event->accept();
+        return;
+    }
+    if (MessageBox::informationYesNo(kQuitQuestion, kOpTitle) != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    m_quitting = true;
+    event->accept();
+    if (quitHandler)
+        quitHandler();
+}
+
+void JSMainFrm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutBanner();
+}
+
+void JSMainFrm::layoutBanner()
+{
+    // Each step stands on its own: a size refused while the window is tiny is skipped.
+    Twips::setTop(Picture1, 0);
+    Twips::setLeft(Picture1, 0);
+    if (centralWidget())
+        Twips::setWidth(Picture1, Twips::fromPx(centralWidget()->width()));
+    Twips::setHeight(Picture1, Twips::fromPx(frameGeometry().height()) - 690);
+    Twips::setLeft(Label5, (Twips::width(Picture1) - Twips::width(Label5)) / 2);
+    Twips::setTop(Label5, Twips::height(Picture1) - 890);
+    Twips::setTop(Image1, 0);
+    Twips::setLeft(Image1, 0);
+    Twips::setHeight(Image1, Twips::height(Picture1));
+    Twips::setWidth(Image1, Twips::width(Picture1));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QWidget;
+class frmKELHelp;
+
+// The main window: banner, menu, and the way to the browser window.
+class JSMainFrm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // programDir is where kel.dat lies (the executable's directory).
+    explicit JSMainFrm(const QString &programDir, QWidget *parent = nullptr);
+    ~JSMainFrm() override;
+
+    // Menu commands.
+    void openBrowser();   // "中图法（四）", F2
+    void showAbout();     // "关于系统"
+    void openSupportPage(); // "技术支持"
+    void quitCommand();   // "退出系统（&Q）"
+
+    frmKELHelp *browser() const { return m_browser; }
+    static QString supportAddress();
+
+    // How the program ends after Yes to the quit question, and how a web address
+    // is opened; tests replace them.
+    std::function<void()> quitHandler;
+    std::function<void(const QString &)> urlOpener;
+
+    QWidget *Picture1 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Label5 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutBanner();
+    QPointer<frmKELHelp> m_browser;
+    bool m_quitting = false;
+};

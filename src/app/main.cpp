@@ -1,0 +1,20 @@
+#include "app/jsmainfrm.h"
+
+#include <QApplication>
+#include <QFont>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    // The program ends only through the main window's quit question.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), font.family()});
+    font.setPointSize(9);
+    QApplication::setFont(font);
+
+    JSMainFrm mainWindow(QCoreApplication::applicationDirPath());
+    mainWindow.show();
+    return app.exec();
+}

@@ -1,0 +1,358 @@
+// The browser window: its controls, its set-up and the first filling of the class tree.
+#include "browser/frmkelhelp.h"
+
+#include "controls/busypointer.h"
+#include "controls/flexgrid.h"
+#include "controls/imagelist.h"
+#include "controls/messagebox.h"
+#include "controls/numeric.h"
+#include "controls/richtextbox.h"
+#include "controls/skin.h"
+#include "controls/splitterhandle.h"
+#include "controls/treeview.h"
+#include "controls/twips.h"
+#include "data/adoclass.h"
+#include "data/apppaths.h"
+#include "data/dberror.h"
+#include "search/classlocator.h"
+#include "search/frmadsearch.h"
+#include "search/nodescheme.h"
+#include "search/quicksearch.h"
+#include "search/searchrunner.h"
+#include "search/searchtextbox.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+const QString kCaption = QStringLiteral("《中国图书馆分类法》（第四版）");
+const QString kLevelOneSql = QStringLiteral(
+    "SELECT  distinct b_c_ccod,b_c_cnam,b_c_clay,b_c_csta  From B_C WHERE b_c_csta=1 and "
+    "b_c_clay = 1 and b_c_cclass='baseclass'  ORDER BY b_c_ccod");
+const QString kGridFormat = QStringLiteral(" 分类号|                   分类名称|级别|编号");
+const QString kOpTitle = QStringLiteral("操作提示");
+const QString kSysTitle = QStringLiteral("系统提示");
+
+template <typename W>
+W *place(W *w, const char *name, double left, double top, double width, double height)
+{
+    w->setObjectName(QString::fromUtf8(name));
+    Twips::setGeometry(w, left, top, width, height);
+    return w;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, double left, double top)
+{
+    auto *l = place(new QLabel(text, parent), name, left, top, 975, 255);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, double left, double top)
+{
+    return place(new QPushButton(text, parent), name, left, top, 1095, 315);
+}
+
+} // namespace
+
+frmKELHelp::frmKELHelp(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmKELHelp"));
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    Twips::setClientSize(this, 10365, 7605);
+    buildControls();
+    connectControls();
+}
+
+frmKELHelp::~frmKELHelp() { BusyPointer::clear(); }
+
+void frmKELHelp::buildControls()
+{
+    Frame3 = place(new QFrame(this), "Frame3", 0, 0, 10335, 975);
+    Frame3->setFrameShape(QFrame::StyledPanel);
+
+    Label3_1 = label(Frame3, "Label3(1)", QStringLiteral("检索内容："), 240, 240);
+    Text2 = place(new SearchTextBox(Frame3), "Text2", 1200, 240, 6615, 270);
+    Label3_0 = label(Frame3, "Label3(0)", QStringLiteral("检索途径："), 240, 660);
+    Combo1 = place(new QComboBox(Frame3), "Combo1", 1200, 600, 2655, 300);
+    Combo1->addItems(QuickSearch::fields());
+    Combo1->setCurrentIndex(-1);
+    Label1 = label(Frame3, "Label1", QStringLiteral("匹配方式："), 4080, 660);
+    Combo2 = place(new QComboBox(Frame3), "Combo2", 5040, 600, 2775, 300);
+    Command1 = button(Frame3, "Command1", QStringLiteral("定位目录树"), 7920, 180);
+    Command1->setToolTip(QStringLiteral("只能通过分类号定位到目录树"));
+    cmdFind = button(Frame3, "cmdFind", QStringLiteral("检索(&F)"), 7920, 540);
+    Command2 = button(Frame3, "Command2", QStringLiteral("高级检索"), 9120, 180);
+    cmdQuit = button(Frame3, "cmdQuit", QStringLiteral("退出(&Q)"), 9120, 540);
+    for (QPushButton *b : {Command1, cmdFind, Command2, cmdQuit})
+        b->setAutoDefault(false);
+
+    barJinduTishi = place(new QProgressBar(this), "barJinduTishi", 2640, 0, 4455, 255);
+    barJinduTishi->setRange(0, 100);
+    barJinduTishi->setValue(0);
+    barJinduTishi->setVisible(false);
+
+    TreeView1 = place(new TreeView(this), "TreeView1", 0, 1080, 3855, 6430);
+    TreeView1->setImageList(ImageList::classTreeImages());
+    MSHFlexGrid2 = place(new FlexGrid(this), "MSHFlexGrid2", 3915, 1080, 6375, 4575);
+    Text1 = place(new RichTextBox(this), "Text1", 3920, 5720, 6375, 1815);
+
+    imgSplitter = place(new SplitterHandle(Qt::Vertical, this), "imgSplitter", 3840, 1080, 135, 6585);
+    picSplitter = place(new QWidget(this), "picSplitter", 3840, 1080, 72, 6465);
+    picSplitter->setAutoFillBackground(true);
+    {
+        QPalette p = picSplitter->palette();
+        p.setColor(QPalette::Window, QColor(128, 128, 128));
+        picSplitter->setPalette(p);
+    }
+    picSplitter->setVisible(false);
+    Image1 = place(new SplitterHandle(Qt::Horizontal, this), "Image1", 3960, 5640, 6375, 135);
+    Picture1 = place(new QWidget(this), "Picture1", 3840, 5640, 6495, 72);
+    Picture1->setAutoFillBackground(true);
+    {
+        QPalette p = Picture1->palette();
+        p.setColor(QPalette::Window, p.color(QPalette::Inactive, QPalette::Highlight));
+        Picture1->setPalette(p);
+    }
+    Picture1->setVisible(false);
+
+    // The handles and drag bars lie above the panes; the progress bar above the search bar.
+    imgSplitter->raise();
+    Image1->raise();
+    picSplitter->raise();
+    Picture1->raise();
+    barJinduTishi->raise();
+
+    setTabOrder(Text2, Combo1);
+    setTabOrder(Combo1, Combo2);
+    setTabOrder(Combo2, Command1);
+    setTabOrder(Command1, cmdFind);
+    setTabOrder(cmdFind, Command2);
+    setTabOrder(Command2, cmdQuit);
+    setTabOrder(cmdQuit, TreeView1);
+    setTabOrder(TreeView1, MSHFlexGrid2);
+    setTabOrder(MSHFlexGrid2, Text1);
+
+    m_searchRunner = new SearchRunner(Text2, this);
+    ClassLocator::Hooks hooks;
+    hooks.resetGrid = [this] {
+        MSHFlexGrid2->Clear();
+        applyGridLayout();
+    };
+    hooks.clickAction = [this] { TreeView1_Click(); };
+    m_locator = new ClassLocator(TreeView1, barJinduTishi, std::move(hooks));
+}
+
+void frmKELHelp::connectControls()
+{
+    connect(TreeView1, &TreeView::Expand, this, [](TreeNode *node) {
+        if (node && (NodeScheme::isTableNodeKey(node->Key()) || node->Key() == NodeScheme::kMainRootKey))
+            node->setImage(NodeScheme::kOpenIcon);
+    });
+    connect(TreeView1, &TreeView::Collapse, this, [](TreeNode *node) {
+        if (node && (NodeScheme::isTableNodeKey(node->Key()) || node->Key() == NodeScheme::kMainRootKey))
+            node->setImage(NodeScheme::kClosedIcon);
+    });
+    connect(TreeView1, &TreeView::Click, this, &frmKELHelp::TreeView1_Click);
+    connect(TreeView1, &TreeView::DblClick, this, &frmKELHelp::TreeView1_DblClick);
+    connect(TreeView1, &TreeView::KeyUp, this, &frmKELHelp::TreeView1_KeyUp);
+    connect(MSHFlexGrid2, &FlexGrid::Click, this, &frmKELHelp::refreshNotesPane);
+    connect(MSHFlexGrid2, &FlexGrid::DblClick, this, &frmKELHelp::loaddataR);
+    connect(MSHFlexGrid2, &FlexGrid::MouseDown, this, &frmKELHelp::MSHFlexGrid2_MouseDown);
+    connect(cmdFind, &QPushButton::clicked, this, &frmKELHelp::cmdFind_Click);
+    connect(Text2, &SearchTextBox::enterPressed, this, &frmKELHelp::cmdFind_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmKELHelp::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmKELHelp::Command2_Click);
+    connect(cmdQuit, &QPushButton::clicked, this, &frmKELHelp::cmdQuit_Click);
+    connect(imgSplitter, &SplitterHandle::MouseDown, this,
+            [this](int, int, double x, double y) { imgSplitter_MouseDown(x, y); });
+    connect(imgSplitter, &SplitterHandle::MouseMove, this,
+            [this](int, int, double x, double y) { imgSplitter_MouseMove(x, y); });
+    connect(imgSplitter, &SplitterHandle::MouseUp, this,
+            [this](int, int, double x, double y) { imgSplitter_MouseUp(x, y); });
+    connect(Image1, &SplitterHandle::MouseDown, this,
+            [this](int, int, double x, double y) { Image1_MouseDown(x, y); });
+    connect(Image1, &SplitterHandle::MouseMove, this,
+            [this](int, int, double x, double y) { Image1_MouseMove(x, y); });
+    connect(Image1, &SplitterHandle::MouseUp, this,
+            [this](int, int, double x, double y) { Image1_MouseUp(x, y); });
+}
+
+bool frmKELHelp::Form_Load()
+{
+    applySkin(this, 1);
+
+    const QString result = publicLoadFenlei(kLevelOneSql, QStringLiteral("root"));
+    if (result == QLatin1String("error"))
+        return false;
+    if (result.isEmpty()) {
+        MessageBox::information(QStringLiteral("没有查找到一级分类号，请重新操作！"), kOpTitle);
+        return true;
+    }
+
+    loadFFtree();
+    applyGridLayout();
+    Combo1->setCurrentIndex(0);
+    Combo2->clear();
+    Combo2->addItems(QuickSearch::matchModes());
+    Combo2->setCurrentIndex(0);
+    return true;
+}
+
+void frmKELHelp::applyGridLayout()
+{
+    MSHFlexGrid2->setFormatString(kGridFormat);
+    const int widths[] = {1000, 3800, 500, 0};
+    for (int c = 0; c < 4; ++c)
+        MSHFlexGrid2->setColWidth(c, widths[c]);
+    MSHFlexGrid2->setColAlignment(2, 4);
+}
+
+QString frmKELHelp::publicLoadFenlei(const QString &varSql, const QString &ifRoot)
+{
+    if (varSql.isEmpty())
+        return QString();
+
+    BusyPointer::set();
+    QString result;
+    try {
+        const kel::ConnectionPtr probe = kel::openProbeConnection(strConn);
+        adoClass ado;
+        const kel::RecordsetPtr rs = ado.GetRecordset(varSql);
+        if (!rs)
+            throw kel::DbError(ado.lastError().isEmpty() ? QStringLiteral("对象变量未设置。")
+                                                          : ado.lastError());
+        if (rs->RecordCount() > 0) {
+            result = QStringLiteral("yes");
+            if (ifRoot == QLatin1String("root")) {
+                rs->MoveFirst();
+                QString error;
+                TreeNode *root = TreeView1->Add(nullptr, TreeView::tvwLast, NodeScheme::kMainRootKey,
+                                                NodeScheme::kMainRootText, 0, &error);
+                if (!root)
+                    throw kel::DbError(error);
+                root->setImage(NodeScheme::kClosedIcon);
+                for (int i = 0; i < rs->RecordCount(); ++i) {
+                    const QString code = rs->text(QStringLiteral("b_c_ccod"));
+                    if (!kel::isNumericText(code)) {
+                        const int level = rs->Fields(QStringLiteral("b_c_clay")).toInt();
+                        TreeNode *node = TreeView1->Add(
+                            root, TreeView::tvwChild, code,
+                            NodeScheme::classNodeText(code, rs->text(QStringLiteral("b_c_cnam"))),
+                            NodeScheme::levelIconPosition(level), &error);
+                        if (!node)
+                            throw kel::DbError(error);
+                        node->setTag(level);
+                        node->setImage(NodeScheme::levelIconKey(rs->text(QStringLiteral("b_c_clay"))));
+                    }
+                    rs->MoveNext();
+                }
+                TreeView1->setSelectedItem(TreeView1->Nodes(1));
+            }
+        }
+        BusyPointer::clear();
+        return result;
+    } catch (const kel::DbError &e) {
+        BusyPointer::clear();
+        MessageBox::information(QStringLiteral("出现意外错误！详细信息如下：\r\n") + e.description()
+                                    + QStringLiteral("\r\n请重新操作！"),
+                                kOpTitle);
+        close();
+        return QStringLiteral("error");
+    }
+}
+
+void frmKELHelp::loadFFtree()
+{
+    BusyPointer::set();
+    try {
+        QString error;
+        TreeNode *aux = TreeView1->Add(nullptr, TreeView::tvwLast, NodeScheme::kAuxRootKey,
+                                       NodeScheme::kAuxRootText, 0, &error);
+        if (!aux)
+            throw kel::DbError(error);
+        aux->setImage(NodeScheme::kClosedIcon);
+        const QStringList titles = NodeScheme::auxTableTitles();
+        for (int n = 1; n <= titles.size(); ++n) {
+            const QString key = NodeScheme::auxTableKey(n);
+            TreeNode *table = TreeView1->Add(aux, TreeView::tvwChild, key, titles[n - 1], 0, &error);
+            if (!table)
+                throw kel::DbError(error);
+            table->setTag(0);
+            table->setImage(NodeScheme::kClosedIcon);
+            loadFFtree1(key);
+        }
+        BusyPointer::clear();
+    } catch (const kel::DbError &e) {
+        BusyPointer::clear();
+        MessageBox::exclamation(QStringLiteral("加载复分表时出错了,详细信息:") + e.description(), kSysTitle);
+    }
+}
+
+void frmKELHelp::loadFFtree1(const QString &fchar)
+{
+    if (fchar.left(2).trimmed() != QLatin1String("ff"))
+        return;
+    kel::RecordsetPtr rs;
+    try {
+        rs = kel::openConnectedRecordset(
+            strConn, QStringLiteral("select distinct b_c_ccod,b_c_cnam,b_c_clay,b_c_fcode from b_c "
+                                    "where b_c_fcode='")
+                         + fchar + QStringLiteral("'"));
+    } catch (const kel::DbError &) {
+        return;
+    }
+    const int count = rs->RecordCount();
+    if (count <= 0 || count > 32767)
+        return;
+
+    // The query names no order; the classes are listed in code order as in the main table.
+    const auto rows = rs->rows();
+    auto column = [&](const char *name) {
+        for (int c = 0; c < rows->columnCount(); ++c)
+            if (rows->names[c].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    const int codeCol = column("b_c_ccod"), nameCol = column("b_c_cnam"), levelCol = column("b_c_clay");
+    if (codeCol < 0 || nameCol < 0 || levelCol < 0)
+        return;
+    std::vector<int> order(count);
+    for (int i = 0; i < count; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return rows->at(a, codeCol).toString().compare(rows->at(b, codeCol).toString(),
+                                                        Qt::CaseInsensitive) < 0;
+    });
+    TreeNode *table = TreeView1->node(fchar);
+    if (!table)
+        return;
+    for (int i : order) {
+        const QString code = rows->at(i, codeCol).toString();
+        const QString level = rows->at(i, levelCol).toString();
+        TreeNode *node = TreeView1->Add(table, TreeView::tvwChild, fchar + code,
+                                        NodeScheme::classNodeText(code, rows->at(i, nameCol).toString()),
+                                        NodeScheme::levelIconPosition(level.trimmed().toInt()));
+        if (node) {
+            node->setTag(level.trimmed().toInt());
+            node->setImage(NodeScheme::levelIconKey(level));
+        }
+    }
+}
+
+void frmKELHelp::cmdQuit_Click() { close(); }
+
+bool frmKELHelp::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && TreeView1 && TreeView1->isEnabled())
+        TreeView1->setFocus(Qt::ActiveWindowFocusReason);
+    return QWidget::event(event);
+}

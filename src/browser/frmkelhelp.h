@@ -1,0 +1,113 @@
+#pragma once
+
+#include "search/browserapi.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class FlexGrid;
+class RichTextBox;
+class SplitterHandle;
+class TreeNode;
+class TreeView;
+class SearchTextBox;
+class frmAdSearch;
+class SearchRunner;
+class ClassLocator;
+
+// The browser window: class tree, class grid, notes pane and search bar.
+class frmKELHelp : public QWidget, public BrowserApi
+{
+    Q_OBJECT
+public:
+    explicit frmKELHelp(QWidget *parent = nullptr);
+    ~frmKELHelp() override;
+
+    // The set-up, run once before the window is first shown. Returns false when
+    // loading the class tree failed and the window has closed itself.
+    bool Form_Load();
+
+    // --- class tree loading ---
+    QString publicLoadFenlei(const QString &varSql, const QString &ifRoot);
+    void loadFFtree();
+    void loadFFtree1(const QString &fchar);
+
+    // --- class detail view ---
+    void TreeView1_Click();
+    void loadData();
+    void loaddataR();
+    void LoadFather();
+    void refreshNotesPane();
+    void applyGridLayout();
+
+    // --- drill-down ---
+    void TreeView1_DblClick();
+    void TreeView1_KeyUp(int keyCode, Qt::KeyboardModifiers shift);
+
+    // --- search bar ---
+    void SearchRe(const QString &WhereStr) override;
+    void Search(const QString &txtSearch) override;
+    void cmdFind_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void cmdQuit_Click();
+    frmAdSearch *advancedSearchWindow() const;
+
+    // --- grid context menu ---
+    void MSHFlexGrid2_MouseDown(int button, int shift, double x, double y);
+
+    // --- splitters ---
+    void SizeControls(double x);
+    void SizeControlsY(double y);
+    bool MovingX = false;
+    bool MovingY = false;
+    // Outer width and height in twips (client area plus the frame of the design).
+    double outerWidth() const;
+    double outerHeight() const;
+
+    // Controls, named as the rest of the program knows them.
+    QFrame *Frame3 = nullptr;
+    SearchTextBox *Text2 = nullptr;
+    QComboBox *Combo1 = nullptr;
+    QComboBox *Combo2 = nullptr;
+    QLabel *Label3_0 = nullptr;
+    QLabel *Label3_1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *cmdFind = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *cmdQuit = nullptr;
+    QProgressBar *barJinduTishi = nullptr;
+    TreeView *TreeView1 = nullptr;
+    FlexGrid *MSHFlexGrid2 = nullptr;
+    RichTextBox *Text1 = nullptr;
+    SplitterHandle *imgSplitter = nullptr;
+    QWidget *picSplitter = nullptr;
+    SplitterHandle *Image1 = nullptr;
+    QWidget *Picture1 = nullptr;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void buildControls();
+    void connectControls();
+    void LoadChildNodes();
+    void fillFamily(const QString &K, bool viaOwnConnection, const QString &emptyMessage);
+    void imgSplitter_MouseDown(double x, double y);
+    void imgSplitter_MouseMove(double x, double y);
+    void imgSplitter_MouseUp(double x, double y);
+    void Image1_MouseDown(double x, double y);
+    void Image1_MouseMove(double x, double y);
+    void Image1_MouseUp(double x, double y);
+
+    SearchRunner *m_searchRunner = nullptr;
+    ClassLocator *m_locator = nullptr;
+    QPointer<frmAdSearch> m_adSearch;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "gridsource.h"
+
+#include <QColor>
+#include <QStringList>
+#include <QTableView>
+
+#include <memory>
+
+class FlexGridModel;
+
+// A grid with one fixed header row (row 0, the view's header) and data rows
+// 1..Rows()-1, bound to a GridSource without copying it.
+class FlexGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget *parent = nullptr);
+
+    // Header texts separated by "|": one column per text, each as wide as its text.
+    void setFormatString(const QString &format);
+    QString FormatString() const;
+
+    // Shows the source's columns from column 0 on, one row per source row;
+    // row 1 becomes current. The grid holds the source until it is cleared or rebound.
+    void setDataSource(std::shared_ptr<const GridSource> source);
+    std::shared_ptr<const GridSource> DataSource() const;
+    // Empties the grid: no data rows; header and columns stay.
+    void Clear();
+    // Drops the columns too (no header, no columns).
+    void ClearStructure();
+
+    int Rows() const;   // header row included
+    int Cols() const;
+    void setCols(int cols);
+    int Row() const { return m_row; }
+    int Col() const { return m_col; }
+    // Makes a cell current; out-of-range values are refused (false).
+    bool setRow(int row);
+    bool setCol(int col);
+
+    QString TextMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString &text);
+
+    int ColWidth(int col) const;            // twips
+    void setColWidth(int col, int twips);   // 0 hides the column
+    int ColAlignment(int col) const;
+    void setColAlignment(int col, int alignment); // 4: centred both ways
+    void setCellBackColor(const QColor &color); // of the current cell
+    QColor cellBackColor(int row, int col) const;
+    void Refresh();
+
+signals:
+    void Click();
+    void DblClick();
+    // button: 1 left, 2 right, 4 middle (or-ed when several); shift: 1 Shift, 2 Ctrl, 4 Alt.
+    void MouseDown(int button, int shift, double x, double y);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void syncCurrentIndex();
+    FlexGridModel *m_model;
+    int m_row = 0;
+    int m_col = 0;
+    bool m_clickPending = false;
+};

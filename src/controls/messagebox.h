@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+
+// Every message of the program goes through here: a real modal QMessageBox with
+// the caption, text, icon and buttons asked for.
+//
+// Tests can queue the answer of the next boxes; a queued answer closes the box
+// right after it has been shown. Every box shown is recorded in the log.
+class MessageBox
+{
+public:
+    using Button = QMessageBox::StandardButton;
+
+    static Button information(const QString &text, const QString &caption);           // OK
+    static Button exclamation(const QString &text, const QString &caption);           // OK
+    static Button exclamationOkCancel(const QString &text, const QString &caption);   // OK, Cancel
+    static Button informationYesNo(const QString &text, const QString &caption);      // Yes, No
+    static Button show(const QString &text, const QString &caption, QMessageBox::Icon icon,
+                       QMessageBox::StandardButtons buttons);
+
+    // --- test support ---
+    struct Shown
+    {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        Button answer;
+    };
+    static void setNextAnswer(Button answer);
+    // With auto-answer on, a box without a queued answer is closed with its
+    // escape button (or OK / No / Cancel) instead of waiting for a person.
+    static void setAutoAnswer(bool on);
+    static QList<Shown> &log();
+    static void clearLog();
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QTextEdit>
+
+// A read-only rich-text pane with selection-based formatting.
+class RichTextBox : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit RichTextBox(QWidget *parent = nullptr);
+
+    QString Text() const;
+    void setText(const QString &text); // plain text in the default format
+    int SelStart() const;
+    void setSelStart(int start); // collapses the selection
+    int SelLength() const;
+    void setSelLength(int length);
+    void setSelBold(bool bold);
+    bool SelBold() const;
+    void setSelColor(const QColor &color);
+    QColor SelColor() const;
+    void Refresh() { viewport()->update(); }
+};

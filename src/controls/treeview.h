@@ -1,0 +1,124 @@
+#pragma once
+
+#include "imagelist.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTreeView>
+#include <QVariant>
+
+class TreeView;
+class TreeModel;
+
+// One node of a TreeView. Nodes are owned by their tree.
+class TreeNode
+{
+public:
+    QString Key() const { return m_key; }
+    QString Text() const { return m_text; }
+    void setText(const QString &text);
+    // The tag; a node that was never given one reads as an invalid QVariant.
+    QVariant Tag() const { return m_tag; }
+    // The tag as an integer: 0 for a node without a tag or an unreadable one.
+    int tagValue(bool *ok = nullptr) const;
+    void setTag(const QVariant &tag) { m_tag = tag; }
+    QString Image() const { return m_imageKey; }
+    // Sets the icon by key; fails (false, description in *error) for a key the
+    // tree's image list lacks, and the icon stays.
+    bool setImage(const QString &imageKey, QString *error = nullptr);
+
+    TreeNode *Parent() const { return m_parent; }
+    int Children() const { return int(m_children.size()); }
+    TreeNode *Child() const { return m_children.isEmpty() ? nullptr : m_children.first(); }
+    const QList<TreeNode *> &childNodes() const { return m_children; }
+    int Index() const { return m_index; } // 1-based, in order of addition
+    bool Expanded() const;
+    void setExpanded(bool expanded);
+    bool Selected() const;
+    // Selecting a node never raises the Click event.
+    void setSelected(bool selected);
+    // Expands every ancestor (raising Expand for each one opened) and scrolls to the node.
+    void EnsureVisible();
+
+private:
+    friend class TreeView;
+    friend class TreeModel;
+    TreeView *m_tree = nullptr;
+    TreeNode *m_parent = nullptr;
+    QList<TreeNode *> m_children;
+    QString m_key;
+    QString m_text;
+    QVariant m_tag;
+    QString m_imageKey;
+    QIcon m_icon;
+    int m_index = 0;
+};
+
+// A tree view with keyed nodes: keys are unique over the whole tree and may not
+// read as numbers; nodes are numbered 1..Count() in order of addition, and the
+// numbering closes up when nodes are removed.
+class TreeView : public QTreeView
+{
+    Q_OBJECT
+public:
+    enum Relationship { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 3, tvwChild = 4 };
+
+    explicit TreeView(QWidget *parent = nullptr);
+    ~TreeView() override;
+
+    void setImageList(const ImageList &images);
+    const ImageList &imageList() const { return m_images; }
+
+    // Adds a node. With no relative it becomes the last top-level node; with
+    // tvwChild the last child of relative. imagePosition 0 means no icon.
+    // Fails (nullptr, tree unchanged, description in *error) when the key is
+    // used anywhere in the tree, reads as a number or is empty, or when the
+    // image position is beyond the image list.
+    TreeNode *Add(TreeNode *relative, int relationship, const QString &key, const QString &text,
+                  int imagePosition = 0, QString *error = nullptr);
+    TreeNode *Add(const QString &relativeKey, int relationship, const QString &key,
+                  const QString &text, int imagePosition = 0, QString *error = nullptr);
+
+    int Count() const { return int(m_nodes.size()); }
+    // 1-based; nullptr when out of range.
+    TreeNode *Nodes(int index) const;
+    TreeNode *node(const QString &key) const { return m_byKey.value(key); }
+    // Removes the node at index with its whole subtree.
+    bool Remove(int index);
+    void Clear();
+
+    TreeNode *SelectedItem() const;
+    void setSelectedItem(TreeNode *node);
+
+    // Used by TreeNode.
+    QModelIndex indexOf(const TreeNode *node) const;
+    TreeNode *nodeAt(const QModelIndex &index) const;
+    void nodeChanged(TreeNode *node);
+
+signals:
+    void Click();
+    void DblClick();
+    void KeyUp(int keyCode, Qt::KeyboardModifiers shift);
+    void Expand(TreeNode *node);
+    void Collapse(TreeNode *node);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void renumberFrom(int position);
+    void forgetSubtree(TreeNode *node, QList<TreeNode *> &removed);
+
+    TreeModel *m_model;
+    ImageList m_images;
+    QList<TreeNode *> m_nodes; // in order of addition; m_nodes[i]->m_index == i + 1
+    QHash<QString, TreeNode *> m_byKey;
+    QList<TreeNode *> m_roots;
+    bool m_clickPending = false;
+
+    friend class TreeModel;
+};

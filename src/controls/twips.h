@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+// Window geometry is designed in twips; 15 twips make one pixel. Each widget
+// remembers the twips it was given, so a layout that reads a size back gets
+// exactly the value it set, not a value rounded through pixels.
+namespace Twips {
+
+inline constexpr double kPerPixel = 15.0;
+int toPx(double twips);
+double fromPx(int px);
+
+void setGeometry(QWidget *w, double left, double top, double width, double height);
+double left(const QWidget *w);
+double top(const QWidget *w);
+double width(const QWidget *w);
+double height(const QWidget *w);
+// Each setter applies one value; a negative width or height is refused
+// (returns false) and the old value stays.
+bool setLeft(QWidget *w, double v);
+bool setTop(QWidget *w, double v);
+bool setWidth(QWidget *w, double v);
+bool setHeight(QWidget *w, double v);
+// Fixed client size of a top-level window.
+void setClientSize(QWidget *window, double width, double height);
+
+} // namespace Twips

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "recordset.h"
+
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace kel {
+
+// An open, read-only connection to the class database.
+//
+// The connection string is parsed for its data source and password; the file is
+// opened read-only, checked to be a class database, and its password verifier
+// checked. Only reads of the class table are allowed on it. SQL texts are taken
+// as the windows build them: "top N" is turned into a limit, len() is known, and
+// text columns compare without regard to letter case.
+class Connection : public std::enable_shared_from_this<Connection>
+{
+public:
+    // Opens the database; throws DbError with a description the user can read.
+    static std::shared_ptr<Connection> Open(const QString &connStr);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Runs one SELECT and returns every row. Throws DbError.
+    RowTable query(const QString &sql);
+    // A connected record set over the result: it keeps this connection alive.
+    RecordsetPtr OpenRecordset(const QString &sql);
+
+    int ConnectionTimeout = 15; // seconds; kept for callers that set it
+    const QString &dataSource() const { return m_dataSource; }
+
+private:
+    Connection() = default;
+    sqlite3 *m_db = nullptr;
+    QString m_dataSource;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+} // namespace kel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "data/recordset.h"
+
+#include <QString>
+#include <QWidget>
+
+class FlexGrid;
+class QLabel;
+class QPushButton;
+
+// The search results window: the hits of one search, bound to its record set.
+class frmKELsearch : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmKELsearch(QWidget *parent = nullptr);
+    ~frmKELsearch() override;
+
+    void Form_Load();
+    // Binds the grid to the record set, sets the header, widths and count.
+    void bind(kel::RecordsetPtr recordset);
+
+    void MSHFlexGrid1_Click();
+    void MSHFlexGrid1_DblClick();
+    void Command1_Click(int index);
+    QString currentCode() const { return m_currentCode; }
+
+    FlexGrid *MSHFlexGrid1 = nullptr;
+    QPushButton *Command1_0 = nullptr;
+    QPushButton *Command1_1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void chooseCurrentRow();
+    kel::RecordsetPtr m_recordset;
+    QString m_currentCode;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+
+// Keys, texts and icons of the class tree's nodes.
+namespace NodeScheme {
+
+inline const QString kMainRootKey = QStringLiteral("BaseClass");
+inline const QString kMainRootText = QStringLiteral("主表");
+inline const QString kAuxRootKey = QStringLiteral("ffclass");
+inline const QString kAuxRootText = QStringLiteral("通用复分表");
+inline const QString kClosedIcon = QStringLiteral("root0");
+inline const QString kOpenIcon = QStringLiteral("root00");
+inline constexpr int kLevelIcons = 15;
+
+// The eight general auxiliary tables in tree order: key "ff1".."ff8" and title.
+inline QStringList auxTableTitles()
+{
+    return {QStringLiteral("一、总论复分表"),     QStringLiteral("二、世界地区表"),
+            QStringLiteral("三、中国地区表"),     QStringLiteral("四、国际时代表"),
+            QStringLiteral("五、中国时代表"),     QStringLiteral("六、世界种族与民族表"),
+            QStringLiteral("七、中国民族表"),     QStringLiteral("八、通用时间、地点表")};
+}
+inline QString auxTableKey(int n) { return QStringLiteral("ff%1").arg(n); }
+
+// A key of three characters beginning with "ff" names a table node.
+inline bool isTableNodeKey(const QString &key)
+{
+    const QString k = key.trimmed();
+    return k.size() == 3 && k.startsWith(QLatin1String("ff"));
+}
+
+// The icon key of a class level: "ico" followed by the level.
+inline QString levelIconKey(const QString &level) { return QStringLiteral("ico") + level.trimmed(); }
+inline QString levelIconKey(int level) { return QStringLiteral("ico%1").arg(level); }
+
+// The image position a class node is added with. The list has level icons for
+// levels 1 to 15; deeper levels show the deepest level icon.
+inline int levelIconPosition(int level) { return std::clamp(level, 0, kLevelIcons); }
+
+// Tree text of a class node: code, one blank, name.
+inline QString classNodeText(const QString &code, const QString &name) { return code + QLatin1Char(' ') + name; }
+
+} // namespace NodeScheme

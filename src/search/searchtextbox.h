@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QLineEdit>
+
+// The search bar's text box: typed letters become upper case (pasted text is
+// left as it is), Enter is swallowed and reported, and the whole text is
+// selected whenever the box gets the focus.
+class SearchTextBox : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit SearchTextBox(QWidget *parent = nullptr);
+
+signals:
+    void enterPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "controls/messagebox.h"
+
+#include <QApplication>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+class JSMainFrm;
+class frmKELHelp;
+
+namespace guitest {
+
+// A program directory with a kel.dat built from tab-separated fixture text
+// (code, name, level, parent code, status, table, notes, subject terms).
+class ProgramDir
+{
+public:
+    explicit ProgramDir(const QString &tsvText);
+    QString path() const { return m_dir.path(); }
+    QString dataFile() const;
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+    QString m_error;
+};
+
+// The real main window on a program directory, with message boxes answered
+// automatically and the quit handler replaced.
+struct App
+{
+    explicit App(const QString &programDir);
+    ~App();
+    // Presses F2 (the menu command) and returns the browser window, or nullptr.
+    frmKELHelp *openBrowser();
+    std::unique_ptr<JSMainFrm> main;
+    int quitRequests = 0;
+};
+
+// Finds a child by object name (also among top-level windows when root is null).
+template <typename T>
+T *find(QObject *root, const QString &name)
+{
+    if (root)
+        return root->findChild<T *>(name);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name)
+            if (auto *t = qobject_cast<T *>(w))
+                return t;
+    }
+    return nullptr;
+}
+
+// Top-level window by object name that is currently visible.
+QWidget *visibleWindow(const QString &name);
+
+// Resets the message-box log and answers boxes automatically.
+void resetMessages();
+// The boxes shown since the last reset.
+const QList<MessageBox::Shown> &messages();
+// The text of the last box shown ("" when none).
+QString lastMessage();
+
+} // namespace guitest
