@@ -1,0 +1,407 @@
+// The main window and the browser window's set-up, driven through the real widgets.
+#include "guitest.h"
+
+#include "app/jsmainfrm.h"
+#include "browser/frmkelhelp.h"
+#include "controls/flexgrid.h"
+#include "controls/treeview.h"
+#include "controls/twips.h"
+#include "data/apppaths.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+
+// Two main classes with a second level, a hidden main class, a numeric code,
+// and auxiliary tables: table 2 and 3 share the code "1", table 5 is empty.
+const char *kSample =
+    "A\t马克思主义、列宁主义、毛泽东思想、邓小平理论\t1\t\t1\tbaseclass\n"
+    "A1\t马克思、恩格斯著作\t2\tA\t1\tbaseclass\n"
+    "B\t哲学、宗教\t1\t\t1\tbaseclass\n"
+    "B0\t哲学理论\t2\tB\t1\tbaseclass\n"
+    "C\t社会科学总论\t1\t\t0\tbaseclass\n"
+    "T\t工业技术\t1\t\t1\tbaseclass\n"
+    "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\n"
+    "-0\t理论与方法论\t1\tff1\t1\tff1\n"
+    "1\t世界\t1\tff2\t1\tff2\n"
+    "3\t亚洲\t1\tff2\t1\tff2\n"
+    "31\t东亚\t2\tff23\t1\tff2\n"
+    "1\t华北地区\t1\tff3\t1\tff3\n";
+
+QString kSampleText() { return QString::fromUtf8(kSample); }
+
+QStringList topLevelTexts(TreeView *tree)
+{
+    QStringList texts;
+    for (int i = 1; i <= tree->Count(); ++i)
+        if (!tree->Nodes(i)->Parent())
+            texts << tree->Nodes(i)->Text();
+    return texts;
+}
+
+QStringList childKeys(TreeNode *node)
+{
+    QStringList keys;
+    for (TreeNode *c : node->childNodes())
+        keys << c->Key();
+    return keys;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsAloneWithoutTouchingTheDatabase();
+    void menuCarriesItsCaptionsAndShortcuts();
+    void pathsHaveExactlyOneSeparator();
+    void browserSetupBuildsBothRoots();
+    void auxiliaryTablesKeyTheirClassesByTable();
+    void iconsSwitchOnOpenAndClose();
+    void f2TwiceKeepsOneWindow();
+    void closingTheBrowserRebuildsItOnF2();
+    void quitQuestionOnEveryWayOfClosing_data();
+    void quitQuestionOnEveryWayOfClosing();
+    void setupFailures_data();
+    void setupFailures();
+    void missingFileThenRestored();
+    void noLevelOneClassOpensAnEmptyWindow();
+    void supportPageOpensWithoutWaiting();
+    void bannerFollowsTheWindowSize();
+};
+
+void TestMainWindow::startsAloneWithoutTouchingTheDatabase()
+{
+    QTemporaryDir empty; // no kel.dat at all: start-up must not care
+    guitest::App app(empty.path());
+    QVERIFY(app.main->isVisible());
+    QCOMPARE(app.main->windowTitle(), QStringLiteral("中国图书馆分类法（第四版）"));
+    QVERIFY(guitest::messages().isEmpty());
+    QVERIFY(!app.main->browser());
+    QVERIFY(!guitest::visibleWindow(QStringLiteral("frmKELHelp")));
+}
+
+void TestMainWindow::menuCarriesItsCaptionsAndShortcuts()
+{
+    QTemporaryDir empty;
+    guitest::App app(empty.path());
+    auto action = [&](const char *name) { return app.main->findChild<QAction *>(QString::fromUtf8(name)); };
+    QVERIFY(action("中图法浏览"));
+    QCOMPARE(action("中图法浏览")->text(), QStringLiteral("中图法（四）"));
+    QCOMPARE(action("中图法浏览")->shortcut(), QKeySequence(Qt::Key_F2));
+    QCOMPARE(action("关于系统")->text(), QStringLiteral("关于系统"));
+    QVERIFY(action("hh")->isSeparator());
+    QCOMPARE(action("技术支持")->text(), QStringLiteral("技术支持"));
+    QCOMPARE(action("退出系统")->text(), QStringLiteral("退出系统（&Q）"));
+
+    QStringList menuTitles;
+    for (QAction *a : app.main->menuBar()->actions())
+        menuTitles << a->text();
+    QCOMPARE(menuTitles, QStringList({QStringLiteral("中图法  "), QStringLiteral("系统帮助  "),
+                                      QStringLiteral("退出系统（&Q）")}));
+}
+
+void TestMainWindow::pathsHaveExactlyOneSeparator()
+{
+    QCOMPARE(kel::buildAppPath(QStringLiteral("/opt/velmora")), QStringLiteral("/opt/velmora/"));
+    QCOMPARE(kel::buildAppPath(QStringLiteral("/opt/velmora/")), QStringLiteral("/opt/velmora/"));
+    QCOMPARE(kel::buildAppPath(QStringLiteral("/")), QStringLiteral("/"));
+    QCOMPARE(kel::buildConnectionString(QStringLiteral("/opt/v/"), QStringLiteral("pw")),
+             QStringLiteral("provider=Microsoft.Jet.OLEDB.4.0;Data Source=/opt/v/kel.dat;"
+                            "Jet OLEDB:Database Password='pw'"));
+}
+
+void TestMainWindow::browserSetupBuildsBothRoots()
+{
+    guitest::ProgramDir dir(kSampleText());
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    QTest::keyClick(app.main.get(), Qt::Key_F2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmKELHelp *browser = app.main->browser();
+    QVERIFY(browser);
+    QVERIFY(browser->isVisible());
+    QCOMPARE(browser->windowTitle(), QStringLiteral("《中国图书馆分类法》（第四版）"));
+    QVERIFY(guitest::messages().isEmpty());
+
+    TreeView *tree = guitest::find<TreeView>(browser, QStringLiteral("TreeView1"));
+    QVERIFY(tree);
+    QCOMPARE(topLevelTexts(tree), QStringList({QStringLiteral("主表"), QStringLiteral("通用复分表")}));
+    TreeNode *main = tree->node(QStringLiteral("BaseClass"));
+    // Only shown classes of level 1, in code order; the hidden C stays out.
+    QCOMPARE(childKeys(main), QStringList({"A", "B", "T"}));
+    TreeNode *a = tree->node(QStringLiteral("A"));
+    QCOMPARE(a->Text(), QStringLiteral("A 马克思主义、列宁主义、毛泽东思想、邓小平理论"));
+    QCOMPARE(a->tagValue(), 1);
+    QCOMPARE(a->Image(), QStringLiteral("ico1"));
+    QCOMPARE(a->Children(), 0);
+    QVERIFY(!main->Expanded());
+    QVERIFY(!tree->node(QStringLiteral("ffclass"))->Expanded());
+    QCOMPARE(tree->SelectedItem(), main);
+
+    FlexGrid *grid = guitest::find<FlexGrid>(browser, QStringLiteral("MSHFlexGrid2"));
+    QCOMPARE(grid->Rows(), 1);
+    QCOMPARE(grid->Cols(), 4);
+    QCOMPARE(grid->TextMatrix(0, 1), QStringLiteral("                   分类名称"));
+    QCOMPARE(grid->ColWidth(0), 1000);
+    QCOMPARE(grid->ColWidth(3), 0);
+    QCOMPARE(grid->ColAlignment(2), 4);
+
+    auto *combo1 = guitest::find<QComboBox>(browser, QStringLiteral("Combo1"));
+    auto *combo2 = guitest::find<QComboBox>(browser, QStringLiteral("Combo2"));
+    QCOMPARE(combo1->currentText(), QStringLiteral("分类号"));
+    QCOMPARE(combo2->count(), 5);
+    QCOMPARE(combo2->itemText(4), QStringLiteral("不包含"));
+    QCOMPARE(combo2->currentText(), QStringLiteral("完全一致"));
+    QCOMPARE(Twips::width(browser->TreeView1), 3855.0);
+}
+
+void TestMainWindow::auxiliaryTablesKeyTheirClassesByTable()
+{
+    guitest::ProgramDir dir(kSampleText());
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    frmKELHelp *browser = app.openBrowser();
+    QVERIFY(browser);
+    TreeView *tree = browser->TreeView1;
+    TreeNode *aux = tree->node(QStringLiteral("ffclass"));
+    QCOMPARE(childKeys(aux), QStringList({"ff1", "ff2", "ff3", "ff4", "ff5", "ff6", "ff7", "ff8"}));
+    QCOMPARE(tree->node(QStringLiteral("ff6"))->Text(), QStringLiteral("六、世界种族与民族表"));
+    QCOMPARE(tree->node(QStringLiteral("ff2"))->tagValue(), 0);
+    // The same code stands in two tables side by side; only the first level is loaded.
+    QCOMPARE(childKeys(tree->node(QStringLiteral("ff2"))), QStringList({"ff21", "ff23"}));
+    QCOMPARE(childKeys(tree->node(QStringLiteral("ff3"))), QStringList({"ff31"}));
+    QCOMPARE(tree->node(QStringLiteral("ff31"))->Text(), QStringLiteral("1 华北地区"));
+    QCOMPARE(tree->node(QStringLiteral("ff1-0"))->Image(), QStringLiteral("ico1"));
+    QVERIFY(!tree->node(QStringLiteral("31")) && !tree->node(QStringLiteral("ff231")));
+    QCOMPARE(tree->node(QStringLiteral("ff5"))->Children(), 0);
+}
+
+void TestMainWindow::iconsSwitchOnOpenAndClose()
+{
+    guitest::ProgramDir dir(kSampleText());
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    frmKELHelp *browser = app.openBrowser();
+    QVERIFY(browser);
+    TreeView *tree = browser->TreeView1;
+
+    struct Case { const char *key; const char *open; const char *closed; };
+    const Case cases[] = {{"BaseClass", "root00", "root0"},
+                          {"ffclass", "root0", "root0"},
+                          {"ff3", "root00", "root0"},
+                          {"A", "ico1", "ico1"}};
+    for (const Case &c : cases) {
+        TreeNode *node = tree->node(QString::fromUtf8(c.key));
+        QVERIFY(node);
+        QCOMPARE(node->Image(), QString::fromUtf8(c.closed));
+        tree->expand(tree->indexOf(node)); // as a click on the expander does
+        QCOMPARE(node->Image(), QString::fromUtf8(c.open));
+        tree->collapse(tree->indexOf(node));
+        QCOMPARE(node->Image(), QString::fromUtf8(c.closed));
+    }
+    // Opening a node loads nothing.
+    tree->expand(tree->indexOf(tree->node(QStringLiteral("A"))));
+    QCOMPARE(tree->node(QStringLiteral("A"))->Children(), 0);
+}
+
+void TestMainWindow::f2TwiceKeepsOneWindow()
+{
+    guitest::ProgramDir dir(kSampleText());
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    QPointer<frmKELHelp> first = app.openBrowser();
+    QVERIFY(first);
+    first->TreeView1->setSelectedItem(first->TreeView1->node(QStringLiteral("B")));
+    QPointer<frmKELHelp> second = app.openBrowser();
+    QCOMPARE(second.data(), first.data());
+    QVERIFY(second->isVisible());
+    QCOMPARE(second->TreeView1->SelectedItem()->Key(), QStringLiteral("B"));
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QCOMPARE(std::count_if(windows.begin(), windows.end(),
+                           [](QWidget *w) { return w->objectName() == QLatin1String("frmKELHelp"); }),
+             1);
+}
+
+void TestMainWindow::closingTheBrowserRebuildsItOnF2()
+{
+    guitest::ProgramDir dir(kSampleText());
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    QPointer<frmKELHelp> first = app.openBrowser();
+    QVERIFY(first);
+    first->TreeView1->Remove(first->TreeView1->node(QStringLiteral("A"))->Index());
+    QTest::mouseClick(first->cmdQuit, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first);
+    QVERIFY(guitest::messages().isEmpty()); // closing the browser asks nothing
+    QVERIFY(app.main->isVisible());
+    QCOMPARE(app.quitRequests, 0);
+
+    frmKELHelp *second = app.openBrowser();
+    QVERIFY(second);
+    QVERIFY(second->TreeView1->node(QStringLiteral("A")));
+    QCOMPARE(second->TreeView1->SelectedItem()->Key(), QStringLiteral("BaseClass"));
+}
+
+void TestMainWindow::quitQuestionOnEveryWayOfClosing_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("ends");
+    for (const char *way : {"close", "menu", "alt+q"}) {
+        QTest::newRow(QByteArray(way) + " no") << way << int(QMessageBox::No) << false;
+        QTest::newRow(QByteArray(way) + " yes") << way << int(QMessageBox::Yes) << true;
+    }
+}
+
+void TestMainWindow::quitQuestionOnEveryWayOfClosing()
+{
+    QFETCH(QString, way);
+    QFETCH(int, answer);
+    QFETCH(bool, ends);
+    guitest::ProgramDir dir(kSampleText());
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    QPointer<frmKELHelp> browser = app.openBrowser();
+    QVERIFY(browser);
+
+    MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+    if (way == QLatin1String("close"))
+        app.main->close();
+    else if (way == QLatin1String("menu"))
+        app.main->findChild<QAction *>(QStringLiteral("退出系统"))->trigger();
+    else
+        app.main->quitCommand();
+
+    QCOMPARE(guitest::messages().size(), 1);
+    const MessageBox::Shown box = guitest::messages().first();
+    QCOMPARE(box.text, QStringLiteral("确定退出Velmora吗？（Y/N）"));
+    QCOMPARE(box.caption, QStringLiteral("操作提示"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(app.quitRequests, ends ? 1 : 0);
+    QCOMPARE(app.main->isVisible(), !ends);
+    QVERIFY(browser && browser->isVisible()); // the test's quit handler leaves the rest alone
+}
+
+void TestMainWindow::setupFailures_data()
+{
+    QTest::addColumn<QString>("tsv");
+    QTest::addColumn<QString>("expected"); // part of the message text
+    QTest::addColumn<QStringList>("mainClasses");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("duplicate level-1 code")
+        << "A\t甲\t1\t\t1\tbaseclass\nA\t乙\t1\t\t1\tbaseclass\n"
+        << QStringLiteral("出现意外错误！详细信息如下：\r\n") << QStringList() << false;
+    QTest::newRow("numeric level-1 code left out")
+        << "A\t甲\t1\t\t1\tbaseclass\n12\t数字\t1\t\t1\tbaseclass\nB\t乙\t1\t\t1\tbaseclass\n"
+        << QString() << QStringList({"A", "B"}) << true;
+    QTest::newRow("deeper and hidden classes stay out")
+        << "A\t甲\t1\t\t1\tbaseclass\nA1\t子\t2\tA\t1\tbaseclass\nB\t乙\t1\t\t0\tbaseclass\n"
+        << QString() << QStringList({"A"}) << true;
+}
+
+void TestMainWindow::setupFailures()
+{
+    QFETCH(QString, tsv);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, mainClasses);
+    QFETCH(bool, opens);
+    guitest::ProgramDir dir(tsv);
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    frmKELHelp *browser = app.openBrowser();
+    QCOMPARE(bool(browser), opens);
+    QCOMPARE(bool(guitest::visibleWindow(QStringLiteral("frmKELHelp"))), opens);
+    if (expected.isEmpty()) {
+        QVERIFY(guitest::messages().isEmpty());
+    } else {
+        QCOMPARE(guitest::messages().size(), 1);
+        QVERIFY2(guitest::lastMessage().startsWith(expected), qPrintable(guitest::lastMessage()));
+        QVERIFY(guitest::lastMessage().endsWith(QStringLiteral("\r\n请重新操作！")));
+        QCOMPARE(guitest::messages().first().caption, QStringLiteral("操作提示"));
+    }
+    if (browser)
+        QCOMPARE(childKeys(browser->TreeView1->node(QStringLiteral("BaseClass"))), mainClasses);
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+}
+
+void TestMainWindow::missingFileThenRestored()
+{
+    guitest::ProgramDir dir(kSampleText());
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    const QString moved = dir.dataFile() + QStringLiteral(".away");
+    QVERIFY(QFile::rename(dir.dataFile(), moved));
+    guitest::App app(dir.path());
+
+    QVERIFY(!app.openBrowser());
+    QCOMPARE(guitest::messages().size(), 1);
+    QVERIFY2(guitest::lastMessage().contains(dir.dataFile()), qPrintable(guitest::lastMessage()));
+    QVERIFY(!guitest::visibleWindow(QStringLiteral("frmKELHelp")));
+    QVERIFY(app.main->isVisible());
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+
+    QVERIFY(QFile::rename(moved, dir.dataFile()));
+    guitest::resetMessages();
+    frmKELHelp *browser = app.openBrowser();
+    QVERIFY(browser);
+    QVERIFY(guitest::messages().isEmpty());
+    QVERIFY(browser->TreeView1->node(QStringLiteral("T")));
+}
+
+void TestMainWindow::noLevelOneClassOpensAnEmptyWindow()
+{
+    guitest::ProgramDir dir(QStringLiteral("-0\t理论与方法论\t1\tff1\t1\tff1\n"));
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    frmKELHelp *browser = app.openBrowser();
+    QVERIFY(browser);
+    QVERIFY(browser->isVisible());
+    QCOMPARE(guitest::lastMessage(), QStringLiteral("没有查找到一级分类号，请重新操作！"));
+    QCOMPARE(browser->TreeView1->Count(), 0);
+    QCOMPARE(browser->Combo1->currentIndex(), -1);
+    QCOMPARE(browser->Combo2->count(), 0);
+    QCOMPARE(browser->MSHFlexGrid2->Cols() <= 1, true);
+}
+
+void TestMainWindow::supportPageOpensWithoutWaiting()
+{
+    QTemporaryDir empty;
+    guitest::App app(empty.path());
+    QStringList opened;
+    app.main->urlOpener = [&](const QString &address) { opened << address; };
+    app.main->findChild<QAction *>(QStringLiteral("技术支持"))->trigger();
+    QCOMPARE(opened, QStringList({JSMainFrm::supportAddress()}));
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+void TestMainWindow::bannerFollowsTheWindowSize()
+{
+    QTemporaryDir empty;
+    guitest::App app(empty.path());
+    for (QSize size : {QSize(900, 700), QSize(20, 10), QSize(640, 480)}) {
+        app.main->resize(size);
+        QCoreApplication::processEvents();
+        QVERIFY(guitest::messages().isEmpty());
+    }
+    const double panelWidth = Twips::width(app.main->Picture1);
+    const double panelHeight = Twips::height(app.main->Picture1);
+    QCOMPARE(Twips::top(app.main->Label5), panelHeight - 890);
+    QCOMPARE(Twips::left(app.main->Label5), (panelWidth - Twips::width(app.main->Label5)) / 2);
+    QCOMPARE(Twips::width(app.main->Image1), panelWidth);
+    QCOMPARE(Twips::height(app.main->Image1), panelHeight);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
