@@ -1,0 +1,128 @@
+#include "classdb.h"
+
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+
+namespace kel::classdb {
+
+namespace {
+
+constexpr int kSaltLength = 16;
+constexpr int kKeyLength = 32; // one SHA-256 block
+constexpr int kDefaultIterations = 20000;
+constexpr int kHmacBlockSize = 64;
+
+// HMAC-SHA256 with the key's pads prepared once, for the many rounds of PBKDF2.
+class HmacSha256
+{
+public:
+    explicit HmacSha256(QByteArray key)
+    {
+        if (key.size() > kHmacBlockSize)
+            key = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+        key.resize(kHmacBlockSize, '\0');
+        m_innerPad = key;
+        m_outerPad = key;
+        for (int i = 0; i < kHmacBlockSize; ++i) {
+            m_innerPad[i] = char(m_innerPad[i] ^ 0x36);
+            m_outerPad[i] = char(m_outerPad[i] ^ 0x5c);
+        }
+    }
+
+    QByteArray mac(const QByteArray &message)
+    {
+        m_inner.reset();
+        m_inner.addData(m_innerPad);
+        m_inner.addData(message);
+        const QByteArray innerDigest = m_inner.result();
+        m_outer.reset();
+        m_outer.addData(m_outerPad);
+        m_outer.addData(innerDigest);
+        return m_outer.result();
+    }
+
+private:
+    QByteArray m_innerPad;
+    QByteArray m_outerPad;
+    QCryptographicHash m_inner{QCryptographicHash::Sha256};
+    QCryptographicHash m_outer{QCryptographicHash::Sha256};
+};
+
+bool equalInConstantTime(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+} // namespace
+
+QString schemaSql()
+{
+    // Text columns compare without regard to letter case, as the queries expect.
+    // No key: the classification holds duplicate rows and they are kept.
+    return QStringLiteral(
+        "CREATE TABLE B_C (\n"
+        "  b_c_ccod TEXT COLLATE NOCASE,\n"
+        "  b_c_cnam TEXT COLLATE NOCASE,\n"
+        "  b_c_clay INTEGER,\n"
+        "  b_c_ctex TEXT COLLATE NOCASE,\n"
+        "  b_c_ctit TEXT COLLATE NOCASE,\n"
+        "  b_c_csta INTEGER,\n"
+        "  b_c_cclass TEXT COLLATE NOCASE,\n"
+        "  b_c_fcode TEXT COLLATE NOCASE\n"
+        ");\n"
+        // a class by code, code prefixes (like 'X%'), the search results' order
+        "CREATE INDEX B_C_ccod ON B_C (b_c_ccod);\n"
+        // the children of a class or table
+        "CREATE INDEX B_C_fcode ON B_C (b_c_fcode);\n"
+        // one level of the locate walk, by code prefix
+        "CREATE INDEX B_C_clay_ccod ON B_C (b_c_clay, b_c_ccod);\n"
+        // the main classes shown at the top of the tree
+        "CREATE INDEX B_C_csta_clay_cclass ON B_C (b_c_csta, b_c_clay, b_c_cclass);\n"
+        "CREATE TABLE kel_verifier (\n"
+        "  salt BLOB NOT NULL,\n"
+        "  iterations INTEGER NOT NULL,\n"
+        "  hash BLOB NOT NULL\n"
+        ");\n");
+}
+
+QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations)
+{
+    // PBKDF2-HMAC-SHA256, one output block.
+    HmacSha256 hmac(password.toUtf8());
+    QByteArray block = salt;
+    block.append(char(0)).append(char(0)).append(char(0)).append(char(1));
+    QByteArray u = hmac.mac(block);
+    QByteArray key = u;
+    for (int round = 1; round < iterations; ++round) {
+        u = hmac.mac(u);
+        for (int i = 0; i < kKeyLength; ++i)
+            key[i] = char(key[i] ^ u[i]);
+    }
+    return key;
+}
+
+Verifier makeVerifier(const QString &password)
+{
+    Verifier v;
+    v.salt.resize(kSaltLength);
+    QRandomGenerator::system()->generate(v.salt.begin(), v.salt.end());
+    v.iterations = kDefaultIterations;
+    v.hash = deriveKey(password, v.salt, v.iterations);
+    return v;
+}
+
+bool checkVerifier(const Verifier &verifier, const QString &password)
+{
+    // A verifier read from a file is checked before any slow work is done on it.
+    if (verifier.salt.isEmpty() || verifier.hash.size() != kKeyLength || verifier.iterations < 1
+        || verifier.iterations > 10'000'000)
+        return false;
+    return equalInConstantTime(deriveKey(password, verifier.salt, verifier.iterations), verifier.hash);
+}
+
+} // namespace kel::classdb

@@ -1,0 +1,745 @@
+// The class database as the windows reach it: the connection string, the three
+// ways of fetching rows, the SQL texts the windows send, and what the
+// connection refuses to do.
+
+#include "data/adoclass.h"
+#include "data/apppaths.h"
+#include "data/classdb.h"
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "data/recordset.h"
+#include "data/sqltext.h"
+#include "fixturedb.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace kel;
+
+namespace {
+
+const QString kPassword = QStringLiteral("vakremblohsiqet58316");
+
+QString readFixture(const QString &name)
+{
+    QFile file(QStringLiteral(VELMORA_FIXTURE_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read fixture %s", qPrintable(name));
+    return QString::fromUtf8(file.readAll());
+}
+
+// Rows as "cell|cell;cell|cell", null cells as "<null>".
+QString render(const RowTable &table)
+{
+    QStringList rows;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const QVariant &v = table.at(r, c);
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char(';'));
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList dirEntries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Runs SQL on a scratch SQLite file, to build files that are not class databases.
+void writeRawDb(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    const QString message = err ? QString::fromUtf8(err) : QString();
+    sqlite3_free(err);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+QString describeOpenFailure(const QString &connStr)
+{
+    try {
+        Connection::Open(connStr);
+    } catch (const DbError &e) {
+        return e.description();
+    }
+    return QStringLiteral("<opened>");
+}
+
+} // namespace
+
+class TestDataLayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void appPath_data();
+    void appPath();
+    void passwordFromEnvironment();
+    void parseConnectionString_data();
+    void parseConnectionString();
+
+    void rewriteTop_data();
+    void rewriteTop();
+    void quoteDoubledFindsName();
+
+    void dialect_data();
+    void dialect();
+    void columnNamesAndTypes();
+    void engineErrorsAreDescribed_data();
+    void engineErrorsAreDescribed();
+
+    void getRecordset();
+    void getRecordsetFailuresGiveNothing();
+    void probeAndOpenDescribeFailures();
+    void recordsetOutlivesConnection();
+    void connectedRecordsetKeepsConnection();
+    void cursorAndFields();
+
+    void refusesEverythingButReading_data();
+    void refusesEverythingButReading();
+
+    void badFiles_data();
+    void badFiles();
+    void awkwardDirectoryNames_data();
+    void awkwardDirectoryNames();
+    void passwordCheckFollowsTheFile();
+    void keyDerivation();
+
+private:
+    QTemporaryDir m_tmp;
+    QString m_dir;     // holds the fixture kel.dat
+    QString m_connStr; // to it, with the right password
+};
+
+void TestDataLayer::initTestCase()
+{
+    QVERIFY(m_tmp.isValid());
+    m_dir = m_tmp.filePath(QStringLiteral("prog"));
+    QString error;
+    QVERIFY2(makeFixtureDb(m_dir, readFixture(QStringLiteral("data_classes.tsv")), &error, kPassword),
+             qPrintable(error));
+    m_connStr = buildConnectionString(buildAppPath(m_dir), kPassword);
+}
+
+// ---------------------------------------------------------------------------
+// strAppPath and strConn
+
+void TestDataLayer::appPath_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("appPath");
+    QTest::newRow("without separator") << "/opt/velmora" << "/opt/velmora/";
+    QTest::newRow("with separator") << "/opt/velmora/" << "/opt/velmora/";
+    QTest::newRow("doubled separator") << "/opt/velmora//" << "/opt/velmora/";
+    QTest::newRow("root") << "/" << "/";
+}
+
+void TestDataLayer::appPath()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, appPath);
+    qunsetenv(kPasswordEnvVar);
+    initAppPaths(dir);
+    QCOMPARE(strAppPath, appPath);
+    QCOMPARE(strConn, QStringLiteral("provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + appPath
+                          + QStringLiteral("kel.dat;Jet OLEDB:Database Password='vakremblohsiqet58316'"));
+    const ConnectionParams params = kel::parseConnectionString(strConn);
+    QVERIFY(params.valid);
+    QCOMPARE(params.dataSource, appPath + QStringLiteral("kel.dat"));
+    QVERIFY(!params.dataSource.contains(QStringLiteral("//")));
+    QCOMPARE(params.password, kPassword);
+}
+
+void TestDataLayer::passwordFromEnvironment()
+{
+    qputenv(kPasswordEnvVar, "another-Secret1");
+    initAppPaths(QStringLiteral("/opt/velmora"));
+    const QString withEnv = strConn;
+    qunsetenv(kPasswordEnvVar);
+    initAppPaths(QStringLiteral("/opt/velmora"));
+    QCOMPARE(kel::parseConnectionString(withEnv).password, QStringLiteral("another-Secret1"));
+    QCOMPARE(kel::parseConnectionString(strConn).password, kPassword);
+}
+
+void TestDataLayer::parseConnectionString_data()
+{
+    QTest::addColumn<QString>("connStr");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("dataSource");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("as built")
+        << "provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a/b/kel.dat;Jet OLEDB:Database Password='pw1'"
+        << true << "/a/b/kel.dat" << "pw1";
+    QTest::newRow("semicolon in directory")
+        << "provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a;b/kel.dat;Jet OLEDB:Database Password='pw'"
+        << true << "/a;b/kel.dat" << "pw";
+    QTest::newRow("quote in password")
+        << "provider=Microsoft.Jet.OLEDB.4.0;Data Source=/k.dat;Jet OLEDB:Database Password='it's'"
+        << true << "/k.dat" << "it's";
+    QTest::newRow("empty password")
+        << "provider=Microsoft.Jet.OLEDB.4.0;Data Source=/k.dat;Jet OLEDB:Database Password=''"
+        << true << "/k.dat" << "";
+    QTest::newRow("no password part") << "provider=x;Data Source=/k.dat" << true << "/k.dat" << "";
+    QTest::newRow("no data source") << "provider=Microsoft.Jet.OLEDB.4.0;" << false << "" << "";
+    QTest::newRow("empty") << "" << false << "" << "";
+}
+
+void TestDataLayer::parseConnectionString()
+{
+    QFETCH(QString, connStr);
+    QFETCH(bool, valid);
+    QFETCH(QString, dataSource);
+    QFETCH(QString, password);
+    const ConnectionParams params = kel::parseConnectionString(connStr);
+    QCOMPARE(params.valid, valid);
+    if (!valid) {
+        QVERIFY(!params.error.isEmpty());
+        return;
+    }
+    QCOMPARE(params.dataSource, dataSource);
+    QCOMPARE(params.password, password);
+}
+
+// ---------------------------------------------------------------------------
+// SQL text
+
+void TestDataLayer::rewriteTop_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("rewritten");
+    QTest::newRow("top 1") << "select top 1 b_c_fcode from b_c where b_c_ccod='TP3'"
+                           << "select b_c_fcode from b_c where b_c_ccod='TP3' limit 1";
+    QTest::newRow("distinct, upper case") << "SELECT DISTINCT TOP 10 a From B_C ORDER BY a"
+                                          << "SELECT DISTINCT a From B_C ORDER BY a limit 10";
+    QTest::newRow("blanks kept") << "SELECT  top 2  b_c_ccod From B_C" << "SELECT  b_c_ccod From B_C limit 2";
+    QTest::newRow("trailing semicolon") << "select top 3 a from b_c ;" << "select a from b_c  limit 3";
+    QTest::newRow("no top") << "select a from b_c where x='top 1'" << "select a from b_c where x='top 1'";
+    QTest::newRow("semicolon in literal")
+        << "select top 1 a from b_c where x='a;'" << "select a from b_c where x='a;' limit 1";
+    QTest::newRow("doubled quote in literal")
+        << "select top 1 a from b_c where x='it''s;'" << "select a from b_c where x='it''s;' limit 1";
+    QTest::newRow("open literal left alone") << "select top 1 a from b_c where x='a" << "select top 1 a from b_c where x='a";
+    QTest::newRow("column named topx") << "select topx from b_c" << "select topx from b_c";
+    QTest::newRow("top without number") << "select top a from b_c" << "select top a from b_c";
+    QTest::newRow("percent not rewritten") << "select top 5 percent a from b_c" << "select top 5 percent a from b_c";
+    QTest::newRow("not a select") << "delete top 1 from b_c" << "delete top 1 from b_c";
+}
+
+void TestDataLayer::rewriteTop()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, rewritten);
+    QCOMPARE(rewriteTopClause(sql), rewritten);
+}
+
+void TestDataLayer::quoteDoubledFindsName()
+{
+    QCOMPARE(sqlLiteralBody(QStringLiteral("Bob's '%_")), QStringLiteral("Bob''s ''%_"));
+    auto connection = Connection::Open(m_connStr);
+    const RowTable rows = connection->query(QStringLiteral("select b_c_ccod from b_c where b_c_cnam='")
+                                            + sqlLiteralBody(QStringLiteral("Bob's 管理系统"))
+                                            + QLatin1Char('\''));
+    QCOMPARE(render(rows), QStringLiteral("TP315"));
+    // The same text undoubled is what the search windows send: the engine rejects it.
+    QVERIFY_THROWS_EXCEPTION(DbError, connection->query(QStringLiteral(
+                                          "select b_c_ccod from b_c where b_c_cnam='Bob's 管理系统'")));
+}
+
+// ---------------------------------------------------------------------------
+// The SQL texts the windows send, on the fixture classes
+
+void TestDataLayer::dialect_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("main classes of level 1")
+        << "SELECT  distinct b_c_ccod,b_c_cnam,b_c_clay,b_c_csta  From B_C WHERE b_c_csta=1 and b_c_clay = 1 "
+           "and b_c_cclass='baseclass'  ORDER BY b_c_ccod"
+        << "A|马克思主义、列宁主义、毛泽东思想、邓小平理论|1|1;T|工业技术|1|1";
+    QTest::newRow("first level of a table")
+        << "select distinct b_c_ccod,b_c_cnam,b_c_clay,b_c_fcode from b_c where b_c_fcode='ff2' order by b_c_ccod"
+        << "1|世界|1|ff2;3|亚洲|1|ff2";
+    QTest::newRow("table class by prefixed parent")
+        << "select b_c_ccod from b_c where b_c_fcode='ff23'" << "31";
+    QTest::newRow("distinct collapses duplicate rows")
+        << "select distinct b_c_ccod,b_c_cnam from b_c where b_c_ccod='TP312'" << "TP312|程序语言、算法语言";
+    QTest::newRow("without distinct both rows")
+        << "select b_c_ccod from b_c where b_c_ccod='TP312'" << "TP312;TP312";
+    QTest::newRow("top 1 with order by")
+        << "select top 1 b_c_ccod from b_c where b_c_fcode='TP31' order by b_c_ccod desc" << "{TP314}";
+    QTest::newRow("top 1 parent lookup")
+        << "select top 1 b_c_fcode from b_c where b_c_ccod='TP312'" << "TP31";
+    QTest::newRow("family with len alias")
+        << "SELECT distinct b_c_ccod,b_c_cnam,B_C_Clay,b_c_fcode,len(b_c_ccod) as temp1 From B_C "
+           "where b_c_fcode='TP311' ORDER BY b_c_ccod asc"
+        << "TP311.1|程序设计|6|TP311|7";
+    QTest::newRow("class and children")
+        << "SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where b_c_ccod='TP3' or  b_c_fcode='TP3'  "
+           "ORDER BY b_c_ccod asc"
+        << "TP3|计算技术、计算机技术|3;TP31|计算机软件|4;TP3_1|下划线代码|4";
+    QTest::newRow("lookup with notes and terms")
+        << "SELECT  b_c_ccod,b_c_cnam,b_c_ctex,b_c_ctit,b_c_clay From B_C where b_c_ccod='TP3' ORDER BY b_c_ccod asc"
+        << "TP3|计算技术、计算机技术|计算机的总论入此。|计算机;电脑|3";
+    QTest::newRow("locate level, shorter codes first")
+        << "SELECT distinct b_c_ccod,b_c_cnam,len(b_c_ccod) From B_C WHERE b_c_csta=1 and b_c_ccod like 'TP31%' "
+           "and b_c_clay =5  ORDER BY  len(b_c_ccod) asc,b_c_ccod asc"
+        << "TP311|程序设计、软件工程|5;TP312|程序语言、算法语言|5;TP315|Bob's 管理系统|5;"
+           "TP316|Windows操作系统|5";
+    QTest::newRow("len counts characters")
+        << "select len(b_c_cnam), len(b_c_ccod), len(b_c_ctex) from b_c where b_c_ccod='TP3'" << "10|3|9";
+    QTest::newRow("equals ignores letter case")
+        << "select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where b_c_ccod  ='tp3' order by b_c_ccod "
+        << "TP3|计算技术、计算机技术|3";
+    QTest::newRow("like ignores letter case")
+        << "select distinct b_c_ccod from b_c where b_c_cnam  like '%windows%' order by b_c_ccod " << "TP316";
+    QTest::newRow("subject terms, capitalised column")
+        << "select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where B_C_Ctit  like '%电脑%' order by b_c_ccod "
+        << "TP3|计算技术、计算机技术|3";
+    QTest::newRow("like prefix")
+        << "select b_c_ccod from b_c where b_c_ccod like 'tp31%' order by b_c_ccod"
+        << "TP31;TP311;TP311.1;TP312;TP312;TP315;TP316";
+    QTest::newRow("like suffix")
+        << "select b_c_ccod from b_c where b_c_ccod like '%.1' order by b_c_ccod" << "TP311.1";
+    QTest::newRow("underscore is one character")
+        << "select b_c_ccod from b_c where b_c_ccod like 'TP31_' order by b_c_ccod"
+        << "TP311;TP312;TP312;TP315;TP316";
+    QTest::newRow("underscore as a plain character with =")
+        << "select b_c_ccod from b_c where b_c_ccod = 'TP3_1'" << "TP3_1";
+    QTest::newRow("not like without blank")
+        << "select distinct b_c_ccod from b_c where  b_c_ccod  not like'%P%' order by b_c_ccod"
+        << "-0;1;3;31;A;T";
+    QTest::newRow("empty like matches every value")
+        << "select count(*) from b_c where b_c_ctit like '%%'" << "18";
+    QTest::newRow("bare numbers")
+        << "select b_c_ccod from b_c where b_c_csta=0 and B_C_CLAY = 5 order by b_c_ccod" << "[TP313];{TP314}";
+    QTest::newRow("mixed-case table and columns")
+        << "SELECT B_C_CCOD FROM b_C WHERE B_c_Fcode='ff1'" << "-0";
+    QTest::newRow("numeric code as quoted text") << "select b_c_cnam from b_c where b_c_ccod='31'" << "东亚";
+    QTest::newRow("no match") << "select b_c_ccod from b_c where b_c_ccod='NOPE'" << "";
+    QTest::newRow("null value") << "select b_c_ccod, null as novalue from b_c where b_c_ccod='A'" << "A|<null>";
+    QTest::newRow("search with two conditions")
+        << "select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where  b_c_ccod  like 'TP3%' and  b_c_cnam  "
+           "like '%程序%' order by b_c_ccod "
+        << "TP311|程序设计、软件工程|5;TP311.1|程序设计|6;TP312|程序语言、算法语言|5";
+}
+
+void TestDataLayer::dialect()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, rows);
+    try {
+        auto connection = Connection::Open(m_connStr);
+        QCOMPARE(render(connection->query(sql)), rows);
+    } catch (const DbError &e) {
+        QFAIL(qPrintable(e.description()));
+    }
+}
+
+void TestDataLayer::columnNamesAndTypes()
+{
+    auto connection = Connection::Open(m_connStr);
+    const RowTable t = connection->query(
+        QStringLiteral("select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where b_c_ccod='TP3'"));
+    QCOMPARE(t.names, (QStringList{"b_c_ccod", "b_c_cnam", "B_C_Clay"}));
+    const RowTable spelled = connection->query(QStringLiteral(
+        "select B_C_CCOD, b_c.b_c_cnam, len(b_c_ccod), len(b_c_ccod) as temp1 from b_c where b_c_ccod='T'"));
+    QCOMPARE(spelled.names, (QStringList{"B_C_CCOD", "b_c_cnam", "len(b_c_ccod)", "temp1"}));
+    QCOMPARE(t.at(0, 0).typeId(), QMetaType::QString);
+    QCOMPARE(t.at(0, 2).typeId(), QMetaType::LongLong);
+    QCOMPARE(t.at(0, 2).toInt(), 3);
+}
+
+void TestDataLayer::engineErrorsAreDescribed_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("fragment");
+    QTest::newRow("stray quote")
+        << "select distinct b_c_ccod from b_c where b_c_cnam  like '%Bob's%' order by b_c_ccod " << "syntax error";
+    QTest::newRow("open literal") << "select b_c_ccod from b_c where b_c_ccod='TP3" << "unrecognized token";
+    QTest::newRow("unknown column") << "select b_c_nothing from b_c" << "no such column";
+    QTest::newRow("unknown table") << "select * from b_d" << "no such table";
+    QTest::newRow("empty text") << "" << "SQL";
+}
+
+void TestDataLayer::engineErrorsAreDescribed()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, fragment);
+    auto connection = Connection::Open(m_connStr);
+    try {
+        connection->query(sql);
+        QFAIL("query succeeded");
+    } catch (const DbError &e) {
+        QVERIFY2(e.description().contains(fragment), qPrintable(e.description()));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The three shapes
+
+void TestDataLayer::getRecordset()
+{
+    initAppPaths(m_dir);
+    strConn = m_connStr;
+    adoClass ado;
+    kel::RecordsetPtr rs = ado.GetRecordset(QStringLiteral(
+        "SELECT distinct b_c_ccod,b_c_cnam,B_C_Clay,b_c_fcode,len(b_c_ccod) as temp1 From B_C "
+        "where b_c_fcode='TP31' ORDER BY b_c_ccod asc"));
+    QVERIFY(rs);
+    QVERIFY(!rs->isConnected());
+    QCOMPARE(rs->RecordCount(), 6);
+    // Bracketed codes sort before letters.
+    QCOMPARE(rs->text(QStringLiteral("b_c_ccod")), QStringLiteral("[TP313]"));
+    QCOMPARE(rs->Fields(QStringLiteral("TEMP1")).toInt(), 7);
+    rs->MoveNext();
+    QCOMPARE(rs->text(QStringLiteral("b_c_ccod")), QStringLiteral("TP311"));
+
+    kel::RecordsetPtr none = ado.GetRecordset(QStringLiteral("select b_c_ccod from b_c where b_c_ccod='NOPE'"));
+    QVERIFY(none);
+    QCOMPARE(none->RecordCount(), 0);
+    QVERIFY(none->isEOF());
+    QVERIFY(none->isBOF());
+    QCOMPARE(none->fieldNames(), QStringList{QStringLiteral("b_c_ccod")});
+}
+
+void TestDataLayer::getRecordsetFailuresGiveNothing()
+{
+    QTemporaryDir empty;
+    adoClass ado;
+    const QString sql = QStringLiteral("select b_c_ccod from b_c");
+
+    strConn = buildConnectionString(buildAppPath(empty.path()), kPassword);
+    QVERIFY(!ado.GetRecordset(sql));
+    QVERIFY(ado.lastError().contains(empty.path()));
+
+    strConn = buildConnectionString(buildAppPath(m_dir), QStringLiteral("wrong"));
+    QVERIFY(!ado.GetRecordset(sql));
+    QCOMPARE(ado.lastError(), QStringLiteral("密码无效。"));
+
+    strConn = m_connStr;
+    QVERIFY(!ado.GetRecordset(QStringLiteral("select b_c_ccod from b_c where b_c_ccod='a'b'")));
+    QVERIFY(!ado.GetRecordset(QStringLiteral("delete from b_c")));
+    QVERIFY(ado.GetRecordset(sql));
+    QVERIFY(ado.lastError().isEmpty());
+
+    strConn.clear();
+    QVERIFY(!ado.GetRecordset(sql));
+}
+
+void TestDataLayer::probeAndOpenDescribeFailures()
+{
+    QTemporaryDir empty;
+    const QString missingPath = empty.filePath(QStringLiteral("kel.dat"));
+    const QString missing = buildConnectionString(buildAppPath(empty.path()), kPassword);
+    const QString wrong = buildConnectionString(buildAppPath(m_dir), QStringLiteral("vakremblohsiqet58317"));
+
+    QCOMPARE(describeOpenFailure(missing), QStringLiteral("找不到文件 '%1'。").arg(missingPath));
+    QCOMPARE(describeOpenFailure(wrong), QStringLiteral("密码无效。"));
+    try {
+        openProbeConnection(missing, 600);
+        QFAIL("probe opened a missing file");
+    } catch (const DbError &e) {
+        QCOMPARE(e.description(), QStringLiteral("找不到文件 '%1'。").arg(missingPath));
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, openProbeConnection(wrong));
+    QVERIFY_THROWS_EXCEPTION(DbError, openConnectedRecordset(wrong, QStringLiteral("select * from b_c")));
+
+    ConnectionPtr probe = openProbeConnection(m_connStr, 600);
+    QVERIFY(probe);
+    QCOMPARE(probe->ConnectionTimeout, 600);
+    QCOMPARE(probe->dataSource(), QDir(m_dir).filePath(QStringLiteral("kel.dat")));
+}
+
+void TestDataLayer::recordsetOutlivesConnection()
+{
+    // A copy of the database, removed once the rows are fetched.
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QDir(m_dir).filePath(QStringLiteral("kel.dat")), dir.filePath(QStringLiteral("kel.dat"))));
+    strConn = buildConnectionString(buildAppPath(dir.path()), kPassword);
+    adoClass ado;
+    kel::RecordsetPtr rs = ado.GetRecordset(
+        QStringLiteral("select distinct b_c_ccod,b_c_cnam from b_c where b_c_fcode='ff2' order by b_c_ccod"));
+    QVERIFY(rs);
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("kel.dat"))));
+    QVERIFY(!ado.GetRecordset(QStringLiteral("select * from b_c")));
+
+    std::shared_ptr<const RowTable> rows = rs->rows();
+    QCOMPARE(rs->RecordCount(), 2);
+    rs->MoveNext();
+    QCOMPARE(rs->text(QStringLiteral("B_C_CNAM")), QStringLiteral("亚洲"));
+    rs.reset();
+    // Whatever a grid took from the record set stays.
+    QCOMPARE(rows->rowCount(), 2);
+    QCOMPARE(rows->at(0, 1).toString(), QStringLiteral("世界"));
+    strConn = m_connStr;
+}
+
+void TestDataLayer::connectedRecordsetKeepsConnection()
+{
+    kel::RecordsetPtr rs;
+    std::weak_ptr<Connection> weak;
+    {
+        ConnectionPtr connection = Connection::Open(m_connStr);
+        weak = connection;
+        rs = connection->OpenRecordset(QStringLiteral("select b_c_ccod from b_c where b_c_fcode='TP3' order by 1"));
+    }
+    QVERIFY(rs->isConnected());
+    QVERIFY(!weak.expired());
+    QCOMPARE(rs->RecordCount(), 2);
+    QCOMPARE(render(rs->ActiveConnection()->query(QStringLiteral("select b_c_ccod from b_c where b_c_ccod='T'"))),
+             QStringLiteral("T"));
+    rs.reset();
+    QVERIFY(weak.expired());
+
+    kel::RecordsetPtr own = openConnectedRecordset(m_connStr, QStringLiteral("select b_c_ccod from b_c"));
+    QVERIFY(own->isConnected());
+    QCOMPARE(own->RecordCount(), 18);
+}
+
+void TestDataLayer::cursorAndFields()
+{
+    auto connection = Connection::Open(m_connStr);
+    kel::RecordsetPtr rs = connection->OpenRecordset(
+        QStringLiteral("select b_c_ccod, B_C_Clay from b_c where b_c_fcode='ff2' order by b_c_ccod"));
+    QCOMPARE(rs->RecordCount(), 2);
+    QVERIFY(!rs->isBOF());
+    QVERIFY(!rs->isEOF());
+    QStringList seen;
+    for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
+        seen << rs->text(QStringLiteral("B_C_CCOD")) + QLatin1Char('/') + rs->text(QStringLiteral("b_c_clay"));
+    QCOMPARE(seen, (QStringList{"1/1", "3/1"}));
+    rs->MoveNext(); // past the end stays at the end
+    QVERIFY(rs->isEOF());
+    try {
+        rs->Fields(QStringLiteral("b_c_ccod"));
+        QFAIL("read a field at EOF");
+    } catch (const DbError &e) {
+        QVERIFY(!e.description().isEmpty());
+    }
+    rs->MoveFirst();
+    QCOMPARE(rs->text(QStringLiteral("b_c_ccod")), QStringLiteral("1"));
+    try {
+        rs->Fields(QStringLiteral("b_c_cnam"));
+        QFAIL("read a field that was not selected");
+    } catch (const DbError &e) {
+        QCOMPARE(e.description(), QStringLiteral("项目在此集合中找不到。 (b_c_cnam)"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reading only
+
+void TestDataLayer::refusesEverythingButReading_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("insert") << "insert into b_c (b_c_ccod) values ('X')";
+    QTest::newRow("update") << "update b_c set b_c_cnam='x'";
+    QTest::newRow("delete") << "delete from b_c";
+    QTest::newRow("drop") << "drop table b_c";
+    QTest::newRow("drop index") << "drop index B_C_ccod";
+    QTest::newRow("create") << "create table x (a)";
+    QTest::newRow("create temp") << "create temp table x (a)";
+    QTest::newRow("create view") << "create temp view v as select * from b_c";
+    QTest::newRow("attach") << "attach database ':memory:' as other";
+    QTest::newRow("pragma read") << "pragma table_info(b_c)";
+    QTest::newRow("pragma journal") << "pragma journal_mode=wal";
+    QTest::newRow("pragma query_only") << "pragma query_only=0";
+    QTest::newRow("pragma function") << "select * from pragma_table_info('b_c')";
+    QTest::newRow("schema table") << "select * from sqlite_master";
+    QTest::newRow("schema table, new name") << "select name from sqlite_schema";
+    QTest::newRow("verifier") << "select * from kel_verifier";
+    QTest::newRow("verifier in a subquery")
+        << "select b_c_ccod from b_c where b_c_ccod in (select hash from kel_verifier)";
+    QTest::newRow("second statement") << "select * from b_c; delete from b_c";
+    QTest::newRow("two selects") << "select * from b_c; select * from b_c";
+    QTest::newRow("vacuum") << "vacuum";
+    QTest::newRow("vacuum into") << "vacuum into '/tmp/velmora-copy.dat'";
+    QTest::newRow("begin") << "begin";
+    QTest::newRow("analyze") << "analyze";
+    QTest::newRow("reindex") << "reindex";
+}
+
+void TestDataLayer::refusesEverythingButReading()
+{
+    QFETCH(QString, sql);
+    const QString file = QDir(m_dir).filePath(QStringLiteral("kel.dat"));
+    const QByteArray before = fileHash(file);
+    const QStringList entries = dirEntries(m_dir);
+    {
+        auto connection = Connection::Open(m_connStr);
+        QVERIFY_THROWS_EXCEPTION(DbError, connection->query(sql));
+        // The connection still reads afterwards.
+        QCOMPARE(render(connection->query(QStringLiteral("select count(*) from b_c"))), QStringLiteral("18"));
+    }
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/velmora-copy.dat")));
+    QCOMPARE(fileHash(file), before);
+    QCOMPARE(dirEntries(m_dir), entries);
+    QCOMPARE(entries, QStringList{QStringLiteral("kel.dat")});
+}
+
+// ---------------------------------------------------------------------------
+// Files that are not class databases
+
+void TestDataLayer::badFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("description"); // %1 is the path
+    QTest::newRow("empty") << "empty" << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("random bytes") << "random" << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("text file") << "text" << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("truncated") << "truncated" << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("directory") << "directory" << "'%1' 是一个目录，不是数据库文件。";
+    QTest::newRow("no B_C") << "noclasses" << "文件 '%1' 不是有效的分类数据库：缺少表 B_C。";
+    QTest::newRow("B_C without b_c_fcode") << "nocolumn" << "文件 '%1' 不是有效的分类数据库：表 B_C 缺少列 b_c_fcode。";
+    QTest::newRow("no verifier") << "noverifier" << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("empty verifier") << "emptyverifier" << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("WAL mode") << "wal" << "文件 '%1' 不是有效的分类数据库。";
+}
+
+void TestDataLayer::badFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, description);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kel.dat"));
+    const QString good = QDir(m_dir).filePath(QStringLiteral("kel.dat"));
+    const char *classTable = "CREATE TABLE B_C (b_c_ccod TEXT, b_c_cnam TEXT, b_c_clay INTEGER, b_c_ctex TEXT, "
+                             "b_c_ctit TEXT, b_c_csta INTEGER, b_c_cclass TEXT, b_c_fcode TEXT);";
+
+    auto writeBytes = [&](const QByteArray &bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    if (kind == QLatin1String("empty")) {
+        writeBytes({});
+    } else if (kind == QLatin1String("random")) {
+        QByteArray bytes(8192, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919 + 13) % 251);
+        writeBytes(bytes);
+    } else if (kind == QLatin1String("text")) {
+        writeBytes("A\t马克思主义\t1\t\t1\tbaseclass\n");
+    } else if (kind == QLatin1String("truncated")) {
+        QFile f(good);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray all = f.readAll();
+        writeBytes(all.left(all.size() / 2));
+    } else if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == QLatin1String("noclasses")) {
+        writeRawDb(path, "CREATE TABLE other (a); CREATE TABLE kel_verifier (salt BLOB, iterations INTEGER, hash BLOB);");
+    } else if (kind == QLatin1String("nocolumn")) {
+        writeRawDb(path, "CREATE TABLE b_c (B_C_CCOD TEXT, b_c_cnam TEXT, b_c_clay INTEGER, b_c_ctex TEXT, "
+                         "b_c_ctit TEXT, b_c_csta INTEGER, b_c_cclass TEXT);"
+                         "CREATE TABLE kel_verifier (salt BLOB, iterations INTEGER, hash BLOB);");
+    } else if (kind == QLatin1String("noverifier")) {
+        writeRawDb(path, classTable);
+    } else if (kind == QLatin1String("emptyverifier")) {
+        writeRawDb(path, (QByteArray(classTable) + "CREATE TABLE kel_verifier (salt BLOB, iterations INTEGER, hash BLOB);")
+                             .constData());
+    } else if (kind == QLatin1String("wal")) {
+        QVERIFY(QFile::copy(good, path));
+        writeRawDb(path, "PRAGMA journal_mode=WAL;");
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    const QStringList entries = dirEntries(dir.path());
+    const QByteArray before = fileHash(path);
+    const QString connStr = buildConnectionString(buildAppPath(dir.path()), kPassword);
+    QCOMPARE(describeOpenFailure(connStr), description.arg(path));
+    strConn = connStr;
+    adoClass ado;
+    QVERIFY(!ado.GetRecordset(QStringLiteral("select * from b_c")));
+    QCOMPARE(ado.lastError(), description.arg(path));
+    strConn = m_connStr;
+    QCOMPARE(dirEntries(dir.path()), entries);
+    QCOMPARE(fileHash(path), before);
+}
+
+void TestDataLayer::awkwardDirectoryNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("question mark, hash, percent") << "a?b#c%20d";
+    QTest::newRow("blanks and Chinese") << "中图法 数据";
+    QTest::newRow("semicolon and quote") << "x;y'z";
+}
+
+void TestDataLayer::awkwardDirectoryNames()
+{
+    QFETCH(QString, name);
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath(name);
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(QFile::copy(QDir(m_dir).filePath(QStringLiteral("kel.dat")), QDir(dir).filePath(QStringLiteral("kel.dat"))));
+    const QString connStr = buildConnectionString(buildAppPath(dir), kPassword);
+    QCOMPARE(render(Connection::Open(connStr)->query(QStringLiteral("select b_c_ccod from b_c where b_c_ccod='T'"))),
+             QStringLiteral("T"));
+    QCOMPARE(dirEntries(dir), QStringList{QStringLiteral("kel.dat")});
+    // A missing file in such a directory is named as it is.
+    QVERIFY(QFile::remove(QDir(dir).filePath(QStringLiteral("kel.dat"))));
+    QCOMPARE(describeOpenFailure(connStr),
+             QStringLiteral("找不到文件 '%1'。").arg(QDir(dir).filePath(QStringLiteral("kel.dat"))));
+}
+
+void TestDataLayer::passwordCheckFollowsTheFile()
+{
+    // A password accepted for one file is not taken for the file that replaces it.
+    QTemporaryDir tmp;
+    const QString tsv = QStringLiteral("A\t马克思主义\t1\t\t1\tbaseclass\n");
+    QVERIFY(makeFixtureDb(tmp.path(), tsv, nullptr, QStringLiteral("first-pw")));
+    const QString first = buildConnectionString(buildAppPath(tmp.path()), QStringLiteral("first-pw"));
+    const QString second = buildConnectionString(buildAppPath(tmp.path()), QStringLiteral("second-pw"));
+    QVERIFY(Connection::Open(first));
+    QCOMPARE(describeOpenFailure(second), QStringLiteral("密码无效。"));
+
+    QVERIFY(makeFixtureDb(tmp.path(), tsv, nullptr, QStringLiteral("second-pw")));
+    QVERIFY(Connection::Open(second));
+    QCOMPARE(describeOpenFailure(first), QStringLiteral("密码无效。"));
+}
+
+void TestDataLayer::keyDerivation()
+{
+    // PBKDF2-HMAC-SHA256 reference values.
+    QCOMPARE(classdb::deriveKey(QStringLiteral("password"), "salt", 1).toHex(),
+             QByteArray("120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"));
+    QCOMPARE(classdb::deriveKey(QStringLiteral("password"), "salt", 4096).toHex(),
+             QByteArray("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"));
+
+    const classdb::Verifier v = classdb::makeVerifier(QStringLiteral("密码 pw"));
+    QCOMPARE(v.salt.size(), 16);
+    QVERIFY(v.iterations >= 10000);
+    QVERIFY(!v.hash.contains(QStringLiteral("密码 pw").toUtf8()));
+    QVERIFY(classdb::checkVerifier(v, QStringLiteral("密码 pw")));
+    QVERIFY(!classdb::checkVerifier(v, QStringLiteral("密码 pW")));
+    QVERIFY(!classdb::checkVerifier(v, QString()));
+    QVERIFY(classdb::makeVerifier(QStringLiteral("密码 pw")).salt != v.salt);
+}
+
+QTEST_GUILESS_MAIN(TestDataLayer)
+#include "test_datalayer.moc"

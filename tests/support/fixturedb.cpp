@@ -1,0 +1,21 @@
+#include "fixturedb.h"
+
+#include "data/apppaths.h"
+#include "importer.h"
+
+#include <QDir>
+
+bool makeFixtureDb(const QString &dir, const QString &tsvText, QString *error, const QString &password)
+{
+    if (!QDir().mkpath(dir)) {
+        if (error)
+            *error = QStringLiteral("cannot create directory '%1'").arg(dir);
+        return false;
+    }
+    const kel::ImportResult result =
+        kel::importTsvText(tsvText, QDir(dir).filePath(QLatin1String(kel::kDataFileName)),
+                           password.isEmpty() ? kel::databasePassword() : password);
+    if (!result.ok && error)
+        *error = result.error;
+    return result.ok;
+}

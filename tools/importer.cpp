@@ -1,0 +1,601 @@
+#include "importer.h"
+
+#include "data/classdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace kel {
+
+namespace {
+
+constexpr int kTsvMinColumns = 6;
+constexpr int kTsvMaxColumns = 8;
+
+QString lineError(int line, const QString &message)
+{
+    return QStringLiteral("line %1: %2").arg(line).arg(message);
+}
+
+// "\n", "\t" and "\\" in the free-text columns; any other backslash stays.
+QString unescape(const QString &field)
+{
+    if (!field.contains(QLatin1Char('\\')))
+        return field;
+    QString out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const QChar c = field[i];
+        if (c == QLatin1Char('\\') && i + 1 < field.size()) {
+            const QChar n = field[i + 1];
+            if (n == QLatin1Char('n')) {
+                out += QLatin1Char('\n');
+                ++i;
+                continue;
+            }
+            if (n == QLatin1Char('t')) {
+                out += QLatin1Char('\t');
+                ++i;
+                continue;
+            }
+            if (n == QLatin1Char('\\')) {
+                out += QLatin1Char('\\');
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+bool isAuxiliaryTable(const QString &table)
+{
+    return table.size() == 3 && table.startsWith(QLatin1String("ff")) && table[2] >= QLatin1Char('1')
+           && table[2] <= QLatin1Char('8');
+}
+
+QString checkCode(const QString &code)
+{
+    if (code.isEmpty())
+        return QStringLiteral("empty class code");
+    if (code.size() > classdb::kCodeMaxLength)
+        return QStringLiteral("class code '%1' is longer than %2 characters")
+            .arg(code)
+            .arg(classdb::kCodeMaxLength);
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Tab-separated text
+
+struct TsvRow
+{
+    ClassRow row;
+    int line = 0;
+};
+
+bool parseTsvLines(const QString &text, QList<TsvRow> *out, QString *error)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int lineNo = int(i + 1);
+        QString line = lines[i];
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (i == 0 && line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() < kTsvMinColumns || f.size() > kTsvMaxColumns) {
+            *error = lineError(lineNo, QStringLiteral("expected %1 to %2 tab-separated columns "
+                                                      "(code, name, level, parent code, status, "
+                                                      "table[, notes[, subject terms]]), found %3")
+                                           .arg(kTsvMinColumns)
+                                           .arg(kTsvMaxColumns)
+                                           .arg(f.size()));
+            return false;
+        }
+        TsvRow r;
+        r.line = lineNo;
+        r.row.code = f[0].trimmed();
+        r.row.name = unescape(f[1]);
+        r.row.parentCode = f[3].trimmed();
+        r.row.table = f[5].trimmed();
+        r.row.notes = f.size() > 6 ? unescape(f[6]) : QString();
+        r.row.terms = f.size() > 7 ? unescape(f[7]) : QString();
+
+        if (const QString bad = checkCode(r.row.code); !bad.isEmpty()) {
+            *error = lineError(lineNo, bad);
+            return false;
+        }
+        if (r.row.name.trimmed().isEmpty()) {
+            *error = lineError(lineNo, QStringLiteral("empty class name for code '%1'").arg(r.row.code));
+            return false;
+        }
+        bool ok = false;
+        r.row.level = f[2].trimmed().toInt(&ok);
+        if (!ok || r.row.level < 1) {
+            *error = lineError(lineNo, QStringLiteral("level '%1' of '%2' is not a whole number of 1 or more")
+                                           .arg(f[2], r.row.code));
+            return false;
+        }
+        r.row.status = f[4].trimmed().toInt(&ok);
+        if (!ok) {
+            *error = lineError(lineNo, QStringLiteral("status '%1' of '%2' is not a whole number")
+                                           .arg(f[4], r.row.code));
+            return false;
+        }
+        if (r.row.table.isEmpty()) {
+            *error = lineError(lineNo, QStringLiteral("empty table for code '%1'").arg(r.row.code));
+            return false;
+        }
+        out->append(r);
+    }
+    return true;
+}
+
+// Every class hangs below a class of its own table one level up, or at level 1
+// below its table.
+bool checkTsvTree(const QList<TsvRow> &rows, QString *error)
+{
+    // (table group, code) -> levels the code has there; the main table is group "".
+    QHash<QString, QSet<int>> levels;
+    auto groupOf = [](const ClassRow &row) {
+        return isAuxiliaryTable(row.table) ? row.table : QString();
+    };
+    auto keyOf = [](const QString &group, const QString &code) { return group + QLatin1Char('\t') + code; };
+    for (const TsvRow &r : rows)
+        levels[keyOf(groupOf(r.row), r.row.code)].insert(r.row.level);
+
+    for (const TsvRow &r : rows) {
+        const ClassRow &row = r.row;
+        const QString group = groupOf(row);
+        if (row.level == 1) {
+            if (row.parentCode != group) {
+                *error = lineError(r.line, group.isEmpty()
+                    ? QStringLiteral("'%1' is at level 1 of the main table, so its parent code must be "
+                                     "empty, not '%2'").arg(row.code, row.parentCode)
+                    : QStringLiteral("'%1' is at level 1 of table %2, so its parent code must be '%2', "
+                                     "not '%3'").arg(row.code, group, row.parentCode));
+                return false;
+            }
+            continue;
+        }
+        QString parent = row.parentCode;
+        if (!group.isEmpty()) {
+            if (!parent.startsWith(group) || parent.size() == group.size()) {
+                *error = lineError(r.line, QStringLiteral("'%1' is at level %2 of table %3, so its parent "
+                                                          "code must be '%3' followed by its parent's "
+                                                          "code, not '%4'")
+                                               .arg(row.code).arg(row.level).arg(group, parent));
+                return false;
+            }
+            parent = parent.mid(group.size());
+        } else if (parent.isEmpty()) {
+            *error = lineError(r.line, QStringLiteral("'%1' is at level %2 but has no parent code")
+                                           .arg(row.code).arg(row.level));
+            return false;
+        }
+        const auto found = levels.constFind(keyOf(group, parent));
+        if (found == levels.constEnd()) {
+            *error = lineError(r.line, QStringLiteral("parent '%1' of '%2' is not a class of %3")
+                                           .arg(parent, row.code,
+                                                group.isEmpty() ? QStringLiteral("the main table")
+                                                                : QStringLiteral("table ") + group));
+            return false;
+        }
+        if (!found->contains(row.level - 1)) {
+            QList<int> parentLevels(found->cbegin(), found->cend());
+            std::sort(parentLevels.begin(), parentLevels.end());
+            *error = lineError(r.line, QStringLiteral("level %1 of '%2' does not follow its parent '%3' "
+                                                      "(level %4): it must be one more")
+                                           .arg(row.level).arg(row.code, parent)
+                                           .arg(parentLevels.first()));
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// JSON tree
+
+bool isMarked(const QString &code, QChar open, QChar close)
+{
+    return code.size() >= 2 && code.startsWith(open) && code.endsWith(close);
+}
+
+QString nodePath(const QStringList &path)
+{
+    return path.join(QLatin1String(" > "));
+}
+
+bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode, QStringList &path,
+                   QList<ClassRow> *rows, QString *error)
+{
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const QString position = QStringLiteral("(node %1)").arg(i + 1);
+        if (!nodes[i].isObject()) {
+            *error = QStringLiteral("%1: not an object").arg(nodePath(path + QStringList{position}));
+            return false;
+        }
+        const QJsonObject node = nodes[i].toObject();
+        const QJsonValue codeValue = node.value(QLatin1String("code"));
+        const QJsonValue nameValue = node.value(QLatin1String("name"));
+        const QJsonValue childrenValue = node.value(QLatin1String("children"));
+
+        const QString code = codeValue.isString() ? codeValue.toString() : QString();
+        path.append(code.isEmpty() ? position : code);
+        if (!codeValue.isString() && !codeValue.isUndefined()) {
+            *error = QStringLiteral("%1: \"code\" is not a text").arg(nodePath(path));
+            return false;
+        }
+        if (const QString bad = checkCode(code); !bad.isEmpty()) {
+            *error = QStringLiteral("%1: %2").arg(nodePath(path), bad);
+            return false;
+        }
+        if (!nameValue.isString() || nameValue.toString().trimmed().isEmpty()) {
+            *error = QStringLiteral("%1: %2").arg(nodePath(path),
+                                                  nameValue.isString() || nameValue.isUndefined()
+                                                      ? QStringLiteral("empty class name")
+                                                      : QStringLiteral("\"name\" is not a text"));
+            return false;
+        }
+        if (!childrenValue.isUndefined() && !childrenValue.isNull() && !childrenValue.isArray()) {
+            *error = QStringLiteral("%1: \"children\" is not a list").arg(nodePath(path));
+            return false;
+        }
+
+        ClassRow row;
+        row.code = code;
+        row.name = nameValue.toString();
+        row.level = level;
+        row.parentCode = parentCode;
+        row.table = QStringLiteral("baseclass");
+        // Alternate [..] and withdrawn {..} classes are listed but not in use.
+        const bool inUse = !isMarked(code, QLatin1Char('['), QLatin1Char(']'))
+                           && !isMarked(code, QLatin1Char('{'), QLatin1Char('}'));
+        row.status = inUse ? 1 : 0;
+        rows->append(row);
+
+        if (childrenValue.isArray()
+            && !readJsonNodes(childrenValue.toArray(), level + 1, code, path, rows, error))
+            return false;
+        path.removeLast();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Writing the file
+
+class Database
+{
+public:
+    ~Database()
+    {
+        if (m_db)
+            sqlite3_close_v2(m_db);
+    }
+    bool open(const QString &path)
+    {
+        return sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr)
+               == SQLITE_OK;
+    }
+    bool exec(const QString &sql)
+    {
+        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    bool close()
+    {
+        const int rc = sqlite3_close(m_db);
+        if (rc == SQLITE_OK)
+            m_db = nullptr;
+        return rc == SQLITE_OK;
+    }
+    QString message() const { return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString(); }
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+bool bindText(sqlite3_stmt *stmt, int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool fillDatabase(Database &db, const QList<ClassRow> &rows, const QString &password, QString *error)
+{
+    auto fail = [&](const QString &what) {
+        *error = QStringLiteral("%1: %2").arg(what, db.message());
+        return false;
+    };
+    // The journal stays in memory while the file is built, so nothing but the
+    // temporary file itself appears beside the target; the file keeps the
+    // rollback-journal format (never WAL) so it can be opened read-only.
+    if (!db.exec(QStringLiteral("PRAGMA journal_mode = MEMORY")))
+        return fail(QStringLiteral("cannot set up the new file"));
+    if (!db.exec(QStringLiteral("BEGIN")))
+        return fail(QStringLiteral("cannot start writing"));
+    if (!db.exec(classdb::schemaSql()))
+        return fail(QStringLiteral("cannot create the tables"));
+
+    sqlite3_stmt *insert = nullptr;
+    if (sqlite3_prepare_v2(db.handle(),
+                           "INSERT INTO B_C (b_c_ccod, b_c_cnam, b_c_clay, b_c_ctex, b_c_ctit, b_c_csta, "
+                           "b_c_cclass, b_c_fcode) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                           -1, &insert, nullptr)
+        != SQLITE_OK)
+        return fail(QStringLiteral("cannot prepare the class rows"));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(insert, sqlite3_finalize);
+    for (const ClassRow &row : rows) {
+        sqlite3_reset(insert);
+        const bool bound = bindText(insert, 1, row.code) && bindText(insert, 2, row.name)
+                           && sqlite3_bind_int(insert, 3, row.level) == SQLITE_OK
+                           && bindText(insert, 4, row.notes) && bindText(insert, 5, row.terms)
+                           && sqlite3_bind_int(insert, 6, row.status) == SQLITE_OK
+                           && bindText(insert, 7, row.table) && bindText(insert, 8, row.parentCode);
+        if (!bound || sqlite3_step(insert) != SQLITE_DONE)
+            return fail(QStringLiteral("cannot write class '%1'").arg(row.code));
+    }
+    guard.reset();
+
+    const classdb::Verifier verifier = classdb::makeVerifier(password);
+    sqlite3_stmt *store = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "INSERT INTO kel_verifier (salt, iterations, hash) VALUES (?, ?, ?)",
+                           -1, &store, nullptr)
+        != SQLITE_OK)
+        return fail(QStringLiteral("cannot prepare the password verifier"));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> storeGuard(store, sqlite3_finalize);
+    sqlite3_bind_blob(store, 1, verifier.salt.constData(), int(verifier.salt.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(store, 2, verifier.iterations);
+    sqlite3_bind_blob(store, 3, verifier.hash.constData(), int(verifier.hash.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(store) != SQLITE_DONE)
+        return fail(QStringLiteral("cannot write the password verifier"));
+    storeGuard.reset();
+
+    if (!db.exec(QStringLiteral("COMMIT")))
+        return fail(QStringLiteral("cannot finish writing"));
+    if (!db.exec(QStringLiteral("ANALYZE")))
+        return fail(QStringLiteral("cannot analyze the new file"));
+    if (!db.exec(QStringLiteral("PRAGMA journal_mode = DELETE")))
+        return fail(QStringLiteral("cannot set the journal mode"));
+    return true;
+}
+
+// Writes the rows to a temporary file beside the target and renames it over the
+// target; on failure neither a temporary file nor a new target is left.
+bool writeDatabase(const QList<ClassRow> &rows, const QString &output, const QString &password,
+                   QString *error)
+{
+    const QFileInfo target(output);
+    if (target.isDir()) {
+        *error = QStringLiteral("'%1' is a directory").arg(output);
+        return false;
+    }
+    const QDir dir = target.absoluteDir();
+    if (!dir.exists()) {
+        *error = QStringLiteral("directory '%1' does not exist").arg(dir.path());
+        return false;
+    }
+
+    QString tempName;
+    {
+        QTemporaryFile temp(dir.filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
+        temp.setAutoRemove(false);
+        if (!temp.open()) {
+            *error = QStringLiteral("cannot create a file in '%1': %2").arg(dir.path(), temp.errorString());
+            return false;
+        }
+        tempName = temp.fileName();
+        // Closed before the engine opens it: closing another descriptor of the
+        // same file would drop the engine's locks.
+        temp.close();
+    }
+    auto removeTemp = [&] {
+        QFile::remove(tempName);
+        QFile::remove(tempName + QLatin1String("-journal"));
+    };
+
+    {
+        Database db;
+        if (!db.open(tempName)) {
+            *error = QStringLiteral("cannot open '%1': %2").arg(tempName, db.message());
+            removeTemp();
+            return false;
+        }
+        if (!fillDatabase(db, rows, password, error)) {
+            removeTemp();
+            return false;
+        }
+        if (!db.close()) {
+            *error = QStringLiteral("cannot close the new file: %1").arg(db.message());
+            removeTemp();
+            return false;
+        }
+    }
+
+    QFile::setPermissions(tempName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                        | QFile::ReadOther);
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(tempName).toStdString(),
+                            QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
+    if (ec) {
+        *error = QStringLiteral("cannot replace '%1': %2").arg(output, QString::fromLocal8Bit(ec.message()));
+        removeTemp();
+        return false;
+    }
+    return true;
+}
+
+void summarize(const QList<ClassRow> &rows, const QString &output, ImportResult *result)
+{
+    QHash<QString, int> codeCounts;
+    for (const ClassRow &row : rows) {
+        ++result->perLevel[row.level];
+        if (row.status != 1)
+            ++result->notInUse;
+        ++codeCounts[row.code];
+    }
+    result->rows = int(rows.size());
+    for (auto it = codeCounts.cbegin(); it != codeCounts.cend(); ++it) {
+        if (it.value() > 1)
+            ++result->duplicateCodes;
+    }
+    QStringList levels;
+    for (auto it = result->perLevel.cbegin(); it != result->perLevel.cend(); ++it)
+        levels << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
+    result->summary = QStringLiteral("%1 rows written to %2\n"
+                                     "classes per level: %3\n"
+                                     "classes not in use: %4\n"
+                                     "codes occurring more than once: %5\n")
+                          .arg(result->rows)
+                          .arg(QDir::toNativeSeparators(output), levels.join(QLatin1String(", ")))
+                          .arg(result->notInUse)
+                          .arg(result->duplicateCodes);
+}
+
+ImportResult importRows(const QList<ClassRow> &rows, const QString &output, const QString &password)
+{
+    ImportResult result;
+    if (rows.isEmpty()) {
+        result.error = QStringLiteral("the input holds no classes");
+        return result;
+    }
+    if (!writeDatabase(rows, output, password, &result.error))
+        return result;
+    summarize(rows, output, &result);
+    result.ok = true;
+    return result;
+}
+
+} // namespace
+
+bool parseTsvText(const QString &tsvText, QList<ClassRow> *rows, QString *error)
+{
+    QList<TsvRow> parsed;
+    if (!parseTsvLines(tsvText, &parsed, error) || !checkTsvTree(parsed, error))
+        return false;
+    rows->clear();
+    rows->reserve(parsed.size());
+    for (const TsvRow &r : parsed)
+        rows->append(r.row);
+    return true;
+}
+
+bool parseJsonText(const QByteArray &json, QList<ClassRow> *rows, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        const QByteArray before = json.left(parseError.offset);
+        const qsizetype line = before.count('\n') + 1;
+        const qsizetype column = parseError.offset - (before.lastIndexOf('\n') + 1) + 1;
+        *error = QStringLiteral("invalid JSON at offset %1 (line %2, column %3): %4")
+                     .arg(parseError.offset)
+                     .arg(line)
+                     .arg(column)
+                     .arg(parseError.errorString());
+        return false;
+    }
+    if (!doc.isArray()) {
+        *error = QStringLiteral("the JSON text must be a list of classes");
+        return false;
+    }
+    rows->clear();
+    QStringList path;
+    return readJsonNodes(doc.array(), 1, QString(), path, rows, error);
+}
+
+ImportResult importTsvText(const QString &tsvText, const QString &output, const QString &password)
+{
+    QList<ClassRow> rows;
+    ImportResult result;
+    if (!parseTsvText(tsvText, &rows, &result.error))
+        return result;
+    return importRows(rows, output, password);
+}
+
+ImportResult importJsonText(const QByteArray &json, const QString &output, const QString &password)
+{
+    QList<ClassRow> rows;
+    ImportResult result;
+    if (!parseJsonText(json, &rows, &result.error))
+        return result;
+    return importRows(rows, output, password);
+}
+
+ImportResult importFile(const QString &input, const QString &output, const QString &password)
+{
+    ImportResult result;
+    QFile file(input);
+    if (!QFileInfo(input).isFile()) {
+        result.error = QFileInfo::exists(input) ? QStringLiteral("'%1' is not a file").arg(input)
+                                                : QStringLiteral("cannot find '%1'").arg(input);
+        return result;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("cannot read '%1': %2").arg(input, file.errorString());
+        return result;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFile::NoError) {
+        result.error = QStringLiteral("cannot read '%1': %2").arg(input, file.errorString());
+        return result;
+    }
+
+    // Faults of the input name the input; faults of writing name the output.
+    const QString shownInput = QDir::toNativeSeparators(input);
+    QList<ClassRow> rows;
+    if (input.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
+        if (!parseJsonText(data, &rows, &result.error)) {
+            result.error = QStringLiteral("%1: %2").arg(shownInput, result.error);
+            return result;
+        }
+        return importRows(rows, output, password);
+    }
+
+    // Text must be UTF-8 throughout; name the first line that is not.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(data);
+    if (decoder.hasError()) {
+        result.error = QStringLiteral("%1: not UTF-8 text").arg(shownInput);
+        const QList<QByteArray> lines = data.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QStringDecoder lineDecoder(QStringDecoder::Utf8);
+            (void)QString(lineDecoder.decode(lines[i]));
+            if (lineDecoder.hasError()) {
+                result.error = QStringLiteral("%1: %2").arg(
+                    shownInput, lineError(int(i + 1), QStringLiteral("not UTF-8 text")));
+                break;
+            }
+        }
+        return result;
+    }
+    if (!parseTsvText(text, &rows, &result.error)) {
+        result.error = QStringLiteral("%1: %2").arg(shownInput, result.error);
+        return result;
+    }
+    return importRows(rows, output, password);
+}
+
+} // namespace kel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+// Builds a class database file (kel.dat) from the classification's source data.
+//
+// Two kinds of input are read:
+//  - a JSON tree: an array of {"code", "name", "children": [...]} nodes. The level
+//    is the depth (top = 1), the parent code the parent's code ("" at the top),
+//    the table 'baseclass'. Codes in square brackets (alternate classes) and in
+//    braces (withdrawn classes) are kept as printed, with status 0; all others
+//    have status 1.
+//  - tab-separated UTF-8 text, one class a line, columns: code, name, level,
+//    parent code, status, table, notes, subject terms. Lines starting with '#'
+//    and blank lines are skipped; notes and subject terms may be left off. In
+//    name, notes and subject terms "\n", "\t" and "\\" stand for a line break, a
+//    tab and a backslash. Main-table classes of level 1 have an empty parent
+//    code. A class of auxiliary table N has the table "ffN"; at its first level
+//    (level 1) its parent code is "ffN", deeper down "ffN" followed by its
+//    parent's code (class "31" below class "3" of table 2: "ff23").
+//
+// Every level must be its parent's level plus one. Rows are kept exactly as the
+// source gives them, duplicates included. The file is written anew: it appears
+// complete under its name or not at all.
+namespace kel {
+
+struct ImportResult
+{
+    bool ok = false;
+    QString error;   // what went wrong, naming the line or the node path
+    QString summary; // rows, classes per level, not in use, repeated codes
+    int rows = 0;
+    QMap<int, int> perLevel;
+    int notInUse = 0;       // rows whose status is not 1
+    int duplicateCodes = 0; // codes that occur on more than one row
+};
+
+// One row of the class table.
+struct ClassRow
+{
+    QString code;
+    QString name;
+    int level = 0;
+    QString parentCode;
+    int status = 1;
+    QString table;
+    QString notes;
+    QString terms;
+};
+
+// Reads a .json file as a JSON tree and any other file as tab-separated text.
+ImportResult importFile(const QString &input, const QString &output, const QString &password);
+ImportResult importTsvText(const QString &tsvText, const QString &output, const QString &password);
+ImportResult importJsonText(const QByteArray &json, const QString &output, const QString &password);
+
+// The rows of a source, checked; false with *error set on bad input.
+bool parseTsvText(const QString &tsvText, QList<ClassRow> *rows, QString *error);
+bool parseJsonText(const QByteArray &json, QList<ClassRow> *rows, QString *error);
+
+} // namespace kel

@@ -1,0 +1,81 @@
+// kelimport: builds the class database kel.dat from the classification's
+// source data (a JSON tree, or tab-separated text; see importer.h).
+
+#include "importer.h"
+
+#include "data/apppaths.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+void printErr(const QString &text)
+{
+    fputs(text.toLocal8Bit().constData(), stderr);
+}
+
+int usage()
+{
+    printErr(QStringLiteral(
+        "usage: kelimport [--quiet] [--password PW] <input> <output-kel.dat>\n"
+        "  <input>  a .json tree of classes, or tab-separated UTF-8 text with the columns\n"
+        "           code, name, level, parent code, status, table, notes, subject terms\n"
+        "  --password PW  the database password (default: $VELMORA_DB_PASSWORD or the built-in one)\n"
+        "  --quiet        print nothing but errors\n"));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+
+    bool quiet = false;
+    bool havePassword = false;
+    QString password;
+    QStringList files;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
+            quiet = true;
+        } else if (a == QLatin1String("--password")) {
+            if (i + 1 >= args.size())
+                return usage();
+            password = args[++i];
+            havePassword = true;
+        } else if (a.startsWith(QLatin1String("--password="))) {
+            password = a.mid(int(qstrlen("--password=")));
+            havePassword = true;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            usage();
+            return 0;
+        } else if (a == QLatin1String("--")) {
+            files += args.mid(i + 1);
+            break;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            printErr(QStringLiteral("kelimport: unknown option %1\n").arg(a));
+            return usage();
+        } else {
+            files << a;
+        }
+    }
+    if (files.size() != 2)
+        return usage();
+    if (!havePassword)
+        password = kel::databasePassword();
+
+    const kel::ImportResult result = kel::importFile(files[0], files[1], password);
+    if (!result.ok) {
+        printErr(QStringLiteral("kelimport: %1\n").arg(result.error));
+        return 1;
+    }
+    if (!quiet)
+        fputs(result.summary.toLocal8Bit().constData(), stdout);
+    return 0;
+}
