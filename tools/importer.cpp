@@ -477,10 +477,6 @@ void summarize(const QList<ClassRow> &rows, const QString &output, ImportResult 
 ImportResult importRows(const QList<ClassRow> &rows, const QString &output, const QString &password)
 {
     ImportResult result;
-    if (rows.isEmpty()) {
-        result.error = QStringLiteral("the input holds no classes");
-        return result;
-    }
     if (!writeDatabase(rows, output, password, &result.error))
         return result;
     summarize(rows, output, &result);
@@ -495,6 +491,10 @@ bool parseTsvText(const QString &tsvText, QList<ClassRow> *rows, QString *error)
     QList<TsvRow> parsed;
     if (!parseTsvLines(tsvText, &parsed, error) || !checkTsvTree(parsed, error))
         return false;
+    if (parsed.isEmpty()) {
+        *error = QStringLiteral("the input holds no classes");
+        return false;
+    }
     rows->clear();
     rows->reserve(parsed.size());
     for (const TsvRow &r : parsed)
@@ -519,6 +519,10 @@ bool parseJsonText(const QByteArray &json, QList<ClassRow> *rows, QString *error
     }
     if (!doc.isArray()) {
         *error = QStringLiteral("the JSON text must be a list of classes");
+        return false;
+    }
+    if (doc.array().isEmpty()) {
+        *error = QStringLiteral("the input holds no classes");
         return false;
     }
     rows->clear();

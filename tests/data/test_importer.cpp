@@ -1,0 +1,485 @@
+// kelimport: from the JSON tree or tab-separated text to a kel.dat that the
+// data layer opens, and nothing left behind when the input is bad.
+
+#include "data/apppaths.h"
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "data/sqltext.h"
+#include "importer.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace kel;
+
+namespace {
+
+const QString kPassword = QStringLiteral("import-test-pw");
+
+QString fixturePath(const QString &name)
+{
+    return QStringLiteral(VELMORA_FIXTURE_DIR "/") + name;
+}
+
+QStringList dirEntries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Every row of B_C in file order, the eight columns as text; integers marked
+// with '#' so that a level or status stored as text shows.
+QList<QStringList> readRows(const QString &path)
+{
+    QList<QStringList> rows;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode, b_c_csta, b_c_cclass, b_c_ctex, b_c_ctit "
+                       "FROM B_C ORDER BY rowid",
+                       -1, &stmt, nullptr);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < 8; ++c) {
+            const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
+            row << (sqlite3_column_type(stmt, c) == SQLITE_INTEGER ? QLatin1Char('#') + text : text);
+        }
+        rows << row;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+QString connStrFor(const QString &dir, const QString &password = kPassword)
+{
+    return buildConnectionString(buildAppPath(dir), password);
+}
+
+QString kelimportPath()
+{
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kelimport"));
+    return QFileInfo(path).isExecutable() ? QDir::cleanPath(path) : QString();
+}
+
+} // namespace
+
+class TestImporter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tsvRowByRow();
+    void jsonRowByRow();
+    void fileIsReadyForReading();
+    void badInput_data();
+    void badInput();
+    void badInputFiles();
+    void badOutput();
+    void reimportReplaces();
+    void commandLine();
+    void publicDataSet();
+};
+
+void TestImporter::tsvRowByRow()
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("kel.dat"));
+    const ImportResult result = importFile(fixturePath(QStringLiteral("data_import.tsv")), target, kPassword);
+    QVERIFY2(result.ok, qPrintable(result.error));
+
+    const QList<QStringList> expected = {
+        {"A", "马克思主义", "#1", "", "#1", "baseclass", "第一行\n第二行\t缩进 C:\\dir \\x", "马列主义；毛泽东思想"},
+        {"A1", "马克思、恩格斯著作", "#2", "A", "#1", "baseclass", "", ""},
+        {"A11", "选集", "#3", "A1", "#1", "baseclass", "", "选集"},
+        {"A11", "选集", "#3", "A1", "#1", "baseclass", "", "选集"},
+        {"[A19]", "备用类", "#3", "A1", "#0", "baseclass", "不再使用", ""},
+        {"T", "工业技术", "#1", "", "#1", "baseclass", "", ""},
+        {"TP", "自动化技术、计算机技术", "#2", "T", "#1", "baseclass", "", ""},
+        {"TP3", "计算技术、计算机技术", "#3", "TP", "#1", "baseclass", "", ""},
+        {"-0", "理论与方法论", "#1", "ff1", "#1", "ff1", "", ""},
+        {"1", "世界", "#1", "ff2", "#1", "ff2", "", ""},
+        {"3", "亚洲", "#1", "ff2", "#1", "ff2", "", ""},
+        {"31", "东亚", "#2", "ff23", "#1", "ff2", "", ""},
+        {"311", "中国", "#3", "ff231", "#1", "ff2", "", ""},
+        {"3", "区分三", "#1", "ff8", "#1", "ff8", "", ""},
+    };
+    const QList<QStringList> rows = readRows(target);
+    QCOMPARE(rows.size(), expected.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        QCOMPARE(rows[i], expected[i]);
+
+    QCOMPARE(result.rows, 14);
+    QCOMPARE(result.perLevel, (QMap<int, int>{{1, 6}, {2, 3}, {3, 5}}));
+    QCOMPARE(result.notInUse, 1);
+    QCOMPARE(result.duplicateCodes, 2); // A11 twice, 3 in two tables
+    QVERIFY(result.summary.contains(QStringLiteral("14 rows")));
+    QVERIFY(result.summary.contains(QStringLiteral("1: 6, 2: 3, 3: 5")));
+    QCOMPARE(dirEntries(out.path()), QStringList{QStringLiteral("kel.dat")});
+
+    // A byte-order mark and Windows line ends are taken in stride.
+    QTemporaryDir out2;
+    const ImportResult bom = importTsvText(QStringLiteral("\uFEFFA\t马克思主义\t1\t\t1\tbaseclass\r\n"
+                                                          "A1\t著作\t2\tA\t1\tbaseclass\t注\r\n"),
+                                           out2.filePath(QStringLiteral("kel.dat")), kPassword);
+    QVERIFY2(bom.ok, qPrintable(bom.error));
+    QCOMPARE(readRows(out2.filePath(QStringLiteral("kel.dat"))),
+             (QList<QStringList>{{"A", "马克思主义", "#1", "", "#1", "baseclass", "", ""},
+                                 {"A1", "著作", "#2", "A", "#1", "baseclass", "注", ""}}));
+}
+
+void TestImporter::jsonRowByRow()
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("kel.dat"));
+    const ImportResult result = importFile(fixturePath(QStringLiteral("data_import.json")), target, kPassword);
+    QVERIFY2(result.ok, qPrintable(result.error));
+
+    const QList<QStringList> expected = {
+        {"A", "马克思主义", "#1", "", "#1", "baseclass", "", ""},
+        {"A1", "马克思著作", "#2", "A", "#1", "baseclass", "", ""},
+        {"A11", "选集", "#3", "A1", "#1", "baseclass", "", ""},
+        {"[A19]", "备用类", "#3", "A1", "#0", "baseclass", "", ""},
+        {"{A2}", "停用类", "#2", "A", "#0", "baseclass", "", ""},
+        {"S", "农业科学", "#1", "", "#1", "baseclass", "", ""},
+        {"S7", "林业", "#2", "S", "#1", "baseclass", "", ""},
+        {"S727", "森林经营", "#3", "S7", "#1", "baseclass", "", ""},
+        {"S727.1", "森林经理", "#4", "S727", "#1", "baseclass", "", ""},
+        {"S727/728", "森林经营与更新", "#3", "S7", "#1", "baseclass", "", ""},
+        {"S727.1", "森林经理", "#4", "S727/728", "#1", "baseclass", "", ""},
+        {"Z", "综合性图书", "#1", "", "#1", "baseclass", "", ""},
+    };
+    const QList<QStringList> rows = readRows(target);
+    QCOMPARE(rows.size(), expected.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        QCOMPARE(rows[i], expected[i]);
+
+    QCOMPARE(result.rows, 12);
+    QCOMPARE(result.perLevel, (QMap<int, int>{{1, 3}, {2, 3}, {3, 4}, {4, 2}}));
+    QCOMPARE(result.notInUse, 2);
+    QCOMPARE(result.duplicateCodes, 1);
+}
+
+void TestImporter::fileIsReadyForReading()
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("kel.dat"));
+    QVERIFY(importFile(fixturePath(QStringLiteral("data_import.tsv")), target, kPassword).ok);
+
+    // Rollback-journal format, so that it opens read-only without files beside it.
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(100);
+    file.close();
+    QCOMPARE(header.left(16), QByteArray("SQLite format 3\0", 16));
+    QCOMPARE(int(header[18]), 1);
+    QCOMPARE(int(header[19]), 1);
+    QVERIFY(file.permissions() & QFile::ReadOther);
+    QVERIFY(!file.fileName().isEmpty());
+
+    // Its statistics are there for the query planner, and the password is not stored.
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(target).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'B_C'", -1, &stmt, nullptr),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    const int statRows = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    QVERIFY(statRows >= 4);
+    QFile raw(target);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QVERIFY(!raw.readAll().contains(kPassword.toUtf8()));
+
+    // The data layer opens it with the password it was made with, and only with that.
+    auto connection = Connection::Open(connStrFor(out.path()));
+    QCOMPARE(connection->query(QStringLiteral("select b_c_cnam from b_c where b_c_fcode='ff231'")).at(0, 0).toString(),
+             QStringLiteral("中国"));
+    QVERIFY_THROWS_EXCEPTION(DbError, Connection::Open(connStrFor(out.path(), QStringLiteral("other"))));
+}
+
+// ---------------------------------------------------------------------------
+// Bad input: a message that names the place, and no file left behind
+
+void TestImporter::badInput_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray a = "A\t马克思主义\t1\t\t1\tbaseclass\n";
+    QTest::newRow("too few columns") << "in.tsv" << QByteArray("A\t马克思主义\t1\t\t1\n") << "line 1: expected 6 to 8";
+    QTest::newRow("too many columns") << "in.tsv" << QByteArray(a.trimmed() + "\tn\tt\tx\n") << "line 1: expected 6 to 8";
+    QTest::newRow("empty name") << "in.tsv" << QByteArray("A\t  \t1\t\t1\tbaseclass\n") << "line 1: empty class name";
+    QTest::newRow("empty code") << "in.tsv" << QByteArray(a + "\t著作\t2\tA\t1\tbaseclass\n") << "line 2: empty class code";
+    QTest::newRow("code too long") << "in.tsv" << QByteArray(a + "A" + QByteArray(50, '1') + "\t长\t2\tA\t1\tbaseclass\n")
+                                   << "line 2: class code 'A1111";
+    QTest::newRow("level not a number") << "in.tsv" << QByteArray("A\t马克思主义\tone\t\t1\tbaseclass\n")
+                                        << "line 1: level 'one'";
+    QTest::newRow("level zero") << "in.tsv" << QByteArray("A\t马克思主义\t0\t\t1\tbaseclass\n") << "line 1: level '0'";
+    QTest::newRow("status not a number") << "in.tsv" << QByteArray("A\t马克思主义\t1\t\tyes\tbaseclass\n")
+                                         << "line 1: status 'yes'";
+    QTest::newRow("empty table") << "in.tsv" << QByteArray("A\t马克思主义\t1\t\t1\t\n") << "line 1: empty table";
+    QTest::newRow("level skips one")
+        << "in.tsv" << QByteArray("# comment\n\n" + a + "A11\t选集\t3\tA\t1\tbaseclass\n")
+        << "line 4: level 3 of 'A11' does not follow its parent 'A' (level 1)";
+    QTest::newRow("child above its parent")
+        << "in.tsv" << QByteArray(a + "A1\t著作\t2\tA\t1\tbaseclass\nA11\t选集\t2\tA1\t1\tbaseclass\n")
+        << "line 3: level 2 of 'A11' does not follow its parent 'A1' (level 2)";
+    QTest::newRow("main class of level 1 with a parent")
+        << "in.tsv" << QByteArray("A\t马克思主义\t1\tZ\t1\tbaseclass\n") << "line 1: 'A' is at level 1 of the main table";
+    QTest::newRow("unknown parent")
+        << "in.tsv" << QByteArray(a + "B1\t哲学\t2\tB\t1\tbaseclass\n") << "line 2: parent 'B' of 'B1'";
+    QTest::newRow("table class of level 1 below another table")
+        << "in.tsv" << QByteArray("1\t世界\t1\tff3\t1\tff2\n") << "line 1: '1' is at level 1 of table ff2";
+    QTest::newRow("table class without the table prefix")
+        << "in.tsv" << QByteArray("1\t世界\t1\tff2\t1\tff2\n11\t欧洲\t2\t1\t1\tff2\n") << "line 2: '11' is at level 2 of table ff2";
+    QTest::newRow("table class below a class of another table")
+        << "in.tsv" << QByteArray("1\t世界\t1\tff2\t1\tff2\n11\t欧洲\t2\tff31\t1\tff3\n") << "line 2";
+    QTest::newRow("main class below a table class")
+        << "in.tsv" << QByteArray("1\t世界\t1\tff2\t1\tff2\n11\t欧洲\t2\t1\t1\tbaseclass\n")
+        << "line 2: parent '1' of '11' is not a class of the main table";
+    QTest::newRow("no classes") << "in.tsv" << QByteArray("# nothing but a comment\n\n") << "holds no classes";
+    QTest::newRow("not UTF-8") << "in.tsv" << QByteArray(a + "A1\t\xff\xfe\t2\tA\t1\tbaseclass\n") << "line 2: not UTF-8";
+
+    QTest::newRow("malformed JSON") << "in.json" << QByteArray("[{\"code\": \"A\", \"name\": \"x\",}]")
+                                    << "invalid JSON at offset";
+    QTest::newRow("malformed JSON, later line") << "in.json" << QByteArray("[\n{\"code\": \"A\",\n\"name\": x}]")
+                                                << "(line 3, column";
+    QTest::newRow("JSON not a list") << "in.json" << QByteArray("{\"code\": \"A\", \"name\": \"x\"}") << "must be a list";
+    QTest::newRow("JSON empty list") << "in.json" << QByteArray("[]") << "holds no classes";
+    QTest::newRow("JSON empty name, deep")
+        << "in.json"
+        << QByteArray("[{\"code\":\"A\",\"name\":\"x\",\"children\":[{\"code\":\"A1\",\"name\":\"y\",\"children\":["
+                      "{\"code\":\"A11\",\"name\":\"\"}]}]}]")
+        << "A > A1 > A11: empty class name";
+    QTest::newRow("JSON empty code")
+        << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\",\"children\":[{\"name\":\"y\"}]}]")
+        << "A > (node 1): empty class code";
+    QTest::newRow("JSON code not text")
+        << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\"},{\"code\":5,\"name\":\"y\"}]")
+        << "(node 2): \"code\" is not a text";
+    QTest::newRow("JSON children not a list")
+        << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\",\"children\":{}}]") << "A: \"children\" is not a list";
+    QTest::newRow("JSON code too long")
+        << "in.json" << QByteArray("[{\"code\":\"" + QByteArray(51, 'A') + "\",\"name\":\"x\"}]") << "longer than 50";
+}
+
+void TestImporter::badInput()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    QTemporaryDir in;
+    const QString input = in.filePath(fileName);
+    writeFile(input, content);
+
+    // Into an empty directory: nothing appears.
+    QTemporaryDir out;
+    const ImportResult result = importFile(input, out.filePath(QStringLiteral("kel.dat")), kPassword);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(message), qPrintable(result.error));
+    QVERIFY2(result.error.startsWith(input), qPrintable(result.error));
+    QCOMPARE(dirEntries(out.path()), QStringList());
+
+    // Over an existing file: it stays as it was.
+    const QString existing = out.filePath(QStringLiteral("kel.dat"));
+    QVERIFY(importFile(fixturePath(QStringLiteral("data_import.json")), existing, kPassword).ok);
+    const QByteArray before = fileHash(existing);
+    QVERIFY(!importFile(input, existing, kPassword).ok);
+    QCOMPARE(fileHash(existing), before);
+    QCOMPARE(dirEntries(out.path()), QStringList{QStringLiteral("kel.dat")});
+}
+
+void TestImporter::badInputFiles()
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("kel.dat"));
+    const QString missing = out.filePath(QStringLiteral("no-such.tsv"));
+    ImportResult result = importFile(missing, target, kPassword);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(missing), qPrintable(result.error));
+
+    result = importFile(out.path(), target, kPassword);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(QStringLiteral("not a file")), qPrintable(result.error));
+    QCOMPARE(dirEntries(out.path()), QStringList());
+}
+
+void TestImporter::badOutput()
+{
+    QTemporaryDir out;
+    const QString input = fixturePath(QStringLiteral("data_import.tsv"));
+
+    const QString missingDir = out.filePath(QStringLiteral("no/such/dir/kel.dat"));
+    ImportResult result = importFile(input, missingDir, kPassword);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(QStringLiteral("does not exist")), qPrintable(result.error));
+
+    const QString directory = out.filePath(QStringLiteral("kel.dat"));
+    QVERIFY(QDir().mkpath(directory));
+    result = importFile(input, directory, kPassword);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(QStringLiteral("is a directory")), qPrintable(result.error));
+    QCOMPARE(dirEntries(out.path()), QStringList{QStringLiteral("kel.dat")});
+    QCOMPARE(dirEntries(directory), QStringList());
+}
+
+void TestImporter::reimportReplaces()
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("kel.dat"));
+    QVERIFY(importFile(fixturePath(QStringLiteral("data_import.tsv")), target, kPassword).ok);
+
+    // A reader of the old file keeps its rows while the new file takes its place.
+    auto oldReader = Connection::Open(connStrFor(out.path()));
+    const ImportResult result = importFile(fixturePath(QStringLiteral("data_import.json")), target, kPassword);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(dirEntries(out.path()), QStringList{QStringLiteral("kel.dat")});
+    QCOMPARE(oldReader->query(QStringLiteral("select count(*) from b_c")).at(0, 0).toInt(), 14);
+
+    auto newReader = Connection::Open(connStrFor(out.path()));
+    QCOMPARE(newReader->query(QStringLiteral("select count(*) from b_c")).at(0, 0).toInt(), 12);
+    QCOMPARE(readRows(target).size(), 12);
+}
+
+void TestImporter::commandLine()
+{
+    const QString kelimport = kelimportPath();
+    if (kelimport.isEmpty())
+        QSKIP("kelimport is not built beside the tests");
+
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("kel.dat"));
+    const QString secret = QStringLiteral("cli-Secret-77");
+
+    QProcess p;
+    p.start(kelimport, {QStringLiteral("--password"), secret, fixturePath(QStringLiteral("data_import.json")), target});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString summary = QString::fromLocal8Bit(p.readAllStandardOutput());
+    QVERIFY2(summary.contains(QStringLiteral("12 rows")), qPrintable(summary));
+    QVERIFY(summary.contains(QStringLiteral("not in use: 2")));
+    QVERIFY(summary.contains(QStringLiteral("more than once: 1")));
+    QVERIFY(!summary.contains(secret));
+    QVERIFY(Connection::Open(connStrFor(out.path(), secret)));
+
+    p.start(kelimport, {QStringLiteral("--quiet"), QStringLiteral("--password"), secret,
+                        fixturePath(QStringLiteral("data_import.tsv")), target});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray());
+    QCOMPARE(p.readAllStandardError(), QByteArray());
+
+    QTemporaryDir in;
+    const QString bad = in.filePath(QStringLiteral("bad.tsv"));
+    writeFile(bad, "A\t马克思主义\t1\t\t1\tbaseclass\nA11\t选集\t3\tA\t1\tbaseclass\n");
+    QTemporaryDir empty;
+    p.start(kelimport, {QStringLiteral("--password"), secret, bad, empty.filePath(QStringLiteral("kel.dat"))});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY(p.exitCode() != 0);
+    const QString error = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(error.contains(QStringLiteral("line 2")), qPrintable(error));
+    QVERIFY(!error.contains(secret));
+    QCOMPARE(dirEntries(empty.path()), QStringList());
+
+    p.start(kelimport, {target});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY(p.readAllStandardError().contains("usage"));
+}
+
+void TestImporter::publicDataSet()
+{
+    const QString input = QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json");
+    if (!QFile::exists(input))
+        QSKIP("the public data set is not available");
+
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("kel.dat"));
+    const ImportResult result = importFile(input, target, kPassword);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.rows, 45835);
+    QCOMPARE(result.perLevel.value(1), 22);
+    QCOMPARE(result.perLevel.lastKey(), 10);
+    QCOMPARE(result.perLevel.value(10), 38);
+    QCOMPARE(result.notInUse, 1112 + 260);
+    QCOMPARE(result.duplicateCodes, 27);
+
+    auto connection = Connection::Open(connStrFor(out.path()));
+    auto count = [&](const QString &where) {
+        return connection->query(QStringLiteral("select count(*) from b_c where ") + where).at(0, 0).toInt();
+    };
+    QCOMPARE(count(QStringLiteral("b_c_ccod like '[%]' and b_c_csta=0")), 1112);
+    QCOMPARE(count(QStringLiteral("b_c_ccod like '{%}' and b_c_csta=0")), 260);
+    // Kept as the source has it: S727.1 below two parents, once repeated.
+    QCOMPARE(count(QStringLiteral("b_c_ccod = 'S727.1' and b_c_fcode = 'S727/728'")), 2);
+    QCOMPARE(count(QStringLiteral("b_c_ccod = 'S727.1' and b_c_fcode = 'S727'")), 1);
+
+    const RowTable main = connection->query(QStringLiteral(
+        "SELECT  distinct b_c_ccod,b_c_cnam,b_c_clay,b_c_csta  From B_C WHERE b_c_csta=1 and b_c_clay = 1 and "
+        "b_c_cclass='baseclass'  ORDER BY b_c_ccod"));
+    QStringList codes;
+    for (int r = 0; r < main.rowCount(); ++r)
+        codes << main.at(r, 0).toString();
+    QCOMPARE(codes.join(QString()), QStringLiteral("ABCDEFGHIJKNOPQRSTUVXZ"));
+
+    // The queries the windows send find their rows through an index, not by
+    // reading the whole table (only the name and subject-term searches must).
+    const QStringList indexed = {
+        QStringLiteral("SELECT  distinct b_c_ccod,b_c_cnam,b_c_clay,b_c_csta  From B_C WHERE b_c_csta=1 and "
+                       "b_c_clay = 1 and b_c_cclass='baseclass'  ORDER BY b_c_ccod"),
+        QStringLiteral("select distinct b_c_ccod,b_c_cnam,b_c_clay,b_c_fcode from b_c where b_c_fcode='ff3'"),
+        QStringLiteral("SELECT  b_c_ccod,b_c_cnam,b_c_ctex,b_c_ctit,b_c_clay From B_C where b_c_ccod='Q95' "
+                       "ORDER BY b_c_ccod asc"),
+        QStringLiteral("SELECT distinct b_c_ccod,b_c_cnam,B_C_Clay,b_c_fcode,len(b_c_ccod) as temp1 From B_C "
+                       "where b_c_fcode='Q95' ORDER BY b_c_ccod asc"),
+        QStringLiteral("SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where b_c_ccod='Q95' or  "
+                       "b_c_fcode='Q95'  ORDER BY b_c_ccod asc"),
+        QStringLiteral("select top 1 b_c_fcode from b_c where b_c_ccod='Q95.2'"),
+        QStringLiteral("select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where b_c_ccod='Q95.27'"),
+        QStringLiteral("select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where b_c_ccod  like 'TP3%' "
+                       "order by b_c_ccod "),
+        QStringLiteral("SELECT distinct b_c_ccod,b_c_cnam,len(b_c_ccod) From B_C WHERE b_c_csta=1 and "
+                       "b_c_ccod like 'Q95.2%' and b_c_clay =5  ORDER BY  len(b_c_ccod) asc,b_c_ccod asc"),
+    };
+    for (const QString &sql : indexed) {
+        const RowTable plan = connection->query(QStringLiteral("EXPLAIN QUERY PLAN ") + rewriteTopClause(sql));
+        QStringList details;
+        for (int r = 0; r < plan.rowCount(); ++r)
+            details << plan.at(r, plan.columnCount() - 1).toString();
+        const QString text = details.join(QLatin1String(" / "));
+        QVERIFY2(text.contains(QLatin1String("USING INDEX")) && !text.contains(QLatin1String("SCAN")),
+                 qPrintable(sql + QLatin1String(" -> ") + text));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestImporter)
+#include "test_importer.moc"
