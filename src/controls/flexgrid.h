@@ -34,6 +34,8 @@ public:
     int Rows() const;   // header row included
     int Cols() const;
     void setCols(int cols);
+    // The current cell: moved by a left click on a data cell and by the
+    // keyboard, never by another button. Row 0 means no data row is current.
     int Row() const { return m_row; }
     int Col() const { return m_col; }
     // Makes a cell current; out-of-range values are refused (false).
@@ -45,6 +47,8 @@ public:
 
     int ColWidth(int col) const;            // twips
     void setColWidth(int col, int twips);   // 0 hides the column
+    // Alignment codes 0-8 (left/centre/right, each top/centre/bottom); 9, the
+    // default, shows text left and vertically centred.
     int ColAlignment(int col) const;
     void setColAlignment(int col, int alignment); // 4: centred both ways
     void setCellBackColor(const QColor &color); // of the current cell
@@ -52,20 +56,31 @@ public:
     void Refresh();
 
 signals:
+    // A left click on a data cell, raised on release once Row and Col point at it.
     void Click();
+    // A left double-click on a data cell; the Click of its first press came before.
     void DblClick();
-    // button: 1 left, 2 right, 4 middle (or-ed when several); shift: 1 Shift, 2 Ctrl, 4 Alt.
+    // Every press on the grid, header row included. button: 1 left, 2 right, 4 middle (or-ed when several); shift: 1 Shift, 2 Ctrl, 4 Alt.
     void MouseDown(int button, int shift, double x, double y);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void syncCurrentIndex();
+    void applyColumnLayout();
+    void emitMouseDown(const QMouseEvent *event, const QPoint &posInGrid);
+    int headerTextWidth(const QString &text) const;
+
     FlexGridModel *m_model;
     int m_row = 0;
     int m_col = 0;
     bool m_clickPending = false;
+    QString m_format;
+    // Per column: the width in twips last given (negative: as wide as the header text).
+    QList<double> m_colTwips;
 };

@@ -53,6 +53,7 @@ private:
     QString m_imageKey;
     QIcon m_icon;
     int m_index = 0;
+    int m_row = 0; // position among its parent's children (or the top-level nodes)
 };
 
 // A tree view with keyed nodes: keys are unique over the whole tree and may not
@@ -97,8 +98,12 @@ public:
     void nodeChanged(TreeNode *node);
 
 signals:
+    // A left click anywhere in the tree, raised on release after the selection moved.
     void Click();
+    // A left double-click on a node's row; its first press raised Click. A node
+    // with children has already been opened or closed by the view.
     void DblClick();
+    // Every key release that is not an auto-repeat: Qt key code and modifiers.
     void KeyUp(int keyCode, Qt::KeyboardModifiers shift);
     void Expand(TreeNode *node);
     void Collapse(TreeNode *node);
@@ -108,6 +113,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
 
 private:
     void renumberFrom(int position);
@@ -119,6 +126,7 @@ private:
     QHash<QString, TreeNode *> m_byKey;
     QList<TreeNode *> m_roots;
     bool m_clickPending = false;
+    bool m_quietExpansion = false; // expansion changes the tree makes on its own raise no events
 
     friend class TreeModel;
 };

@@ -1,0 +1,474 @@
+#include "treeview.h"
+
+#include "numeric.h"
+
+#include <QAbstractItemModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------
+// The item model: a thin view of the tree's own nodes. Each index carries its
+// node; a node knows its row, so parent() is constant time.
+
+class TreeModel : public QAbstractItemModel
+{
+public:
+    explicit TreeModel(TreeView *tree) : QAbstractItemModel(tree), m_tree(tree) {}
+
+    const QList<TreeNode *> &childrenOf(const QModelIndex &parent) const
+    {
+        return parent.isValid() ? node(parent)->m_children : m_tree->m_roots;
+    }
+
+    static TreeNode *node(const QModelIndex &index)
+    {
+        return index.isValid() ? static_cast<TreeNode *>(index.internalPointer()) : nullptr;
+    }
+
+    QModelIndex indexFor(const TreeNode *n) const
+    {
+        return n ? createIndex(n->m_row, 0, const_cast<TreeNode *>(n)) : QModelIndex();
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override
+    {
+        if (column != 0 || row < 0 || (parent.isValid() && parent.column() != 0))
+            return {};
+        const QList<TreeNode *> &list = childrenOf(parent);
+        if (row >= list.size())
+            return {};
+        return createIndex(row, 0, list.at(row));
+    }
+
+    QModelIndex parent(const QModelIndex &child) const override
+    {
+        const TreeNode *n = node(child);
+        return n ? indexFor(n->m_parent) : QModelIndex();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        if (parent.isValid() && parent.column() != 0)
+            return 0;
+        return int(childrenOf(parent).size());
+    }
+
+    int columnCount(const QModelIndex & = {}) const override { return 1; }
+
+    bool hasChildren(const QModelIndex &parent = {}) const override { return rowCount(parent) > 0; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const TreeNode *n = node(index);
+        if (!n)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return n->m_text;
+        case Qt::DecorationRole:
+            return n->m_icon.isNull() ? QVariant() : QVariant(n->m_icon);
+        default:
+            return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    void changed(const TreeNode *n)
+    {
+        const QModelIndex i = indexFor(n);
+        emit dataChanged(i, i);
+    }
+
+    using QAbstractItemModel::beginInsertRows;
+    using QAbstractItemModel::beginRemoveRows;
+    using QAbstractItemModel::beginResetModel;
+    using QAbstractItemModel::endInsertRows;
+    using QAbstractItemModel::endRemoveRows;
+    using QAbstractItemModel::endResetModel;
+
+private:
+    TreeView *m_tree;
+};
+
+// ---------------------------------------------------------------------------
+// TreeNode
+
+void TreeNode::setText(const QString &text)
+{
+    m_text = text;
+    if (m_tree)
+        m_tree->nodeChanged(this);
+}
+
+int TreeNode::tagValue(bool *ok) const
+{
+    bool good = true;
+    int value = 0;
+    if (m_tag.isValid() && !m_tag.isNull()) {
+        if (m_tag.typeId() == QMetaType::QString) {
+            const QString text = m_tag.toString().trimmed();
+            if (!text.isEmpty())
+                value = text.toInt(&good);
+        } else {
+            value = m_tag.toInt(&good);
+        }
+        if (!good)
+            value = 0;
+    }
+    if (ok)
+        *ok = good;
+    return value;
+}
+
+bool TreeNode::setImage(const QString &imageKey, QString *error)
+{
+    if (!m_tree || !m_tree->imageList().hasKey(imageKey)) {
+        if (error)
+            *error = QStringLiteral("图像列表中没有此图像：") + imageKey;
+        return false;
+    }
+    m_imageKey = imageKey;
+    m_icon = m_tree->imageList().icon(imageKey);
+    m_tree->nodeChanged(this);
+    return true;
+}
+
+bool TreeNode::Expanded() const { return m_tree && m_tree->isExpanded(m_tree->indexOf(this)); }
+
+void TreeNode::setExpanded(bool expanded)
+{
+    if (!m_tree)
+        return;
+    // Only a node with children can be opened.
+    if (expanded && m_children.isEmpty())
+        return;
+    m_tree->setExpanded(m_tree->indexOf(this), expanded);
+}
+
+bool TreeNode::Selected() const
+{
+    return m_tree && m_tree->selectionModel()->isSelected(m_tree->indexOf(this));
+}
+
+void TreeNode::setSelected(bool selected)
+{
+    if (!m_tree)
+        return;
+    if (selected)
+        m_tree->setSelectedItem(this);
+    else if (Selected())
+        m_tree->selectionModel()->select(m_tree->indexOf(this), QItemSelectionModel::Deselect);
+}
+
+void TreeNode::EnsureVisible()
+{
+    if (!m_tree)
+        return;
+    QList<TreeNode *> ancestors;
+    for (TreeNode *p = m_parent; p; p = p->m_parent)
+        ancestors.prepend(p);
+    for (TreeNode *p : ancestors) {
+        const QModelIndex i = m_tree->indexOf(p);
+        if (!m_tree->isExpanded(i))
+            m_tree->expand(i);
+    }
+    m_tree->scrollTo(m_tree->indexOf(this));
+}
+
+// ---------------------------------------------------------------------------
+// TreeView
+
+TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_model(new TreeModel(this))
+{
+    setModel(m_model);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setRootIsDecorated(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setExpandsOnDoubleClick(true);
+    setIconSize(QSize(16, 16));
+
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        if (!m_quietExpansion)
+            if (TreeNode *n = nodeAt(index))
+                emit Expand(n);
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
+        if (!m_quietExpansion)
+            if (TreeNode *n = nodeAt(index))
+                emit Collapse(n);
+    });
+}
+
+TreeView::~TreeView()
+{
+    // The view lets go of the model before the nodes it points into go away.
+    setModel(nullptr);
+    delete m_model;
+    m_model = nullptr;
+    qDeleteAll(m_nodes);
+}
+
+void TreeView::setImageList(const ImageList &images)
+{
+    m_images = images;
+    for (TreeNode *n : std::as_const(m_nodes))
+        n->m_icon = n->m_imageKey.isEmpty() ? QIcon() : m_images.icon(n->m_imageKey);
+    viewport()->update();
+}
+
+TreeNode *TreeView::Add(TreeNode *relative, int relationship, const QString &key, const QString &text,
+                        int imagePosition, QString *error)
+{
+    auto fail = [error](const QString &description) -> TreeNode * {
+        if (error)
+            *error = description;
+        return nullptr;
+    };
+
+    if (key.isEmpty())
+        return fail(QStringLiteral("关键字不能为空"));
+    if (kel::isNumericText(key))
+        return fail(QStringLiteral("关键字不能是数字：") + key);
+    if (m_byKey.contains(key))
+        return fail(QStringLiteral("关键字不唯一：") + key);
+    if (imagePosition < 0 || imagePosition > m_images.count())
+        return fail(QStringLiteral("图像索引超出范围：%1").arg(imagePosition));
+    if (relative && relative->m_tree != this)
+        return fail(QStringLiteral("相对节点不在此树中"));
+
+    // Where the node goes: its parent and its row among the parent's children.
+    TreeNode *parent = nullptr;
+    int row = int(m_roots.size());
+    if (relative) {
+        parent = relative->m_parent;
+        const int siblings = int(parent ? parent->m_children.size() : m_roots.size());
+        switch (relationship) {
+        case tvwChild:
+            parent = relative;
+            row = int(relative->m_children.size());
+            break;
+        case tvwFirst: row = 0; break;
+        case tvwLast: row = siblings; break;
+        case tvwNext: row = relative->m_row + 1; break;
+        case tvwPrevious: row = relative->m_row; break;
+        default: return fail(QStringLiteral("节点关系无效：%1").arg(relationship));
+        }
+    }
+
+    auto *node = new TreeNode;
+    node->m_tree = this;
+    node->m_parent = parent;
+    node->m_key = key;
+    node->m_text = text;
+    node->m_row = row;
+    if (imagePosition > 0) {
+        node->m_imageKey = m_images.key(imagePosition);
+        node->m_icon = m_images.icon(imagePosition);
+    }
+
+    QList<TreeNode *> &list = parent ? parent->m_children : m_roots;
+    m_model->beginInsertRows(indexOf(parent), row, row);
+    list.insert(row, node);
+    for (int i = row + 1; i < list.size(); ++i)
+        list[i]->m_row = i;
+    m_nodes.append(node);
+    node->m_index = int(m_nodes.size());
+    m_byKey.insert(key, node);
+    m_model->endInsertRows();
+
+    if (error)
+        error->clear();
+    return node;
+}
+
+TreeNode *TreeView::Add(const QString &relativeKey, int relationship, const QString &key, const QString &text,
+                        int imagePosition, QString *error)
+{
+    TreeNode *relative = nullptr;
+    if (!relativeKey.isEmpty()) {
+        relative = node(relativeKey);
+        if (!relative) {
+            if (error)
+                *error = QStringLiteral("找不到关键字为此值的节点：") + relativeKey;
+            return nullptr;
+        }
+    }
+    return Add(relative, relationship, key, text, imagePosition, error);
+}
+
+TreeNode *TreeView::Nodes(int index) const
+{
+    return (index >= 1 && index <= m_nodes.size()) ? m_nodes.at(index - 1) : nullptr;
+}
+
+void TreeView::forgetSubtree(TreeNode *node, QList<TreeNode *> &removed)
+{
+    // Iterative walk: a long chain of single children must not exhaust the stack.
+    QList<TreeNode *> pending{node};
+    while (!pending.isEmpty()) {
+        TreeNode *n = pending.takeLast();
+        removed.append(n);
+        m_byKey.remove(n->m_key);
+        pending.append(n->m_children);
+    }
+}
+
+void TreeView::renumberFrom(int position)
+{
+    for (int i = position; i < m_nodes.size(); ++i)
+        m_nodes[i]->m_index = i + 1;
+}
+
+bool TreeView::Remove(int index)
+{
+    TreeNode *node = Nodes(index);
+    if (!node)
+        return false;
+
+    TreeNode *parent = node->m_parent;
+    QList<TreeNode *> &list = parent ? parent->m_children : m_roots;
+    const int row = node->m_row;
+
+    m_model->beginRemoveRows(indexOf(parent), row, row);
+
+    QList<TreeNode *> removed;
+    forgetSubtree(node, removed);
+    int first = int(m_nodes.size());
+    for (TreeNode *n : std::as_const(removed)) {
+        first = std::min(first, n->m_index - 1);
+        n->m_tree = nullptr; // marks it for the sweep below
+    }
+
+    list.removeAt(row);
+    for (int i = row; i < list.size(); ++i)
+        list[i]->m_row = i;
+
+    m_nodes.erase(std::remove_if(m_nodes.begin() + first, m_nodes.end(),
+                                 [](const TreeNode *n) { return n->m_tree == nullptr; }),
+                  m_nodes.end());
+    renumberFrom(first);
+
+    m_model->endRemoveRows();
+    qDeleteAll(removed);
+
+    // A node that lost its last child is closed again, so that children added
+    // later show up closed and opening it raises Expand as usual.
+    if (parent && parent->m_children.isEmpty()) {
+        const QModelIndex pi = indexOf(parent);
+        if (isExpanded(pi)) {
+            m_quietExpansion = true;
+            collapse(pi);
+            m_quietExpansion = false;
+        }
+    }
+    return true;
+}
+
+void TreeView::Clear()
+{
+    m_model->beginResetModel();
+    const QList<TreeNode *> all = m_nodes;
+    m_nodes.clear();
+    m_roots.clear();
+    m_byKey.clear();
+    m_model->endResetModel();
+    qDeleteAll(all);
+}
+
+TreeNode *TreeView::SelectedItem() const
+{
+    if (!selectionModel())
+        return nullptr;
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? nullptr : nodeAt(selected.first());
+}
+
+void TreeView::setSelectedItem(TreeNode *node)
+{
+    if (!node || node->m_tree != this) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    selectionModel()->setCurrentIndex(indexOf(node), QItemSelectionModel::ClearAndSelect);
+}
+
+QModelIndex TreeView::indexOf(const TreeNode *node) const
+{
+    return (node && node->m_tree == this) ? m_model->indexFor(node) : QModelIndex();
+}
+
+TreeNode *TreeView::nodeAt(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != m_model)
+        return nullptr;
+    return TreeModel::node(index);
+}
+
+void TreeView::nodeChanged(TreeNode *node)
+{
+    if (node && node->m_tree == this)
+        m_model->changed(node);
+}
+
+QItemSelectionModel::SelectionFlags TreeView::selectionCommand(const QModelIndex &index,
+                                                               const QEvent *event) const
+{
+    // Once a node is selected, something stays selected: neither Ctrl+click
+    // nor a click beside the nodes leaves the tree without a selection.
+    // A press beside the nodes keeps the selection.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    QItemSelectionModel::SelectionFlags flags = QTreeView::selectionCommand(index, event);
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return flags;
+}
+
+void TreeView::mousePressEvent(QMouseEvent *event)
+{
+    m_clickPending = event->button() == Qt::LeftButton;
+    QTreeView::mousePressEvent(event);
+}
+
+void TreeView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && m_clickPending) {
+        m_clickPending = false;
+        emit Click();
+    }
+}
+
+void TreeView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    // On a node's row, right of the expand button.
+    const bool onNode = index.isValid() && pos.x() >= visualRect(index).left();
+
+    m_clickPending = false;
+    QTreeView::mouseDoubleClickEvent(event);
+    // The view treats a double-click on another node than the one just pressed
+    // as a fresh press; its release raises Click, and no DblClick follows.
+    if (m_clickPending)
+        return;
+    if (event->button() == Qt::LeftButton && onNode)
+        emit DblClick();
+}
+
+void TreeView::keyReleaseEvent(QKeyEvent *event)
+{
+    QTreeView::keyReleaseEvent(event);
+    if (!event->isAutoRepeat())
+        emit KeyUp(event->key(), event->modifiers());
+}

@@ -1,0 +1,161 @@
+#include "controls/splitterhandle.h"
+#include "controls/twips.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestTwips : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pixelsAreTwipsOverFifteen_data();
+    void pixelsAreTwipsOverFifteen();
+    void readsReturnWhatWasSet();
+    void negativeSizeRefusedOldValueStays_data();
+    void negativeSizeRefusedOldValueStays();
+    void geometryWithNegativeHeightAppliesTheRest();
+    void readsFollowAMoveMadeElsewhere();
+    void clientSizeIsFixed();
+
+    void splitterHandleCursor();
+    void splitterHandleReportsTwipsRelativeToItself();
+};
+
+void TestTwips::pixelsAreTwipsOverFifteen_data()
+{
+    QTest::addColumn<double>("twips");
+    QTest::addColumn<int>("px");
+    QTest::newRow("exact") << 1080.0 << 72;
+    QTest::newRow("rounds down") << 3920.0 << 261;
+    QTest::newRow("rounds up") << 3855.0 << 257;
+    QTest::newRow("half rounds away") << 7.5 << 1;
+    QTest::newRow("zero") << 0.0 << 0;
+}
+
+void TestTwips::pixelsAreTwipsOverFifteen()
+{
+    QFETCH(double, twips);
+    QFETCH(int, px);
+    QCOMPARE(Twips::toPx(twips), px);
+}
+
+void TestTwips::readsReturnWhatWasSet()
+{
+    QWidget parent;
+    QWidget child(&parent);
+    Twips::setGeometry(&child, 3920, 5720, 6375, 1815);
+    QCOMPARE(child.geometry(), QRect(261, 381, 425, 121));
+    // Not rounded through pixels: 3920 twips is 261.33 px.
+    QCOMPARE(Twips::left(&child), 3920.0);
+    QCOMPARE(Twips::top(&child), 5720.0);
+    QCOMPARE(Twips::width(&child), 6375.0);
+    QCOMPARE(Twips::height(&child), 1815.0);
+
+    QVERIFY(Twips::setTop(&child, 7535 - 1855));
+    QCOMPARE(Twips::top(&child), 5680.0);
+    QCOMPARE(7535 - Twips::top(&child), 1855.0);
+}
+
+void TestTwips::negativeSizeRefusedOldValueStays_data()
+{
+    QTest::addColumn<bool>("height");
+    QTest::newRow("width") << false;
+    QTest::newRow("height") << true;
+}
+
+void TestTwips::negativeSizeRefusedOldValueStays()
+{
+    QFETCH(bool, height);
+    QWidget parent;
+    QWidget child(&parent);
+    Twips::setGeometry(&child, 3915, 1080, 6375, 4575);
+
+    auto set = height ? Twips::setHeight : Twips::setWidth;
+    auto get = height ? Twips::height : Twips::width;
+    QVERIFY(!set(&child, -40));
+    QCOMPARE(get(&child), height ? 4575.0 : 6375.0);
+    QCOMPARE(child.size(), QSize(425, 305));
+
+    QVERIFY(set(&child, 0));
+    QCOMPARE(get(&child), 0.0);
+
+    // Positions may be negative.
+    QVERIFY(Twips::setLeft(&child, -150));
+    QCOMPARE(child.x(), -10);
+}
+
+void TestTwips::geometryWithNegativeHeightAppliesTheRest()
+{
+    QWidget parent;
+    QWidget child(&parent);
+    Twips::setGeometry(&child, 0, 0, 1500, 1500);
+    Twips::setGeometry(&child, 300, 450, 3000, -15);
+    QCOMPARE(Twips::left(&child), 300.0);
+    QCOMPARE(Twips::top(&child), 450.0);
+    QCOMPARE(Twips::width(&child), 3000.0);
+    QCOMPARE(Twips::height(&child), 1500.0);
+}
+
+void TestTwips::readsFollowAMoveMadeElsewhere()
+{
+    QWidget parent;
+    QWidget child(&parent);
+    Twips::setGeometry(&child, 3920, 1080, 6375, 100);
+    child.move(100, 20);
+    QCOMPARE(Twips::left(&child), 1500.0);
+    QCOMPARE(Twips::top(&child), 300.0);
+    QCOMPARE(Twips::width(&child), 6375.0);
+}
+
+void TestTwips::clientSizeIsFixed()
+{
+    QWidget window;
+    Twips::setClientSize(&window, 10365, 7605);
+    QCOMPARE(window.minimumSize(), QSize(691, 507));
+    QCOMPARE(window.maximumSize(), QSize(691, 507));
+    QCOMPARE(Twips::width(&window), 10365.0);
+    QCOMPARE(Twips::height(&window), 7605.0);
+}
+
+void TestTwips::splitterHandleCursor()
+{
+    SplitterHandle vertical(Qt::Vertical);
+    SplitterHandle horizontal(Qt::Horizontal);
+    QCOMPARE(vertical.cursor().shape(), Qt::SizeHorCursor);
+    QCOMPARE(horizontal.cursor().shape(), Qt::SizeVerCursor);
+}
+
+void TestTwips::splitterHandleReportsTwipsRelativeToItself()
+{
+    QWidget window;
+    window.resize(400, 400);
+    auto *handle = new SplitterHandle(Qt::Vertical, &window);
+    Twips::setGeometry(handle, 3840, 1080, 135, 6585);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QSignalSpy down(handle, &SplitterHandle::MouseDown);
+    QSignalSpy move(handle, &SplitterHandle::MouseMove);
+    QSignalSpy up(handle, &SplitterHandle::MouseUp);
+
+    // Any button drags; the position is the handle's own, also outside it.
+    QTest::mousePress(handle, Qt::RightButton, Qt::ShiftModifier, QPoint(4, 10));
+    QTest::mouseMove(handle, QPoint(-30, 12));
+    QTest::mouseRelease(handle, Qt::RightButton, {}, QPoint(-30, 12));
+
+    QCOMPARE(down.count(), 1);
+    QCOMPARE(down.at(0).at(0).toInt(), 2);
+    QCOMPARE(down.at(0).at(1).toInt(), 1);
+    QCOMPARE(down.at(0).at(2).toDouble(), 60.0);
+    QCOMPARE(down.at(0).at(3).toDouble(), 150.0);
+    QVERIFY(move.count() >= 1);
+    QCOMPARE(move.last().at(0).toInt(), 2);
+    QCOMPARE(move.last().at(2).toDouble(), -450.0);
+    QCOMPARE(up.count(), 1);
+    QCOMPARE(up.at(0).at(0).toInt(), 2);
+    QCOMPARE(up.at(0).at(2).toDouble(), -450.0);
+    QCOMPARE(up.at(0).at(3).toDouble(), 180.0);
+}
+
+QTEST_MAIN(TestTwips)
+#include "test_twips.moc"
