@@ -49,6 +49,7 @@ private slots:
     void leftClickMovesCurrentCellRightClickDoesNot();
     void mouseDownButtonAndShift_data();
     void mouseDownButtonAndShift();
+    void pressOnHeaderRowReportsMouseDownOnly();
     void doubleClickFollowsClick();
     void keyboardMovesCurrentRowWithoutClick();
     void setRowAndColRefuseOutOfRange();
@@ -317,6 +318,27 @@ void TestFlexGrid::mouseDownButtonAndShift()
     QCOMPARE(down.at(1).at(0).toInt(), 3);
     QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, pos);
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, pos);
+}
+
+void TestFlexGrid::pressOnHeaderRowReportsMouseDownOnly()
+{
+    grid->setFormatString(kFormat);
+    grid->setDataSource(std::make_shared<GeneratedRows>(4));
+    showGrid();
+    QVERIFY(grid->setRow(2));
+
+    QSignalSpy down(grid.get(), &FlexGrid::MouseDown);
+    QSignalSpy click(grid.get(), &FlexGrid::Click);
+    QWidget *header = grid->horizontalHeader()->viewport();
+    const QPoint pos(10, header->height() / 2);
+    QTest::mouseClick(header, Qt::RightButton, {}, pos);
+    QTest::mouseClick(header, Qt::LeftButton, {}, pos);
+
+    QCOMPARE(down.count(), 2);
+    QCOMPARE(down.at(0).at(0).toInt(), 2);
+    QCOMPARE(down.at(0).at(3).toDouble(), header->mapTo(grid.get(), pos).y() * 15.0);
+    QCOMPARE(click.count(), 0);
+    QCOMPARE(grid->Row(), 2);
 }
 
 void TestFlexGrid::doubleClickFollowsClick()
