@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -20,6 +22,7 @@ class SearchTextBox;
 class frmAdSearch;
 class SearchRunner;
 class ClassLocator;
+namespace kel { class Recordset; }
 
 // The browser window: class tree, class grid, notes pane and search bar.
 class frmKELHelp : public QWidget, public BrowserApi
@@ -99,7 +102,7 @@ private:
     void buildControls();
     void connectControls();
     void LoadChildNodes();
-    void fillFamily(const QString &K, bool viaOwnConnection, const QString &emptyMessage);
+    void fillFamily(const std::shared_ptr<kel::Recordset> &rs, const QString &emptyMessage);
     void imgSplitter_MouseDown(double x, double y);
     void imgSplitter_MouseMove(double x, double y);
     void imgSplitter_MouseUp(double x, double y);

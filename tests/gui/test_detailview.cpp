@@ -1,0 +1,541 @@
+// The class grid and the notes pane: what a click on the tree, a click or
+// double-click on a grid row and "one level up" show.
+#include "guitest.h"
+
+#include "browser/frmkelhelp.h"
+#include "controls/busypointer.h"
+#include "controls/flexgrid.h"
+#include "controls/richtextbox.h"
+#include "controls/treeview.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A main-table branch four levels deep with a hidden class, a class whose code
+// holds a quote, and auxiliary tables 2 and 3 that both use the codes 3 and 31.
+const char *kClasses =
+    "A\t马克思主义、列宁主义、毛泽东思想、邓小平理论\t1\t\t1\tbaseclass\n"
+    "A1\t马克思、恩格斯著作\t2\tA\t1\tbaseclass\n"
+    "T\t工业技术\t1\t\t1\tbaseclass\n"
+    "TB\t一般工业技术\t2\tT\t1\tbaseclass\n"
+    "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\n"
+    "TP3\t计算技术、计算机技术\t3\tTP\t1\tbaseclass\n"
+    "TP31\t计算机软件\t4\tTP3\t1\tbaseclass\n"
+    "TP33\t电子数字计算机\t4\tTP3\t0\tbaseclass\n"
+    "TP312\t程序语言、算法语言\t5\tTP31\t1\tbaseclass\n"
+    "X'K\t引号类\t1\t\t1\tbaseclass\n"
+    "X'K1\t引号子类\t2\tX'K\t1\tbaseclass\n"
+    "1\t世界\t1\tff2\t1\tff2\n"
+    "3\t亚洲\t1\tff2\t1\tff2\n"
+    "31\t东亚\t2\tff23\t1\tff2\n"
+    "311\t中国\t3\tff231\t1\tff2\n"
+    "3\t东北地区\t1\tff3\t1\tff3\n"
+    "31\t辽宁省\t2\tff33\t1\tff3\n";
+
+const QColor kHighlight(252, 149, 114);
+const QString kLead = QStringLiteral("出现意外错误！详细信息如下：\r\n");
+
+// Runs SQL on a fixture's data file, for rows the importer would not write.
+bool execSql(const QString &file, const QString &sql, QString *error)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+              == SQLITE_OK;
+    char *message = nullptr;
+    ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok)
+        *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return ok;
+}
+
+// The browser window open on a fixture database.
+struct Session
+{
+    explicit Session(const QString &tweakSql = {}) : dir(QString::fromUtf8(kClasses))
+    {
+        if (!dir.ok()) {
+            error = dir.error();
+            return;
+        }
+        if (!tweakSql.isEmpty() && !execSql(dir.dataFile(), tweakSql, &error))
+            return;
+        app = std::make_unique<guitest::App>(dir.path());
+        w = app->openBrowser();
+        if (!w)
+            error = QStringLiteral("no browser window: ") + guitest::lastMessage();
+        guitest::resetMessages();
+    }
+    TreeView *tree() const { return w->TreeView1; }
+    FlexGrid *grid() const { return w->MSHFlexGrid2; }
+    RichTextBox *pane() const { return w->Text1; }
+
+    guitest::ProgramDir dir;
+    std::unique_ptr<guitest::App> app;
+    frmKELHelp *w = nullptr;
+    QString error;
+};
+
+#define OPEN_SESSION(s) QVERIFY2((s).w, qPrintable((s).error))
+
+// A class node below the main root, as a level load would add it.
+TreeNode *addClassNode(TreeView *tree, const QString &key, int level)
+{
+    TreeNode *node = tree->Add(tree->node(QStringLiteral("BaseClass")), TreeView::tvwChild, key,
+                               key + QStringLiteral(" 类"), level);
+    if (node)
+        node->setTag(level);
+    return node;
+}
+
+void clickNode(TreeView *tree, TreeNode *node)
+{
+    node->EnsureVisible();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->indexOf(node)).center());
+}
+
+QPoint cellCentre(FlexGrid *grid, int row, int col)
+{
+    return grid->visualRect(grid->model()->index(row - 1, col)).center();
+}
+
+void clickRow(FlexGrid *grid, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, 0));
+}
+
+// What the platform delivers for a double-click: press, release, double-click, release.
+void doubleClickAt(QWidget *viewport, QPoint pos)
+{
+    QTest::mousePress(viewport, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pos);
+}
+
+void doubleClickRow(FlexGrid *grid, int row)
+{
+    doubleClickAt(grid->viewport(), cellCentre(grid, row, 0));
+}
+
+QStringList column(FlexGrid *grid, int col)
+{
+    QStringList cells;
+    for (int r = 1; r < grid->Rows(); ++r)
+        cells << grid->TextMatrix(r, col);
+    return cells;
+}
+
+// Everything a load may change, to tell whether an action left the view alone.
+QString viewSnapshot(const Session &s)
+{
+    QStringList state{QString::number(s.grid()->Rows()), QString::number(s.grid()->Row())};
+    for (int r = 0; r < s.grid()->Rows(); ++r)
+        for (int c = 0; c < s.grid()->Cols(); ++c)
+            state << s.grid()->TextMatrix(r, c);
+    state << s.pane()->Text();
+    return state.join(QLatin1Char('|'));
+}
+
+// One mark per character of the pane: 'B' bold and blue, 'b' bold only,
+// 'c' blue only, '.' neither.
+QString paneMarks(RichTextBox *pane)
+{
+    QTextCursor cursor(pane->document());
+    QString marks;
+    const int n = pane->document()->characterCount() - 1;
+    for (int i = 1; i <= n; ++i) {
+        cursor.setPosition(i);
+        const QTextCharFormat f = cursor.charFormat();
+        const bool bold = f.fontWeight() > QFont::Normal;
+        const bool blue = f.hasProperty(QTextFormat::ForegroundBrush)
+                          && f.foreground().color() == QColor(0, 0, 255);
+        marks += bold && blue ? QLatin1Char('B') : bold ? QLatin1Char('b') : blue ? QLatin1Char('c')
+                                                                                    : QLatin1Char('.');
+    }
+    return marks;
+}
+
+QString expectedMarks(const QString &code, const QString &name)
+{
+    return QString(3, QLatin1Char('.')) + QString(code.size(), QLatin1Char('B'))
+           + QString(3 + name.size(), QLatin1Char('.'));
+}
+
+bool pointerIsNormal() { return !BusyPointer::isBusy() && QGuiApplication::overrideCursor() == nullptr; }
+
+} // namespace
+
+class TestDetailView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clickOnClassListsItsFamily();
+    void familyOfNode_data();
+    void familyOfNode();
+    void rootsAndTablesChangeNothing_data();
+    void rootsAndTablesChangeNothing();
+    void rowClickUpdatesPaneOnly();
+    void doubleClickShowsRowFamily();
+    void paddedCodeIsTrimmedInPaneOnly();
+    void nothingFoundLeavesHeaderOnly();
+    void guardsStopQuietly_data();
+    void guardsStopQuietly();
+    void trappedErrors_data();
+    void trappedErrors();
+    void oneLevelUp_data();
+    void oneLevelUp();
+};
+
+void TestDetailView::clickOnClassListsItsFamily()
+{
+    Session s;
+    OPEN_SESSION(s);
+    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+
+    FlexGrid *grid = s.grid();
+    QCOMPARE(grid->Rows(), 4);
+    QCOMPARE(grid->Cols(), 4);
+    QCOMPARE(column(grid, 0), QStringList({"T", "TB", "TP"}));
+    QCOMPARE(column(grid, 1), QStringList({QStringLiteral("工业技术"), QStringLiteral("一般工业技术"),
+                                           QStringLiteral("自动化技术、计算机技术")}));
+    QCOMPARE(column(grid, 2), QStringList({"1", "2", "2"}));
+    QCOMPARE(column(grid, 3), QStringList({"", "", ""}));
+    QCOMPARE(grid->TextMatrix(0, 0), QStringLiteral(" 分类号"));
+    QCOMPARE(grid->TextMatrix(0, 3), QStringLiteral("编号"));
+    QCOMPARE(QList<int>({grid->ColWidth(0), grid->ColWidth(1), grid->ColWidth(2), grid->ColWidth(3)}),
+             QList<int>({1000, 3800, 500, 0}));
+    QCOMPARE(grid->ColAlignment(2), 4);
+
+    // Row 1 is highlighted across all four columns, and nothing else is.
+    for (int r = 1; r < grid->Rows(); ++r)
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(grid->cellBackColor(r, c) == kHighlight, r == 1);
+    QCOMPARE(grid->Row(), 1);
+    QCOMPARE(grid->Col(), 3);
+
+    QCOMPARE(s.pane()->Text(), QStringLiteral("   T   工业技术"));
+    QCOMPARE(paneMarks(s.pane()), expectedMarks("T", QStringLiteral("工业技术")));
+    QCOMPARE(s.pane()->SelStart(), 4);
+    QCOMPARE(s.pane()->SelLength(), 0);
+
+    QVERIFY(guitest::messages().isEmpty());
+    QVERIFY(pointerIsNormal());
+    QCOMPARE(s.tree()->node(QStringLiteral("T"))->Children(), 0); // the tree itself is left alone
+}
+
+void TestDetailView::familyOfNode_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("level"); // > 0: add the node below the main root first
+    QTest::addColumn<QStringList>("codes");
+
+    QTest::newRow("hidden subclass is listed") << "TP3" << 3 << QStringList({"TP3", "TP31", "TP33"});
+    QTest::newRow("class without subclasses") << "TP312" << 5 << QStringList({"TP312"});
+    QTest::newRow("quote inside a code") << "X'K" << 0 << QStringList({"X'K", "X'K1"});
+    // An auxiliary class: the class of that table only, and its own subclasses.
+    QTest::newRow("auxiliary first level") << "ff23" << 0 << QStringList({"3", "31"});
+    QTest::newRow("auxiliary second level") << "ff231" << 2 << QStringList({"31", "311"});
+    QTest::newRow("same codes in table 3") << "ff33" << 0 << QStringList({"3", "31"});
+}
+
+void TestDetailView::familyOfNode()
+{
+    QFETCH(QString, key);
+    QFETCH(int, level);
+    QFETCH(QStringList, codes);
+    Session s;
+    OPEN_SESSION(s);
+    if (level > 0)
+        QVERIFY(addClassNode(s.tree(), key, level));
+    clickNode(s.tree(), s.tree()->node(key));
+
+    QCOMPARE(column(s.grid(), 0), codes);
+    QCOMPARE(s.grid()->cellBackColor(1, 0), kHighlight);
+    QCOMPARE(s.grid()->cellBackColor(1, 3), kHighlight);
+    QCOMPARE(s.pane()->Text(), QStringLiteral("   ") + codes.first() + QStringLiteral("   ")
+                                   + s.grid()->TextMatrix(1, 1));
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    QVERIFY(pointerIsNormal());
+}
+
+void TestDetailView::rootsAndTablesChangeNothing_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("main root") << "BaseClass";
+    QTest::newRow("auxiliary root") << "ffclass";
+    QTest::newRow("table with classes") << "ff2";
+    QTest::newRow("empty table") << "ff5";
+}
+
+void TestDetailView::rootsAndTablesChangeNothing()
+{
+    QFETCH(QString, key);
+    Session s;
+    OPEN_SESSION(s);
+    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+    const QString before = viewSnapshot(s);
+
+    clickNode(s.tree(), s.tree()->node(key));
+    QCOMPARE(s.tree()->SelectedItem()->Key(), key);
+    QCOMPARE(viewSnapshot(s), before);
+    QVERIFY(guitest::messages().isEmpty());
+    QVERIFY(pointerIsNormal());
+}
+
+void TestDetailView::rowClickUpdatesPaneOnly()
+{
+    Session s;
+    OPEN_SESSION(s);
+    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+
+    clickRow(s.grid(), 3);
+    QCOMPARE(s.grid()->Row(), 3);
+    const QString name = QStringLiteral("自动化技术、计算机技术");
+    QCOMPARE(s.pane()->Text(), QStringLiteral("   TP   ") + name);
+    QCOMPARE(paneMarks(s.pane()), expectedMarks("TP", name));
+    // The highlight stays on row 1 until the next load.
+    QCOMPARE(s.grid()->cellBackColor(1, 0), kHighlight);
+    QVERIFY(s.grid()->cellBackColor(3, 0) != kHighlight);
+    QCOMPARE(column(s.grid(), 0), QStringList({"T", "TB", "TP"}));
+
+    // Moving the current row with the keyboard leaves the pane as it is.
+    s.grid()->setFocus();
+    QTest::keyClick(s.grid(), Qt::Key_Up);
+    QCOMPARE(s.pane()->Text(), QStringLiteral("   TP   ") + name);
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+void TestDetailView::doubleClickShowsRowFamily()
+{
+    Session s;
+    OPEN_SESSION(s);
+    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+
+    doubleClickRow(s.grid(), 3);
+    QCOMPARE(column(s.grid(), 0), QStringList({"TP", "TP3"}));
+    QCOMPARE(s.grid()->Row(), 1);
+    QCOMPARE(s.grid()->cellBackColor(1, 2), kHighlight);
+    QVERIFY(s.grid()->cellBackColor(2, 2) != kHighlight);
+    QCOMPARE(s.pane()->Text(), QStringLiteral("   TP   自动化技术、计算机技术"));
+
+    doubleClickRow(s.grid(), 2);
+    QCOMPARE(column(s.grid(), 0), QStringList({"TP3", "TP31", "TP33"}));
+
+    // Row 1 is the family head: the same family again.
+    doubleClickRow(s.grid(), 1);
+    QCOMPARE(column(s.grid(), 0), QStringList({"TP3", "TP31", "TP33"}));
+    QCOMPARE(s.pane()->Text(), QStringLiteral("   TP3   计算技术、计算机技术"));
+
+    QVERIFY(guitest::messages().isEmpty());
+    QVERIFY(pointerIsNormal());
+}
+
+void TestDetailView::paddedCodeIsTrimmedInPaneOnly()
+{
+    // A code stored with blanks around it sorts first in its family.
+    Session s(QStringLiteral("update b_c set b_c_ccod=' TP3  ' where b_c_ccod='TP3'"));
+    OPEN_SESSION(s);
+    QVERIFY(addClassNode(s.tree(), QStringLiteral("TP"), 2));
+    clickNode(s.tree(), s.tree()->node(QStringLiteral("TP")));
+
+    QCOMPARE(column(s.grid(), 0), QStringList({" TP3  ", "TP"}));
+    const QString name = QStringLiteral("计算技术、计算机技术");
+    QCOMPARE(s.pane()->Text(), QStringLiteral("   TP3   ") + name);
+    QCOMPARE(paneMarks(s.pane()), expectedMarks("TP3", name));
+
+    // The double-click takes the cell as it stands: the padded class alone, not
+    // the subclasses that name "TP3" as their parent.
+    doubleClickRow(s.grid(), 1);
+    QCOMPARE(column(s.grid(), 0), QStringList({" TP3  "}));
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+}
+
+void TestDetailView::nothingFoundLeavesHeaderOnly()
+{
+    Session s;
+    OPEN_SESSION(s);
+    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+
+    // A node whose class is not in the database.
+    QVERIFY(addClassNode(s.tree(), QStringLiteral("ZZ"), 1));
+    clickNode(s.tree(), s.tree()->node(QStringLiteral("ZZ")));
+    QCOMPARE(guitest::messages().size(), 1);
+    const MessageBox::Shown box = guitest::messages().first();
+    QCOMPARE(box.text, QStringLiteral("没有找到该分类的信息！"));
+    QCOMPARE(box.caption, QStringLiteral("操作提示"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(s.grid()->Rows(), 1);
+    QCOMPARE(s.grid()->Cols(), 4);
+    QCOMPARE(s.grid()->TextMatrix(0, 3), QStringLiteral("编号"));
+    QVERIFY(s.grid()->ColWidth(3) > 0); // sized by its header text alone
+    QCOMPARE(s.pane()->Text().trimmed(), QString());
+    QVERIFY(pointerIsNormal());
+
+    // The same for a grid row whose class has gone from a replaced database.
+    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+    QString error;
+    QVERIFY2(execSql(s.dir.dataFile(), QStringLiteral("delete from b_c where b_c_ccod like 'TB%'"), &error),
+             qPrintable(error));
+    guitest::resetMessages();
+    doubleClickRow(s.grid(), 2);
+    QCOMPARE(guitest::lastMessage(), QStringLiteral("没有找到该分类子分类的信息！"));
+    QCOMPARE(guitest::messages().size(), 1);
+    QCOMPARE(s.grid()->Rows(), 1);
+    QVERIFY(s.grid()->ColWidth(3) > 0);
+    QVERIFY(pointerIsNormal());
+}
+
+void TestDetailView::guardsStopQuietly_data()
+{
+    QTest::addColumn<QString>("tweak");
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("no node selected") << QString() << "loadData";
+    QTest::newRow("grid holds only its header") << QString() << "loaddataR";
+    // TB's code emptied: row 1 of T's family has an empty code cell.
+    QTest::newRow("row 1 without a code")
+        << "update b_c set b_c_ccod='' where b_c_ccod='TB'" << "loaddataR";
+    // TB's code made of blanks: the current row's code trims to nothing.
+    QTest::newRow("blank code one level up")
+        << "update b_c set b_c_ccod='   ' where b_c_ccod='TB'" << "LoadFather";
+}
+
+void TestDetailView::guardsStopQuietly()
+{
+    QFETCH(QString, tweak);
+    QFETCH(QString, action);
+    Session s(tweak);
+    OPEN_SESSION(s);
+    if (!tweak.isEmpty()) {
+        clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+        QCOMPARE(column(s.grid(), 0).size(), 3);
+        QVERIFY(s.grid()->TextMatrix(1, 0).trimmed().isEmpty());
+        if (action == QLatin1String("loaddataR"))
+            clickRow(s.grid(), 3); // a row with a code: the guard looks at row 1
+    }
+    const QString before = viewSnapshot(s);
+
+    if (action == QLatin1String("loadData")) {
+        s.tree()->setSelectedItem(nullptr);
+        QVERIFY(!s.tree()->SelectedItem());
+        s.w->loadData();
+    } else if (action == QLatin1String("loaddataR")) {
+        s.w->loaddataR();
+    } else {
+        s.w->LoadFather();
+    }
+    QCOMPARE(viewSnapshot(s), before);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    QVERIFY(pointerIsNormal());
+}
+
+void TestDetailView::trappedErrors_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("fileGone");
+    QTest::addColumn<QString>("detail"); // in the description; "" for the data file's path
+
+    QTest::newRow("tree click, file gone") << "tree" << true << QString();
+    QTest::newRow("row double-click, file gone") << "row" << true << QString();
+    QTest::newRow("one level up, file gone") << "up" << true << QString();
+    // The family head's parent code cannot be read.
+    QTest::newRow("one level up, parent code missing") << "up" << false << QStringLiteral("Null");
+}
+
+void TestDetailView::trappedErrors()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, fileGone);
+    QFETCH(QString, detail);
+    Session s(fileGone ? QString() : QStringLiteral("update b_c set b_c_fcode=NULL where b_c_ccod='T'"));
+    OPEN_SESSION(s);
+    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+    QCOMPARE(column(s.grid(), 0), QStringList({"T", "TB", "TP"}));
+    if (action == QLatin1String("row"))
+        clickRow(s.grid(), 3); // as the double-click's own first click does
+    const QString before = viewSnapshot(s);
+    if (fileGone)
+        QVERIFY(QFile::rename(s.dir.dataFile(), s.dir.dataFile() + QStringLiteral(".gone")));
+
+    if (action == QLatin1String("tree"))
+        clickNode(s.tree(), s.tree()->node(QStringLiteral("A")));
+    else if (action == QLatin1String("row"))
+        doubleClickRow(s.grid(), 3);
+    else
+        s.w->LoadFather(); // row 1, T: its parent code is looked up
+
+    QCOMPARE(guitest::messages().size(), 1);
+    const MessageBox::Shown box = guitest::messages().first();
+    QVERIFY2(box.text.startsWith(kLead), qPrintable(box.text));
+    QVERIFY2(box.text.contains(detail.isEmpty() ? s.dir.dataFile() : detail), qPrintable(box.text));
+    QCOMPARE(box.caption, QStringLiteral("操作提示"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(pointerIsNormal());
+    // The failure came before the grid was emptied.
+    QCOMPARE(viewSnapshot(s), before);
+}
+
+void TestDetailView::oneLevelUp_data()
+{
+    QTest::addColumn<QString>("key");         // tree node whose family is shown first
+    QTest::addColumn<int>("level");           // > 0: add that node below the main root
+    QTest::addColumn<int>("row");             // current row when moving up
+    QTest::addColumn<QStringList>("codes");   // family shown afterwards; empty: unchanged
+
+    QTest::newRow("subclass row: the head among its siblings") << "TP3" << 3 << 2 << QStringList({"TP", "TP3"});
+    QTest::newRow("head row: two levels up") << "TP3" << 3 << 1 << QStringList({"T", "TB", "TP"});
+    QTest::newRow("subclass of a main class: the main classes")
+        << "T" << 0 << 3 << QStringList({"A", "T", "X'K"});
+    QTest::newRow("main class at the top") << "T" << 0 << 1 << QStringList();
+    QTest::newRow("quote inside a code: subclass row") << "X'K" << 0 << 2 << QStringList({"A", "T", "X'K"});
+    QTest::newRow("top of an auxiliary table") << "ff23" << 0 << 1 << QStringList();
+}
+
+void TestDetailView::oneLevelUp()
+{
+    QFETCH(QString, key);
+    QFETCH(int, level);
+    QFETCH(int, row);
+    QFETCH(QStringList, codes);
+    Session s;
+    OPEN_SESSION(s);
+    if (level > 0)
+        QVERIFY(addClassNode(s.tree(), key, level));
+    clickNode(s.tree(), s.tree()->node(key));
+    if (row != 1)
+        clickRow(s.grid(), row);
+    QCOMPARE(s.grid()->Row(), row);
+    const QString before = viewSnapshot(s);
+
+    s.w->LoadFather();
+    if (codes.isEmpty()) {
+        QCOMPARE(viewSnapshot(s), before);
+    } else {
+        QCOMPARE(column(s.grid(), 0), codes);
+        QCOMPARE(s.grid()->Row(), 1);
+        QCOMPARE(s.grid()->cellBackColor(1, 0), kHighlight);
+        QCOMPARE(s.grid()->ColWidth(3), 0);
+        QCOMPARE(s.pane()->Text(),
+                 QStringLiteral("   ") + codes.first() + QStringLiteral("   ") + s.grid()->TextMatrix(1, 1));
+    }
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    QVERIFY(pointerIsNormal());
+}
+
+QTEST_MAIN(TestDetailView)
+#include "test_detailview.moc"

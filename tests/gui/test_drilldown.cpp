@@ -1,0 +1,482 @@
+// Loading a class's subclasses into the tree on double-click or Enter.
+#include "guitest.h"
+
+#include "browser/frmkelhelp.h"
+#include "controls/busypointer.h"
+#include "controls/flexgrid.h"
+#include "controls/treeview.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Q/P/Q9 is a branch where a level was loaded by code prefix: Q95 and Q95.2
+// name Q9 as their parent. K has a hidden, a numeric and a located subclass.
+// W has enough subclasses to need scrolling. Tables 2 and 3 both use 3 and 31.
+QString classesText()
+{
+    QString tsv = QStringLiteral(
+        "Q\tQ类\t1\t\t1\tbaseclass\n"
+        "P\tP类\t2\tQ\t1\tbaseclass\n"
+        "Q9\t九\t3\tP\t1\tbaseclass\n"
+        "Q91\t九一\t4\tQ9\t1\tbaseclass\n"
+        "Q94\t九四\t4\tQ9\t1\tbaseclass\n"
+        "Q95\t九五\t4\tQ9\t1\tbaseclass\n"
+        "Q95.2\t九五点二\t4\tQ9\t1\tbaseclass\n"
+        "A\t甲\t1\t\t1\tbaseclass\n"
+        "AB\t甲乙\t1\t\t1\tbaseclass\n"
+        "A1\t甲一\t2\tA\t1\tbaseclass\n"
+        "AB1\t甲乙一\t2\tA\t1\tbaseclass\n"
+        "K\t庚\t1\t\t1\tbaseclass\n"
+        "K1\t庚一（停用）\t2\tK\t0\tbaseclass\n"
+        "12\t数字类\t2\tK\t1\tbaseclass\n"
+        "K2\t庚二\t2\tK\t1\tbaseclass\n"
+        "K3\t庚三\t2\tK\t1\tbaseclass\n"
+        "T\t工业技术\t1\t\t1\tbaseclass\n"
+        "TB\t一般工业技术\t2\tT\t1\tbaseclass\n"
+        "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\n"
+        "TP3\t计算技术、计算机技术\t3\tTP\t1\tbaseclass\n"
+        "TP31\t计算机软件\t4\tTP3\t1\tbaseclass\n"
+        "TP33\t电子数字计算机\t4\tTP3\t1\tbaseclass\n"
+        "X'K\t引号类\t1\t\t1\tbaseclass\n"
+        "X'K1\t引号子类\t2\tX'K\t1\tbaseclass\n"
+        "1\t世界\t1\tff2\t1\tff2\n"
+        "3\t亚洲\t1\tff2\t1\tff2\n"
+        "31\t东亚\t2\tff23\t1\tff2\n"
+        "311\t中国\t3\tff231\t1\tff2\n"
+        "3111\t华北\t4\tff2311\t1\tff2\n"
+        "3\t东北地区\t1\tff3\t1\tff3\n"
+        "31\t辽宁省\t2\tff33\t1\tff3\n"
+        "W\t多子类\t1\t\t1\tbaseclass\n");
+    for (int i = 1; i <= 40; ++i)
+        tsv += QStringLiteral("W%1\t子类%1\t2\tW\t1\tbaseclass\n").arg(i, 2, 10, QLatin1Char('0'));
+    // A chain seventeen levels deep: Z, Z1, Z11, ...
+    QString code = QStringLiteral("Z"), parent;
+    for (int level = 1; level <= 17; ++level) {
+        tsv += QStringLiteral("%1\t第%2级\t%2\t%3\t1\tbaseclass\n").arg(code).arg(level).arg(parent);
+        parent = code;
+        code += QLatin1Char('1');
+    }
+    return tsv;
+}
+
+struct Session
+{
+    Session() : dir(classesText())
+    {
+        if (!dir.ok()) {
+            error = dir.error();
+            return;
+        }
+        app = std::make_unique<guitest::App>(dir.path());
+        w = app->openBrowser();
+        if (!w)
+            error = QStringLiteral("no browser window: ") + guitest::lastMessage();
+        guitest::resetMessages();
+    }
+    TreeView *tree() const { return w->TreeView1; }
+    TreeNode *node(const QString &key) const { return w->TreeView1->node(key); }
+
+    guitest::ProgramDir dir;
+    std::unique_ptr<guitest::App> app;
+    frmKELHelp *w = nullptr;
+    QString error;
+};
+
+#define OPEN_SESSION(s) QVERIFY2((s).w, qPrintable((s).error))
+
+// Adds nodes below a parent in one go, as a level load does.
+void addLevel(TreeView *tree, const QString &parentKey, const QStringList &keys, int level)
+{
+    for (const QString &key : keys) {
+        TreeNode *node = tree->Add(parentKey, TreeView::tvwChild, key, key + QStringLiteral(" 类"), level);
+        QVERIFY2(node, qPrintable(key));
+        node->setTag(level);
+        node->setImage(QStringLiteral("ico%1").arg(level));
+    }
+}
+
+QPoint nodeCentre(TreeView *tree, TreeNode *node)
+{
+    node->EnsureVisible();
+    return tree->visualRect(tree->indexOf(node)).center();
+}
+
+// What the platform delivers for a double-click: press, release, double-click, release.
+void doubleClickNode(TreeView *tree, TreeNode *node)
+{
+    const QPoint pos = nodeCentre(tree, node);
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, pos);
+}
+
+// Selects a node the way a user does, then presses and releases Enter.
+void enterOnNode(TreeView *tree, TreeNode *node, Qt::KeyboardModifiers modifiers = {})
+{
+    tree->setSelectedItem(node);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Return, modifiers);
+}
+
+QStringList childKeys(TreeNode *node)
+{
+    QStringList keys;
+    for (TreeNode *c : node->childNodes())
+        keys << c->Key();
+    return keys;
+}
+
+bool fullyShown(TreeView *tree, TreeNode *node)
+{
+    const QRect r = tree->visualRect(tree->indexOf(node));
+    return r.isValid() && tree->viewport()->rect().contains(r);
+}
+
+QStringList gridCodes(FlexGrid *grid)
+{
+    QStringList codes;
+    for (int r = 1; r < grid->Rows(); ++r)
+        codes << grid->TextMatrix(r, 0);
+    return codes;
+}
+
+bool pointerIsNormal() { return !BusyPointer::isBusy() && QGuiApplication::overrideCursor() == nullptr; }
+
+} // namespace
+
+class TestDrillDown : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void guardKeepsPrefixLoadedClassesOut_data();
+    void guardKeepsPrefixLoadedClassesOut();
+    void levelOneGuardScansLevelOneNodes();
+    void subclassesArriveInCodeOrderAndShow();
+    void newLevelFollowsStoredLevel();
+    void subclassesTheTreeRefuses();
+    void classWithoutSubclassesChangesNothing();
+    void nodeWithChildrenIsOnlyOpenedOrClosed();
+    void enterLoadsWithAnyModifier_data();
+    void enterLoadsWithAnyModifier();
+    void enterOnNodeWithChildrenAddsNothing();
+    void otherKeysDoNothing();
+    void rootsAndTablesAreNoClass_data();
+    void rootsAndTablesAreNoClass();
+    void auxiliaryTableThreeLevelsDeep();
+    void levelsBeyondTheIconList();
+    void quoteInsideACode();
+    void databaseGoneIsReportedAsNoClass();
+};
+
+void TestDrillDown::guardKeepsPrefixLoadedClassesOut_data()
+{
+    QTest::addColumn<QStringList>("siblings"); // loaded below P together with Q9
+    QTest::addColumn<QStringList>("children");  // Q9's children afterwards
+
+    QTest::newRow("Q95 beside Q9") << QStringList({"Q9", "Q95"}) << QStringList({"Q91", "Q94"});
+    QTest::newRow("Q9 alone") << QStringList({"Q9"}) << QStringList({"Q91", "Q94", "Q95", "Q95.2"});
+}
+
+void TestDrillDown::guardKeepsPrefixLoadedClassesOut()
+{
+    QFETCH(QStringList, siblings);
+    QFETCH(QStringList, children);
+    Session s;
+    OPEN_SESSION(s);
+    addLevel(s.tree(), QStringLiteral("Q"), {QStringLiteral("P")}, 2);
+    addLevel(s.tree(), QStringLiteral("P"), siblings, 3);
+    TreeNode *q9 = s.node(QStringLiteral("Q9"));
+
+    doubleClickNode(s.tree(), q9);
+
+    QCOMPARE(childKeys(q9), children);
+    for (TreeNode *c : q9->childNodes()) {
+        QCOMPARE(c->tagValue(), 4);
+        QCOMPARE(c->Image(), QStringLiteral("ico4"));
+    }
+    QCOMPARE(s.node(QStringLiteral("Q91"))->Text(), QStringLiteral("Q91 九一"));
+    if (siblings.contains(QStringLiteral("Q95"))) {
+        // Q95 stays where the level load put it; Q95.2 is kept out.
+        QCOMPARE(s.node(QStringLiteral("Q95"))->Parent()->Key(), QStringLiteral("P"));
+        QVERIFY(!s.node(QStringLiteral("Q95.2")));
+    }
+    QVERIFY(q9->Expanded());
+    QVERIFY(fullyShown(s.tree(), s.node(children.last())));
+    // The click before the double-click shows Q9's family.
+    QCOMPARE(gridCodes(s.w->MSHFlexGrid2), QStringList({"Q9", "Q91", "Q94", "Q95", "Q95.2"}));
+    QCOMPARE(s.tree()->SelectedItem(), q9);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    QVERIFY(pointerIsNormal());
+}
+
+void TestDrillDown::levelOneGuardScansLevelOneNodes()
+{
+    // A and AB are both level-1 classes; AB1 names A as its parent.
+    Session s;
+    OPEN_SESSION(s);
+    enterOnNode(s.tree(), s.node(QStringLiteral("A")));
+    QCOMPARE(childKeys(s.node(QStringLiteral("A"))), QStringList({"A1"}));
+    QVERIFY(!s.node(QStringLiteral("AB1")));
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+void TestDrillDown::subclassesArriveInCodeOrderAndShow()
+{
+    Session s;
+    OPEN_SESSION(s);
+    TreeNode *w = s.node(QStringLiteral("W"));
+    doubleClickNode(s.tree(), w);
+
+    QStringList expected;
+    for (int i = 1; i <= 40; ++i)
+        expected << QStringLiteral("W%1").arg(i, 2, 10, QLatin1Char('0'));
+    QCOMPARE(childKeys(w), expected);
+    QVERIFY(w->Expanded());
+    // The last one is scrolled into view; the first has gone out of it.
+    QVERIFY(fullyShown(s.tree(), s.node(QStringLiteral("W40"))));
+    QVERIFY(!fullyShown(s.tree(), s.node(QStringLiteral("W01"))));
+    QCOMPARE(s.tree()->SelectedItem(), w);
+    QVERIFY(guitest::messages().isEmpty());
+    QVERIFY(pointerIsNormal());
+}
+
+void TestDrillDown::newLevelFollowsStoredLevel()
+{
+    // TP3 is stored at level 3 but stands in the tree with the tag 7.
+    Session s;
+    OPEN_SESSION(s);
+    addLevel(s.tree(), QStringLiteral("T"), {QStringLiteral("TP3")}, 7);
+    doubleClickNode(s.tree(), s.node(QStringLiteral("TP3")));
+    QCOMPARE(childKeys(s.node(QStringLiteral("TP3"))), QStringList({"TP31", "TP33"}));
+    QCOMPARE(s.node(QStringLiteral("TP31"))->tagValue(), 4);
+    QCOMPARE(s.node(QStringLiteral("TP33"))->Image(), QStringLiteral("ico4"));
+}
+
+void TestDrillDown::subclassesTheTreeRefuses()
+{
+    // K1 is hidden and still loaded; "12" reads as a number; K2 was placed
+    // elsewhere by a locate.
+    Session s;
+    OPEN_SESSION(s);
+    addLevel(s.tree(), QStringLiteral("T"), {QStringLiteral("K2")}, 2);
+    doubleClickNode(s.tree(), s.node(QStringLiteral("K")));
+    QCOMPARE(childKeys(s.node(QStringLiteral("K"))), QStringList({"K1", "K3"}));
+    QCOMPARE(s.node(QStringLiteral("K2"))->Parent()->Key(), QStringLiteral("T"));
+    QVERIFY(guitest::messages().isEmpty());
+    QVERIFY(pointerIsNormal());
+}
+
+void TestDrillDown::classWithoutSubclassesChangesNothing()
+{
+    Session s;
+    OPEN_SESSION(s);
+    addLevel(s.tree(), QStringLiteral("T"), {QStringLiteral("TP31")}, 4);
+    const int count = s.tree()->Count();
+    doubleClickNode(s.tree(), s.node(QStringLiteral("TP31")));
+    QCOMPARE(s.tree()->Count(), count);
+    QVERIFY(guitest::messages().isEmpty());
+    QVERIFY(pointerIsNormal());
+}
+
+void TestDrillDown::nodeWithChildrenIsOnlyOpenedOrClosed()
+{
+    Session s;
+    OPEN_SESSION(s);
+    TreeNode *t = s.node(QStringLiteral("T"));
+    doubleClickNode(s.tree(), t);
+    QCOMPARE(childKeys(t), QStringList({"TB", "TP"}));
+    QVERIFY(t->Expanded());
+    const int count = s.tree()->Count();
+
+    // Drilling again finds children: the tree only closes and reopens the node.
+    doubleClickNode(s.tree(), t);
+    QCOMPARE(s.tree()->Count(), count);
+    QVERIFY(!t->Expanded());
+    doubleClickNode(s.tree(), t);
+    QCOMPARE(s.tree()->Count(), count);
+    QVERIFY(t->Expanded());
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+void TestDrillDown::enterLoadsWithAnyModifier_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("plain") << int(Qt::NoModifier);
+    QTest::newRow("shift") << int(Qt::ShiftModifier);
+    QTest::newRow("ctrl") << int(Qt::ControlModifier);
+    QTest::newRow("alt") << int(Qt::AltModifier);
+}
+
+void TestDrillDown::enterLoadsWithAnyModifier()
+{
+    QFETCH(int, modifiers);
+    Session s;
+    OPEN_SESSION(s);
+    TreeNode *t = s.node(QStringLiteral("T"));
+    s.tree()->setSelectedItem(t);
+    s.tree()->setFocus();
+
+    // Pressing alone does nothing; the release drills.
+    QTest::keyPress(s.tree(), Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(t->Children(), 0);
+    QTest::keyRelease(s.tree(), Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(childKeys(t), QStringList({"TB", "TP"}));
+    QVERIFY(t->Expanded());
+    // No click happened: the grid still holds only its header.
+    QCOMPARE(s.w->MSHFlexGrid2->Rows(), 1);
+    QVERIFY(pointerIsNormal());
+}
+
+void TestDrillDown::enterOnNodeWithChildrenAddsNothing()
+{
+    Session s;
+    OPEN_SESSION(s);
+    // T shows only TB, as if the rest of its level had not been loaded.
+    addLevel(s.tree(), QStringLiteral("T"), {QStringLiteral("TB")}, 2);
+    enterOnNode(s.tree(), s.node(QStringLiteral("T")));
+    QCOMPARE(childKeys(s.node(QStringLiteral("T"))), QStringList({"TB"}));
+    QVERIFY(guitest::messages().isEmpty());
+
+    // The lookup still runs: a node whose class is unknown is reported.
+    addLevel(s.tree(), QStringLiteral("BaseClass"), {QStringLiteral("ZZ")}, 1);
+    addLevel(s.tree(), QStringLiteral("ZZ"), {QStringLiteral("ZZ1")}, 2);
+    enterOnNode(s.tree(), s.node(QStringLiteral("ZZ")));
+    QCOMPARE(guitest::lastMessage(), QStringLiteral("没有找到该分类的信息！"));
+    QCOMPARE(childKeys(s.node(QStringLiteral("ZZ"))), QStringList({"ZZ1"}));
+    QVERIFY(pointerIsNormal());
+}
+
+void TestDrillDown::otherKeysDoNothing()
+{
+    Session s;
+    OPEN_SESSION(s);
+    s.node(QStringLiteral("BaseClass"))->setExpanded(true);
+    TreeNode *a = s.node(QStringLiteral("A"));
+    s.tree()->setSelectedItem(a);
+    s.tree()->setFocus();
+    const int count = s.tree()->Count();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space, Qt::Key_Right})
+        QTest::keyClick(s.tree(), key);
+    QCOMPARE(s.tree()->Count(), count);
+    QCOMPARE(s.w->MSHFlexGrid2->Rows(), 1); // arrow keys do not refresh the grid
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+void TestDrillDown::rootsAndTablesAreNoClass_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("doubleClick");
+
+    QTest::newRow("Enter on the main root") << "BaseClass" << false;
+    QTest::newRow("Enter on the auxiliary root") << "ffclass" << false;
+    QTest::newRow("Enter on a table") << "ff2" << false;
+    QTest::newRow("Enter on an empty table") << "ff5" << false;
+    QTest::newRow("double-click on an empty table") << "ff5" << true;
+}
+
+void TestDrillDown::rootsAndTablesAreNoClass()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, doubleClick);
+    Session s;
+    OPEN_SESSION(s);
+    TreeNode *node = s.node(key);
+    const QStringList before = childKeys(node);
+    if (doubleClick)
+        doubleClickNode(s.tree(), node);
+    else
+        enterOnNode(s.tree(), node);
+
+    QCOMPARE(guitest::messages().size(), 1);
+    const MessageBox::Shown box = guitest::messages().first();
+    QCOMPARE(box.text, QStringLiteral("没有找到该分类的信息！"));
+    QCOMPARE(box.caption, QStringLiteral("操作提示"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(childKeys(node), before);
+    QVERIFY(pointerIsNormal());
+}
+
+void TestDrillDown::auxiliaryTableThreeLevelsDeep()
+{
+    Session s;
+    OPEN_SESSION(s);
+    FlexGrid *grid = s.w->MSHFlexGrid2;
+
+    struct Step { const char *key; const char *child; const char *text; int level; QStringList family; };
+    const Step steps[] = {
+        {"ff23", "ff231", "31 东亚", 2, {"3", "31"}},
+        {"ff231", "ff2311", "311 中国", 3, {"31", "311"}},
+        {"ff2311", "ff23111", "3111 华北", 4, {"311", "3111"}},
+        // The same codes in table 3 get keys of their own.
+        {"ff33", "ff331", "31 辽宁省", 2, {"3", "31"}},
+    };
+    for (const Step &step : steps) {
+        TreeNode *node = s.node(QString::fromUtf8(step.key));
+        QVERIFY2(node, step.key);
+        doubleClickNode(s.tree(), node);
+        QCOMPARE(childKeys(node), QStringList({QString::fromUtf8(step.child)}));
+        TreeNode *child = node->Child();
+        QCOMPARE(child->Text(), QString::fromUtf8(step.text));
+        QCOMPARE(child->tagValue(), step.level);
+        QCOMPARE(child->Image(), QStringLiteral("ico%1").arg(step.level));
+        QVERIFY(fullyShown(s.tree(), child));
+        // The click before it showed the class of that table with its subclasses.
+        QCOMPARE(gridCodes(grid), step.family);
+        QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    }
+    QVERIFY(pointerIsNormal());
+}
+
+void TestDrillDown::levelsBeyondTheIconList()
+{
+    Session s;
+    OPEN_SESSION(s);
+    const QString level15 = QStringLiteral("Z") + QString(14, QLatin1Char('1'));
+    addLevel(s.tree(), QStringLiteral("Z"), {level15}, 15);
+
+    doubleClickNode(s.tree(), s.node(level15));
+    TreeNode *level16 = s.node(level15 + QLatin1Char('1'));
+    QVERIFY(level16);
+    QCOMPARE(level16->tagValue(), 16);
+    QCOMPARE(level16->Image(), QStringLiteral("ico15"));
+
+    doubleClickNode(s.tree(), level16);
+    TreeNode *level17 = s.node(level15 + QStringLiteral("11"));
+    QVERIFY(level17);
+    QCOMPARE(level17->tagValue(), 17);
+    QCOMPARE(level17->Image(), QStringLiteral("ico15"));
+    QVERIFY(guitest::messages().isEmpty());
+    QVERIFY(pointerIsNormal());
+}
+
+void TestDrillDown::quoteInsideACode()
+{
+    Session s;
+    OPEN_SESSION(s);
+    doubleClickNode(s.tree(), s.node(QStringLiteral("X'K")));
+    QCOMPARE(childKeys(s.node(QStringLiteral("X'K"))), QStringList({"X'K1"}));
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+}
+
+void TestDrillDown::databaseGoneIsReportedAsNoClass()
+{
+    Session s;
+    OPEN_SESSION(s);
+    QVERIFY(QFile::rename(s.dir.dataFile(), s.dir.dataFile() + QStringLiteral(".gone")));
+    enterOnNode(s.tree(), s.node(QStringLiteral("T")));
+    QCOMPARE(guitest::messages().size(), 1);
+    QCOMPARE(guitest::lastMessage(), QStringLiteral("没有找到该分类的信息！"));
+    QCOMPARE(s.node(QStringLiteral("T"))->Children(), 0);
+    QVERIFY(pointerIsNormal());
+}
+
+QTEST_MAIN(TestDrillDown)
+#include "test_drilldown.moc"
