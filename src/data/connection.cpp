@@ -337,7 +337,14 @@ QVariant columnValue(sqlite3_stmt *stmt, int col)
     }
 }
 
+StatementObserver g_statementObserver;
+
 } // namespace
+
+void setStatementObserver(StatementObserver observer)
+{
+    g_statementObserver = std::move(observer);
+}
 
 std::shared_ptr<Connection> Connection::Open(const QString &connStr)
 {
@@ -405,6 +412,8 @@ Connection::~Connection()
 
 RowTable Connection::query(const QString &sql)
 {
+    if (g_statementObserver)
+        g_statementObserver(sql);
     if (!m_db)
         throw DbError(QStringLiteral("连接已关闭。"));
     const QByteArray text = rewriteTopClause(sql).toUtf8();

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -41,5 +42,10 @@ private:
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;
+
+// For measuring: called with every SQL text a connection is asked to run, as
+// the caller built it, before it runs. An empty function stops the calls.
+using StatementObserver = std::function<void(const QString &sql)>;
+void setStatementObserver(StatementObserver observer);
 
 } // namespace kel

@@ -115,6 +115,7 @@ private slots:
     void recordsetOutlivesConnection();
     void connectedRecordsetKeepsConnection();
     void cursorAndFields();
+    void statementObserver();
 
     void refusesEverythingButReading_data();
     void refusesEverythingButReading();
@@ -546,6 +547,22 @@ void TestDataLayer::cursorAndFields()
     } catch (const DbError &e) {
         QCOMPARE(e.description(), QStringLiteral("项目在此集合中找不到。 (b_c_cnam)"));
     }
+}
+
+void TestDataLayer::statementObserver()
+{
+    QStringList seen;
+    setStatementObserver([&](const QString &sql) { seen << sql; });
+    strConn = m_connStr;
+    adoClass ado;
+    const QString top = QStringLiteral("select top 1 b_c_fcode from b_c where b_c_ccod='TP3'");
+    QVERIFY(ado.GetRecordset(top));
+    QVERIFY(!ado.GetRecordset(QStringLiteral("select '")));
+    QVERIFY(openConnectedRecordset(m_connStr, QStringLiteral("select 1")));
+    setStatementObserver({});
+    QVERIFY(ado.GetRecordset(top));
+    // As the caller built them, failing ones too, and nothing once switched off.
+    QCOMPARE(seen, (QStringList{top, QStringLiteral("select '"), QStringLiteral("select 1")}));
 }
 
 // ---------------------------------------------------------------------------
