@@ -9,18 +9,24 @@
 class QLabel;
 class QPushButton;
 
-// The About dialog.
+// The About dialog: product name and the maker's details over a background
+// picture, and a button that starts the system-information program.
 class AboutFrm : public QDialog
 {
     Q_OBJECT
 public:
     explicit AboutFrm(QWidget *parent = nullptr);
 
+    // Starts the system-information program named by the registry, or says
+    // that it is unavailable.
     void StartSysInfo();
 
+    // Where StartSysInfo looks and how it starts a program; the platform's own
+    // unless replaced.
     std::shared_ptr<Registry> registry;
     std::shared_ptr<ProcessStarter> starter;
 
+    QLabel *Image1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label3 = nullptr;
     QLabel *Label4 = nullptr;

@@ -1,4 +1,36 @@
 // The class grid's context menu.
 #include "browser/frmkelhelp.h"
 
-void frmKELHelp::MSHFlexGrid2_MouseDown(int, int, double, double) {}
+#include "browser/menuclass.h"
+#include "controls/flexgrid.h"
+#include "search/quicksearch.h"
+
+namespace {
+enum GridMenuItem { kUpOneLevel = 1, kDownOneLevel = 3, kLocate = 5 };
+} // namespace
+
+// Only the right button on its own opens the menu. The commands act on the row
+// that was current before the click; the row under the pointer does not matter.
+void frmKELHelp::MSHFlexGrid2_MouseDown(int button, int, double, double)
+{
+    if (button != 2)
+        return;
+
+    menuClass menu;
+    const int r = menu.Popup(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"),
+                                         QStringLiteral("下一级分类"), QStringLiteral("-"),
+                                         QStringLiteral("定位")});
+    switch (r) {
+    case kUpOneLevel:
+        LoadFather();
+        break;
+    case kDownOneLevel:
+        loaddataR();
+        break;
+    case kLocate:
+        Search(QuickSearch::trimBlanks(MSHFlexGrid2->TextMatrix(MSHFlexGrid2->Row(), 0)));
+        break;
+    default:
+        break;
+    }
+}

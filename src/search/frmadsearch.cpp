@@ -1,14 +1,310 @@
+// The advanced search window: up to three conditions on the class table, each a
+// field, a match mode and a text, joined by "与" or "或" into one WHERE text that
+// the browser window's class search runs.
 #include "search/frmadsearch.h"
 
-#include <QCloseEvent>
+#include "controls/messagebox.h"
+#include "controls/skin.h"
+#include "controls/twips.h"
+#include "data/sqltext.h"
+#include "search/browserapi.h"
+#include "search/quicksearch.h"
 
-frmAdSearch::frmAdSearch(QWidget *parent) : QWidget(parent) { setObjectName("frmAdSearch"); }
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+const QString kNothingToSearch = QStringLiteral("请输入你要查询的项!");
+const QString kOwnFailure = QStringLiteral("查找时出错了,请检查你输入条件的合法性");
+
+struct Entry
+{
+    const char *text;
+    const char *sql;
+};
+
+// Field fragments: a blank, the column, a blank.
+const Entry kFields[] = {
+    {"分类号", " b_c_ccod "},
+    {"分类名", " b_c_cnam "},
+    {"主题词", " b_c_ctit "},
+};
+
+// Match templates; "##" stands for the search text.
+const Entry kModes[] = {
+    {"完全一致", " = '##'"},
+    {"前方一致", " like '##%'"},
+    {"后方一致", " like '%##'"},
+    {"模糊匹配", " like '%##%'"},
+    {"不包含", " not like'%##%'"},
+};
+
+const Entry kJoiners[] = {
+    {"与", " and "},
+    {"或", " or "},
+};
+
+template <size_t N>
+QStringList entryTexts(const Entry (&table)[N])
+{
+    QStringList texts;
+    for (const Entry &e : table)
+        texts.append(QString::fromUtf8(e.text));
+    return texts;
+}
+
+// Exact lookup: case and blanks count. false when the text is no entry.
+template <size_t N>
+bool lookUp(const Entry (&table)[N], const QString &text, QString *sql)
+{
+    for (const Entry &e : table) {
+        if (text == QString::fromUtf8(e.text)) {
+            *sql = QString::fromUtf8(e.sql);
+            return true;
+        }
+    }
+    return false;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double left, double width)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromUtf8(name));
+    Twips::setGeometry(l, left, 240, width, 255);
+    return l;
+}
+
+} // namespace
+
+QStringList frmAdSearch::fieldEntries() { return entryTexts(kFields); }
+QStringList frmAdSearch::modeEntries() { return entryTexts(kModes); }
+QStringList frmAdSearch::logicEntries() { return entryTexts(kJoiners); }
+
+frmAdSearch::frmAdSearch(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmAdSearch"));
+    setWindowTitle(QStringLiteral("高级检索"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    Twips::setClientSize(this, 6480, 2790);
+    buildControls();
+
+    // Centred on the screen when first shown.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
+
+    Form_Load();
+}
+
 frmAdSearch::~frmAdSearch() = default;
-void frmAdSearch::Form_Load() {}
-void frmAdSearch::ResertF() {}
-void frmAdSearch::AdSearch() {}
-void frmAdSearch::Command1_Click(int) {}
-QString frmAdSearch::buildWhere() const { return {}; }
-bool frmAdSearch::event(QEvent *event) { return QWidget::event(event); }
-bool frmAdSearch::eventFilter(QObject *watched, QEvent *event) { return QWidget::eventFilter(watched, event); }
-void frmAdSearch::closeEvent(QCloseEvent *event) { QWidget::closeEvent(event); }
+
+void frmAdSearch::buildControls()
+{
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    Twips::setGeometry(Frame1, 120, 0, 6255, 2055);
+
+    Label1 = makeLabel(Frame1, "Label1", QStringLiteral("逻辑关系"), 120, 855);
+    Label2[0] = makeLabel(Frame1, "Label2(0)", QStringLiteral("检索途径"), 1080, 855);
+    Label2[2] = makeLabel(Frame1, "Label2(2)", QStringLiteral("匹配方式"), 2520, 975);
+    Label2[1] = makeLabel(Frame1, "Label2(1)", QStringLiteral("检索内容"), 3840, 855);
+
+    const double rowTops[3] = {600, 1080, 1560};
+    for (int i = 0; i < 3; ++i) {
+        Combo1[i] = new QComboBox(Frame1);
+        Combo1[i]->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
+        Twips::setGeometry(Combo1[i], 1080, rowTops[i], 1215, 300);
+
+        Combo2[i] = new QComboBox(Frame1);
+        Combo2[i]->setObjectName(QStringLiteral("Combo2(%1)").arg(i));
+        Twips::setGeometry(Combo2[i], 2520, rowTops[i], 1095, 300);
+
+        Text1[i] = new QLineEdit(Frame1);
+        Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        Twips::setGeometry(Text1[i], 3840, rowTops[i], 2295, 270);
+    }
+    for (int i = 0; i < 2; ++i) {
+        Combo3[i] = new QComboBox(Frame1);
+        Combo3[i]->setObjectName(QStringLiteral("Combo3(%1)").arg(i));
+        Twips::setGeometry(Combo3[i], 120, rowTops[i + 1], 735, 300);
+    }
+
+    const QString captions[3] = {QStringLiteral("开始检索(&S)"), QStringLiteral("重置条件(&R)"),
+                                 QStringLiteral("退出(&E)")};
+    const double lefts[3] = {840, 2670, 4500};
+    for (int i = 0; i < 3; ++i) {
+        Command1[i] = new QPushButton(captions[i], this);
+        Command1[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+        Command1[i]->setAutoDefault(false);
+        Twips::setGeometry(Command1[i], lefts[i], 2280, 1335, 375);
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+
+    // Tab and Enter walk the rows left to right, then the buttons.
+    const QList<QWidget *> order = {Combo1[0], Combo2[0], Text1[0], Combo3[0], Combo1[1],
+                                    Combo2[1], Text1[1], Combo3[1], Combo1[2], Combo2[2],
+                                    Text1[2], Command1[0], Command1[1], Command1[2]};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    for (QWidget *w : order)
+        w->installEventFilter(this);
+}
+
+void frmAdSearch::Form_Load()
+{
+    applySkin(this, 0);
+    ResertF();
+}
+
+void frmAdSearch::ResertF()
+{
+    for (int i = 0; i < 3; ++i) {
+        Combo1[i]->clear();
+        Combo1[i]->addItems(fieldEntries());
+        Combo1[i]->setCurrentIndex(i);
+        Combo2[i]->clear();
+        Combo2[i]->addItems(modeEntries());
+        Combo2[i]->setCurrentIndex(0);
+    }
+    for (QComboBox *logic : Combo3) {
+        logic->clear();
+        logic->addItems(logicEntries());
+        logic->setCurrentIndex(0);
+    }
+    for (QLineEdit *text : Text1)
+        text->clear();
+}
+
+std::array<frmAdSearch::Row, 3> frmAdSearch::rows() const
+{
+    std::array<Row, 3> r;
+    for (int i = 0; i < 3; ++i) {
+        r[i].field = Combo1[i]->currentText();
+        r[i].mode = Combo2[i]->currentText();
+        r[i].logic = i > 0 ? Combo3[i - 1]->currentText() : QString();
+        r[i].text = Text1[i]->text();
+    }
+    return r;
+}
+
+QString frmAdSearch::composeWhere(const std::array<Row, 3> &rows, Built *outcome)
+{
+    Built result = Built::Condition;
+    QString condition;
+    for (const Row &row : rows) {
+        // A text of blanks counts as filled; it is sent as the empty text.
+        if (row.text.isEmpty())
+            continue;
+        QString field, clause, joiner;
+        if (!lookUp(kFields, row.field, &field) || !lookUp(kModes, row.mode, &clause)) {
+            result = Built::UnknownEntry;
+            break;
+        }
+        clause.replace(QLatin1String("##"), kel::sqlLiteralBody(QuickSearch::trimBlanks(row.text)));
+        if (condition.isEmpty()) {
+            condition = field + clause;
+        } else if (lookUp(kJoiners, row.logic, &joiner)) {
+            condition += joiner + field + clause;
+        } else {
+            result = Built::UnknownEntry;
+            break;
+        }
+    }
+    if (result == Built::Condition && condition.isEmpty())
+        result = Built::NoCondition;
+    if (outcome)
+        *outcome = result;
+    return result == Built::Condition ? QStringLiteral(" where ") + condition : QString();
+}
+
+QString frmAdSearch::buildWhere() const { return composeWhere(rows()); }
+
+void frmAdSearch::AdSearch()
+{
+    QPointer<frmAdSearch> self(this);
+    setCursor(Qt::WaitCursor);
+
+    Built outcome = Built::NoCondition;
+    const QString where = composeWhere(rows(), &outcome);
+    if (outcome == Built::NoCondition) {
+        MessageBox::exclamationOkCancel(kNothingToSearch, QStringLiteral("系统信息"));
+        if (self)
+            unsetCursor();
+        return;
+    }
+
+    bool failed = outcome != Built::Condition;
+    if (!failed && WHereFrm == QLatin1String("Z")) {
+        // The browser window owns this one; when it does not, ask for the open one.
+        BrowserApi *receiver = dynamic_cast<BrowserApi *>(parentWidget());
+        if (!receiver)
+            receiver = browserWindow(false);
+        if (receiver)
+            receiver->SearchRe(where);
+        else
+            failed = true;
+    }
+    if (!self)
+        return;
+    // Closes after every hand-over, whatever the search found or reported.
+    if (!failed)
+        close();
+
+    unsetCursor();
+    if (failed)
+        MessageBox::exclamation(kOwnFailure, QStringLiteral("系统提示"));
+}
+
+void frmAdSearch::Command1_Click(int index)
+{
+    switch (index) {
+    case 0:
+        AdSearch();
+        break;
+    case 1:
+        ResertF();
+        break;
+    case 2:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+bool frmAdSearch::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && Text1[0] && Text1[0]->isEnabled())
+        Text1[0]->setFocus(Qt::ActiveWindowFocusReason);
+    return QWidget::event(event);
+}
+
+// Enter in a list, a text box or a button moves the focus on as Tab would. The
+// move is queued, so the Enter itself is still handled first.
+bool frmAdSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            QTimer::singleShot(0, this, [this] { focusNextChild(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmAdSearch::closeEvent(QCloseEvent *event)
+{
+    WHereFrm.clear();
+    QWidget::closeEvent(event);
+}

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include <array>
 
 class QComboBox;
 class QFrame;
@@ -22,13 +25,34 @@ public:
     void AdSearch();
     void Command1_Click(int index);
 
-    // The WHERE text for the current rows, "" when no row has a text.
+    // The WHERE text for the current rows, "" when no row has a text or when a
+    // list shows an entry that has no piece of SQL.
     QString buildWhere() const;
+
+    // One condition row as the window shows it. The first row has no logic word.
+    struct Row
+    {
+        QString field; // "分类号", "分类名", "主题词"
+        QString mode;  // "完全一致" ... "不包含"
+        QString logic; // "与", "或"; joins the row to the conditions before it
+        QString text;  // as typed
+    };
+    enum class Built { Condition, NoCondition, UnknownEntry };
+    // Joins the rows that have a text into " where ..."; a row's text goes into
+    // its template trimmed and as an SQL literal body (quotes doubled).
+    static QString composeWhere(const std::array<Row, 3> &rows, Built *outcome = nullptr);
+
+    // List entries, in list order.
+    static QStringList fieldEntries();
+    static QStringList modeEntries();
+    static QStringList logicEntries();
 
     // Names the receiver of the condition; "Z" is the browser window.
     QString WHereFrm;
 
     QFrame *Frame1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2[3] = {};
     QComboBox *Combo1[3] = {};
     QComboBox *Combo2[3] = {};
     QComboBox *Combo3[2] = {};
@@ -39,4 +63,8 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    std::array<Row, 3> rows() const;
 };

@@ -1,0 +1,44 @@
+#include "browser/menuclass.h"
+
+#include "search/quicksearch.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+
+QString menuClass::menuObjectName() { return QStringLiteral("menuClassPopup"); }
+
+int menuClass::Popup(const QVariantList &param)
+{
+    QStringList texts;
+    texts.reserve(param.size());
+    for (const QVariant &v : param)
+        texts.append(v.toString());
+    return Popup(texts);
+}
+
+int menuClass::Popup(const QStringList &param)
+{
+    m_selMenuString.clear();
+    if (param.isEmpty())
+        return 0;
+
+    const QPoint at = QCursor::pos();
+
+    // The menu belongs to the window in front and lives for this call only.
+    QMenu menu(QApplication::activeWindow());
+    menu.setObjectName(menuObjectName());
+    for (int i = 1; i <= param.size(); ++i) {
+        const QString &s = param.at(i - 1);
+        QAction *item = QuickSearch::trimBlanks(s) == QLatin1String("-") ? menu.addSeparator()
+                                                                           : menu.addAction(s);
+        item->setData(i);
+    }
+
+    const QAction *chosen = menu.exec(at);
+    const int r = chosen ? chosen->data().toInt() : 0;
+    if (r > 0)
+        m_selMenuString = QuickSearch::trimBlanks(menu.actions().at(r - 1)->text());
+    return r;
+}

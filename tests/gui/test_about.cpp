@@ -1,0 +1,338 @@
+// The About dialog: how it finds and starts the system-information program.
+#include "guitest.h"
+
+#include "app/aboutfrm.h"
+#include "app/jsmainfrm.h"
+#include "browser/frmkelhelp.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString kMsInfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
+const QString kLocationKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
+const QString kLocation = QStringLiteral("C:\\Program Files\\Common Files\\Microsoft Shared\\MSInfo");
+const QString kMsInfo32 = kLocation + QStringLiteral("\\MSINFO32.EXE");
+
+// Records what it is asked to start; starts only the programs it is told of.
+class FakeStarter : public ProcessStarter
+{
+public:
+    QStringList files;
+    QStringList startable;
+    QStringList attempts;
+    bool start(const QString &program) override
+    {
+        attempts << program;
+        return startable.contains(program);
+    }
+    bool fileExists(const QString &path) override { return files.contains(path); }
+};
+
+// A fixed value: absent when type is None.
+struct Stored
+{
+    Registry::Type type = Registry::None;
+    QByteArray data;
+};
+
+Stored text(const QString &s) { return {Registry::String, s.toLocal8Bit() + '\0'}; }
+
+void store(MemoryRegistry &r, const QString &key, const QString &name, const Stored &v)
+{
+    if (v.type != Registry::None)
+        r.setValue(HKEY_LOCAL_MACHINE_ROOT, key, name, Registry::Value{v.type, v.data});
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Stored)
+
+class TestAbout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { guitest::resetMessages(); }
+
+    void getKeyValue_data();
+    void getKeyValue();
+    void startSysInfo_data();
+    void startSysInfo();
+    void platformRegistryNamesAProgramOnThePath();
+    void platformStarter();
+    void okClosesAndHasTheFocus();
+    void menuShowsTheDialogModally();
+};
+
+void TestAbout::getKeyValue_data()
+{
+    QTest::addColumn<Stored>("value");
+    QTest::addColumn<quint32>("allowedAccess");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("keyVal"); // KeyVal comes in as "old"
+
+    const quint32 all = 0xFFFFFFFFu;
+    QTest::newRow("string") << text("C:\\msinfo.exe") << all << true << "C:\\msinfo.exe";
+    QTest::newRow("string ends at its first NUL") << Stored{Registry::String, QByteArray("ab\0cd\0", 6)} << all
+                                                  << true << "ab";
+    QTest::newRow("number") << Stored{Registry::DWord, QByteArray("\x05\x00\x00\x00", 4)} << all << true << "5";
+    QTest::newRow("largest number") << Stored{Registry::DWord, QByteArray("\xff\xff\xff\xff", 4)} << all << true
+                                    << "4294967295";
+    QTest::newRow("other type keeps the text") << Stored{Registry::Binary, QByteArray("xyz")} << all << true
+                                               << "old";
+    QTest::newRow("1024 bytes fit") << text(QString(1023, QLatin1Char('p'))) << all << true
+                                    << QString(1023, QLatin1Char('p'));
+    QTest::newRow("1024 bytes without NUL") << Stored{Registry::String, QByteArray(1024, 'q')} << all << true
+                                            << QString(1024, QLatin1Char('q'));
+    QTest::newRow("longer than the buffer counts as missing") << text(QString(1024, QLatin1Char('p'))) << all
+                                                              << false << "";
+    QTest::newRow("missing value") << Stored{} << all << false << "";
+    // The key is opened asking for write rights too.
+    QTest::newRow("key readable only") << text("C:\\x.exe") << KEY_READ_MASK << false << "";
+}
+
+void TestAbout::getKeyValue()
+{
+    QFETCH(Stored, value);
+    QFETCH(quint32, allowedAccess);
+    QFETCH(bool, result);
+    QFETCH(QString, keyVal);
+
+    MemoryRegistry registry;
+    registry.setString(HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("other"), QStringLiteral("x"));
+    store(registry, kMsInfoKey, QStringLiteral("datapath"), value);
+    registry.restrictAccess(HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, allowedAccess);
+
+    QString got = QStringLiteral("old");
+    QCOMPARE(GetKeyValue(registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), got), result);
+    QCOMPARE(got, keyVal);
+    QCOMPARE(registry.openKeys(), 0);
+}
+
+void TestAbout::startSysInfo_data()
+{
+    QTest::addColumn<Stored>("datapath");
+    QTest::addColumn<Stored>("location");
+    QTest::addColumn<bool>("keysLocked");      // both keys refuse write access
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("startable");
+    QTest::addColumn<QStringList>("attempts");  // programs asked to start
+    QTest::addColumn<QStringList>("keys");      // keys asked for
+    QTest::addColumn<bool>("unavailable");      // the message is shown
+
+    const QStringList both{kMsInfoKey, kLocationKey};
+    const QStringList first{kMsInfoKey};
+    const QString missing = QStringLiteral("D:\\gone\\msinfo32.exe");
+
+    QTest::newRow("datapath is started without asking whether it exists")
+        << text(missing) << text(kLocation) << false << QStringList{} << QStringList{missing}
+        << QStringList{missing} << first << false;
+    QTest::newRow("datapath that fails to start; the location is not consulted")
+        << text(missing) << text(kLocation) << false << QStringList{kMsInfo32} << QStringList{kMsInfo32}
+        << QStringList{missing} << first << true;
+    QTest::newRow("location holding MSINFO32.EXE")
+        << Stored{} << text(kLocation) << false << QStringList{kMsInfo32} << QStringList{kMsInfo32}
+        << QStringList{kMsInfo32} << both << false;
+    QTest::newRow("location without MSINFO32.EXE")
+        << Stored{} << text(kLocation) << false << QStringList{} << QStringList{kMsInfo32} << QStringList{}
+        << both << true;
+    QTest::newRow("MSINFO32.EXE that fails to start")
+        << Stored{} << text(kLocation) << false << QStringList{kMsInfo32} << QStringList{} << QStringList{kMsInfo32}
+        << both << true;
+    QTest::newRow("neither value") << Stored{} << Stored{} << false << QStringList{} << QStringList{}
+                                   << QStringList{} << both << true;
+    QTest::newRow("keys that refuse write access")
+        << text(missing) << text(kLocation) << true << QStringList{kMsInfo32} << QStringList{missing, kMsInfo32}
+        << QStringList{} << both << true;
+    QTest::newRow("datapath of another type starts the empty path")
+        << Stored{Registry::Binary, QByteArray("C:\\x")} << text(kLocation) << false << QStringList{kMsInfo32}
+        << QStringList{kMsInfo32} << QStringList{QString()} << first << true;
+    QTest::newRow("datapath longer than the buffer counts as missing")
+        << text(QString(1100, QLatin1Char('x'))) << text(kLocation) << false << QStringList{kMsInfo32}
+        << QStringList{kMsInfo32} << QStringList{kMsInfo32} << both << false;
+}
+
+void TestAbout::startSysInfo()
+{
+    QFETCH(Stored, datapath);
+    QFETCH(Stored, location);
+    QFETCH(bool, keysLocked);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, startable);
+    QFETCH(QStringList, attempts);
+    QFETCH(QStringList, keys);
+    QFETCH(bool, unavailable);
+
+    auto registry = std::make_shared<MemoryRegistry>();
+    registry->setString(HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("unrelated"), QStringLiteral("x"));
+    registry->setString(HKEY_LOCAL_MACHINE_ROOT, kLocationKey, QStringLiteral("unrelated"), QStringLiteral("x"));
+    store(*registry, kMsInfoKey, QStringLiteral("datapath"), datapath);
+    store(*registry, kLocationKey, QStringLiteral("MSINFO"), location);
+    if (keysLocked) {
+        registry->restrictAccess(HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, KEY_READ_MASK);
+        registry->restrictAccess(HKEY_LOCAL_MACHINE_ROOT, kLocationKey, KEY_READ_MASK);
+    }
+    auto starter = std::make_shared<FakeStarter>();
+    starter->files = files;
+    starter->startable = startable;
+
+    AboutFrm dialog;
+    dialog.registry = registry;
+    dialog.starter = starter;
+    dialog.show();
+    QTest::mouseClick(dialog.cmdSysInfo, Qt::LeftButton);
+
+    QCOMPARE(starter->attempts, attempts);
+    QCOMPARE(registry->requestedKeys, keys);
+    QCOMPARE(registry->openKeys(), 0);
+    if (unavailable) {
+        QCOMPARE(guitest::messages().size(), 1);
+        const MessageBox::Shown box = guitest::messages().first();
+        QCOMPARE(box.text, QStringLiteral("此时系统信息不可用"));
+        QCOMPARE(box.caption, QStringLiteral("提示"));
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    } else {
+        QVERIFY(guitest::messages().isEmpty());
+    }
+    QVERIFY(dialog.isVisible()); // the dialog stays open either way
+}
+
+void TestAbout::platformRegistryNamesAProgramOnThePath()
+{
+    const QByteArray oldPath = qgetenv("PATH");
+    auto restore = qScopeGuard([&] { qputenv("PATH", oldPath); });
+
+    QTemporaryDir bin;
+    auto makeProgram = [&](const QString &name) {
+        QFile f(QDir(bin.path()).filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    };
+    QTemporaryDir empty;
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    {
+        std::shared_ptr<Registry> registry = systemRegistry();
+        QString value = QStringLiteral("old");
+        QVERIFY(!GetKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), value));
+        QCOMPARE(value, QString());
+    }
+
+    makeProgram(QStringLiteral("lxtask"));
+    makeProgram(QStringLiteral("gnome-system-monitor"));
+    qputenv("PATH", QFile::encodeName(empty.path() + QLatin1Char(':') + bin.path()));
+    std::shared_ptr<Registry> registry = systemRegistry();
+    QString value;
+    QVERIFY(GetKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), value));
+    // The earlier of the two in the list of preference.
+    QCOMPARE(value, QDir(bin.path()).filePath(QStringLiteral("gnome-system-monitor")));
+    QVERIFY(!GetKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kLocationKey, QStringLiteral("MSINFO"), value));
+    QCOMPARE(value, QString());
+}
+
+void TestAbout::platformStarter()
+{
+    std::shared_ptr<ProcessStarter> starter = systemProcessStarter();
+    QVERIFY(!starter->start(QString()));
+    QVERIFY(!starter->start(QStringLiteral("/nonexistent/velmora-no-such-program")));
+    const QString harmless = QStandardPaths::findExecutable(QStringLiteral("true"));
+    if (!harmless.isEmpty())
+        QVERIFY(starter->start(harmless));
+
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("MSINFO32.EXE"));
+    QVERIFY(!starter->fileExists(file));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY(starter->fileExists(file));
+    QVERIFY(!starter->fileExists(dir.path())); // a directory is no program file
+
+    // With the platform's own registry and starter, a missing program gives the message.
+    AboutFrm dialog;
+    auto registry = std::make_shared<MemoryRegistry>();
+    registry->setString(HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"),
+                        QStringLiteral("/nonexistent/velmora-no-such-program"));
+    dialog.registry = registry;
+    dialog.show();
+    QTest::mouseClick(dialog.cmdSysInfo, Qt::LeftButton);
+    QCOMPARE(guitest::lastMessage(), QStringLiteral("此时系统信息不可用"));
+}
+
+void TestAbout::okClosesAndHasTheFocus()
+{
+    AboutFrm dialog;
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.cmdOK));
+
+    // Back to cmdOK whenever the dialog becomes active again.
+    dialog.cmdSysInfo->setFocus();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.cmdOK));
+
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+void TestAbout::menuShowsTheDialogModally()
+{
+    QTemporaryDir empty;
+    guitest::App app(empty.path());
+
+    QPointer<AboutFrm> seen;
+    bool modal = false;
+    QString title;
+    QSize client;
+    Qt::WindowFlags flags;
+    QString disclaimer;
+    QTimer answer;
+    answer.setInterval(5);
+    connect(&answer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<AboutFrm *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        seen = dialog;
+        modal = dialog->isModal();
+        title = dialog->windowTitle();
+        client = dialog->size();
+        flags = dialog->windowFlags();
+        disclaimer = dialog->lblDisclaimer->text();
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    });
+    answer.start();
+    app.main->findChild<QAction *>(QStringLiteral("关于系统"))->trigger();
+
+    // trigger() returned: the dialog ran modally and is gone.
+    QVERIFY(!seen);
+    QVERIFY(modal);
+    QCOMPARE(title, QStringLiteral("关于系统"));
+    QCOMPARE(client, QSize(410, 140));
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(disclaimer.startsWith(QStringLiteral("    ")) && disclaimer.contains(QStringLiteral("Velmora 团队")));
+    QVERIFY(app.main->isVisible());
+}
+
+QTEST_MAIN(TestAbout)
+#include "test_about.moc"

@@ -1,0 +1,544 @@
+// The advanced search window: the WHERE text it builds, its lists and keys, and
+// the hand-over to the browser window.
+#include "guitest.h"
+
+#include "app/jsmainfrm.h"
+#include "browser/frmkelhelp.h"
+#include "controls/flexgrid.h"
+#include "search/browserapi.h"
+#include "search/frmadsearch.h"
+#include "search/frmkelsearch.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+
+using Rows = std::array<frmAdSearch::Row, 3>;
+Q_DECLARE_METATYPE(Rows)
+Q_DECLARE_METATYPE(frmAdSearch::Built)
+
+namespace {
+
+const QString kField = QStringLiteral("分类号");
+const QString kName = QStringLiteral("分类名");
+const QString kTerms = QStringLiteral("主题词");
+const QString kEqual = QStringLiteral("完全一致");
+const QString kPrefix = QStringLiteral("前方一致");
+const QString kSuffix = QStringLiteral("后方一致");
+const QString kContains = QStringLiteral("模糊匹配");
+const QString kNotContains = QStringLiteral("不包含");
+const QString kAnd = QStringLiteral("与");
+const QString kOr = QStringLiteral("或");
+
+// The defaults with the given texts.
+Rows defaults(const QString &t1, const QString &t2, const QString &t3)
+{
+    return Rows{frmAdSearch::Row{kField, kEqual, QString(), t1}, frmAdSearch::Row{kName, kEqual, kAnd, t2},
+                frmAdSearch::Row{kTerms, kEqual, kAnd, t3}};
+}
+
+// A stand-in for the browser window that records what it is asked.
+class FakeBrowser : public QWidget, public BrowserApi
+{
+public:
+    QStringList searches;
+    std::function<void()> during;
+    void SearchRe(const QString &WhereStr) override
+    {
+        searches << WhereStr;
+        if (during)
+            during();
+    }
+    void Search(const QString &) override {}
+};
+
+bool activate(QWidget *w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+}
+
+// Classes with names and subject terms for searches that reach the database.
+const char *kClasses =
+    "B\t哲学、宗教\t1\t\t1\tbaseclass\t\t哲学\n"
+    "B0\t哲学理论\t2\tB\t1\tbaseclass\t\t哲学;理论\n"
+    "B1\t世界哲学\t2\tB\t1\tbaseclass\t\t哲学;世界\n"
+    "T\t工业技术\t1\t\t1\tbaseclass\t\t工业\n"
+    "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\t\t计算机\n"
+    "TP3\t计算技术、计算机技术\t3\tTP\t1\tbaseclass\t\t计算机\n";
+
+} // namespace
+
+class TestAdSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { guitest::resetMessages(); }
+    void cleanup()
+    {
+        setBrowserProvider(nullptr);
+        // A results window outlives the browser that opened it.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmKELsearch"))
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void whereText_data();
+    void whereText();
+    void entriesThatBuildNothing_data();
+    void entriesThatBuildNothing();
+
+    void loadsWithDefaultsAndResetsToThem();
+    void searchHandsOverThenCloses();
+    void nothingFilledAsksAndKeepsTheWindow();
+    void otherReceiverRunsNoSearchButCloses();
+    void ownFailureKeepsTheWindowAndItsEntries();
+    void reachesTheOpenBrowserWhenItHasNoParent();
+    void enterAndTabFollowTheTabOrder_data();
+    void enterAndTabFollowTheTabOrder();
+    void activationFocusesTheFirstText();
+    void closingEmptiesTheReceiver();
+
+    void browserButtonOpensOneWindowAndKeepsItsRows();
+    void searchOpensTheResultsWindow();
+    void searchWithoutHitsStillCloses();
+};
+
+void TestAdSearch::whereText_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QStringList>("pieces"); // joined without separators
+
+    QTest::newRow("prefix and contains joined by and")
+        << Rows{frmAdSearch::Row{kField, kPrefix, QString(), "TP3"},
+                frmAdSearch::Row{kName, kContains, kAnd, " 计算机 "}, frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
+        << QStringList{" where ", " b_c_ccod ", " like '", "TP3", "%'", " and ", " b_c_cnam ", " like '%", "计算机", "%'"};
+    QTest::newRow("rows 1 and 3 take the joiner of row 3")
+        << Rows{frmAdSearch::Row{kField, kEqual, QString(), "TP3"}, frmAdSearch::Row{kName, kEqual, kAnd, ""},
+                frmAdSearch::Row{kTerms, kNotContains, kOr, "农业"}}
+        << QStringList{" where ", " b_c_ccod ", " = '", "TP3", "'", " or ", " b_c_ctit ", " not like'%", "农业", "%'"};
+    QTest::newRow("first filled row takes no joiner; blanks become the empty text")
+        << Rows{frmAdSearch::Row{kField, kEqual, QString(), ""}, frmAdSearch::Row{kName, kSuffix, kOr, "史"},
+                frmAdSearch::Row{kTerms, kContains, kAnd, "   "}}
+        << QStringList{" where ", " b_c_cnam ", " like '%", "史", "'", " and ", " b_c_ctit ", " like '%", "", "%'"};
+    QTest::newRow("only row 1, defaults") << defaults("TP3", "", "")
+                                          << QStringList{" where ", " b_c_ccod ", " = '", "TP3", "'"};
+    QTest::newRow("all three rows, defaults")
+        << defaults("a", "b", "c")
+        << QStringList{" where ", " b_c_ccod ", " = '", "a", "'", " and ", " b_c_cnam ", " = '", "b", "'",
+                       " and ", " b_c_ctit ", " = '", "c", "'"};
+    QTest::newRow("only row 3: no joiner at all")
+        << Rows{frmAdSearch::Row{kField, kEqual, QString(), ""}, frmAdSearch::Row{kName, kEqual, kOr, ""},
+                frmAdSearch::Row{kTerms, kPrefix, kOr, "X"}}
+        << QStringList{" where ", " b_c_ctit ", " like '", "X", "%'"};
+    QTest::newRow("mixed joiners, no parentheses")
+        << Rows{frmAdSearch::Row{kField, kPrefix, QString(), "A"}, frmAdSearch::Row{kField, kPrefix, kOr, "B"},
+                frmAdSearch::Row{kName, kContains, kAnd, "C"}}
+        << QStringList{" where ", " b_c_ccod ", " like '", "A", "%'", " or ", " b_c_ccod ", " like '", "B", "%'",
+                       " and ", " b_c_cnam ", " like '%", "C", "%'"};
+    QTest::newRow("blanks with equality") << defaults("  ", "", "")
+                                          << QStringList{" where ", " b_c_ccod ", " = '", "", "'"};
+    QTest::newRow("pattern characters stay")
+        << Rows{frmAdSearch::Row{kField, kPrefix, QString(), "T_3%"}, frmAdSearch::Row{kName, kEqual, kAnd, ""},
+                frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
+        << QStringList{" where ", " b_c_ccod ", " like '", "T_3%", "%'"};
+    QTest::newRow("inner blanks stay, outer ones go") << defaults("", " 计算 技术  ", "")
+                                                      << QStringList{" where ", " b_c_cnam ", " = '", "计算 技术", "'"};
+    QTest::newRow("a quote is doubled and cannot end the literal")
+        << Rows{frmAdSearch::Row{kName, kContains, QString(), "O'Brien' or '1'='1"},
+                frmAdSearch::Row{kName, kEqual, kAnd, ""}, frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
+        << QStringList{" where ", " b_c_cnam ", " like '%", "O''Brien'' or ''1''=''1", "%'"};
+    QTest::newRow("marks in the text are not a place for it") << defaults("a##b", "", "")
+                                                              << QStringList{" where ", " b_c_ccod ", " = '", "a##b", "'"};
+}
+
+void TestAdSearch::whereText()
+{
+    QFETCH(Rows, rows);
+    QFETCH(QStringList, pieces);
+    frmAdSearch::Built outcome = frmAdSearch::Built::NoCondition;
+    QCOMPARE(frmAdSearch::composeWhere(rows, &outcome), pieces.join(QString()));
+    QCOMPARE(outcome, frmAdSearch::Built::Condition);
+}
+
+void TestAdSearch::entriesThatBuildNothing_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<frmAdSearch::Built>("outcome");
+
+    QTest::newRow("no text") << defaults("", "", "") << frmAdSearch::Built::NoCondition;
+    // The quick search's "类名" is no entry of this window.
+    QTest::newRow("unknown field") << Rows{frmAdSearch::Row{"类名", kEqual, QString(), "x"},
+                                           frmAdSearch::Row{kName, kEqual, kAnd, ""},
+                                           frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
+                                   << frmAdSearch::Built::UnknownEntry;
+    QTest::newRow("no mode selected") << Rows{frmAdSearch::Row{kField, "", QString(), "x"},
+                                              frmAdSearch::Row{kName, kEqual, kAnd, ""},
+                                              frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
+                                      << frmAdSearch::Built::UnknownEntry;
+    QTest::newRow("entries compare exactly") << Rows{frmAdSearch::Row{kField, kEqual + " ", QString(), "x"},
+                                                     frmAdSearch::Row{kName, kEqual, kAnd, ""},
+                                                     frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
+                                             << frmAdSearch::Built::UnknownEntry;
+    QTest::newRow("unknown joiner of a second filled row")
+        << Rows{frmAdSearch::Row{kField, kEqual, QString(), "x"}, frmAdSearch::Row{kName, kEqual, "and", "y"},
+                frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
+        << frmAdSearch::Built::UnknownEntry;
+    // Lists of a row without text are never read.
+    QTest::newRow("unknown entries of an empty row") << Rows{frmAdSearch::Row{kField, kEqual, QString(), "x"},
+                                                             frmAdSearch::Row{"?", "?", "?", ""},
+                                                             frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
+                                                     << frmAdSearch::Built::Condition;
+}
+
+void TestAdSearch::entriesThatBuildNothing()
+{
+    QFETCH(Rows, rows);
+    QFETCH(frmAdSearch::Built, outcome);
+    frmAdSearch::Built built = frmAdSearch::Built::Condition;
+    const QString where = frmAdSearch::composeWhere(rows, &built);
+    QCOMPARE(built, outcome);
+    QCOMPARE(where.isEmpty(), outcome != frmAdSearch::Built::Condition);
+}
+
+void TestAdSearch::loadsWithDefaultsAndResetsToThem()
+{
+    frmAdSearch w;
+    auto check = [&] {
+        for (int i = 0; i < 3; ++i) {
+            QStringList fields, modes;
+            for (int k = 0; k < w.Combo1[i]->count(); ++k)
+                fields << w.Combo1[i]->itemText(k);
+            for (int k = 0; k < w.Combo2[i]->count(); ++k)
+                modes << w.Combo2[i]->itemText(k);
+            QCOMPARE(fields, QStringList({kField, kName, kTerms}));
+            QCOMPARE(modes, QStringList({kEqual, kPrefix, kSuffix, kContains, kNotContains}));
+            QCOMPARE(w.Combo1[i]->currentIndex(), i);
+            QCOMPARE(w.Combo2[i]->currentText(), kEqual);
+            QCOMPARE(w.Text1[i]->text(), QString());
+        }
+        for (QComboBox *logic : w.Combo3) {
+            QCOMPARE(logic->count(), 2);
+            QCOMPARE(logic->itemText(0), kAnd);
+            QCOMPARE(logic->itemText(1), kOr);
+            QCOMPARE(logic->currentText(), kAnd);
+        }
+    };
+    check();
+    QCOMPARE(w.windowTitle(), QStringLiteral("高级检索"));
+    QCOMPARE(w.buildWhere(), QString());
+
+    w.show();
+    for (int round = 0; round < 3; ++round) {
+        w.Combo1[0]->setCurrentIndex(2);
+        w.Combo2[1]->setCurrentIndex(4);
+        w.Combo3[1]->setCurrentIndex(1);
+        QTest::keyClicks(w.Text1[2], QStringLiteral("abc"));
+        QTest::mouseClick(w.Command1[1], Qt::LeftButton);
+        check();
+    }
+    QVERIFY(w.isVisible());
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+void TestAdSearch::searchHandsOverThenCloses()
+{
+    FakeBrowser browser;
+    QPointer<frmAdSearch> w = new frmAdSearch(&browser);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->WHereFrm = QStringLiteral("Z");
+    w->show();
+    w->Combo2[0]->setCurrentIndex(1);
+    QTest::keyClicks(w->Text1[0], QStringLiteral("TP3"));
+    w->Combo1[1]->setCurrentIndex(1);
+    w->Combo2[1]->setCurrentIndex(3);
+    w->Text1[1]->setText(QStringLiteral(" 计算机 "));
+
+    bool openWhileSearching = false;
+    Qt::CursorShape pointerWhileSearching = Qt::ArrowCursor;
+    browser.during = [&] {
+        openWhileSearching = w && w->isVisible();
+        pointerWhileSearching = w ? w->cursor().shape() : Qt::ArrowCursor;
+    };
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+
+    QCOMPARE(browser.searches,
+             QStringList({QStringLiteral(" where  b_c_ccod  like 'TP3%' and  b_c_cnam  like '%计算机%'")}));
+    QVERIFY(openWhileSearching);
+    QCOMPARE(pointerWhileSearching, Qt::WaitCursor);
+    QVERIFY(!w || !w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+void TestAdSearch::nothingFilledAsksAndKeepsTheWindow()
+{
+    FakeBrowser browser;
+    frmAdSearch w(&browser);
+    w.WHereFrm = QStringLiteral("Z");
+    w.show();
+    w.Combo2[2]->setCurrentIndex(3);
+    w.Combo3[0]->setCurrentIndex(1);
+    QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+
+    QCOMPARE(guitest::messages().size(), 1);
+    const MessageBox::Shown box = guitest::messages().first();
+    QCOMPARE(box.text, QStringLiteral("请输入你要查询的项!"));
+    QCOMPARE(box.caption, QStringLiteral("系统信息"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QVERIFY(browser.searches.isEmpty());
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.WHereFrm, QStringLiteral("Z"));
+    QCOMPARE(w.Combo2[2]->currentIndex(), 3);
+    QCOMPARE(w.Combo3[0]->currentIndex(), 1);
+    QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestAdSearch::otherReceiverRunsNoSearchButCloses()
+{
+    FakeBrowser browser;
+    frmAdSearch w(&browser);
+    w.show();
+    QTest::keyClicks(w.Text1[0], QStringLiteral("TP3"));
+    QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+    QVERIFY(browser.searches.isEmpty());
+    QVERIFY(!w.isVisible());
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+void TestAdSearch::ownFailureKeepsTheWindowAndItsEntries()
+{
+    FakeBrowser browser;
+    frmAdSearch w(&browser);
+    w.WHereFrm = QStringLiteral("Z");
+    w.show();
+    QTest::keyClicks(w.Text1[0], QStringLiteral("TP3"));
+    w.Combo2[0]->setCurrentIndex(-1); // a list showing no entry
+    QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+
+    QVERIFY(browser.searches.isEmpty());
+    QCOMPARE(guitest::messages().size(), 1);
+    QCOMPARE(guitest::lastMessage(), QStringLiteral("查找时出错了,请检查你输入条件的合法性"));
+    QCOMPARE(guitest::messages().first().caption, QStringLiteral("系统提示"));
+    QCOMPARE(guitest::messages().first().icon, QMessageBox::Warning);
+    QCOMPARE(guitest::messages().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.Text1[0]->text(), QStringLiteral("TP3"));
+    QCOMPARE(w.WHereFrm, QStringLiteral("Z"));
+    QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestAdSearch::reachesTheOpenBrowserWhenItHasNoParent()
+{
+    FakeBrowser browser;
+    bool opening = true;
+    setBrowserProvider([&](bool openIfClosed) -> BrowserApi * {
+        opening = openIfClosed;
+        return &browser;
+    });
+    frmAdSearch w;
+    w.WHereFrm = QStringLiteral("Z");
+    w.show();
+    w.Text1[2]->setText(QStringLiteral("农业"));
+    QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+    QCOMPARE(browser.searches, QStringList({QStringLiteral(" where  b_c_ctit  = '农业'")}));
+    QVERIFY(!opening); // the open browser only; none is opened for it
+    QVERIFY(!w.isVisible());
+
+    // Without a browser window there is nobody to hand the condition to.
+    setBrowserProvider([](bool) -> BrowserApi * { return nullptr; });
+    frmAdSearch lone;
+    lone.WHereFrm = QStringLiteral("Z");
+    lone.show();
+    QTest::keyClicks(lone.Text1[0], QStringLiteral("TP3"));
+    QTest::mouseClick(lone.Command1[0], Qt::LeftButton);
+    QCOMPARE(guitest::lastMessage(), QStringLiteral("查找时出错了,请检查你输入条件的合法性"));
+    QVERIFY(lone.isVisible());
+    QCOMPARE(lone.Text1[0]->text(), QStringLiteral("TP3"));
+}
+
+void TestAdSearch::enterAndTabFollowTheTabOrder_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    QTest::newRow("tab") << int(Qt::Key_Tab);
+}
+
+void TestAdSearch::enterAndTabFollowTheTabOrder()
+{
+    QFETCH(int, key);
+    frmAdSearch w;
+    QVERIFY(activate(&w));
+    w.Text1[0]->setText(QStringLiteral("甲"));
+    w.Text1[2]->setText(QStringLiteral("丙"));
+    w.Combo1[0]->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.Combo1[0]);
+
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int step = 0; step < 13; ++step) {
+        QWidget *before = QApplication::focusWidget();
+        QTest::keyClick(before, Qt::Key(key));
+        QTRY_VERIFY(QApplication::focusWidget() != before);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, QStringList({"Combo1(0)", "Combo2(0)", "Text1(0)", "Combo3(0)", "Combo1(1)", "Combo2(1)",
+                                   "Text1(1)", "Combo3(1)", "Combo1(2)", "Combo2(2)", "Text1(2)", "Command1(0)",
+                                   "Command1(1)", "Command1(2)"}));
+    // Enter is inserted nowhere and chooses nothing.
+    QCOMPARE(w.Text1[0]->text(), QStringLiteral("甲"));
+    QCOMPARE(w.Text1[1]->text(), QString());
+    QCOMPARE(w.Text1[2]->text(), QStringLiteral("丙"));
+    QCOMPARE(w.Combo1[1]->currentIndex(), 1);
+    QCOMPARE(w.Combo2[1]->currentIndex(), 0);
+    QVERIFY(w.isVisible());
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+void TestAdSearch::activationFocusesTheFirstText()
+{
+    frmAdSearch w;
+    QVERIFY(activate(&w));
+    QTRY_COMPARE(QApplication::focusWidget(), w.Text1[0]);
+
+    // Every activation brings the focus back to the first text.
+    w.Command1[2]->setFocus();
+    QWidget other;
+    QVERIFY(activate(&other));
+    QVERIFY(activate(&w));
+    QTRY_COMPARE(QApplication::focusWidget(), w.Text1[0]);
+}
+
+void TestAdSearch::closingEmptiesTheReceiver()
+{
+    FakeBrowser browser;
+    for (int way = 0; way < 2; ++way) {
+        QPointer<frmAdSearch> w = new frmAdSearch(&browser);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->WHereFrm = QStringLiteral("Z");
+        w->show();
+        if (way == 0)
+            QTest::mouseClick(w->Command1[2], Qt::LeftButton); // "退出(&E)"
+        else
+            w->close(); // the close box
+        QVERIFY(w);
+        QCOMPARE(w->WHereFrm, QString());
+        QVERIFY(!w->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+    }
+    QVERIFY(browser.searches.isEmpty());
+}
+
+void TestAdSearch::browserButtonOpensOneWindowAndKeepsItsRows()
+{
+    frmKELHelp browser;
+    browser.show();
+    QVERIFY(!browser.advancedSearchWindow());
+
+    QTest::mouseClick(browser.Command2, Qt::LeftButton);
+    QPointer<frmAdSearch> first = browser.advancedSearchWindow();
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->WHereFrm, QStringLiteral("Z"));
+    QVERIFY(first->isWindow());
+    QCOMPARE(first->parentWidget(), &browser);
+    first->Text1[1]->setText(QStringLiteral("哲学"));
+    first->Combo2[1]->setCurrentIndex(2);
+
+    // Pressed again: the same window, entries kept.
+    QTest::mouseClick(browser.Command2, Qt::LeftButton);
+    QCOMPARE(browser.advancedSearchWindow(), first.data());
+    QCOMPARE(first->Text1[1]->text(), QStringLiteral("哲学"));
+    QCOMPARE(first->Combo2[1]->currentIndex(), 2);
+    int windows = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windows += w->objectName() == QLatin1String("frmAdSearch") ? 1 : 0;
+    QCOMPARE(windows, 1);
+
+    // Closed, it is gone; the next opening starts from the defaults.
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first);
+    QVERIFY(!browser.advancedSearchWindow());
+    QTest::mouseClick(browser.Command2, Qt::LeftButton);
+    frmAdSearch *second = browser.advancedSearchWindow();
+    QVERIFY(second);
+    QCOMPARE(second->Text1[1]->text(), QString());
+    QCOMPARE(second->Combo2[1]->currentIndex(), 0);
+    QCOMPARE(second->WHereFrm, QStringLiteral("Z"));
+}
+
+void TestAdSearch::searchOpensTheResultsWindow()
+{
+    guitest::ProgramDir dir(QString::fromUtf8(kClasses));
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    frmKELHelp *browser = app.openBrowser();
+    QVERIFY(browser);
+    QTest::mouseClick(browser->Command2, Qt::LeftButton);
+    QPointer<frmAdSearch> w = browser->advancedSearchWindow();
+    QVERIFY(w);
+
+    // Names beginning with 哲学, or else terms holding 计算机 together with a code beginning TP3
+    // (and binds before or).
+    w->Combo1[0]->setCurrentIndex(1);
+    w->Combo2[0]->setCurrentIndex(1);
+    w->Text1[0]->setText(QStringLiteral("哲学"));
+    w->Combo3[0]->setCurrentIndex(1);
+    w->Combo1[1]->setCurrentIndex(2);
+    w->Combo2[1]->setCurrentIndex(3);
+    w->Text1[1]->setText(QStringLiteral("计算机"));
+    w->Combo1[2]->setCurrentIndex(0);
+    w->Combo2[2]->setCurrentIndex(1);
+    w->Text1[2]->setText(QStringLiteral("TP3"));
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(!w);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    auto *results = qobject_cast<frmKELsearch *>(guitest::visibleWindow(QStringLiteral("frmKELsearch")));
+    QVERIFY(results);
+    QStringList codes;
+    for (int r = 1; r < results->MSHFlexGrid1->Rows(); ++r)
+        codes << results->MSHFlexGrid1->TextMatrix(r, 0).trimmed();
+    QCOMPARE(codes, QStringList({"B", "B0", "TP3"}));
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestAdSearch::searchWithoutHitsStillCloses()
+{
+    guitest::ProgramDir dir(QString::fromUtf8(kClasses));
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    frmKELHelp *browser = app.openBrowser();
+    QVERIFY(browser);
+    QTest::mouseClick(browser->Command2, Qt::LeftButton);
+    QPointer<frmAdSearch> w = browser->advancedSearchWindow();
+    QVERIFY(w);
+    // A quote in the text finds nothing instead of breaking the statement.
+    w->Combo1[0]->setCurrentIndex(1);
+    w->Combo2[0]->setCurrentIndex(3);
+    w->Text1[0]->setText(QStringLiteral("哲学' or '1'='1"));
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(!w);
+    QCOMPARE(guitest::messages().size(), 1);
+    QCOMPARE(guitest::lastMessage(), QStringLiteral("未检索到任何记录"));
+    QVERIFY(!guitest::visibleWindow(QStringLiteral("frmKELsearch")));
+    QVERIFY(browser->isVisible());
+}
+
+QTEST_MAIN(TestAdSearch)
+#include "test_adsearch.moc"

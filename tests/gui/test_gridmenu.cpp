@@ -1,0 +1,351 @@
+// The class grid's context menu and the pop-up menu class behind it.
+#include "guitest.h"
+
+#include "app/jsmainfrm.h"
+#include "browser/frmkelhelp.h"
+#include "browser/menuclass.h"
+#include "controls/flexgrid.h"
+#include "controls/treeview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// A main class with three levels below it, and an auxiliary table.
+const char *kFamilies =
+    "A\t马克思主义、列宁主义、毛泽东思想、邓小平理论\t1\t\t1\tbaseclass\n"
+    "A1\t马克思、恩格斯著作\t2\tA\t1\tbaseclass\n"
+    "A11\t选集、文集\t3\tA1\t1\tbaseclass\n"
+    "A111\t全集\t4\tA11\t1\tbaseclass\n"
+    "A12\t单行著作\t3\tA1\t1\tbaseclass\n"
+    "A2\t列宁著作\t2\tA\t1\tbaseclass\n"
+    "B\t哲学、宗教\t1\t\t1\tbaseclass\n"
+    "-0\t理论与方法论\t1\tff1\t1\tff1\n";
+
+// What a pop-up menu looked like while it was open.
+struct SeenMenu
+{
+    bool shown = false;
+    QStringList texts;      // separators as "-"
+    QList<int> ids;         // the id each item carries
+    QPoint position;
+    QString objectName;
+};
+
+// Answers the next pop-up menu from a timer: picks the item with the given text,
+// or dismisses the menu with Escape when the text is empty.
+class MenuAnswer
+{
+public:
+    explicit MenuAnswer(const QString &choice) : m_choice(choice)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    const SeenMenu &seen() const { return m_seen; }
+
+private:
+    void poll()
+    {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        m_timer.stop();
+        m_seen.shown = true;
+        m_seen.position = menu->pos();
+        m_seen.objectName = menu->objectName();
+        QAction *pick = nullptr;
+        for (QAction *a : menu->actions()) {
+            m_seen.texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            m_seen.ids << a->data().toInt();
+            if (!a->isSeparator() && !m_choice.isEmpty() && a->text() == m_choice)
+                pick = a;
+        }
+        if (pick) {
+            // Clicked with the mouse, as the user would.
+            const QPoint at = menu->actionGeometry(pick).center();
+            QTest::mouseMove(menu, at);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        } else {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    }
+
+    QString m_choice;
+    QTimer m_timer;
+    SeenMenu m_seen;
+};
+
+QStringList column(FlexGrid *grid, int col)
+{
+    QStringList cells;
+    for (int r = 1; r < grid->Rows(); ++r)
+        cells << grid->TextMatrix(r, col).trimmed();
+    return cells;
+}
+
+QPoint cellCentre(FlexGrid *grid, int row, int col = 1)
+{
+    return grid->visualRect(grid->model()->index(row - 1, col)).center();
+}
+
+void rightClickRow(FlexGrid *grid, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cellCentre(grid, row));
+}
+
+// Opens the browser and shows the family of the class with the given key.
+frmKELHelp *showFamily(guitest::App &app, const QString &key)
+{
+    frmKELHelp *browser = app.openBrowser();
+    if (!browser)
+        return nullptr;
+    browser->TreeView1->setSelectedItem(browser->TreeView1->node(key));
+    browser->TreeView1_Click();
+    return browser;
+}
+
+} // namespace
+
+class TestGridMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { guitest::resetMessages(); }
+
+    void popupReturnsTheChosenId_data();
+    void popupReturnsTheChosenId();
+    void popupShowsAtThePointerAndKeepsSeparatorIds();
+    void popupTakesValuesThatReadAsTexts();
+    void dismissalForgetsTheLastChoice();
+
+    void gridMenuCommands_data();
+    void gridMenuCommands();
+    void commandsActOnTheCurrentRowNotTheClickedOne();
+    void otherButtonsShowNoMenu_data();
+    void otherButtonsShowNoMenu();
+    void headerOnlyGridChangesNothing_data();
+    void headerOnlyGridChangesNothing();
+};
+
+void TestGridMenu::popupReturnsTheChosenId_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("selected");
+
+    const QStringList grid = {"上一级分类", "-", "下一级分类", "-", "定位"};
+    QTest::newRow("first") << grid << "上一级分类" << 1 << "上一级分类";
+    QTest::newRow("after one separator") << grid << "下一级分类" << 3 << "下一级分类";
+    QTest::newRow("last") << grid << "定位" << 5 << "定位";
+    QTest::newRow("blanks around the text are dropped")
+        << QStringList({"  甲  ", " - ", "乙"}) << "  甲  " << 1 << "甲";
+    QTest::newRow("single item") << QStringList({"唯一"}) << "唯一" << 1 << "唯一";
+    QTest::newRow("escape") << grid << QString() << 0 << QString();
+}
+
+void TestGridMenu::popupReturnsTheChosenId()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, choice);
+    QFETCH(int, id);
+    QFETCH(QString, selected);
+
+    menuClass menu;
+    QCOMPARE(menu.SelMenuString(), QString());
+    MenuAnswer answer(choice);
+    QCOMPARE(menu.Popup(items), id);
+    QVERIFY(answer.seen().shown);
+    QCOMPARE(menu.SelMenuString(), selected);
+    // The menu is gone once Popup has returned.
+    QVERIFY(!QApplication::activePopupWidget());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(w->objectName() != menuClass::menuObjectName());
+}
+
+void TestGridMenu::popupShowsAtThePointerAndKeepsSeparatorIds()
+{
+    QCursor::setPos(QPoint(120, 90));
+    menuClass menu;
+    MenuAnswer answer{QString()};
+    QCOMPARE(menu.Popup(QStringList({"甲", "-", "  -  ", "乙"})), 0);
+    QCOMPARE(answer.seen().position, QPoint(120, 90));
+    QCOMPARE(answer.seen().texts, QStringList({"甲", "-", "-", "乙"}));
+    QCOMPARE(answer.seen().ids, QList<int>({1, 2, 3, 4}));
+}
+
+void TestGridMenu::popupTakesValuesThatReadAsTexts()
+{
+    menuClass menu;
+    MenuAnswer answer(QStringLiteral("42"));
+    QCOMPARE(menu.Popup(QVariantList({QStringLiteral("零"), 42, QStringLiteral("-")})), 2);
+    QCOMPARE(menu.SelMenuString(), QStringLiteral("42"));
+    QCOMPARE(answer.seen().texts, QStringList({"零", "42", "-"}));
+}
+
+void TestGridMenu::dismissalForgetsTheLastChoice()
+{
+    menuClass menu;
+    {
+        MenuAnswer answer(QStringLiteral("乙"));
+        QCOMPARE(menu.Popup(QStringList({"甲", "乙"})), 2);
+    }
+    QCOMPARE(menu.SelMenuString(), QStringLiteral("乙"));
+    {
+        MenuAnswer answer{QString()};
+        QCOMPARE(menu.Popup(QStringList({"甲", "乙"})), 0);
+    }
+    QCOMPARE(menu.SelMenuString(), QString());
+}
+
+void TestGridMenu::gridMenuCommands_data()
+{
+    QTest::addColumn<QString>("family");    // the family on display first
+    QTest::addColumn<int>("currentRow");    // the row clicked with the left button first
+    QTest::addColumn<QString>("choice");    // "" dismisses the menu
+    QTest::addColumn<QStringList>("codes"); // the grid's codes afterwards
+    QTest::addColumn<QString>("selectedNode");
+
+    // "上一级分类" from a subclass row moves one level up, from row 1 two levels.
+    QTest::newRow("up from a subclass row") << "A1" << 2 << "上一级分类" << QStringList({"A", "A1", "A2"}) << "A1";
+    QTest::newRow("up from row 1") << "A11" << 1 << "上一级分类" << QStringList({"A", "A1", "A2"}) << "A11";
+    QTest::newRow("up at the top changes nothing") << "A" << 1 << "上一级分类" << QStringList({"A", "A1", "A2"}) << "A";
+    // "下一级分类" is the grid's double-click action.
+    QTest::newRow("down from a subclass row") << "A" << 2 << "下一级分类" << QStringList({"A1", "A11", "A12"}) << "A";
+    QTest::newRow("down from row 1 reloads") << "A1" << 1 << "下一级分类" << QStringList({"A1", "A11", "A12"}) << "A1";
+    QTest::newRow("down to a class without subclasses") << "A1" << 3 << "下一级分类" << QStringList({"A12"}) << "A1";
+    // "定位" opens the tree down to the row's class and shows its family.
+    QTest::newRow("locate") << "A11" << 2 << "定位" << QStringList({"A111"}) << "A111";
+    QTest::newRow("dismissed") << "A1" << 2 << QString() << QStringList({"A1", "A11", "A12"}) << "A1";
+}
+
+void TestGridMenu::gridMenuCommands()
+{
+    QFETCH(QString, family);
+    QFETCH(int, currentRow);
+    QFETCH(QString, choice);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, selectedNode);
+
+    guitest::ProgramDir dir(QString::fromUtf8(kFamilies));
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    frmKELHelp *browser = app.openBrowser();
+    QVERIFY(browser);
+    // Open the tree down to the family's class, then show its family.
+    browser->Search(family);
+    QCOMPARE(browser->TreeView1->SelectedItem()->Key(), family);
+    FlexGrid *grid = browser->MSHFlexGrid2;
+    QCOMPARE(grid->TextMatrix(1, 0).trimmed(), family);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, currentRow));
+    QCOMPARE(grid->Row(), currentRow);
+    guitest::resetMessages();
+
+    MenuAnswer answer(choice);
+    rightClickRow(grid, currentRow);
+    QVERIFY(answer.seen().shown);
+    QCOMPARE(answer.seen().texts, QStringList({"上一级分类", "-", "下一级分类", "-", "定位"}));
+    QCOMPARE(column(grid, 0), codes);
+    QCOMPARE(browser->TreeView1->SelectedItem()->Key(), selectedNode);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestGridMenu::commandsActOnTheCurrentRowNotTheClickedOne()
+{
+    guitest::ProgramDir dir(QString::fromUtf8(kFamilies));
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    frmKELHelp *browser = showFamily(app, QStringLiteral("A"));
+    QVERIFY(browser);
+    FlexGrid *grid = browser->MSHFlexGrid2;
+    QCOMPARE(column(grid, 0), QStringList({"A", "A1", "A2"}));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 2));
+
+    MenuAnswer answer(QStringLiteral("下一级分类"));
+    rightClickRow(grid, 3); // A2 lies under the pointer, A1 is current
+    QVERIFY(answer.seen().shown);
+    QCOMPARE(column(grid, 0), QStringList({"A1", "A11", "A12"}));
+}
+
+void TestGridMenu::otherButtonsShowNoMenu_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("held");
+    QTest::newRow("left") << int(Qt::LeftButton) << 0;
+    QTest::newRow("middle") << int(Qt::MiddleButton) << 0;
+    QTest::newRow("right while left is held") << int(Qt::RightButton) << int(Qt::LeftButton);
+    QTest::newRow("left while right is held") << int(Qt::LeftButton) << int(Qt::RightButton);
+}
+
+void TestGridMenu::otherButtonsShowNoMenu()
+{
+    QFETCH(int, button);
+    QFETCH(int, held);
+
+    guitest::ProgramDir dir(QString::fromUtf8(kFamilies));
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    frmKELHelp *browser = showFamily(app, QStringLiteral("A"));
+    QVERIFY(browser);
+    FlexGrid *grid = browser->MSHFlexGrid2;
+
+    MenuAnswer answer(QStringLiteral("下一级分类"));
+    const QPoint at = cellCentre(grid, 2);
+    const auto pressed = Qt::MouseButton(button);
+    QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), pressed,
+                      pressed | Qt::MouseButtons(held), Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), pressed,
+                        Qt::MouseButtons(held), Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &release);
+    QTest::qWait(50);
+    QVERIFY(!answer.seen().shown);
+    QCOMPARE(column(grid, 0), QStringList({"A", "A1", "A2"}));
+}
+
+void TestGridMenu::headerOnlyGridChangesNothing_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("up") << "上一级分类";
+    QTest::newRow("down") << "下一级分类";
+    QTest::newRow("locate") << "定位";
+}
+
+void TestGridMenu::headerOnlyGridChangesNothing()
+{
+    QFETCH(QString, choice);
+    guitest::ProgramDir dir(QString::fromUtf8(kFamilies));
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    frmKELHelp *browser = app.openBrowser();
+    QVERIFY(browser);
+    FlexGrid *grid = browser->MSHFlexGrid2;
+    QCOMPARE(grid->Rows(), 1);
+    TreeNode *selected = browser->TreeView1->SelectedItem();
+    const int nodes = browser->TreeView1->Count();
+
+    MenuAnswer answer(choice);
+    // A right-click on the empty area below the header.
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    QVERIFY(answer.seen().shown);
+    QCOMPARE(grid->Rows(), 1);
+    QCOMPARE(grid->TextMatrix(0, 0), QStringLiteral(" 分类号"));
+    QCOMPARE(browser->TreeView1->SelectedItem(), selected);
+    QCOMPARE(browser->TreeView1->Count(), nodes);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+}
+
+QTEST_MAIN(TestGridMenu)
+#include "test_gridmenu.moc"

@@ -1,0 +1,271 @@
+// The browser window's two splitters, dragged with the mouse.
+#include "guitest.h"
+
+#include "browser/frmkelhelp.h"
+#include "controls/flexgrid.h"
+#include "controls/richtextbox.h"
+#include "controls/splitterhandle.h"
+#include "controls/treeview.h"
+#include "controls/twips.h"
+
+#include <QMouseEvent>
+#include <QtTest>
+
+namespace {
+
+struct Rect
+{
+    double left, top, width, height;
+    bool operator==(const Rect &o) const
+    {
+        return left == o.left && top == o.top && width == o.width && height == o.height;
+    }
+};
+
+Rect rect(const QWidget *w) { return {Twips::left(w), Twips::top(w), Twips::width(w), Twips::height(w)}; }
+
+char *toString(const Rect &r)
+{
+    return QTest::toString(QStringLiteral("(%1, %2, %3 x %4)").arg(r.left).arg(r.top).arg(r.width).arg(r.height));
+}
+
+// The pointer position relative to the handle is given in twips (whole pixels).
+void mouse(QWidget *handle, QEvent::Type type, double xTwips, double yTwips, Qt::MouseButton button,
+           Qt::MouseButtons held)
+{
+    const QPointF at(xTwips / Twips::kPerPixel, yTwips / Twips::kPerPixel);
+    QMouseEvent event(type, at, handle->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(handle, &event);
+}
+
+// Presses at the handle's top-left corner, moves through the offsets with the
+// button held, and releases at the last one.
+void drag(QWidget *handle, const QList<QPointF> &moves, Qt::MouseButton button = Qt::LeftButton,
+          const std::function<void()> &whileHeld = {})
+{
+    mouse(handle, QEvent::MouseButtonPress, 0, 0, button, button);
+    QPointF last;
+    for (const QPointF &m : moves) {
+        mouse(handle, QEvent::MouseMove, m.x(), m.y(), Qt::NoButton, button);
+        last = m;
+    }
+    if (whileHeld)
+        whileHeld();
+    mouse(handle, QEvent::MouseButtonRelease, last.x(), last.y(), button, Qt::NoButton);
+}
+
+struct Panes
+{
+    Rect tree, grid, notes, vHandle, hHandle, vBar, hBar;
+};
+
+Panes panes(const frmKELHelp &w)
+{
+    return {rect(w.TreeView1), rect(w.MSHFlexGrid2), rect(w.Text1), rect(w.imgSplitter),
+            rect(w.Image1),    rect(w.picSplitter),  rect(w.Picture1)};
+}
+
+} // namespace
+
+class TestSplitters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { guitest::resetMessages(); }
+
+    void outerSizeIsClientPlusFrame();
+    void vertical_data();
+    void vertical();
+    void horizontal_data();
+    void horizontal();
+    void barShownOnlyWhileDragging();
+    void layoutWaitsForTheRelease();
+    void movesAfterTheDragMoveNothing();
+    void secondDragStartsFromTheNewPlace();
+};
+
+void TestSplitters::outerSizeIsClientPlusFrame()
+{
+    frmKELHelp w;
+    QCOMPARE(w.outerWidth(), 10455.0);
+    QCOMPARE(w.outerHeight(), 7980.0);
+}
+
+void TestSplitters::vertical_data()
+{
+    QTest::addColumn<QList<QPointF>>("moves"); // offsets from the handle, twips
+    QTest::addColumn<int>("button");
+    QTest::addColumn<double>("barLeft");       // where the bar ends up
+    QTest::addColumn<double>("treeWidth");     // after the release
+
+    QTest::newRow("press and release") << QList<QPointF>{} << int(Qt::LeftButton) << 3840.0 << 3840.0;
+    QTest::newRow("to the right") << QList<QPointF>{{1200, 30}} << int(Qt::LeftButton) << 5040.0 << 5040.0;
+    QTest::newRow("just right of the tree minimum") << QList<QPointF>{{-1200, 0}} << int(Qt::LeftButton) << 2640.0
+                                                    << 2640.0;
+    QTest::newRow("left of the tree minimum") << QList<QPointF>{{-1500, 0}} << int(Qt::LeftButton) << 2340.0
+                                              << 2500.0;
+    QTest::newRow("far left") << QList<QPointF>{{-3000, 0}} << int(Qt::LeftButton) << 1000.0 << 2500.0;
+    QTest::newRow("far right") << QList<QPointF>{{9000, 0}} << int(Qt::LeftButton) << 9455.0 << 8955.0;
+    QTest::newRow("last move counts") << QList<QPointF>{{-3000, 0}, {9000, 0}, {300, 0}} << int(Qt::LeftButton)
+                                      << 4140.0 << 4140.0;
+    QTest::newRow("right button") << QList<QPointF>{{600, 0}} << int(Qt::RightButton) << 4440.0 << 4440.0;
+}
+
+void TestSplitters::vertical()
+{
+    QFETCH(QList<QPointF>, moves);
+    QFETCH(int, button);
+    QFETCH(double, barLeft);
+    QFETCH(double, treeWidth);
+
+    frmKELHelp w;
+    w.show();
+    double barDuringDrag = -1;
+    drag(w.imgSplitter, moves, Qt::MouseButton(button), [&] { barDuringDrag = Twips::left(w.picSplitter); });
+    QCOMPARE(barDuringDrag, barLeft);
+
+    const double W = 10455;
+    const double gridLeft = treeWidth + 40;
+    const double gridWidth = W - (treeWidth + 140);
+    const Panes after = panes(w);
+    QCOMPARE(after.tree, (Rect{0, 1080, treeWidth, 6430}));
+    QCOMPARE(after.vHandle, (Rect{treeWidth, 1080, 135, 6585}));
+    QCOMPARE(after.grid, (Rect{gridLeft, 1080, gridWidth, 4575}));
+    QCOMPARE(after.notes, (Rect{gridLeft, 5720, gridWidth, 1815}));
+    QCOMPARE(after.hHandle, (Rect{gridLeft, 5640, gridWidth, 135}));
+    QCOMPARE(after.hBar, (Rect{gridLeft, 5640, gridWidth, 72}));
+    // The bar keeps its place, hidden.
+    QCOMPARE(after.vBar, (Rect{barLeft, 1080, 67, 6565}));
+    QVERIFY(!w.picSplitter->isVisible());
+    QVERIFY(!w.MovingX);
+    QCOMPARE(after.grid.width + after.grid.left + 100, W);
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+void TestSplitters::horizontal_data()
+{
+    QTest::addColumn<QList<QPointF>>("moves");
+    QTest::addColumn<double>("barTop");
+    QTest::addColumn<double>("gridHeight");
+    QTest::addColumn<double>("notesTop");
+    QTest::addColumn<double>("notesHeight");
+
+    QTest::newRow("press and release") << QList<QPointF>{} << 5640.0 << 4560.0 << 5680.0 << 1855.0;
+    QTest::newRow("up") << QList<QPointF>{{30, -1500}} << 4140.0 << 3060.0 << 4180.0 << 3355.0;
+    // The grid cannot take a negative height; that step alone is skipped.
+    QTest::newRow("above the grid top") << QList<QPointF>{{0, -4590}} << 1050.0 << 4575.0 << 1090.0 << 6445.0;
+    QTest::newRow("top limit") << QList<QPointF>{{0, -6000}} << 1000.0 << 4575.0 << 1040.0 << 6495.0;
+    QTest::newRow("at the grid top") << QList<QPointF>{{0, -4560}} << 1080.0 << 0.0 << 1120.0 << 6415.0;
+    QTest::newRow("bottom limit") << QList<QPointF>{{0, 3000}} << 6980.0 << 5900.0 << 7020.0 << 515.0;
+    QTest::newRow("just above the bottom limit") << QList<QPointF>{{0, 1335}} << 6975.0 << 5895.0 << 7015.0 << 520.0;
+}
+
+void TestSplitters::horizontal()
+{
+    QFETCH(QList<QPointF>, moves);
+    QFETCH(double, barTop);
+    QFETCH(double, gridHeight);
+    QFETCH(double, notesTop);
+    QFETCH(double, notesHeight);
+
+    frmKELHelp w;
+    w.show();
+    Rect barDuringDrag{};
+    drag(w.Image1, moves, Qt::LeftButton, [&] { barDuringDrag = rect(w.Picture1); });
+    QCOMPARE(barDuringDrag, (Rect{3960, barTop, 6375, 135}));
+
+    const Panes after = panes(w);
+    QCOMPARE(after.hHandle, (Rect{3960, barTop, 6375, 135}));
+    QCOMPARE(after.grid, (Rect{3915, 1080, 6375, gridHeight}));
+    QCOMPARE(after.notes, (Rect{3920, notesTop, 6375, notesHeight}));
+    QCOMPARE(after.notes.top + after.notes.height, 7535.0);
+    QCOMPARE(after.tree, (Rect{0, 1080, 3855, 6430}));
+    QVERIFY(!w.Picture1->isVisible());
+    QVERIFY(!w.MovingY);
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+void TestSplitters::barShownOnlyWhileDragging()
+{
+    frmKELHelp w;
+    w.show();
+    QVERIFY(!w.picSplitter->isVisible() && !w.Picture1->isVisible());
+    QVERIFY(!w.MovingX && !w.MovingY);
+
+    mouse(w.imgSplitter, QEvent::MouseButtonPress, 60, 600, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(w.picSplitter->isVisible());
+    QVERIFY(w.MovingX);
+    QVERIFY(!w.MovingY && !w.Picture1->isVisible());
+    QCOMPARE(rect(w.picSplitter), (Rect{3840, 1080, 67, 6565}));
+    mouse(w.imgSplitter, QEvent::MouseButtonRelease, 60, 600, Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!w.picSplitter->isVisible());
+    QVERIFY(!w.MovingX);
+
+    mouse(w.Image1, QEvent::MouseButtonPress, 600, 60, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(w.Picture1->isVisible());
+    QVERIFY(w.MovingY);
+    QCOMPARE(rect(w.Picture1), rect(w.Image1));
+    mouse(w.Image1, QEvent::MouseButtonRelease, 600, 60, Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!w.Picture1->isVisible());
+    QVERIFY(!w.MovingY);
+}
+
+void TestSplitters::layoutWaitsForTheRelease()
+{
+    frmKELHelp w;
+    w.show();
+    const Panes before = panes(w);
+    mouse(w.imgSplitter, QEvent::MouseButtonPress, 0, 0, Qt::LeftButton, Qt::LeftButton);
+    mouse(w.imgSplitter, QEvent::MouseMove, 1500, 0, Qt::NoButton, Qt::LeftButton);
+    mouse(w.Image1, QEvent::MouseMove, 0, -1500, Qt::NoButton, Qt::LeftButton); // not dragging this one
+    Panes during = panes(w);
+    QCOMPARE(during.tree, before.tree);
+    QCOMPARE(during.grid, before.grid);
+    QCOMPARE(during.notes, before.notes);
+    QCOMPARE(during.vHandle, before.vHandle);
+    QCOMPARE(during.hHandle, before.hHandle);
+    QCOMPARE(during.hBar, before.hBar);
+    QCOMPARE(during.vBar.left, 5340.0);
+    mouse(w.imgSplitter, QEvent::MouseButtonRelease, 1500, 0, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(Twips::width(w.TreeView1), 5340.0);
+    QCOMPARE(rect(w.MSHFlexGrid2).height, 4575.0);
+}
+
+void TestSplitters::movesAfterTheDragMoveNothing()
+{
+    frmKELHelp w;
+    w.show();
+    drag(w.imgSplitter, {{900, 0}});
+    drag(w.Image1, {{0, -900}});
+    const Panes settled = panes(w);
+    for (QWidget *handle : {static_cast<QWidget *>(w.imgSplitter), static_cast<QWidget *>(w.Image1)})
+        for (double d : {-3000.0, 0.0, 3000.0})
+            mouse(handle, QEvent::MouseMove, d, d, Qt::NoButton, Qt::NoButton);
+    const Panes now = panes(w);
+    QCOMPARE(now.tree, settled.tree);
+    QCOMPARE(now.grid, settled.grid);
+    QCOMPARE(now.notes, settled.notes);
+    QCOMPARE(now.vBar, settled.vBar);
+    QCOMPARE(now.hBar, settled.hBar);
+    QVERIFY(!w.picSplitter->isVisible() && !w.Picture1->isVisible());
+}
+
+void TestSplitters::secondDragStartsFromTheNewPlace()
+{
+    frmKELHelp w;
+    w.show();
+    drag(w.imgSplitter, {{1200, 0}}); // handle now at 5040
+    drag(w.imgSplitter, {{-600, 0}});
+    QCOMPARE(Twips::width(w.TreeView1), 4440.0);
+    QCOMPARE(Twips::left(w.MSHFlexGrid2), 4480.0);
+
+    // The horizontal handle took the grid's new left and width.
+    drag(w.Image1, {{0, -600}});
+    QCOMPARE(rect(w.Image1), (Rect{4480, 5040, 10455 - 4580, 135}));
+    QCOMPARE(rect(w.Text1), (Rect{4480, 5080, 10455 - 4580, 2455}));
+    QCOMPARE(Twips::height(w.MSHFlexGrid2), 3960.0);
+}
+
+QTEST_MAIN(TestSplitters)
+#include "test_splitters.moc"
