@@ -1,9 +1,242 @@
 #include "search/classlocator.h"
 
-ClassLocator::ClassLocator(TreeView *tree, QProgressBar *progress, Hooks hooks)
-    : m_tree(tree), m_progress(progress), m_hooks(std::move(hooks)) {}
-void ClassLocator::Search(const QString &) {}
-QString ClassLocator::LocateNextLevel(kel::Connection &, int, const QString &, const QString &)
+#include "controls/busypointer.h"
+#include "controls/messagebox.h"
+#include "controls/numeric.h"
+#include "controls/treeview.h"
+#include "data/apppaths.h"
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "data/sqltext.h"
+#include "search/nodescheme.h"
+
+#include <QProgressBar>
+#include <QStringEncoder>
+
+namespace {
+
+const QString kOpTitle = QStringLiteral("操作提示");
+const QString kFindNode = QStringLiteral("findNode");
+const QString kYesNodes = QStringLiteral("yesNodes");
+const QString kNoNodes = QStringLiteral("noNodes");
+const QString kError = QStringLiteral("error");
+constexpr int kMaxLevelSteps = 1000;
+
+QString existenceSql(const QString &code)
 {
-    return {};
+    return QStringLiteral("select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where b_c_ccod = '")
+           + kel::sqlLiteralBody(code) + QStringLiteral("'");
+}
+
+// The shown classes of one level below a code, shorter codes first.
+QString levelSql(int level, const QString &prefix)
+{
+    return QStringLiteral("SELECT distinct b_c_ccod,b_c_cnam,len(b_c_ccod) From B_C WHERE b_c_csta=1 and "
+                          "b_c_ccod like '")
+           + kel::sqlLiteralBody(prefix) + QStringLiteral("%' and b_c_clay =") + QString::number(level)
+           + QStringLiteral("  ORDER BY  len(b_c_ccod) asc,b_c_ccod asc");
+}
+
+} // namespace
+
+ClassLocator::ClassLocator(TreeView *tree, QProgressBar *progress, Hooks hooks)
+    : QObject(tree), m_tree(tree), m_progress(progress), m_hooks(std::move(hooks)) {}
+
+bool ClassLocator::startsDoubleByte(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const qsizetype length = (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate()) ? 2 : 1;
+    const QStringView first = QStringView(text).left(length);
+    if (first[0].unicode() < 0x80)
+        return false;
+    // A character the code page lacks becomes "?" in it: one byte.
+    QStringEncoder gbk("GBK");
+    if (gbk.isValid())
+        return QByteArray(gbk.encode(first)).size() == 2;
+    // Without the code page tables every character beyond ASCII but the euro
+    // sign (0x80 in the code page) is taken as double-byte.
+    return first[0] != QChar(0x20AC);
+}
+
+QChar ClassLocator::mainClassLetter(const QString &code)
+{
+    if (code.isEmpty())
+        return {};
+    QChar head = code[0];
+    if (head >= QLatin1Char('a') && head <= QLatin1Char('z'))
+        head = QChar(head.unicode() - 'a' + 'A');
+    const ushort c = head.unicode();
+    if (c < 'A' || c > 'Z' || c == 'L' || c == 'M' || c == 'W' || c == 'Y')
+        return {};
+    return head;
+}
+
+void ClassLocator::Search(const QString &txtSearch)
+{
+    if (txtSearch.isEmpty())
+        return;
+    const QChar letter = mainClassLetter(txtSearch);
+    if (letter.isNull())
+        return;
+    const QString head(letter);
+
+    BusyPointer::set();
+
+    // One connection serves the existence test and every level step.
+    kel::ConnectionPtr connection;
+    int found = 0;
+    try {
+        connection = kel::Connection::Open(strConn);
+        found = connection->OpenRecordset(existenceSql(txtSearch))->RecordCount();
+    } catch (const kel::DbError &) {
+        found = 0;
+    }
+    if (found <= 0) {
+        MessageBox::information(QStringLiteral("输入的分类号不存在！"), kOpTitle);
+        BusyPointer::clear();
+        return;
+    }
+
+    if (m_hooks.resetGrid)
+        m_hooks.resetGrid();
+
+    const int count = m_tree->Count();
+    for (int i = 1; i <= count; ++i) {
+        TreeNode *node = m_tree->Nodes(i);
+        if (node && node->Image() == QLatin1String("ico1") && node->Key() == head) {
+            m_tree->setSelectedItem(node);
+            break;
+        }
+    }
+    TreeNode *mainClass = m_tree->SelectedItem();
+    if (!mainClass || mainClass->Key() != head) {
+        BusyPointer::clear();
+        return;
+    }
+    mainClass->EnsureVisible();
+
+    // Whatever was loaded below this main class goes; the walk loads it afresh.
+    const int children = mainClass->Children();
+    for (int i = 0; i < children; ++i)
+        if (TreeNode *child = mainClass->Child())
+            m_tree->Remove(child->Index());
+
+    QString prefix = head;
+    for (int k = 1; k <= kMaxLevelSteps; ++k) {
+        const TreeNode *selected = m_tree->SelectedItem();
+        bool tagRead = false;
+        const int tag = selected ? selected->tagValue(&tagRead) : 0;
+        if (!tagRead || k > tag)
+            break;
+        const QString result = LocateNextLevel(*connection, k + 1, prefix, txtSearch);
+        if (result == kError || result == kFindNode)
+            break;
+        if (result == kYesNodes) {
+            prefix = m_tree->SelectedItem()->Key();
+            continue;
+        }
+        MessageBox::information(QStringLiteral("定位到编辑的分类号时失败！\r\n节点不连续!"), kOpTitle);
+        break;
+    }
+
+    if (m_hooks.clickAction)
+        m_hooks.clickAction();
+    BusyPointer::clear();
+}
+
+QString ClassLocator::LocateNextLevel(kel::Connection &connection, int level, const QString &prefix,
+                                      const QString &target)
+{
+    QString result;
+    if (prefix.isEmpty())
+        return result;
+
+    kel::RecordsetPtr rs;
+    try {
+        rs = connection.OpenRecordset(levelSql(level, prefix));
+    } catch (const kel::DbError &) {
+        return kNoNodes;
+    }
+    const int count = rs->RecordCount();
+    if (count <= 0)
+        return kNoNodes;
+
+    // A failing step is skipped; the last failure is reported once a node is selected.
+    QString failure;
+    TreeNode *parent = m_tree->SelectedItem();
+    TreeNode *lastAdded = nullptr;
+    int shownValue = -1;
+    rs->MoveFirst();
+    for (int i = 1; i <= count; ++i) {
+        try {
+            const QString code = rs->text(QStringLiteral("b_c_ccod"));
+            if (!kel::isNumericText(code)) {
+                QString error;
+                TreeNode *node = nullptr;
+                if (!parent)
+                    error = QStringLiteral("没有选中的节点。");
+                else
+                    node = m_tree->Add(parent, TreeView::tvwChild, code,
+                                       NodeScheme::classNodeText(code, rs->text(QStringLiteral("b_c_cnam"))),
+                                       NodeScheme::levelIconPosition(level), &error);
+                if (node) {
+                    lastAdded = node;
+                    node->setTag(level);
+                    if (!node->setImage(NodeScheme::levelIconKey(level), &error))
+                        failure = error;
+                } else {
+                    failure = error;
+                }
+            }
+        } catch (const kel::DbError &e) {
+            failure = e.description();
+        }
+        const int value = int(double(i) / count * 100);
+        m_progress->setVisible(true);
+        if (value != shownValue) {
+            shownValue = value;
+            m_progress->setValue(value);
+            m_progress->repaint();
+        }
+        rs->MoveNext();
+    }
+    if (lastAdded)
+        lastAdded->EnsureVisible();
+    m_progress->setVisible(false);
+
+    // This level's nodes are the selected node's only children.
+    const QList<TreeNode *> candidates = parent ? parent->childNodes() : QList<TreeNode *>();
+    TreeNode *chosen = nullptr;
+    for (TreeNode *node : candidates) {
+        if (node->Key() == target) {
+            chosen = node;
+            result = kFindNode;
+            break;
+        }
+    }
+    if (!chosen) {
+        for (TreeNode *node : candidates) {
+            const QString key = node->Key();
+            if (key.size() < target.size() && target.startsWith(key, Qt::CaseSensitive)) {
+                chosen = node;
+                result = kYesNodes;
+                break;
+            }
+        }
+    }
+    if (!chosen)
+        return result;
+
+    m_tree->setSelectedItem(chosen);
+    rs.reset();
+    BusyPointer::clear();
+    if (!failure.isEmpty()) {
+        m_progress->setVisible(false);
+        result = kError;
+        MessageBox::information(QStringLiteral("定位到编辑的分类号时出现意外错误！详细信息如下：\r\n") + failure
+                                    + QStringLiteral("\r\n不影响使用，请继续操作！"),
+                                kOpTitle);
+    }
+    return result;
 }

@@ -1,13 +1,151 @@
 #include "search/frmkelsearch.h"
 
-#include <QEvent>
+#include "controls/busypointer.h"
+#include "controls/flexgrid.h"
+#include "controls/skin.h"
+#include "controls/twips.h"
+#include "search/browserapi.h"
+#include "search/recordsetsource.h"
 
-frmKELsearch::frmKELsearch(QWidget *parent) : QWidget(parent) { setObjectName("frmKELsearch"); }
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+const QString kHeader = QStringLiteral(" 分类号|                   分类名称|级别");
+constexpr int kColumnWidths[] = {1000, 4000, 450};
+
+template <typename W>
+W *place(W *w, const char *name, double left, double top, double width, double height)
+{
+    w->setObjectName(QString::fromUtf8(name));
+    Twips::setGeometry(w, left, top, width, height);
+    return w;
+}
+
+} // namespace
+
+frmKELsearch::frmKELsearch(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmKELsearch"));
+    setWindowTitle(QStringLiteral("分类号查询结果"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    Twips::setClientSize(this, 7620, 6150);
+
+    Picture1 = place(new QWidget(this), "Picture1", 0, 0, 7575, 6135);
+    Frame1 = place(new QFrame(Picture1), "Frame1", 120, 0, 6015, 5895);
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    MSHFlexGrid1 = place(new FlexGrid(Frame1), "MSHFlexGrid1", 120, 240, 5775, 5535);
+    Command1_0 = place(new QPushButton(QStringLiteral("退出(&Q)"), Picture1), "Command1(0)", 6240, 5520, 1095, 375);
+    Command1_1 = place(new QPushButton(QStringLiteral("返回(&R)"), Picture1), "Command1(1)", 6240, 120, 1095, 375);
+    Label1 = place(new QLabel(QStringLiteral("共有记录数："), Picture1), "Label1", 6240, 720, 1095, 255);
+    Label2 = place(new QLabel(Picture1), "Label2", 6240, 960, 1095, 255);
+    {
+        QPalette p = Label2->palette();
+        p.setColor(QPalette::WindowText, Qt::black);
+        Label2->setPalette(p);
+    }
+    for (QPushButton *b : {Command1_0, Command1_1})
+        b->setAutoDefault(false);
+
+    connect(MSHFlexGrid1, &FlexGrid::Click, this, &frmKELsearch::MSHFlexGrid1_Click);
+    connect(MSHFlexGrid1, &FlexGrid::DblClick, this, &frmKELsearch::MSHFlexGrid1_DblClick);
+    connect(Command1_0, &QPushButton::clicked, this, [this] { Command1_Click(0); });
+    connect(Command1_1, &QPushButton::clicked, this, [this] { Command1_Click(1); });
+}
+
 frmKELsearch::~frmKELsearch() = default;
-void frmKELsearch::Form_Load() {}
-void frmKELsearch::bind(kel::RecordsetPtr recordset) { m_recordset = recordset; }
-void frmKELsearch::MSHFlexGrid1_Click() {}
-void frmKELsearch::MSHFlexGrid1_DblClick() {}
-void frmKELsearch::Command1_Click(int) {}
-void frmKELsearch::chooseCurrentRow() {}
-bool frmKELsearch::event(QEvent *event) { return QWidget::event(event); }
+
+void frmKELsearch::Form_Load()
+{
+    applySkin(this, 2);
+    BusyPointer::clear();
+}
+
+void frmKELsearch::bind(kel::RecordsetPtr recordset)
+{
+    m_recordset = std::move(recordset);
+    if (!m_recordset) {
+        MSHFlexGrid1->Clear();
+        Label2->clear();
+        return;
+    }
+    MSHFlexGrid1->setDataSource(std::make_shared<RecordsetSource>(m_recordset));
+    MSHFlexGrid1->setFormatString(kHeader);
+    for (int c = 0; c < 3; ++c)
+        MSHFlexGrid1->setColWidth(c, kColumnWidths[c]);
+    Label2->setText(QString::number(m_recordset->RecordCount()));
+    Label2->repaint();
+}
+
+void frmKELsearch::setBrowser(QObject *window, BrowserApi *browser)
+{
+    m_browserWindow = window;
+    m_browser = browser;
+}
+
+BrowserApi *frmKELsearch::browser() const
+{
+    if (m_browserWindow && m_browser)
+        return m_browser;
+    // The browser that ran the search has been closed: locate in the open one,
+    // opening a new browser window when there is none.
+    return browserWindow(true);
+}
+
+void frmKELsearch::MSHFlexGrid1_Click() { m_currentCode = MSHFlexGrid1->TextMatrix(MSHFlexGrid1->Row(), 0); }
+
+void frmKELsearch::MSHFlexGrid1_DblClick() { chooseCurrentRow(); }
+
+void frmKELsearch::Command1_Click(int index)
+{
+    if (index == 0)
+        close();
+    else if (index == 1)
+        chooseCurrentRow();
+}
+
+void frmKELsearch::chooseCurrentRow()
+{
+    m_currentCode = MSHFlexGrid1->TextMatrix(MSHFlexGrid1->Row(), 0);
+    const QPointer<frmKELsearch> self(this);
+    // The locate runs to its end, messages and all, before this window goes.
+    if (BrowserApi *target = browser())
+        target->Search(m_currentCode);
+    if (self)
+        close();
+}
+
+bool frmKELsearch::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && MSHFlexGrid1)
+        MSHFlexGrid1->setFocus(Qt::ActiveWindowFocusReason);
+    return QWidget::event(event);
+}
+
+void frmKELsearch::showEvent(QShowEvent *event)
+{
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(s->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void frmKELsearch::closeEvent(QCloseEvent *event)
+{
+    // The hits, and the connection behind them, go with the window.
+    MSHFlexGrid1->Clear();
+    m_recordset.reset();
+    QWidget::closeEvent(event);
+}

@@ -2,14 +2,18 @@
 
 #include "data/recordset.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class BrowserApi;
 class FlexGrid;
+class QFrame;
 class QLabel;
 class QPushButton;
 
 // The search results window: the hits of one search, bound to its record set.
+// A top-level window of its own; it may outlive the browser window that opened it.
 class frmKELsearch : public QWidget
 {
     Q_OBJECT
@@ -20,12 +24,16 @@ public:
     void Form_Load();
     // Binds the grid to the record set, sets the header, widths and count.
     void bind(kel::RecordsetPtr recordset);
+    // The browser window a chosen row is located in while it is open.
+    void setBrowser(QObject *window, BrowserApi *browser);
 
     void MSHFlexGrid1_Click();
     void MSHFlexGrid1_DblClick();
     void Command1_Click(int index);
     QString currentCode() const { return m_currentCode; }
 
+    QWidget *Picture1 = nullptr;
+    QFrame *Frame1 = nullptr;
     FlexGrid *MSHFlexGrid1 = nullptr;
     QPushButton *Command1_0 = nullptr;
     QPushButton *Command1_1 = nullptr;
@@ -34,9 +42,16 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void chooseCurrentRow();
+    BrowserApi *browser() const;
+
     kel::RecordsetPtr m_recordset;
     QString m_currentCode;
+    QPointer<QObject> m_browserWindow;
+    BrowserApi *m_browser = nullptr;
+    bool m_shownOnce = false;
 };

@@ -12,8 +12,12 @@ QStringList matchModes(); // "完全一致", "前方一致", "后方一致", "�
 // " where b_c_ccod  " etc.; "" for an unknown field.
 QString whereHead(const QString &field);
 // " ='" + T + "'" etc., with T made safe as an SQL literal body; "" for an unknown mode.
+// "%" and "_" in T stay pattern characters in the like modes.
 QString whereTail(const QString &mode, const QString &T);
 // The class query for a WHERE text.
 QString searchStatement(const QString &WhereStr);
+
+// The text without leading and trailing blanks (other white space stays).
+QString trimBlanks(const QString &text);
 
 } // namespace QuickSearch

@@ -1,25 +1,26 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 class QLineEdit;
-class QWidget;
 class frmKELsearch;
 
-// Runs class searches for the browser window and keeps its one results window.
+// Runs class searches for the browser window and opens their results window.
+// There is one results window in the whole program: a new search with hits
+// replaces it, whichever browser window ran the earlier search.
 class SearchRunner : public QObject
 {
     Q_OBJECT
 public:
+    // parent is the browser window; chosen rows of the results are located in it.
     explicit SearchRunner(QLineEdit *searchText, QObject *parent = nullptr);
     ~SearchRunner() override;
 
     void SearchRe(const QString &WhereStr);
-    frmKELsearch *resultsWindow() const { return m_results; }
+    // The open results window, or nullptr.
+    static frmKELsearch *resultsWindow();
 
 private:
     QLineEdit *m_searchText;
-    QPointer<frmKELsearch> m_results;
 };

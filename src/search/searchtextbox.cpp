@@ -5,6 +5,42 @@
 
 SearchTextBox::SearchTextBox(QWidget *parent) : QLineEdit(parent) {}
 
-void SearchTextBox::keyPressEvent(QKeyEvent *event) { QLineEdit::keyPressEvent(event); }
+QString SearchTextBox::upperCaseTyped(const QString &typed)
+{
+    QString out = typed;
+    for (QChar &c : out)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return out;
+}
 
-void SearchTextBox::focusInEvent(QFocusEvent *event) { QLineEdit::focusInEvent(event); }
+void SearchTextBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter inserts nothing: it runs the search.
+        event->accept();
+        emit enterPressed();
+        return;
+    }
+
+    // Shortcuts (Ctrl+V and the like) go through as they are; only the text a
+    // key types is changed, so pasted text keeps its letter case.
+    const Qt::KeyboardModifiers shortcutModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const QString typed = event->text();
+    const QString upper = upperCaseTyped(typed);
+    if (upper != typed && !(event->modifiers() & shortcutModifiers)) {
+        QKeyEvent replaced(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                           event->nativeVirtualKey(), event->nativeModifiers(), upper,
+                           event->isAutoRepeat(), ushort(event->count()));
+        QLineEdit::keyPressEvent(&replaced);
+        event->setAccepted(replaced.isAccepted());
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void SearchTextBox::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    selectAll();
+}

@@ -11,6 +11,9 @@ class SearchTextBox : public QLineEdit
 public:
     explicit SearchTextBox(QWidget *parent = nullptr);
 
+    // The typed text with a to z made upper case; every other character as it is.
+    static QString upperCaseTyped(const QString &typed);
+
 signals:
     void enterPressed();
 

@@ -1,0 +1,169 @@
+#pragma once
+// Shared by the search bar, results window and locate tests: the browser window
+// open on a fixture class database, and ways to read the tree and the grids.
+
+#include "guitest.h"
+
+#include "browser/frmkelhelp.h"
+#include "controls/busypointer.h"
+#include "controls/flexgrid.h"
+#include "controls/treeview.h"
+#include "search/frmkelsearch.h"
+#include "search/searchrunner.h"
+#include "search/searchtextbox.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace searchtest {
+
+// The classes most tests run on (tests/fixtures/search_classes.tsv).
+inline QString fixtureText()
+{
+    QFile f(QStringLiteral(VELMORA_FIXTURE_DIR "/search_classes.tsv"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// Runs SQL on a fixture's data file, for rows the importer would not write.
+inline bool execSql(const QString &file, const QString &sql, QString *error)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+              == SQLITE_OK;
+    char *message = nullptr;
+    ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok)
+        *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return ok;
+}
+
+// A program directory with the given classes, the main window and an open browser.
+struct Session
+{
+    explicit Session(const QString &tsv = fixtureText(), const QString &tweakSql = {}) : dir(tsv)
+    {
+        if (!dir.ok()) {
+            error = QStringLiteral("fixture: ") + dir.error();
+            return;
+        }
+        if (!tweakSql.isEmpty() && !execSql(dir.dataFile(), tweakSql, &error))
+            return;
+        app = std::make_unique<guitest::App>(dir.path());
+        w = app->openBrowser();
+        if (!w) {
+            error = QStringLiteral("no browser window: ") + guitest::lastMessage();
+            return;
+        }
+        w->activateWindow();
+        guitest::resetMessages();
+    }
+    ~Session()
+    {
+        // The results window belongs to no browser; close it with the session.
+        if (frmKELsearch *r = SearchRunner::resultsWindow())
+            r->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TreeView *tree() const { return w->TreeView1; }
+    FlexGrid *grid() const { return w->MSHFlexGrid2; }
+
+    guitest::ProgramDir dir;
+    std::unique_ptr<guitest::App> app;
+    frmKELHelp *w = nullptr;
+    QString error;
+};
+
+#define OPEN_SESSION(s) QVERIFY2((s).w, qPrintable((s).error))
+
+// The subtree below a node as "key[child,child[...]]".
+inline QString outline(const TreeNode *node)
+{
+    if (!node)
+        return QStringLiteral("<none>");
+    QString text = node->Key();
+    if (node->Children() > 0) {
+        QStringList parts;
+        for (const TreeNode *c : node->childNodes())
+            parts << outline(c);
+        text += QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    return text;
+}
+
+inline QString selectedKey(TreeView *tree)
+{
+    const TreeNode *n = tree->SelectedItem();
+    return n ? n->Key() : QString();
+}
+
+// Column col of a grid's data rows.
+inline QStringList column(FlexGrid *grid, int col)
+{
+    QStringList cells;
+    for (int r = 1; r < grid->Rows(); ++r)
+        cells << grid->TextMatrix(r, col);
+    return cells;
+}
+
+inline QPoint cellCentre(FlexGrid *grid, int row, int col)
+{
+    return grid->visualRect(grid->model()->index(row - 1, col)).center();
+}
+
+inline void clickRow(FlexGrid *grid, int row)
+{
+    grid->scrollTo(grid->model()->index(row - 1, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, 0));
+}
+
+// Press, release, double-click, release: the events a real double-click sends.
+inline void doubleClickRow(FlexGrid *grid, int row)
+{
+    grid->scrollTo(grid->model()->index(row - 1, 0));
+    const QPoint at = cellCentre(grid, row, 0);
+    const QPointer<QWidget> viewport = grid->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    if (viewport)
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+}
+
+inline bool pointerIsNormal() { return !BusyPointer::isBusy() && QGuiApplication::overrideCursor() == nullptr; }
+
+// Fills the search bar and presses "检索(&F)".
+inline void quickSearch(frmKELHelp *w, const QString &field, const QString &mode, const QString &text)
+{
+    w->Combo1->setCurrentIndex(w->Combo1->findText(field));
+    w->Combo2->setCurrentIndex(w->Combo2->findText(mode));
+    w->Text2->setText(text);
+    QTest::mouseClick(w->cmdFind, Qt::LeftButton);
+}
+
+// Puts a code into the search bar, as pasted, and presses "定位目录树".
+inline void locate(frmKELHelp *w, const QString &code)
+{
+    w->Text2->setText(code);
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+}
+
+inline QString messageTexts()
+{
+    QStringList texts;
+    for (const MessageBox::Shown &m : guitest::messages())
+        texts << m.text;
+    return texts.join(QStringLiteral(" / "));
+}
+
+} // namespace searchtest

@@ -1,0 +1,415 @@
+// The quick search: the search text box, the checks of "检索(&F)", the WHERE
+// texts of the field and match-mode lists, and what a search lists or reports.
+#include "search_session.h"
+
+#include "search/quicksearch.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+
+using namespace searchtest;
+
+namespace {
+
+const QString kSysTitle = QStringLiteral("系统提示");
+const QString kNoHits = QStringLiteral("未检索到任何记录");
+
+// The distinct (code, name, level) rows of the fixture, as codes.
+QStringList fixtureCodes(const std::function<bool(const QString &code, const QString &name)> &keep)
+{
+    QSet<QString> seen;
+    QStringList codes;
+    for (const QString &line : fixtureText().split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList f = line.split(QLatin1Char('\t'));
+        const QString triple = f.mid(0, 3).join(QLatin1Char('\t'));
+        if (!seen.contains(triple) && keep(f[0], f[1])) {
+            seen.insert(triple);
+            codes << f[0];
+        }
+    }
+    codes.sort();
+    return codes;
+}
+
+// Types text key by key; unlike QTest::keyClicks it also takes characters
+// beyond Latin-1, as an input method would deliver them.
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        const int key = c.isLetter() && c.unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                                                            : (c.unicode() < 128 ? c.unicode() : 0);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+class TestQuickSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void whereTexts_data();
+    void whereTexts();
+    void checksRefuseBeforeAnyQuery_data();
+    void checksRefuseBeforeAnyQuery();
+    void searchLists_data();
+    void searchLists();
+    void enterRunsTheSearchAndInsertsNothing();
+    void typedLettersBecomeUpperCase_data();
+    void typedLettersBecomeUpperCase();
+    void pastedTextKeepsItsCase();
+    void focusSelectsTheWholeText();
+    void failedSearchKeepsTheText_data();
+    void failedSearchKeepsTheText();
+    void searchWithoutHitsKeepsTheOpenResults();
+};
+
+void TestQuickSearch::whereTexts_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("where");
+
+    const struct
+    {
+        const char *field;
+        const char *head;
+    } fields[] = {{"分类号", " where b_c_ccod  "}, {"类名", " where b_c_cnam  "}, {"主题词", " where B_C_Ctit  "}};
+    const struct
+    {
+        const char *mode;
+        const char *tail;
+    } modes[] = {{"完全一致", " ='TP3'"},
+                 {"前方一致", " like 'TP3%'"},
+                 {"后方一致", " like '%TP3'"},
+                 {"模糊匹配", " like '%TP3%'"},
+                 {"不包含", " not like '%TP3%'"}};
+    for (const auto &f : fields)
+        for (const auto &m : modes)
+            QTest::addRow("%s %s", f.field, m.mode)
+                << QString::fromUtf8(f.field) << QString::fromUtf8(m.mode) << QStringLiteral("TP3")
+                << QString::fromUtf8(f.head) + QString::fromUtf8(m.tail);
+
+    // A quote is doubled so that it stays inside the literal; pattern characters stay.
+    QTest::newRow("quote, equal") << QStringLiteral("类名") << QStringLiteral("完全一致") << QStringLiteral("O'Brien")
+                                  << QStringLiteral(" where b_c_cnam   ='O''Brien'");
+    QTest::newRow("quotes, contains") << QStringLiteral("类名") << QStringLiteral("模糊匹配") << QStringLiteral("''")
+                                      << QStringLiteral(" where b_c_cnam   like '%''''%'");
+    QTest::newRow("pattern characters") << QStringLiteral("分类号") << QStringLiteral("前方一致")
+                                        << QStringLiteral("T_%") << QStringLiteral(" where b_c_ccod   like 'T_%%'");
+    QTest::newRow("empty text") << QStringLiteral("主题词") << QStringLiteral("不包含") << QString()
+                                << QStringLiteral(" where B_C_Ctit   not like '%%'");
+}
+
+void TestQuickSearch::whereTexts()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, mode);
+    QFETCH(QString, text);
+    QFETCH(QString, where);
+    const QString built = QuickSearch::whereHead(field) + QuickSearch::whereTail(mode, text);
+    QCOMPARE(built, where);
+    QCOMPARE(QuickSearch::searchStatement(built),
+             QStringLiteral("select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c") + where
+                 + QStringLiteral(" order by b_c_ccod "));
+}
+
+void TestQuickSearch::checksRefuseBeforeAnyQuery_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    const QString noField = QStringLiteral("请选择检索项！");
+    const QString noMode = QStringLiteral("请选择检索条件的匹配方式！");
+    const QString noText = QStringLiteral("检索内容不能为空，请输入你要检索的内容！");
+    QTest::newRow("no field") << -1 << 0 << QStringLiteral("Q95") << noField << QStringLiteral("Combo1");
+    QTest::newRow("no mode") << 0 << -1 << QStringLiteral("Q95") << noMode << QStringLiteral("Combo2");
+    QTest::newRow("field checked first") << -1 << -1 << QString() << noField << QStringLiteral("Combo1");
+    QTest::newRow("no text") << 0 << 0 << QString() << noText << QStringLiteral("Text2");
+}
+
+void TestQuickSearch::checksRefuseBeforeAnyQuery()
+{
+    QFETCH(int, field);
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    Session s;
+    OPEN_SESSION(s);
+    QVERIFY(QTest::qWaitForWindowActive(s.w));
+    // With the data file gone, any query would end in an error message.
+    QVERIFY(QFile::remove(s.dir.dataFile()));
+    s.tree()->setFocus();
+    s.w->Combo1->setCurrentIndex(field);
+    s.w->Combo2->setCurrentIndex(mode);
+    s.w->Text2->setText(text);
+    QTest::mouseClick(s.w->cmdFind, Qt::LeftButton);
+
+    QCOMPARE(guitest::messages().size(), 1);
+    const MessageBox::Shown m = guitest::messages().first();
+    QCOMPARE(m.text, message);
+    QCOMPARE(m.icon, QMessageBox::Warning);
+    QCOMPARE(m.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(m.caption, kSysTitle);
+    QCOMPARE(s.w->focusWidget()->objectName(), focus);
+    QCOMPARE(s.w->Text2->text(), text);
+    QVERIFY(!SearchRunner::resultsWindow());
+}
+
+void TestQuickSearch::searchLists_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("codes"); // empty: nothing found
+
+    const QString code = QStringLiteral("分类号"), name = QStringLiteral("类名"), terms = QStringLiteral("主题词");
+    const QString equal = QStringLiteral("完全一致"), begins = QStringLiteral("前方一致"),
+                  ends = QStringLiteral("后方一致"), contains = QStringLiteral("模糊匹配"),
+                  without = QStringLiteral("不包含");
+    const QStringList everything = fixtureCodes([](const QString &, const QString &) { return true; });
+
+    QTest::newRow("code equal") << code << equal << QStringLiteral("Q95.2") << QStringList{"Q95.2"};
+    QTest::newRow("code begins, hidden included")
+        << code << begins << QStringLiteral("Q95.2") << QStringList{"Q95.2", "Q95.21", "Q95.27", "Q95.28", "Q95.29"};
+    QTest::newRow("code ends") << code << ends << QStringLiteral(".27") << QStringList{"Q95.27"};
+    QTest::newRow("code contains") << code << contains << QStringLiteral("5.2")
+                                   << QStringList{"Q95.2", "Q95.21", "Q95.27", "Q95.28", "Q95.29"};
+    QTest::newRow("code without")
+        << code << without << QStringLiteral("Q")
+        << fixtureCodes([](const QString &c, const QString &) { return !c.contains(QLatin1Char('Q')); });
+    QTest::newRow("name begins") << name << begins << QStringLiteral("群落")
+                                 << QStringList{"Q95.2", "Q95.21", "Q95.27", "Q95.29"};
+    QTest::newRow("name contains, hidden classes")
+        << name << contains << QStringLiteral("停用") << QStringList{"Q95.28", "Q96"};
+    QTest::newRow("name begins, auxiliary table") << name << begins << QStringLiteral("亚") << QStringList{"2"};
+    QTest::newRow("name ends") << name << ends << QStringLiteral("测定") << QStringList{"X1", "X2"};
+    QTest::newRow("name without")
+        << name << without << QStringLiteral("生")
+        << fixtureCodes([](const QString &, const QString &n) { return !n.contains(QStringLiteral("生")); });
+    QTest::newRow("terms equal") << terms << equal << QStringLiteral("细胞") << QStringList{"Q2"};
+    QTest::newRow("terms begins") << terms << begins << QStringLiteral("动物") << QStringList{"Q9", "Q95"};
+    QTest::newRow("terms ends") << terms << ends << QStringLiteral("生命") << QStringList{"Q"};
+    QTest::newRow("terms contains") << terms << contains << QStringLiteral("群落") << QStringList{"Q95.27"};
+
+    // Outer blanks are dropped, inner ones kept.
+    QTest::newRow("padded text") << name << equal << QStringLiteral("  群落演替  ") << QStringList{"Q95.27"};
+    QTest::newRow("inner blank") << name << contains << QStringLiteral("群落 演替") << QStringList();
+
+    // Blanks only: the text is empty.
+    QTest::newRow("blanks, equal") << name << equal << QStringLiteral("   ") << QStringList();
+    QTest::newRow("blanks, begins") << name << begins << QStringLiteral("   ") << everything;
+    QTest::newRow("blanks, ends") << name << ends << QStringLiteral("   ") << everything;
+    QTest::newRow("blanks, contains") << name << contains << QStringLiteral("   ") << everything;
+    QTest::newRow("blanks, without") << name << without << QStringLiteral("   ") << QStringList();
+
+    // "%" and "_" are plain characters in an equality and patterns in like.
+    QTest::newRow("percent, equal") << name << equal << QStringLiteral("含量50%测定") << QStringList{"X1"};
+    QTest::newRow("percent, begins") << name << begins << QStringLiteral("含量50%") << QStringList{"X1", "X2"};
+    QTest::newRow("underscore, equal") << name << equal << QStringLiteral("含量5_0测定") << QStringList();
+    QTest::newRow("underscore, begins") << name << begins << QStringLiteral("含量5_0") << QStringList{"X2"};
+    // Two identical rows are listed once.
+    QTest::newRow("repeated row") << name << equal << QStringLiteral("环境_监测") << QStringList{"X4"};
+
+    // A quote is searched for like any other character.
+    QTest::newRow("quote in a name") << name << contains << QStringLiteral("O'Brien") << QStringList{"X3"};
+    QTest::newRow("quote in a code") << code << equal << QStringLiteral("R1'2") << QStringList{"R1'2"};
+    QTest::newRow("quote alone") << code << contains << QStringLiteral("'") << QStringList{"R1'2"};
+}
+
+void TestQuickSearch::searchLists()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, mode);
+    QFETCH(QString, text);
+    QFETCH(QStringList, codes);
+    Session s;
+    OPEN_SESSION(s);
+    const QString selectedBefore = selectedKey(s.tree());
+    quickSearch(s.w, field, mode, text);
+
+    frmKELsearch *results = SearchRunner::resultsWindow();
+    if (codes.isEmpty()) {
+        QCOMPARE(guitest::messages().size(), 1);
+        const MessageBox::Shown m = guitest::messages().first();
+        QCOMPARE(m.text, kNoHits);
+        QCOMPARE(m.icon, QMessageBox::Warning);
+        QCOMPARE(m.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(m.caption, kSysTitle);
+        QVERIFY(!results);
+    } else {
+        QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+        QVERIFY(results && results->isVisible());
+        QCOMPARE(sorted(column(results->MSHFlexGrid1, 0)), sorted(codes));
+        QCOMPARE(results->Label2->text(), QString::number(codes.size()));
+    }
+    // The search ran: its text is gone. The tree is not touched.
+    QCOMPARE(s.w->Text2->text(), QString());
+    QCOMPARE(selectedKey(s.tree()), selectedBefore);
+    QVERIFY(pointerIsNormal());
+}
+
+void TestQuickSearch::enterRunsTheSearchAndInsertsNothing()
+{
+    Session s;
+    OPEN_SESSION(s);
+    QVERIFY(QTest::qWaitForWindowActive(s.w));
+    s.w->Text2->setFocus();
+    s.w->Combo1->setCurrentIndex(0);
+    s.w->Combo2->setCurrentIndex(1);
+    QTest::keyClicks(s.w->Text2, QStringLiteral("q95.2"));
+    QTest::keyClick(s.w->Text2, Qt::Key_Return);
+
+    frmKELsearch *results = SearchRunner::resultsWindow();
+    QVERIFY(results);
+    QCOMPARE(column(results->MSHFlexGrid1, 0),
+             (QStringList{"Q95.2", "Q95.21", "Q95.27", "Q95.28", "Q95.29"}));
+    // The quick search ran, not the locate.
+    QVERIFY(!s.tree()->node(QStringLiteral("Q95.2")));
+    QCOMPARE(s.w->Text2->text(), QString());
+
+    // Refused by a check, Enter leaves the text exactly as it was.
+    s.w->Text2->setFocus();
+    QTest::keyClicks(s.w->Text2, QStringLiteral("q9"));
+    s.w->Combo1->setCurrentIndex(-1);
+    guitest::resetMessages();
+    s.w->Text2->setFocus();
+    QTest::keyClick(s.w->Text2, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(guitest::lastMessage(), QStringLiteral("请选择检索项！"));
+    QCOMPARE(s.w->Text2->text(), QStringLiteral("Q9"));
+}
+
+void TestQuickSearch::typedLettersBecomeUpperCase_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("code") << QStringLiteral("q95.27") << QStringLiteral("Q95.27");
+    QTest::newRow("mixed") << QStringLiteral("tP3a") << QStringLiteral("TP3A");
+    // Only a to z change.
+    QTest::newRow("other letters") << QStringLiteral("aé中ｂ") << QStringLiteral("Aé中ｂ");
+    QTest::newRow("signs") << QStringLiteral("x-1+(2)") << QStringLiteral("X-1+(2)");
+}
+
+void TestQuickSearch::typedLettersBecomeUpperCase()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    Session s;
+    OPEN_SESSION(s);
+    s.w->Text2->setFocus();
+    typeText(s.w->Text2, typed);
+    QCOMPARE(s.w->Text2->text(), shown);
+}
+
+void TestQuickSearch::pastedTextKeepsItsCase()
+{
+    Session s;
+    OPEN_SESSION(s);
+    QVERIFY(QTest::qWaitForWindowActive(s.w));
+    QApplication::clipboard()->setText(QStringLiteral("q95.27"));
+    s.w->Text2->setFocus();
+    QTest::keyClicks(s.w->Text2, QStringLiteral("a"));
+    QTest::keyClick(s.w->Text2, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(s.w->Text2, QStringLiteral("b"));
+    QCOMPARE(s.w->Text2->text(), QStringLiteral("Aq95.27B"));
+}
+
+void TestQuickSearch::focusSelectsTheWholeText()
+{
+    Session s;
+    OPEN_SESSION(s);
+    QVERIFY(QTest::qWaitForWindowActive(s.w));
+    s.w->Text2->setText(QStringLiteral("Q95.27"));
+
+    // Brought there by the keyboard.
+    s.w->Combo1->setFocus();
+    s.w->Text2->deselect();
+    QTest::keyClick(s.w->Combo1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), s.w->Text2);
+    QCOMPARE(s.w->Text2->selectedText(), QStringLiteral("Q95.27"));
+
+    // Brought there by the program, as after a refused search.
+    s.tree()->setFocus();
+    s.w->Text2->deselect();
+    s.w->Text2->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(s.w->Text2->selectedText(), QStringLiteral("Q95.27"));
+}
+
+void TestQuickSearch::failedSearchKeepsTheText_data()
+{
+    QTest::addColumn<bool>("removeDataFile");
+    QTest::addColumn<QString>("where");
+
+    QTest::newRow("data file gone") << true << QString();
+    QTest::newRow("invalid condition") << false << QStringLiteral(" where no_such_column = 1");
+}
+
+void TestQuickSearch::failedSearchKeepsTheText()
+{
+    QFETCH(bool, removeDataFile);
+    QFETCH(QString, where);
+    Session s;
+    OPEN_SESSION(s);
+    if (removeDataFile)
+        QVERIFY(QFile::remove(s.dir.dataFile()));
+    s.w->Text2->setText(QStringLiteral("Q95"));
+    if (removeDataFile)
+        QTest::mouseClick(s.w->cmdFind, Qt::LeftButton);
+    else
+        s.w->SearchRe(where);
+
+    const QString lead = QStringLiteral("检索时出错了，出错详细信息：");
+    QCOMPARE(guitest::messages().size(), 1);
+    const MessageBox::Shown m = guitest::messages().first();
+    QVERIFY2(m.text.startsWith(lead) && m.text.size() > lead.size(), qPrintable(m.text));
+    QCOMPARE(m.icon, QMessageBox::Warning);
+    QCOMPARE(m.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(m.caption, kSysTitle);
+    QCOMPARE(s.w->Text2->text(), QStringLiteral("Q95"));
+    QVERIFY(!SearchRunner::resultsWindow());
+    QVERIFY(pointerIsNormal());
+}
+
+void TestQuickSearch::searchWithoutHitsKeepsTheOpenResults()
+{
+    Session s;
+    OPEN_SESSION(s);
+    quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("Q95.2"));
+    const QPointer<frmKELsearch> first = SearchRunner::resultsWindow();
+    QVERIFY(first);
+
+    quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("完全一致"), QStringLiteral("Q99"));
+    QCOMPARE(guitest::lastMessage(), kNoHits);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first && first->isVisible());
+    QCOMPARE(SearchRunner::resultsWindow(), first.data());
+    QCOMPARE(column(first->MSHFlexGrid1, 0).size(), 5);
+    QCOMPARE(s.w->Text2->text(), QString());
+}
+
+QTEST_MAIN(TestQuickSearch)
+#include "test_quicksearch.moc"

@@ -1,0 +1,431 @@
+// The search results window: its layout, the record set its grid holds, the one
+// window of the program, and choosing a hit to locate it in the tree.
+#include "search_session.h"
+
+#include "app/jsmainfrm.h"
+#include "controls/twips.h"
+#include "data/apppaths.h"
+#include "data/connection.h"
+#include "importer.h"
+#include "search/browserapi.h"
+#include "search/recordsetsource.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QSet>
+#include <QTimer>
+
+using namespace searchtest;
+
+namespace {
+
+const QString kCode = QStringLiteral("分类号");
+const QString kName = QStringLiteral("类名");
+const QString kEqual = QStringLiteral("完全一致");
+const QString kBegins = QStringLiteral("前方一致");
+
+int visibleResultWindows()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmKELsearch *>(w) && w->isVisible())
+            ++n;
+    return n;
+}
+
+std::weak_ptr<kel::Recordset> heldRecordset(frmKELsearch *results)
+{
+    const auto *source = dynamic_cast<const RecordsetSource *>(results->MSHFlexGrid1->DataSource().get());
+    return source ? source->recordset() : std::weak_ptr<kel::Recordset>();
+}
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+} // namespace
+
+class TestResults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layoutAndContents();
+    void oneHit();
+    void gridHoldsTheSearchUntilClosed_data();
+    void gridHoldsTheSearchUntilClosed();
+    void oneResultsWindowInTheProgram();
+    void choosingAHitLocatesItAndCloses_data();
+    void choosingAHitLocatesItAndCloses();
+    void windowClosesOnlyAfterTheLocate();
+    void unlocatableHitJustCloses_data();
+    void unlocatableHitJustCloses();
+    void closingLocatesNothing_data();
+    void closingLocatesNothing();
+    void browserClosedMeanwhile();
+    void everyClassOfTheClassification();
+};
+
+void TestResults::layoutAndContents()
+{
+    Session s;
+    OPEN_SESSION(s);
+    quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
+    frmKELsearch *r = SearchRunner::resultsWindow();
+    QVERIFY(r);
+    QVERIFY(QTest::qWaitForWindowActive(r));
+
+    QCOMPARE(r->objectName(), QStringLiteral("frmKELsearch"));
+    QCOMPARE(r->windowTitle(), QStringLiteral("分类号查询结果"));
+    QVERIFY(r->isWindow());
+    QVERIFY(!r->parentWidget());
+    QCOMPARE(r->windowModality(), Qt::NonModal);
+    QVERIFY(!(r->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
+    QCOMPARE(r->size(), QSize(508, 410));
+    QCOMPARE(r->minimumSize(), r->maximumSize());
+    const QPoint centre = r->screen()->availableGeometry().center();
+    QVERIFY2((r->frameGeometry().center() - centre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("centre %1,%2").arg(r->frameGeometry().center().x()).arg(r->frameGeometry().center().y())));
+
+    const struct
+    {
+        const char *name;
+        const char *parent;
+        double left, top, width, height;
+    } controls[] = {
+        {"Picture1", "frmKELsearch", 0, 0, 7575, 6135},   {"Frame1", "Picture1", 120, 0, 6015, 5895},
+        {"MSHFlexGrid1", "Frame1", 120, 240, 5775, 5535}, {"Command1(0)", "Picture1", 6240, 5520, 1095, 375},
+        {"Command1(1)", "Picture1", 6240, 120, 1095, 375}, {"Label1", "Picture1", 6240, 720, 1095, 255},
+        {"Label2", "Picture1", 6240, 960, 1095, 255},
+    };
+    for (const auto &c : controls) {
+        const QString name = QString::fromUtf8(c.name);
+        auto *w = r->findChild<QWidget *>(name);
+        QVERIFY2(w, c.name);
+        QCOMPARE(w->parentWidget()->objectName(), QString::fromUtf8(c.parent));
+        QCOMPARE(QList<double>({Twips::left(w), Twips::top(w), Twips::width(w), Twips::height(w)}),
+                 QList<double>({c.left, c.top, c.width, c.height}));
+    }
+    QCOMPARE(r->Command1_0->text(), QStringLiteral("退出(&Q)"));
+    QCOMPARE(r->Command1_1->text(), QStringLiteral("返回(&R)"));
+    QCOMPARE(r->Label1->text(), QStringLiteral("共有记录数："));
+    QCOMPARE(r->Label2->text(), QStringLiteral("5"));
+    QCOMPARE(r->Label2->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+    FlexGrid *g = r->MSHFlexGrid1;
+    QCOMPARE(QApplication::focusWidget(), g);
+    QCOMPARE(g->Cols(), 3);
+    QCOMPARE(g->Rows(), 6);
+    QCOMPARE(g->TextMatrix(0, 0), QStringLiteral(" 分类号"));
+    QCOMPARE(g->TextMatrix(0, 1), QString(19, QLatin1Char(' ')) + QStringLiteral("分类名称"));
+    QCOMPARE(g->TextMatrix(0, 2), QStringLiteral("级别"));
+    QCOMPARE(QList<int>({g->ColWidth(0), g->ColWidth(1), g->ColWidth(2)}), QList<int>({1000, 4000, 450}));
+    const QStringList rows[] = {{"Q95.2", "群落生态", "4"},
+                                {"Q95.21", "群落结构", "5"},
+                                {"Q95.27", "群落演替", "5"},
+                                {"Q95.28", "停用的群落类", "5"},
+                                {"Q95.29", "群落分类", "5"}};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(QStringList({g->TextMatrix(i + 1, 0), g->TextMatrix(i + 1, 1), g->TextMatrix(i + 1, 2)}), rows[i]);
+    QCOMPARE(g->Row(), 1);
+    QVERIFY(pointerIsNormal());
+}
+
+void TestResults::oneHit()
+{
+    Session s;
+    OPEN_SESSION(s);
+    quickSearch(s.w, kName, kEqual, QStringLiteral("群落演替"));
+    frmKELsearch *r = SearchRunner::resultsWindow();
+    QVERIFY(r);
+    QCOMPARE(r->Label2->text(), QStringLiteral("1"));
+    QCOMPARE(r->MSHFlexGrid1->Rows(), 2);
+    QCOMPARE(r->MSHFlexGrid1->TextMatrix(1, 0), QStringLiteral("Q95.27"));
+}
+
+void TestResults::gridHoldsTheSearchUntilClosed_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("quit button") << QStringLiteral("quit");
+    QTest::newRow("close box") << QStringLiteral("close");
+    QTest::newRow("next search") << QStringLiteral("search");
+}
+
+void TestResults::gridHoldsTheSearchUntilClosed()
+{
+    QFETCH(QString, how);
+    Session s;
+    OPEN_SESSION(s);
+    quickSearch(s.w, kCode, kBegins, QStringLiteral("Q9"));
+    QPointer<frmKELsearch> r = SearchRunner::resultsWindow();
+    QVERIFY(r);
+
+    // The grid shows the search's own record set, still connected, in place.
+    std::weak_ptr<kel::Recordset> recordset = heldRecordset(r);
+    QVERIFY(!recordset.expired());
+    std::weak_ptr<kel::Connection> connection = recordset.lock()->ActiveConnection();
+    QVERIFY(!connection.expired());
+    QCOMPARE(r->MSHFlexGrid1->model()->rowCount(), recordset.lock()->RecordCount());
+
+    if (how == QLatin1String("quit"))
+        QTest::mouseClick(r->Command1_0, Qt::LeftButton);
+    else if (how == QLatin1String("close"))
+        r->close();
+    else
+        quickSearch(s.w, kCode, kEqual, QStringLiteral("T"));
+    flushDeletes();
+
+    QVERIFY(!r);
+    QVERIFY(recordset.expired());
+    QVERIFY(connection.expired());
+}
+
+void TestResults::oneResultsWindowInTheProgram()
+{
+    Session s;
+    OPEN_SESSION(s);
+    quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
+    QPointer<frmKELsearch> first = SearchRunner::resultsWindow();
+    QVERIFY(first);
+
+    quickSearch(s.w, kCode, kEqual, QStringLiteral("T"));
+    flushDeletes();
+    QPointer<frmKELsearch> second = SearchRunner::resultsWindow();
+    QVERIFY(!first);
+    QVERIFY(second && second->isVisible());
+    QCOMPARE(column(second->MSHFlexGrid1, 0), QStringList{"T"});
+    QCOMPARE(visibleResultWindows(), 1);
+
+    // The results window outlives the browser window ...
+    QTest::mouseClick(s.w->cmdQuit, Qt::LeftButton);
+    flushDeletes();
+    QVERIFY(!s.app->main->browser());
+    QVERIFY(second && second->isVisible());
+
+    // ... and the next browser window's search replaces it.
+    frmKELHelp *next = s.app->openBrowser();
+    QVERIFY(next);
+    quickSearch(next, kCode, kBegins, QStringLiteral("X"));
+    flushDeletes();
+    QVERIFY(!second);
+    QVERIFY(SearchRunner::resultsWindow());
+    QCOMPARE(column(SearchRunner::resultsWindow()->MSHFlexGrid1, 0),
+             (QStringList{"X", "X1", "X2", "X3", "X4"}));
+    QCOMPARE(visibleResultWindows(), 1);
+}
+
+void TestResults::choosingAHitLocatesItAndCloses_data()
+{
+    QTest::addColumn<int>("clickRow");  // 0: no click
+    QTest::addColumn<QString>("choose"); // "double", "return"
+    QTest::addColumn<QString>("located");
+
+    QTest::newRow("double-click") << 0 << QStringLiteral("double") << QStringLiteral("Q95.27");
+    QTest::newRow("return without a click") << 0 << QStringLiteral("return") << QStringLiteral("Q95.2");
+    QTest::newRow("click, then return") << 2 << QStringLiteral("return") << QStringLiteral("Q95.21");
+}
+
+void TestResults::choosingAHitLocatesItAndCloses()
+{
+    QFETCH(int, clickRow);
+    QFETCH(QString, choose);
+    QFETCH(QString, located);
+    Session s;
+    OPEN_SESSION(s);
+    quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
+    QPointer<frmKELsearch> r = SearchRunner::resultsWindow();
+    QVERIFY(r);
+    QVERIFY(QTest::qWaitForWindowExposed(r));
+
+    if (clickRow > 0) {
+        searchtest::clickRow(r->MSHFlexGrid1, clickRow);
+        QCOMPARE(r->currentCode(), located);
+    }
+    if (choose == QLatin1String("double"))
+        doubleClickRow(r->MSHFlexGrid1, 3);
+    else
+        QTest::mouseClick(r->Command1_1, Qt::LeftButton);
+    flushDeletes();
+
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), located);
+    QCOMPARE(s.grid()->TextMatrix(1, 0), located);
+    QVERIFY(!r);
+    QVERIFY(!SearchRunner::resultsWindow());
+}
+
+void TestResults::windowClosesOnlyAfterTheLocate()
+{
+    Session s;
+    OPEN_SESSION(s);
+    quickSearch(s.w, kCode, kEqual, QStringLiteral("T"));
+    QPointer<frmKELsearch> r = SearchRunner::resultsWindow();
+    QVERIFY(r);
+
+    // Locating a main class ends with a message; answer it by hand and look
+    // at the results window while it is up.
+    MessageBox::setAutoAnswer(false);
+    bool answered = false;
+    bool visibleDuringMessage = false;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            visibleDuringMessage = r && r->isVisible();
+            answered = true;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start();
+    QTest::mouseClick(r->Command1_1, Qt::LeftButton);
+    poll.stop();
+    MessageBox::setAutoAnswer(true);
+    flushDeletes();
+
+    QVERIFY(answered);
+    QVERIFY(visibleDuringMessage);
+    QCOMPARE(guitest::lastMessage(), QStringLiteral("定位到编辑的分类号时失败！\r\n节点不连续!"));
+    QCOMPARE(selectedKey(s.tree()), QStringLiteral("T"));
+    QVERIFY(!r);
+}
+
+void TestResults::unlocatableHitJustCloses_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("auxiliary code") << kName << QStringLiteral("亚洲");
+    QTest::newRow("letter L") << kCode << QStringLiteral("L1");
+}
+
+void TestResults::unlocatableHitJustCloses()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    Session s;
+    OPEN_SESSION(s);
+    quickSearch(s.w, field, kEqual, text);
+    QPointer<frmKELsearch> r = SearchRunner::resultsWindow();
+    QVERIFY(r);
+    const int nodes = s.tree()->Count();
+    const QString selected = selectedKey(s.tree());
+
+    doubleClickRow(r->MSHFlexGrid1, 1);
+    flushDeletes();
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(s.tree()->Count(), nodes);
+    QCOMPARE(selectedKey(s.tree()), selected);
+    QVERIFY(!r);
+}
+
+void TestResults::closingLocatesNothing_data()
+{
+    QTest::addColumn<bool>("quitButton");
+    QTest::newRow("quit button") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestResults::closingLocatesNothing()
+{
+    QFETCH(bool, quitButton);
+    Session s;
+    OPEN_SESSION(s);
+    quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
+    QPointer<frmKELsearch> r = SearchRunner::resultsWindow();
+    QVERIFY(r);
+    clickRow(r->MSHFlexGrid1, 3);
+    const int nodes = s.tree()->Count();
+    const QString selected = selectedKey(s.tree());
+
+    if (quitButton)
+        QTest::mouseClick(r->Command1_0, Qt::LeftButton);
+    else
+        r->close();
+    flushDeletes();
+    QVERIFY(!r);
+    QVERIFY(guitest::messages().isEmpty());
+    QCOMPARE(s.tree()->Count(), nodes);
+    QCOMPARE(selectedKey(s.tree()), selected);
+}
+
+void TestResults::browserClosedMeanwhile()
+{
+    Session s;
+    OPEN_SESSION(s);
+    if (!browserWindow(false)) {
+        // Nothing has told the results window how to reach the main window's
+        // browser: do what the main window does for F2.
+        QPointer<JSMainFrm> main = s.app->main.get();
+        setBrowserProvider([main](bool openIfClosed) -> BrowserApi * {
+            if (!main)
+                return nullptr;
+            if (!main->browser() && openIfClosed)
+                main->openBrowser();
+            return main->browser();
+        });
+    }
+    quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
+    QPointer<frmKELsearch> r = SearchRunner::resultsWindow();
+    QVERIFY(r);
+    QTest::mouseClick(s.w->cmdQuit, Qt::LeftButton);
+    flushDeletes();
+    QVERIFY(!s.app->main->browser());
+
+    doubleClickRow(r->MSHFlexGrid1, 3);
+    flushDeletes();
+    frmKELHelp *reopened = s.app->main->browser();
+    QVERIFY(reopened);
+    QVERIFY(reopened->isVisible());
+    QCOMPARE(selectedKey(reopened->TreeView1), QStringLiteral("Q95.27"));
+    QCOMPARE(reopened->MSHFlexGrid2->TextMatrix(1, 0), QStringLiteral("Q95.27"));
+    QVERIFY(!r);
+}
+
+void TestResults::everyClassOfTheClassification()
+{
+    const QString json = QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json");
+    QFile file(json);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QList<kel::ClassRow> rows;
+    QString error;
+    QVERIFY2(kel::parseJsonText(file.readAll(), &rows, &error), qPrintable(error));
+    QSet<QString> distinct;
+    for (const kel::ClassRow &row : rows)
+        distinct.insert(row.code + QLatin1Char('\t') + row.name + QLatin1Char('\t') + QString::number(row.level));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const kel::ImportResult imported =
+        kel::importFile(json, dir.filePath(QStringLiteral("kel.dat")), kel::databasePassword());
+    QVERIFY2(imported.ok, qPrintable(imported.error));
+    guitest::App app(dir.path());
+    frmKELHelp *w = app.openBrowser();
+    QVERIFY2(w, qPrintable(guitest::lastMessage()));
+
+    // An empty WHERE text lists every class.
+    QElapsedTimer timer;
+    timer.start();
+    w->SearchRe(QString());
+    const qint64 elapsed = timer.elapsed();
+    qInfo() << "listed" << distinct.size() << "classes in" << elapsed << "ms";
+
+    frmKELsearch *r = SearchRunner::resultsWindow();
+    QVERIFY(r);
+    QCOMPARE(r->Label2->text(), QString::number(distinct.size()));
+    QCOMPARE(r->MSHFlexGrid1->Rows(), int(distinct.size()) + 1);
+    // The grid reads the record set's own rows.
+    const auto recordset = heldRecordset(r).lock();
+    QVERIFY(recordset);
+    QCOMPARE(recordset->RecordCount(), int(distinct.size()));
+    const int last = recordset->RecordCount();
+    QCOMPARE(r->MSHFlexGrid1->TextMatrix(last, 0), recordset->rows()->at(last - 1, 0).toString());
+    QVERIFY2(elapsed < 3000, "listing every class should not take seconds");
+    r->close();
+    flushDeletes();
+}
+
+QTEST_MAIN(TestResults)
+#include "test_results.moc"
