@@ -5,6 +5,7 @@
 #include "controls/messagebox.h"
 #include "controls/twips.h"
 #include "data/apppaths.h"
+#include "search/browserapi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,14 +99,24 @@ JSMainFrm::JSMainFrm(const QString &programDir, QWidget *parent) : QMainWindow(p
     };
     urlOpener = [](const QString &address) { QDesktopServices::openUrl(QUrl(address)); };
 
+    // The results and advanced search windows reach the browser through this.
+    setBrowserProvider([this](bool openIfClosed) -> BrowserApi * {
+        if (!m_browser && openIfClosed)
+            openBrowser();
+        return m_browser.data();
+    });
+
     resize(Twips::toPx(12000), Twips::toPx(8610) + menuBar()->sizeHint().height());
 }
 
 JSMainFrm::~JSMainFrm()
 {
+    setBrowserProvider({});
     if (m_browser)
         delete m_browser;
 }
+
+frmKELHelp *JSMainFrm::browser() const { return m_browser.data(); }
 
 QString JSMainFrm::supportAddress() { return QStringLiteral("https://velmora.example/support"); }
 

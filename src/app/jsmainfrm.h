@@ -26,7 +26,7 @@ public:
     void openSupportPage(); // "技术支持"
     void quitCommand();   // "退出系统（&Q）"
 
-    frmKELHelp *browser() const { return m_browser; }
+    frmKELHelp *browser() const;
     static QString supportAddress();
 
     // How the program ends after Yes to the quit question, and how a web address

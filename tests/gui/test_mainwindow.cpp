@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -125,6 +126,8 @@ void TestMainWindow::browserSetupBuildsBothRoots()
     guitest::ProgramDir dir(kSampleText());
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
+    app.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.main.get()));
     QTest::keyClick(app.main.get(), Qt::Key_F2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frmKELHelp *browser = app.main->browser();

@@ -1,0 +1,269 @@
+// Times the user's actions on the full public classification and compares each
+// with SQLite running the same statements in the same process.
+//
+//   velmora_bench [--runs N] [--data path/to/data.json]
+//
+// For every action it prints the median time in the program, the median time of
+// the statements the action ran (recorded while it ran, then replayed straight
+// through SQLite on one connection), and their ratio.
+
+#include "app/jsmainfrm.h"
+#include "browser/frmkelhelp.h"
+#include "controls/messagebox.h"
+#include "controls/treeview.h"
+#include "data/apppaths.h"
+#include "data/connection.h"
+#include "data/sqltext.h"
+#include "importer.h"
+#include "search/frmadsearch.h"
+#include "search/searchtextbox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Timing
+{
+    QString name;
+    double programMs = 0;
+    double sqliteMs = 0;
+    double goal = 2.0;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void lenFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const unsigned char *text = sqlite3_value_text(argv[0]);
+    sqlite3_result_int(ctx, int(QString::fromUtf8(reinterpret_cast<const char *>(text)).size()));
+}
+
+// Runs the statements on one read-only connection and reads every value, as a
+// plain SQLite program would.
+double replay(const QString &file, const QStringList &statements)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_create_function(db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lenFunction,
+                            nullptr, nullptr);
+    qint64 sink = 0;
+    for (const QString &sql : statements) {
+        const QByteArray text = kel::rewriteTopClause(sql).toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+            continue;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                sink += sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) ? 1 : 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    return sink >= 0 ? ms : ms;
+}
+
+long peakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+class Bench
+{
+public:
+    Bench(const QString &file, int runs) : m_file(file), m_runs(runs) {}
+
+    // setup runs untimed before each timed action; the statements the action runs are recorded.
+    Timing measure(const QString &name, const std::function<void()> &setup,
+                   const std::function<void()> &action, double goal = 2.0)
+    {
+        std::vector<double> program, direct;
+        for (int i = 0; i < m_runs; ++i) {
+            if (setup)
+                setup();
+            QCoreApplication::processEvents();
+            QStringList statements;
+            kel::setStatementObserver([&](const QString &sql) { statements << sql; });
+            QElapsedTimer timer;
+            timer.start();
+            action();
+            QCoreApplication::processEvents();
+            program.push_back(timer.nsecsElapsed() / 1e6);
+            kel::setStatementObserver({});
+            direct.push_back(replay(m_file, statements));
+        }
+        Timing t{name, median(program), median(direct), goal};
+        m_timings.push_back(t);
+        return t;
+    }
+
+    void print(QTextStream &out) const
+    {
+        out << QStringLiteral("%1 %2 %3 %4 %5\n")
+                   .arg(QStringLiteral("action"), -44)
+                   .arg(QStringLiteral("program ms"), 11)
+                   .arg(QStringLiteral("sqlite ms"), 10)
+                   .arg(QStringLiteral("ratio"), 7)
+                   .arg(QStringLiteral("goal"), 5);
+        for (const Timing &t : m_timings) {
+            const double ratio = t.sqliteMs > 0 ? t.programMs / t.sqliteMs : 0;
+            out << QStringLiteral("%1 %2 %3 %4 %5%6\n")
+                       .arg(t.name, -44)
+                       .arg(t.programMs, 11, 'f', 2)
+                       .arg(t.sqliteMs, 10, 'f', 2)
+                       .arg(ratio, 7, 'f', 2)
+                       .arg(t.goal, 5, 'f', 1)
+                       .arg(ratio <= t.goal ? QString() : QStringLiteral("  over goal"));
+        }
+    }
+
+private:
+    QString m_file;
+    int m_runs;
+    std::vector<Timing> m_timings;
+};
+
+void closeWindow(QWidget *w)
+{
+    if (w)
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QWidget *visibleWindow(const QString &name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    int runs = 7;
+    QString data = QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json");
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--data"))
+            data = args[i + 1];
+    }
+    if (!QFile::exists(data)) {
+        out << "data set not found: " << data << "\n";
+        return 1;
+    }
+
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("kel.dat"));
+    QElapsedTimer importTimer;
+    importTimer.start();
+    const kel::ImportResult imported = kel::importFile(data, file, kel::databasePassword());
+    if (!imported.ok) {
+        out << "import failed: " << imported.error << "\n";
+        return 1;
+    }
+    out << "imported " << imported.rows << " rows in " << importTimer.elapsed() << " ms\n";
+    out.flush();
+
+    MessageBox::setAutoAnswer(true);
+    JSMainFrm mainWindow(dir.path());
+    mainWindow.quitHandler = [] {};
+    mainWindow.show();
+    Bench bench(file, runs);
+
+    bench.measure(QStringLiteral("F2: browser set-up until the tree is complete"),
+                  [&] { closeWindow(mainWindow.browser()); },
+                  [&] { mainWindow.openBrowser(); });
+    frmKELHelp *browser = mainWindow.browser();
+    TreeView *tree = browser->TreeView1;
+
+    // A class with many subclasses: H2 has the most direct subclasses in the data set.
+    const QString wide = QStringLiteral("H2");
+    auto selectWide = [&] {
+        if (!tree->node(wide))
+            browser->Search(wide);
+        tree->setSelectedItem(tree->node(wide));
+    };
+    bench.measure(QStringLiteral("tree click that fills the grid (H2)"), selectWide,
+                  [&] { browser->TreeView1_Click(); });
+    bench.measure(QStringLiteral("drill-down on a class with 54 subclasses (H2)"),
+                  [&] {
+                      selectWide();
+                      TreeNode *node = tree->node(wide);
+                      while (node->Children() > 0)
+                          tree->Remove(node->Child()->Index());
+                      tree->setSelectedItem(node);
+                  },
+                  [&] { browser->TreeView1_KeyUp(Qt::Key_Return, Qt::NoModifier); });
+
+    const QString deepest = QStringLiteral("S435.111.3+11");
+    bench.measure(QStringLiteral("locate the deepest class (level 10)"), {},
+                  [&] { browser->Search(deepest); });
+
+    bench.measure(QStringLiteral("quick search listing all 45,835 classes"),
+                  [&] {
+                      closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
+                      browser->Combo1->setCurrentText(QStringLiteral("类名"));
+                      browser->Combo2->setCurrentText(QStringLiteral("模糊匹配"));
+                      browser->Text2->setText(QStringLiteral(" "));
+                  },
+                  [&] { browser->cmdFind_Click(); }, 3.0);
+    const long peakKb = peakRssKb();
+
+    bench.measure(QStringLiteral("advanced search with three conditions"),
+                  [&] {
+                      closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
+                      browser->Command2_Click();
+                      frmAdSearch *ad = browser->advancedSearchWindow();
+                      ad->Text1[0]->setText(QStringLiteral("TP3"));
+                      ad->Combo2[0]->setCurrentText(QStringLiteral("前方一致"));
+                      ad->Text1[1]->setText(QStringLiteral("计算"));
+                      ad->Combo2[1]->setCurrentText(QStringLiteral("模糊匹配"));
+                      ad->Combo3[1]->setCurrentText(QStringLiteral("或"));
+                      ad->Text1[2]->setText(QStringLiteral("程序"));
+                      ad->Combo2[2]->setCurrentText(QStringLiteral("模糊匹配"));
+                  },
+                  [&] { browser->advancedSearchWindow()->AdSearch(); });
+
+    out << "\n" << runs << " runs each, medians:\n";
+    bench.print(out);
+    out << "\npeak memory after the full listing: " << peakKb / 1024 << " MB (goal 150 MB)\n";
+    return 0;
+}
