@@ -213,7 +213,7 @@ QSet<QByteArray> g_verified;
 QByteArray verifiedKey(const QFileInfo &file, const classdb::Verifier &v, const QString &password)
 {
     QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(file.canonicalFilePath().toUtf8());
+    h.addData(file.absoluteFilePath().toUtf8());
     h.addData(QByteArray(1, '\0'));
     h.addData(QByteArray::number(file.size()));
     h.addData(QByteArray(1, '\0'));
@@ -384,8 +384,11 @@ std::shared_ptr<Connection> Connection::Open(const QString &connStr)
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, connection->ConnectionTimeout * 1000);
 
+    // The checks read in one transaction: one lock, one look at the file.
+    exec(db, "BEGIN", path);
     checkSchema(db, path);
     const classdb::Verifier verifier = readVerifier(db, path);
+    exec(db, "COMMIT", path);
     checkPassword(info, verifier, params.password);
 
     // Lock the connection down: no writes, no attached files, sorting in memory
