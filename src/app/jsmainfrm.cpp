@@ -17,6 +17,9 @@
 #include <QScreen>
 #include <QUrl>
 
+// The pictures are compiled into the program's library; register them once.
+static void initResources() { Q_INIT_RESOURCE(velmora); }
+
 namespace {
 const QString kQuitQuestion = QStringLiteral("确定退出Velmora吗？（Y/N）");
 const QString kOpTitle = QStringLiteral("操作提示");
@@ -24,6 +27,7 @@ const QString kOpTitle = QStringLiteral("操作提示");
 
 JSMainFrm::JSMainFrm(const QString &programDir, QWidget *parent) : QMainWindow(parent)
 {
+    initResources();
     // Load step: the paths are built, the database is not touched yet.
     kel::initAppPaths(programDir);
 

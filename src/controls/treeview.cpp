@@ -3,6 +3,7 @@
 #include "numeric.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -196,6 +197,10 @@ TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_model(new TreeModel(t
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(true);
     setIconSize(QSize(16, 16));
+    // Long class names scroll sideways instead of being cut short.
+    setTextElideMode(Qt::ElideNone);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         if (!m_quietExpansion)
