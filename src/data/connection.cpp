@@ -358,6 +358,8 @@ std::shared_ptr<Connection> Connection::Open(const QString &connStr)
         throw notFound(path);
     if (info.isDir())
         throw isDirectory(path);
+    if (!info.isFile()) // a pipe or a device: never read, it could block
+        throw notClassDatabase(path);
     QByteArray header;
     {
         QFile file(path);

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace kel;
 
@@ -50,6 +51,8 @@ QString render(const RowTable &table)
 
 QByteArray fileHash(const QString &path)
 {
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -633,6 +636,7 @@ void TestDataLayer::badFiles_data()
     QTest::newRow("no verifier") << "noverifier" << "文件 '%1' 不是有效的分类数据库。";
     QTest::newRow("empty verifier") << "emptyverifier" << "文件 '%1' 不是有效的分类数据库。";
     QTest::newRow("WAL mode") << "wal" << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("named pipe") << "fifo" << "文件 '%1' 不是有效的分类数据库。";
 }
 
 void TestDataLayer::badFiles()
@@ -677,6 +681,8 @@ void TestDataLayer::badFiles()
     } else if (kind == QLatin1String("emptyverifier")) {
         writeRawDb(path, (QByteArray(classTable) + "CREATE TABLE kel_verifier (salt BLOB, iterations INTEGER, hash BLOB);")
                              .constData());
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (kind == QLatin1String("wal")) {
         QVERIFY(QFile::copy(good, path));
         writeRawDb(path, "PRAGMA journal_mode=WAL;");
