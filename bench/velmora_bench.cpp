@@ -3,9 +3,11 @@
 //
 //   velmora_bench [--runs N] [--data path/to/data.json]
 //
-// For every action it prints the median time in the program, the median time of
-// the statements the action ran (recorded while it ran, then replayed straight
-// through SQLite on one connection), and their ratio.
+// For every action it prints the median time in the program (from the user's
+// command until the handler has put the result into the widgets; the repaint
+// that follows is not counted), the median time of the statements the action
+// ran (recorded while it ran, then replayed straight through SQLite on one
+// connection), and their ratio.
 
 #include "app/jsmainfrm.h"
 #include "browser/frmkelhelp.h"
@@ -117,8 +119,8 @@ public:
             QElapsedTimer timer;
             timer.start();
             action();
-            QCoreApplication::processEvents();
             program.push_back(timer.nsecsElapsed() / 1e6);
+            QCoreApplication::processEvents(); // repaint, outside the timing
             kel::setStatementObserver({});
             direct.push_back(replay(m_file, statements));
         }

@@ -200,7 +200,6 @@ TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_model(new TreeModel(t
     // Long class names scroll sideways instead of being cut short.
     setTextElideMode(Qt::ElideNone);
     header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         if (!m_quietExpansion)
@@ -290,6 +289,7 @@ TreeNode *TreeView::Add(TreeNode *relative, int relationship, const QString &key
     node->m_index = int(m_nodes.size());
     m_byKey.insert(key, node);
     m_model->endInsertRows();
+    noteTextWidth(node);
 
     if (error)
         error->clear();
@@ -476,4 +476,32 @@ void TreeView::keyReleaseEvent(QKeyEvent *event)
     QTreeView::keyReleaseEvent(event);
     if (!event->isAutoRepeat())
         emit KeyUp(event->key(), event->modifiers());
+}
+
+// The column grows with the widest node text seen, so long names scroll sideways;
+// measuring one text per added node is far cheaper than re-measuring the tree.
+void TreeView::noteTextWidth(const TreeNode *node)
+{
+    int depth = 0;
+    for (const TreeNode *p = node->Parent(); p; p = p->Parent())
+        ++depth;
+    const int width = (depth + 1) * indentation() + iconSize().width()
+                      + fontMetrics().horizontalAdvance(node->Text()) + 16;
+    if (width > m_contentWidth) {
+        m_contentWidth = width;
+        fitColumn();
+    }
+}
+
+void TreeView::fitColumn()
+{
+    const int width = std::max(m_contentWidth, viewport()->width());
+    if (header()->sectionSize(0) != width)
+        header()->resizeSection(0, width);
+}
+
+void TreeView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    fitColumn();
 }

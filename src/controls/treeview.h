@@ -113,11 +113,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
 
 private:
     void renumberFrom(int position);
+    void noteTextWidth(const TreeNode *node);
+    void fitColumn();
+    int m_contentWidth = 0;
     void forgetSubtree(TreeNode *node, QList<TreeNode *> &removed);
 
     TreeModel *m_model;

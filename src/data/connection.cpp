@@ -16,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 namespace kel {
 
 namespace {
@@ -346,11 +348,9 @@ void setStatementObserver(StatementObserver observer)
     g_statementObserver = std::move(observer);
 }
 
-std::shared_ptr<Connection> Connection::Open(const QString &connStr)
+// Opens and checks the file, and locks the new handle down.
+std::shared_ptr<Connection::Handle> Connection::openHandle(const ConnectionParams &params)
 {
-    const ConnectionParams params = parseConnectionString(connStr);
-    if (!params.valid)
-        throw DbError(params.error);
     const QString &path = params.dataSource;
 
     QFileInfo info(path);
@@ -372,19 +372,18 @@ std::shared_ptr<Connection> Connection::Open(const QString &connStr)
     if (checkHeader(header, info.size()) != HeaderCheck::Ok)
         throw notClassDatabase(path);
 
-    std::shared_ptr<Connection> connection(new Connection);
-    connection->m_dataSource = path;
+    auto handle = std::make_shared<Handle>();
     const QByteArray uri = readOnlyUri(QDir::cleanPath(info.absoluteFilePath())).toUtf8();
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    connection->m_db = db; // closed by the destructor, also when a check below fails
+    handle->db = db; // closed with the handle, also when a check below fails
     if (rc != SQLITE_OK) {
         if (!db)
             throw unreadable(path, QString::fromUtf8(sqlite3_errstr(rc)));
         failOnEngine(db, rc, path);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, connection->ConnectionTimeout * 1000);
+    sqlite3_busy_timeout(db, 15 * 1000);
 
     // The checks read in one transaction: one lock, one look at the file.
     exec(db, "BEGIN", path);
@@ -406,14 +405,84 @@ std::shared_ptr<Connection> Connection::Open(const QString &connStr)
     sqlite3_create_function_v2(db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, lenFunction, nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(db, authorize, nullptr);
+    return handle;
+}
+
+Connection::Handle::~Handle()
+{
+    if (db)
+        sqlite3_close_v2(db);
+}
+
+namespace {
+
+// What identifies the file a handle was opened on: a replaced or changed file
+// gets a new handle, with every check made again.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0; // changes with the file's permissions too
+    bool operator==(const FileIdentity &) const = default;
+};
+
+bool identify(const QString &path, FileIdentity *id)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    id->device = st.st_dev;
+    id->inode = st.st_ino;
+    id->size = st.st_size;
+    id->mtimeNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    id->ctimeNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
+// The handle of the last file opened. Every window opens a connection per
+// query, so the checked, locked-down handle is kept for the next one as long as
+// the file stays the same; a connection string with another file or password
+// gets its own.
+struct CachedHandle
+{
+    QString connStr;
+    FileIdentity identity;
+    std::shared_ptr<Connection::Handle> handle;
+};
+CachedHandle g_cachedHandle;
+
+} // namespace
+
+std::shared_ptr<Connection> Connection::Open(const QString &connStr)
+{
+    const ConnectionParams params = parseConnectionString(connStr);
+    if (!params.valid)
+        throw DbError(params.error);
+
+    FileIdentity identity;
+    const bool known = identify(params.dataSource, &identity);
+    std::shared_ptr<Handle> handle;
+    if (known && g_cachedHandle.handle && g_cachedHandle.connStr == connStr
+        && g_cachedHandle.identity == identity) {
+        handle = g_cachedHandle.handle;
+    } else {
+        g_cachedHandle = CachedHandle();
+        handle = openHandle(params);
+        if (known)
+            g_cachedHandle = CachedHandle{connStr, identity, handle};
+    }
+    std::shared_ptr<Connection> connection(new Connection);
+    connection->m_handle = std::move(handle);
+    connection->m_db = connection->m_handle->db;
+    connection->m_dataSource = params.dataSource;
     return connection;
 }
 
-Connection::~Connection()
-{
-    if (m_db)
-        sqlite3_close_v2(m_db);
-}
+void Connection::releaseCachedHandles() { g_cachedHandle = CachedHandle(); }
+
+Connection::~Connection() = default;
 
 RowTable Connection::query(const QString &sql)
 {

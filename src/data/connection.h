@@ -11,6 +11,8 @@ struct sqlite3;
 
 namespace kel {
 
+struct ConnectionParams;
+
 // An open, read-only connection to the class database.
 //
 // The connection string is parsed for its data source and password; the file is
@@ -35,8 +37,20 @@ public:
     int ConnectionTimeout = 15; // seconds; kept for callers that set it
     const QString &dataSource() const { return m_dataSource; }
 
+    // Closes the handle kept between connections (the next Open checks the file anew).
+    static void releaseCachedHandles();
+
+    // An open, checked SQLite handle; connections on the same unchanged file share one.
+    struct Handle
+    {
+        sqlite3 *db = nullptr;
+        ~Handle();
+    };
+
 private:
     Connection() = default;
+    static std::shared_ptr<Handle> openHandle(const ConnectionParams &params);
+    std::shared_ptr<Handle> m_handle;
     sqlite3 *m_db = nullptr;
     QString m_dataSource;
 };

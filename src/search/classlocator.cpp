@@ -10,10 +10,13 @@
 #include "data/sqltext.h"
 #include "search/nodescheme.h"
 
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QStringEncoder>
 
 namespace {
+
+constexpr qint64 kRepaintIntervalMs = 100;
 
 const QString kOpTitle = QStringLiteral("操作提示");
 const QString kFindNode = QStringLiteral("findNode");
@@ -167,6 +170,9 @@ QString ClassLocator::LocateNextLevel(kel::Connection &connection, int level, co
     TreeNode *parent = m_tree->SelectedItem();
     TreeNode *lastAdded = nullptr;
     int shownValue = -1;
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    m_progress->setUpdatesEnabled(false);
     rs->MoveFirst();
     for (int i = 1; i <= count; ++i) {
         try {
@@ -197,10 +203,18 @@ QString ClassLocator::LocateNextLevel(kel::Connection &connection, int level, co
         if (value != shownValue) {
             shownValue = value;
             m_progress->setValue(value);
-            m_progress->repaint();
+            // A level that loads in a blink is not worth a repaint per row; a slow
+            // one shows its progress a few times a second.
+            if (sinceRepaint.elapsed() >= kRepaintIntervalMs) {
+                m_progress->setUpdatesEnabled(true);
+                m_progress->repaint();
+                m_progress->setUpdatesEnabled(false);
+                sinceRepaint.restart();
+            }
         }
         rs->MoveNext();
     }
+    m_progress->setUpdatesEnabled(true);
     if (lastAdded)
         lastAdded->EnsureVisible();
     m_progress->setVisible(false);
