@@ -186,8 +186,32 @@ int flexShift(Qt::KeyboardModifiers modifiers)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The header row: its section sizes come from the grid's own cached text
+// widths, so a new format string does not shape every header text again.
+class GridHeader : public QHeaderView
+{
+public:
+    GridHeader(FlexGrid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        const QString text = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString()
+                                     : QString();
+        return QSize(m_grid->headerTextWidth(text), fontMetrics().height() + 8);
+    }
+
+private:
+    FlexGrid *m_grid;
+};
+
+} // namespace
+
 FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridModel(this))
 {
+    setHorizontalHeader(new GridHeader(this));
     setModel(m_model);
     setItemDelegate(new CurrentCellDelegate(this));
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -211,8 +235,16 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridMo
 
 int FlexGrid::headerTextWidth(const QString &text) const
 {
-    const QFontMetrics fm = horizontalHeader()->fontMetrics();
-    return std::max(16, fm.horizontalAdvance(text) + 12);
+    // The same few header texts come back with every load; measure each once per font.
+    const QFont font = horizontalHeader()->font();
+    if (font != m_measuredFont) {
+        m_measuredFont = font;
+        m_headerWidths.clear();
+    }
+    auto it = m_headerWidths.constFind(text);
+    if (it == m_headerWidths.constEnd())
+        it = m_headerWidths.insert(text, std::max(16, QFontMetrics(font).horizontalAdvance(text) + 12));
+    return it.value();
 }
 
 void FlexGrid::applyColumnLayout()

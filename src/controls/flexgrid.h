@@ -3,6 +3,8 @@
 #include "gridsource.h"
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QStringList>
 #include <QTableView>
 
@@ -54,6 +56,8 @@ public:
     void setCellBackColor(const QColor &color); // of the current cell
     QColor cellBackColor(int row, int col) const;
     void Refresh();
+    // Width in pixels a column needs for its header text (measured once per text and font).
+    int headerTextWidth(const QString &text) const;
 
 signals:
     // A left click on a data cell, raised on release once Row and Col point at it.
@@ -74,12 +78,13 @@ private:
     void syncCurrentIndex();
     void applyColumnLayout();
     void emitMouseDown(const QMouseEvent *event, const QPoint &posInGrid);
-    int headerTextWidth(const QString &text) const;
 
     FlexGridModel *m_model;
     int m_row = 0;
     int m_col = 0;
     bool m_clickPending = false;
+    mutable QFont m_measuredFont;
+    mutable QHash<QString, int> m_headerWidths;
     QString m_format;
     // Per column: the width in twips last given (negative: as wide as the header text).
     QList<double> m_colTwips;

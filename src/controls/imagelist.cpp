@@ -140,6 +140,8 @@ void paintLeaf(QPainter &p, int)
 
 ImageList ImageList::classTreeImages()
 {
+    // Drawn once; QIcon copies share their pixmaps.
+    static const ImageList images = [] {
     ImageList list;
     for (int level = 1; level <= 15; ++level)
         list.add(QStringLiteral("ico%1").arg(level), render(paintLevel, level));
@@ -149,4 +151,6 @@ ImageList ImageList::classTreeImages()
     list.add(QStringLiteral("root11"), render(paintCardsOpen));
     list.add(QStringLiteral("lt"), render(paintLeaf));
     return list;
+    }();
+    return images;
 }

@@ -485,8 +485,18 @@ void TreeView::noteTextWidth(const TreeNode *node)
     int depth = 0;
     for (const TreeNode *p = node->Parent(); p; p = p->Parent())
         ++depth;
-    const int width = (depth + 1) * indentation() + iconSize().width()
-                      + fontMetrics().horizontalAdvance(node->Text()) + 16;
+    // An estimate from the character widths is enough for the scroll extent and
+    // spares shaping every text.
+    if (font() != m_measuredFont) {
+        m_measuredFont = font();
+        const QFontMetrics fm(m_measuredFont);
+        m_narrowWidth = fm.horizontalAdvance(QLatin1Char('M'));
+        m_wideWidth = fm.horizontalAdvance(QChar(0x4E2D));
+    }
+    int textWidth = 0;
+    for (QChar c : node->Text())
+        textWidth += c.unicode() >= 0x2E80 ? m_wideWidth : m_narrowWidth;
+    const int width = (depth + 1) * indentation() + iconSize().width() + textWidth + 16;
     if (width > m_contentWidth) {
         m_contentWidth = width;
         fitColumn();

@@ -122,6 +122,9 @@ private:
     void noteTextWidth(const TreeNode *node);
     void fitColumn();
     int m_contentWidth = 0;
+    QFont m_measuredFont;
+    int m_narrowWidth = 0;
+    int m_wideWidth = 0;
     void forgetSubtree(TreeNode *node, QList<TreeNode *> &removed);
 
     TreeModel *m_model;
