@@ -1,0 +1,255 @@
+// A data file that cannot be used: F2 says what is wrong with it, leaves no
+// browser window and no busy pointer behind, writes nothing, and opens the
+// browser once a good file is back in its place.
+#include "guitest.h"
+
+#include "fixturedb.h"
+
+#include "app/jsmainfrm.h"
+#include "browser/frmkelhelp.h"
+#include "controls/busypointer.h"
+#include "controls/treeview.h"
+#include "data/apppaths.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString kLead = QStringLiteral("出现意外错误！详细信息如下：\r\n");
+const QString kTail = QStringLiteral("\r\n请重新操作！");
+const QString kNotClassDb = QStringLiteral("文件 '%1' 不是有效的分类数据库。");
+
+const char *kClasses = "Q\t生物科学\t1\t\t1\tbaseclass\t\t生物\n"
+                       "Q1\t普通生物学\t2\tQ\t1\tbaseclass\t\t\n"
+                       "T\t工业技术\t1\t\t1\tbaseclass\t\t工业\n"
+                       "T1\t工业技术理论\t2\tT\t1\tbaseclass\t\t\n"
+                       "-0\t理论与方法论\t1\tff1\t1\tff1\t\t\n";
+
+QByteArray readAll(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QByteArray bytes(size, '\0');
+    for (char &b : bytes)
+        b = char(rng.bounded(256));
+    return bytes;
+}
+
+// Runs SQL on a copy of a good file, as another program could have changed it.
+QString execSql(const QString &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    QString error;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return error;
+}
+
+QByteArray fileHash(const QString &file)
+{
+    return QCryptographicHash::hash(readAll(file), QCryptographicHash::Sha256);
+}
+
+// Whatever stands at path goes, permissions first where they were taken away.
+bool clearPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QFile::remove(path);
+    if (!info.exists())
+        return true;
+    if (info.isDir())
+        return QDir(path).removeRecursively();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return QFile::remove(path);
+}
+
+bool pressF2(guitest::App &app)
+{
+    app.main->activateWindow();
+    if (!QTest::qWaitForWindowActive(app.main.get()))
+        return false;
+    QTest::keyClick(app.main.get(), Qt::Key_F2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
+bool anyBrowserWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmKELHelp *>(w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestBadFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        qunsetenv(kel::kPasswordEnvVar);
+        guitest::resetMessages();
+    }
+
+    void reportedThenOpensOnceMended_data();
+    void reportedThenOpensOnceMended();
+};
+
+void TestBadFiles::reportedThenOpensOnceMended_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("description"); // %1 is the data file's path
+
+    QTest::newRow("missing") << "missing" << QStringLiteral("找不到文件 '%1'。");
+    QTest::newRow("link to nothing") << "dangling link" << QStringLiteral("找不到文件 '%1'。");
+    QTest::newRow("empty") << "empty" << kNotClassDb;
+    QTest::newRow("random bytes") << "random" << kNotClassDb;
+    QTest::newRow("first half of a good file") << "truncated" << kNotClassDb;
+    QTest::newRow("good header, random pages") << "random pages" << kNotClassDb;
+    QTest::newRow("directory") << "directory" << QStringLiteral("'%1' 是一个目录，不是数据库文件。");
+    // The reason after the colon comes from the system.
+    QTest::newRow("unreadable") << "unreadable" << QStringLiteral("无法读取文件 '%1'：");
+    QTest::newRow("no B_C") << "no table" << QStringLiteral("文件 '%1' 不是有效的分类数据库：缺少表 B_C。");
+    QTest::newRow("B_C without b_c_ctit")
+        << "no column" << QStringLiteral("文件 '%1' 不是有效的分类数据库：表 B_C 缺少列 b_c_ctit。");
+    QTest::newRow("file of another password") << "other password" << QStringLiteral("密码无效。");
+    QTest::newRow("program set to another password") << "password setting" << QStringLiteral("密码无效。");
+}
+
+void TestBadFiles::reportedThenOpensOnceMended()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, description);
+
+    guitest::ProgramDir dir(QString::fromUtf8(kClasses));
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    const QString path = dir.dataFile();
+    const QString good = QDir(dir.path()).filePath(QStringLiteral("good.copy"));
+    QVERIFY(QFile::copy(path, good));
+    const QByteArray goodBytes = readAll(good);
+    QVERIFY(goodBytes.size() > 1024);
+
+    if (kind == QLatin1String("missing")) {
+        QVERIFY(QFile::remove(path));
+    } else if (kind == QLatin1String("dangling link")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(QDir(dir.path()).filePath(QStringLiteral("gone.dat")), path));
+    } else if (kind == QLatin1String("empty")) {
+        QVERIFY(writeAll(path, {}));
+    } else if (kind == QLatin1String("random")) {
+        QVERIFY(writeAll(path, randomBytes(goodBytes.size(), 1)));
+    } else if (kind == QLatin1String("truncated")) {
+        QVERIFY(writeAll(path, goodBytes.left(goodBytes.size() / 2)));
+    } else if (kind == QLatin1String("random pages")) {
+        QVERIFY(writeAll(path, goodBytes.left(100) + randomBytes(goodBytes.size() - 100, 2)));
+    } else if (kind == QLatin1String("directory")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(QDir(path).filePath(QStringLiteral("inside"))));
+    } else if (kind == QLatin1String("unreadable")) {
+        QVERIFY(QFile::setPermissions(path, {}));
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadOnly)) {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            QSKIP("the tests run with rights that read a file without read permission (root)");
+        }
+    } else if (kind == QLatin1String("no table")) {
+        const QString error = execSql(path, "DROP TABLE B_C");
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    } else if (kind == QLatin1String("no column")) {
+        const QString error =
+            execSql(path, "CREATE TABLE B_C_old AS SELECT b_c_ccod, b_c_cnam, b_c_clay, b_c_ctex, b_c_csta, "
+                          "b_c_cclass, b_c_fcode FROM B_C; DROP TABLE B_C; ALTER TABLE B_C_old RENAME TO B_C;");
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    } else if (kind == QLatin1String("other password")) {
+        QTemporaryDir other;
+        QString error;
+        QVERIFY2(makeFixtureDb(other.path(), QString::fromUtf8(kClasses), &error, QStringLiteral("别的密码")),
+                 qPrintable(error));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(QDir(other.path()).filePath(QStringLiteral("kel.dat")), path));
+    } else if (kind == QLatin1String("password setting")) {
+        qputenv(kel::kPasswordEnvVar, "别的密码");
+    } else {
+        QFAIL(qPrintable(QStringLiteral("no such kind: ") + kind));
+    }
+    const QByteArray brokenHash = fileHash(path);
+    const auto entries = [&dir] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList entriesBefore = entries();
+
+    guitest::App app(dir.path());
+    QVERIFY(pressF2(app));
+
+    // One message, naming the file where the file is at fault.
+    QCOMPARE(guitest::messages().size(), 1);
+    const MessageBox::Shown box = guitest::messages().first();
+    const QString expected = description.arg(QDir::toNativeSeparators(path));
+    QVERIFY2(box.text.startsWith(kLead + expected) && box.text.endsWith(kTail), qPrintable(box.text));
+    if (!expected.endsWith(QStringLiteral("：")))
+        QCOMPARE(box.text, kLead + expected + kTail);
+    else
+        QVERIFY2(box.text.size() > kLead.size() + expected.size() + kTail.size(), qPrintable(box.text)); // a reason follows
+    QCOMPARE(box.caption, QStringLiteral("操作提示"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+
+    // No browser window is left, not even a hidden one; the main window goes on.
+    QVERIFY(!app.main->browser());
+    QVERIFY(!anyBrowserWindow());
+    QVERIFY(app.main->isVisible());
+    QVERIFY(app.main->isEnabled());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!BusyPointer::isBusy());
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    QCOMPARE(fileHash(path), brokenHash);
+    QCOMPARE(entries(), entriesBefore);
+
+    // Mended: a good file in its place.
+    if (kind == QLatin1String("password setting")) {
+        // The program keeps the password it started with; the good file is one
+        // made with that password.
+        QVERIFY(clearPath(path));
+        QString error;
+        QVERIFY2(makeFixtureDb(dir.path(), QString::fromUtf8(kClasses), &error), qPrintable(error));
+    } else {
+        QVERIFY(clearPath(path));
+        QVERIFY(QFile::copy(good, path));
+    }
+    guitest::resetMessages();
+    QVERIFY(pressF2(app));
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    frmKELHelp *browser = app.main->browser();
+    QVERIFY(browser);
+    QVERIFY(browser->isVisible());
+    QVERIFY(browser->TreeView1->node(QStringLiteral("Q")));
+    QVERIFY(browser->TreeView1->node(QStringLiteral("T")));
+    QVERIFY(!BusyPointer::isBusy());
+}
+
+QTEST_MAIN(TestBadFiles)
+#include "test_badfiles.moc"
