@@ -7,7 +7,7 @@
 // command until the handler has put the result into the widgets; the repaint
 // that follows is not counted), the median time of the statements the action
 // ran (recorded while it ran, then replayed straight through SQLite on one
-// connection), and their ratio.
+// connection that stays open), and their ratio.
 
 #include "app/jsmainfrm.h"
 #include "browser/frmkelhelp.h"
@@ -62,32 +62,41 @@ void lenFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, int(QString::fromUtf8(reinterpret_cast<const char *>(text)).size()));
 }
 
-// Runs the statements on one read-only connection and reads every value, as a
-// plain SQLite program would.
-double replay(const QString &file, const QStringList &statements)
+// SQLite on its own: one read-only connection, opened once like any program
+// would, running the statements and reading every value.
+class DirectSqlite
 {
-    QElapsedTimer timer;
-    timer.start();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_create_function(db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lenFunction,
-                            nullptr, nullptr);
-    qint64 sink = 0;
-    for (const QString &sql : statements) {
-        const QByteArray text = kel::rewriteTopClause(sql).toUtf8();
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
-            continue;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                sink += sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) ? 1 : 0);
-        }
-        sqlite3_finalize(stmt);
+public:
+    explicit DirectSqlite(const QString &file)
+    {
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_create_function(m_db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                lenFunction, nullptr, nullptr);
     }
-    sqlite3_close(db);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    return sink >= 0 ? ms : ms;
-}
+    ~DirectSqlite() { sqlite3_close(m_db); }
+
+    double replay(const QStringList &statements)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &sql : statements) {
+            const QByteArray text = kel::rewriteTopClause(sql).toUtf8();
+            sqlite3_stmt *stmt = nullptr;
+            if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+                continue;
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                    m_sink += sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) ? 1 : 0);
+            }
+            sqlite3_finalize(stmt);
+        }
+        return timer.nsecsElapsed() / 1e6;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    qint64 m_sink = 0;
+};
 
 long peakRssKb()
 {
@@ -103,7 +112,7 @@ long peakRssKb()
 class Bench
 {
 public:
-    Bench(const QString &file, int runs) : m_file(file), m_runs(runs) {}
+    Bench(const QString &file, int runs) : m_direct(file), m_runs(runs) {}
 
     // setup runs untimed before each timed action; the statements the action runs are recorded.
     Timing measure(const QString &name, const std::function<void()> &setup,
@@ -122,7 +131,7 @@ public:
             program.push_back(timer.nsecsElapsed() / 1e6);
             QCoreApplication::processEvents(); // repaint, outside the timing
             kel::setStatementObserver({});
-            direct.push_back(replay(m_file, statements));
+            direct.push_back(m_direct.replay(statements));
         }
         Timing t{name, median(program), median(direct), goal};
         m_timings.push_back(t);
@@ -150,7 +159,7 @@ public:
     }
 
 private:
-    QString m_file;
+    DirectSqlite m_direct;
     int m_runs;
     std::vector<Timing> m_timings;
 };
