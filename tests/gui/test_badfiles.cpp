@@ -1,6 +1,7 @@
 // A data file that cannot be used: F2 says what is wrong with it, leaves no
 // browser window and no busy pointer behind, writes nothing, and opens the
-// browser once a good file is back in its place.
+// browser once a good file is back in its place. A file that breaks while the
+// browser is open is reported by the next search.
 #include "guitest.h"
 
 #include "fixturedb.h"
@@ -10,12 +11,18 @@
 #include "controls/busypointer.h"
 #include "controls/treeview.h"
 #include "data/apppaths.h"
+#include "search/frmkelsearch.h"
+#include "search/searchrunner.h"
+#include "search/searchtextbox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -26,6 +33,7 @@ namespace {
 const QString kLead = QStringLiteral("出现意外错误！详细信息如下：\r\n");
 const QString kTail = QStringLiteral("\r\n请重新操作！");
 const QString kNotClassDb = QStringLiteral("文件 '%1' 不是有效的分类数据库。");
+const char *const kRootSkip = "the tests run with rights that read a file without read permission (root)";
 
 const char *kClasses = "Q\t生物科学\t1\t\t1\tbaseclass\t\t生物\n"
                        "Q1\t普通生物学\t2\tQ\t1\tbaseclass\t\t\n"
@@ -103,70 +111,24 @@ bool anyBrowserWindow()
     return false;
 }
 
-} // namespace
-
-class TestBadFiles : public QObject
+// Breaks the data file at path (a copy of good) in the way kind names. QVERIFY
+// fails the test from in here; *readable is set when a file without read
+// permission can still be read (as root).
+void breakDataFile(const QString &kind, const QString &path, const QByteArray &good, bool *readable)
 {
-    Q_OBJECT
-
-private slots:
-    void cleanup()
-    {
-        qunsetenv(kel::kPasswordEnvVar);
-        guitest::resetMessages();
-    }
-
-    void reportedThenOpensOnceMended_data();
-    void reportedThenOpensOnceMended();
-};
-
-void TestBadFiles::reportedThenOpensOnceMended_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("description"); // %1 is the data file's path
-
-    QTest::newRow("missing") << "missing" << QStringLiteral("找不到文件 '%1'。");
-    QTest::newRow("link to nothing") << "dangling link" << QStringLiteral("找不到文件 '%1'。");
-    QTest::newRow("empty") << "empty" << kNotClassDb;
-    QTest::newRow("random bytes") << "random" << kNotClassDb;
-    QTest::newRow("first half of a good file") << "truncated" << kNotClassDb;
-    QTest::newRow("good header, random pages") << "random pages" << kNotClassDb;
-    QTest::newRow("directory") << "directory" << QStringLiteral("'%1' 是一个目录，不是数据库文件。");
-    // The reason after the colon comes from the system.
-    QTest::newRow("unreadable") << "unreadable" << QStringLiteral("无法读取文件 '%1'：");
-    QTest::newRow("no B_C") << "no table" << QStringLiteral("文件 '%1' 不是有效的分类数据库：缺少表 B_C。");
-    QTest::newRow("B_C without b_c_ctit")
-        << "no column" << QStringLiteral("文件 '%1' 不是有效的分类数据库：表 B_C 缺少列 b_c_ctit。");
-    QTest::newRow("file of another password") << "other password" << QStringLiteral("密码无效。");
-    QTest::newRow("program set to another password") << "password setting" << QStringLiteral("密码无效。");
-}
-
-void TestBadFiles::reportedThenOpensOnceMended()
-{
-    QFETCH(QString, kind);
-    QFETCH(QString, description);
-
-    guitest::ProgramDir dir(QString::fromUtf8(kClasses));
-    QVERIFY2(dir.ok(), qPrintable(dir.error()));
-    const QString path = dir.dataFile();
-    const QString good = QDir(dir.path()).filePath(QStringLiteral("good.copy"));
-    QVERIFY(QFile::copy(path, good));
-    const QByteArray goodBytes = readAll(good);
-    QVERIFY(goodBytes.size() > 1024);
-
     if (kind == QLatin1String("missing")) {
         QVERIFY(QFile::remove(path));
     } else if (kind == QLatin1String("dangling link")) {
         QVERIFY(QFile::remove(path));
-        QVERIFY(QFile::link(QDir(dir.path()).filePath(QStringLiteral("gone.dat")), path));
+        QVERIFY(QFile::link(QFileInfo(path).dir().filePath(QStringLiteral("gone.dat")), path));
     } else if (kind == QLatin1String("empty")) {
         QVERIFY(writeAll(path, {}));
     } else if (kind == QLatin1String("random")) {
-        QVERIFY(writeAll(path, randomBytes(goodBytes.size(), 1)));
+        QVERIFY(writeAll(path, randomBytes(good.size(), 1)));
     } else if (kind == QLatin1String("truncated")) {
-        QVERIFY(writeAll(path, goodBytes.left(goodBytes.size() / 2)));
+        QVERIFY(writeAll(path, good.left(good.size() / 2)));
     } else if (kind == QLatin1String("random pages")) {
-        QVERIFY(writeAll(path, goodBytes.left(100) + randomBytes(goodBytes.size() - 100, 2)));
+        QVERIFY(writeAll(path, good.left(100) + randomBytes(good.size() - 100, 2)));
     } else if (kind == QLatin1String("directory")) {
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkpath(QDir(path).filePath(QStringLiteral("inside"))));
@@ -175,7 +137,7 @@ void TestBadFiles::reportedThenOpensOnceMended()
         QFile probe(path);
         if (probe.open(QIODevice::ReadOnly)) {
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            QSKIP("the tests run with rights that read a file without read permission (root)");
+            *readable = true;
         }
     } else if (kind == QLatin1String("no table")) {
         const QString error = execSql(path, "DROP TABLE B_C");
@@ -197,6 +159,75 @@ void TestBadFiles::reportedThenOpensOnceMended()
     } else {
         QFAIL(qPrintable(QStringLiteral("no such kind: ") + kind));
     }
+}
+
+// The ways a data file can be unusable, with the description the user reads.
+// startUpOnly adds those that only a start of the program can meet.
+void addBadFileRows(bool startUpOnly)
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("description"); // %1 is the data file's path
+
+    QTest::newRow("missing") << "missing" << QStringLiteral("找不到文件 '%1'。");
+    QTest::newRow("link to nothing") << "dangling link" << QStringLiteral("找不到文件 '%1'。");
+    QTest::newRow("empty") << "empty" << kNotClassDb;
+    QTest::newRow("random bytes") << "random" << kNotClassDb;
+    QTest::newRow("first half of a good file") << "truncated" << kNotClassDb;
+    QTest::newRow("good header, random pages") << "random pages" << kNotClassDb;
+    QTest::newRow("directory") << "directory" << QStringLiteral("'%1' 是一个目录，不是数据库文件。");
+    // The reason after the colon comes from the system.
+    QTest::newRow("unreadable") << "unreadable" << QStringLiteral("无法读取文件 '%1'：");
+    QTest::newRow("no B_C") << "no table" << QStringLiteral("文件 '%1' 不是有效的分类数据库：缺少表 B_C。");
+    QTest::newRow("B_C without b_c_ctit")
+        << "no column" << QStringLiteral("文件 '%1' 不是有效的分类数据库：表 B_C 缺少列 b_c_ctit。");
+    QTest::newRow("file of another password") << "other password" << QStringLiteral("密码无效。");
+    if (startUpOnly)
+        QTest::newRow("program set to another password") << "password setting" << QStringLiteral("密码无效。");
+}
+
+} // namespace
+
+class TestBadFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        qunsetenv(kel::kPasswordEnvVar);
+        if (frmKELsearch *results = SearchRunner::resultsWindow())
+            results->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        guitest::resetMessages();
+    }
+
+    void reportedThenOpensOnceMended_data();
+    void reportedThenOpensOnceMended();
+    void brokenWhileOpenIsReportedBySearch_data() { addBadFileRows(false); }
+    void brokenWhileOpenIsReportedBySearch();
+};
+
+void TestBadFiles::reportedThenOpensOnceMended_data() { addBadFileRows(true); }
+
+void TestBadFiles::reportedThenOpensOnceMended()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, description);
+
+    guitest::ProgramDir dir(QString::fromUtf8(kClasses));
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    const QString path = dir.dataFile();
+    const QString good = QDir(dir.path()).filePath(QStringLiteral("good.copy"));
+    QVERIFY(QFile::copy(path, good));
+    const QByteArray goodBytes = readAll(good);
+    QVERIFY(goodBytes.size() > 1024);
+
+    bool readable = false;
+    breakDataFile(kind, path, goodBytes, &readable);
+    if (QTest::currentTestFailed())
+        return;
+    if (readable)
+        QSKIP(kRootSkip);
     const QByteArray brokenHash = fileHash(path);
     const auto entries = [&dir] {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -249,6 +280,67 @@ void TestBadFiles::reportedThenOpensOnceMended()
     QVERIFY(browser->TreeView1->node(QStringLiteral("Q")));
     QVERIFY(browser->TreeView1->node(QStringLiteral("T")));
     QVERIFY(!BusyPointer::isBusy());
+}
+
+// The file broken while the browser is open: the next search reports the file's
+// fault instead of answering from the file as it was, and lists again once a
+// good file is back.
+void TestBadFiles::brokenWhileOpenIsReportedBySearch()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, description);
+
+    guitest::ProgramDir dir(QString::fromUtf8(kClasses));
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    const QString path = dir.dataFile();
+    const QString good = QDir(dir.path()).filePath(QStringLiteral("good.copy"));
+    QVERIFY(QFile::copy(path, good));
+
+    guitest::App app(dir.path());
+    const QPointer<frmKELHelp> browser = app.openBrowser();
+    QVERIFY(browser);
+    const auto search = [&browser] {
+        guitest::resetMessages();
+        browser->Combo1->setCurrentIndex(browser->Combo1->findText(QStringLiteral("分类号")));
+        browser->Combo2->setCurrentIndex(browser->Combo2->findText(QStringLiteral("前方一致")));
+        browser->Text2->setText(QStringLiteral("Q"));
+        QTest::mouseClick(browser->cmdFind, Qt::LeftButton);
+    };
+    const auto closeResults = [] {
+        if (frmKELsearch *results = SearchRunner::resultsWindow())
+            results->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    search();
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    QVERIFY(SearchRunner::resultsWindow());
+    closeResults();
+
+    bool readable = false;
+    breakDataFile(kind, path, readAll(good), &readable);
+    if (QTest::currentTestFailed())
+        return;
+    if (readable)
+        QSKIP(kRootSkip);
+    search();
+    QCOMPARE(guitest::messages().size(), 1);
+    const QString lead = QStringLiteral("检索时出错了，出错详细信息：");
+    const QString expected = lead + description.arg(QDir::toNativeSeparators(path));
+    if (expected.endsWith(QStringLiteral("：")))
+        QVERIFY2(guitest::lastMessage().startsWith(expected) && guitest::lastMessage().size() > expected.size(),
+                 qPrintable(guitest::lastMessage()));
+    else
+        QCOMPARE(guitest::lastMessage(), expected);
+    QVERIFY(!SearchRunner::resultsWindow());
+    QVERIFY(browser && browser->isVisible());
+    QVERIFY(!BusyPointer::isBusy());
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+
+    QVERIFY(clearPath(path));
+    QVERIFY(QFile::copy(good, path));
+    search();
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    QVERIFY(SearchRunner::resultsWindow());
 }
 
 QTEST_MAIN(TestBadFiles)
