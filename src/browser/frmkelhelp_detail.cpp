@@ -215,6 +215,7 @@ void frmKELHelp::refreshNotesPane()
     const QString code = r >= 1 ? MSHFlexGrid2->TextMatrix(r, 0).trimmed() : QString();
     const QString name = r >= 1 ? MSHFlexGrid2->TextMatrix(r, 1) : QString();
 
+    Text1->beginUpdate();
     Text1->setText(QStringLiteral("   ") + code + QStringLiteral("   ") + name);
     Text1->setSelStart(3);
     Text1->setSelLength(int(code.size()));
@@ -222,4 +223,5 @@ void frmKELHelp::refreshNotesPane()
     Text1->setSelColor(kCodeColor);
     Text1->setSelStart(3 + int(code.size()));
     Text1->setSelLength(0);
+    Text1->endUpdate();
 }

@@ -20,13 +20,41 @@ QString RichTextBox::Text() const { return toPlainText(); }
 void RichTextBox::setText(const QString &text)
 {
     // Replace everything and drop whatever format the old text had.
-    document()->setPlainText(text);
     QTextCursor all(document());
+    all.beginEditBlock();
     all.select(QTextCursor::Document);
     all.setCharFormat(QTextCharFormat());
-    QTextCursor caret(document());
-    setTextCursor(caret);
+    all.insertText(text, QTextCharFormat());
+    all.endEditBlock();
+    setSelectionCursor(QTextCursor(document()));
     setCurrentCharFormat(QTextCharFormat());
+}
+
+void RichTextBox::beginUpdate()
+{
+    if (m_batchDepth++ == 0) {
+        m_pending = textCursor();
+        m_batch = QTextCursor(document());
+        m_batch.beginEditBlock();
+    }
+}
+
+void RichTextBox::endUpdate()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    m_batch.endEditBlock();
+    setTextCursor(m_pending);
+}
+
+QTextCursor RichTextBox::selectionCursor() const { return m_batchDepth > 0 ? m_pending : textCursor(); }
+
+void RichTextBox::setSelectionCursor(const QTextCursor &c)
+{
+    if (m_batchDepth > 0)
+        m_pending = c;
+    else
+        setTextCursor(c);
 }
 
 namespace {
@@ -35,42 +63,51 @@ int lastPosition(const QTextDocument *doc) { return std::max(0, doc->characterCo
 
 } // namespace
 
-int RichTextBox::SelStart() const { return textCursor().selectionStart(); }
+int RichTextBox::SelStart() const { return selectionCursor().selectionStart(); }
 
 void RichTextBox::setSelStart(int start)
 {
-    QTextCursor c = textCursor();
+    QTextCursor c = selectionCursor();
     c.setPosition(std::clamp(start, 0, lastPosition(document())));
-    setTextCursor(c);
+    setSelectionCursor(c);
 }
 
 int RichTextBox::SelLength() const
 {
-    const QTextCursor c = textCursor();
+    const QTextCursor c = selectionCursor();
     return c.selectionEnd() - c.selectionStart();
 }
 
 void RichTextBox::setSelLength(int length)
 {
     const int start = SelStart();
-    QTextCursor c = textCursor();
+    QTextCursor c = selectionCursor();
     c.setPosition(start);
     c.setPosition(std::clamp(start + std::max(0, length), 0, lastPosition(document())), QTextCursor::KeepAnchor);
-    setTextCursor(c);
+    setSelectionCursor(c);
+}
+
+void RichTextBox::mergeSelectionFormat(const QTextCharFormat &format)
+{
+    QTextCursor c = selectionCursor();
+    if (c.hasSelection())
+        c.mergeCharFormat(format);
+    else
+        mergeCurrentCharFormat(format); // the format typing would use
 }
 
 void RichTextBox::setSelBold(bool bold)
 {
     QTextCharFormat f;
     f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    mergeCurrentCharFormat(f);
+    mergeSelectionFormat(f);
 }
 
 void RichTextBox::setSelColor(const QColor &color)
 {
     QTextCharFormat f;
     f.setForeground(color);
-    mergeCurrentCharFormat(f);
+    mergeSelectionFormat(f);
 }
 
 namespace {

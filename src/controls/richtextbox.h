@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 
 // A read-only rich-text pane with selection-based formatting.
@@ -21,4 +23,16 @@ public:
     void setSelColor(const QColor &color);
     QColor SelColor() const;
     void Refresh() { viewport()->update(); }
+
+    // Several changes made between these two calls are laid out once, at the end.
+    void beginUpdate();
+    void endUpdate();
+
+private:
+    QTextCursor selectionCursor() const;
+    void setSelectionCursor(const QTextCursor &c);
+    void mergeSelectionFormat(const QTextCharFormat &format);
+    int m_batchDepth = 0;
+    QTextCursor m_batch;
+    QTextCursor m_pending;
 };
