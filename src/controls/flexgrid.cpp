@@ -1,5 +1,6 @@
 #include "flexgrid.h"
 
+#include "mousecodes.h"
 #include "twips.h"
 
 #include <QAbstractTableModel>
@@ -158,29 +159,6 @@ public:
     }
 };
 
-int flexButtons(Qt::MouseButtons buttons)
-{
-    int b = 0;
-    if (buttons & Qt::LeftButton)
-        b |= 1;
-    if (buttons & Qt::RightButton)
-        b |= 2;
-    if (buttons & Qt::MiddleButton)
-        b |= 4;
-    return b;
-}
-
-int flexShift(Qt::KeyboardModifiers modifiers)
-{
-    int s = 0;
-    if (modifiers & Qt::ShiftModifier)
-        s |= 1;
-    if (modifiers & Qt::ControlModifier)
-        s |= 2;
-    if (modifiers & Qt::AltModifier)
-        s |= 4;
-    return s;
-}
 
 } // namespace
 
@@ -491,7 +469,7 @@ void FlexGrid::Refresh()
 
 void FlexGrid::emitMouseDown(const QMouseEvent *event, const QPoint &posInGrid)
 {
-    emit MouseDown(flexButtons(event->buttons() | event->button()), flexShift(event->modifiers()),
+    emit MouseDown(MouseCodes::buttons(event->buttons() | event->button()), MouseCodes::shift(event->modifiers()),
                    Twips::fromPx(posInGrid.x()), Twips::fromPx(posInGrid.y()));
 }
 

@@ -1,36 +1,9 @@
 #include "splitterhandle.h"
 
+#include "mousecodes.h"
 #include "twips.h"
 
 #include <QMouseEvent>
-
-namespace {
-
-int buttonCode(Qt::MouseButtons buttons)
-{
-    int b = 0;
-    if (buttons & Qt::LeftButton)
-        b |= 1;
-    if (buttons & Qt::RightButton)
-        b |= 2;
-    if (buttons & Qt::MiddleButton)
-        b |= 4;
-    return b;
-}
-
-int shiftCode(Qt::KeyboardModifiers modifiers)
-{
-    int s = 0;
-    if (modifiers & Qt::ShiftModifier)
-        s |= 1;
-    if (modifiers & Qt::ControlModifier)
-        s |= 2;
-    if (modifiers & Qt::AltModifier)
-        s |= 4;
-    return s;
-}
-
-} // namespace
 
 SplitterHandle::SplitterHandle(Qt::Orientation orientation, QWidget *parent) : QWidget(parent)
 {
@@ -45,7 +18,7 @@ SplitterHandle::SplitterHandle(Qt::Orientation orientation, QWidget *parent) : Q
 void SplitterHandle::mousePressEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), p.x() * Twips::kPerPixel,
+    emit MouseDown(MouseCodes::buttons(event->button()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
                    p.y() * Twips::kPerPixel);
     event->accept();
 }
@@ -53,7 +26,7 @@ void SplitterHandle::mousePressEvent(QMouseEvent *event)
 void SplitterHandle::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()), p.x() * Twips::kPerPixel,
+    emit MouseMove(MouseCodes::buttons(event->buttons()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
                    p.y() * Twips::kPerPixel);
     event->accept();
 }
@@ -61,7 +34,7 @@ void SplitterHandle::mouseMoveEvent(QMouseEvent *event)
 void SplitterHandle::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), p.x() * Twips::kPerPixel,
+    emit MouseUp(MouseCodes::buttons(event->button()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
                  p.y() * Twips::kPerPixel);
     event->accept();
 }
