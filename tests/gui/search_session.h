@@ -34,40 +34,14 @@ inline QString fixtureText()
     return QString::fromUtf8(f.readAll());
 }
 
-// Runs SQL on a fixture's data file, for rows the importer would not write.
-inline bool execSql(const QString &file, const QString &sql, QString *error)
-{
-    sqlite3 *db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
-              == SQLITE_OK;
-    char *message = nullptr;
-    ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
-    if (!ok)
-        *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
-    sqlite3_free(message);
-    sqlite3_close(db);
-    return ok;
-}
+using guitest::execSql;
 
 // A program directory with the given classes, the main window and an open browser.
-struct Session
+struct Session : guitest::BrowserSession
 {
-    explicit Session(const QString &tsv = fixtureText(), const QString &tweakSql = {}) : dir(tsv)
+    explicit Session(const QString &tsv = fixtureText(), const QString &tweakSql = {})
+        : BrowserSession(tsv, tweakSql)
     {
-        if (!dir.ok()) {
-            error = QStringLiteral("fixture: ") + dir.error();
-            return;
-        }
-        if (!tweakSql.isEmpty() && !execSql(dir.dataFile(), tweakSql, &error))
-            return;
-        app = std::make_unique<guitest::App>(dir.path());
-        w = app->openBrowser();
-        if (!w) {
-            error = QStringLiteral("no browser window: ") + guitest::lastMessage();
-            return;
-        }
-        w->activateWindow();
-        guitest::resetMessages();
     }
     ~Session()
     {
@@ -76,13 +50,6 @@ struct Session
             r->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    TreeView *tree() const { return w->TreeView1; }
-    FlexGrid *grid() const { return w->MSHFlexGrid2; }
-
-    guitest::ProgramDir dir;
-    std::unique_ptr<guitest::App> app;
-    frmKELHelp *w = nullptr;
-    QString error;
 };
 
 #define OPEN_SESSION(s) QVERIFY2((s).w, qPrintable((s).error))

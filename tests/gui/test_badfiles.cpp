@@ -62,15 +62,12 @@ QByteArray randomBytes(qsizetype size, quint32 seed)
     return bytes;
 }
 
-// Runs SQL on a copy of a good file, as another program could have changed it.
+// Runs SQL on a copy of a good file, as another program could have changed it;
+// returns the engine's complaint, or "" when it ran.
 QString execSql(const QString &file, const char *sql)
 {
-    sqlite3 *db = nullptr;
     QString error;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-        || sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        error = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_close(db);
+    guitest::execSql(file, QString::fromUtf8(sql), &error);
     return error;
 }
 

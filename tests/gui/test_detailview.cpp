@@ -45,46 +45,12 @@ const char *kClasses =
 const QColor kHighlight(252, 149, 114);
 const QString kLead = QStringLiteral("出现意外错误！详细信息如下：\r\n");
 
-// Runs SQL on a fixture's data file, for rows the importer would not write.
-bool execSql(const QString &file, const QString &sql, QString *error)
-{
-    sqlite3 *db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
-              == SQLITE_OK;
-    char *message = nullptr;
-    ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
-    if (!ok)
-        *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
-    sqlite3_free(message);
-    sqlite3_close(db);
-    return ok;
-}
+using guitest::execSql;
 
 // The browser window open on a fixture database.
-struct Session
+struct Session : guitest::BrowserSession
 {
-    explicit Session(const QString &tweakSql = {}) : dir(QString::fromUtf8(kClasses))
-    {
-        if (!dir.ok()) {
-            error = dir.error();
-            return;
-        }
-        if (!tweakSql.isEmpty() && !execSql(dir.dataFile(), tweakSql, &error))
-            return;
-        app = std::make_unique<guitest::App>(dir.path());
-        w = app->openBrowser();
-        if (!w)
-            error = QStringLiteral("no browser window: ") + guitest::lastMessage();
-        guitest::resetMessages();
-    }
-    TreeView *tree() const { return w->TreeView1; }
-    FlexGrid *grid() const { return w->MSHFlexGrid2; }
-    RichTextBox *pane() const { return w->Text1; }
-
-    guitest::ProgramDir dir;
-    std::unique_ptr<guitest::App> app;
-    frmKELHelp *w = nullptr;
-    QString error;
+    explicit Session(const QString &tweakSql = {}) : BrowserSession(QString::fromUtf8(kClasses), tweakSql) {}
 };
 
 #define OPEN_SESSION(s) QVERIFY2((s).w, qPrintable((s).error))

@@ -64,27 +64,9 @@ QString classesText()
     return tsv;
 }
 
-struct Session
+struct Session : guitest::BrowserSession
 {
-    Session() : dir(classesText())
-    {
-        if (!dir.ok()) {
-            error = dir.error();
-            return;
-        }
-        app = std::make_unique<guitest::App>(dir.path());
-        w = app->openBrowser();
-        if (!w)
-            error = QStringLiteral("no browser window: ") + guitest::lastMessage();
-        guitest::resetMessages();
-    }
-    TreeView *tree() const { return w->TreeView1; }
-    TreeNode *node(const QString &key) const { return w->TreeView1->node(key); }
-
-    guitest::ProgramDir dir;
-    std::unique_ptr<guitest::App> app;
-    frmKELHelp *w = nullptr;
-    QString error;
+    Session() : BrowserSession(classesText()) {}
 };
 
 #define OPEN_SESSION(s) QVERIFY2((s).w, qPrintable((s).error))

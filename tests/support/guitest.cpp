@@ -4,10 +4,14 @@
 
 #include "app/jsmainfrm.h"
 #include "browser/frmkelhelp.h"
+#include "controls/treeview.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
 
 namespace guitest {
 
@@ -42,6 +46,43 @@ frmKELHelp *App::openBrowser()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return main->browser();
 }
+
+bool execSql(const QString &file, const QString &sql, QString *error)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+              == SQLITE_OK;
+    char *message = nullptr;
+    ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok)
+        *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return ok;
+}
+
+BrowserSession::BrowserSession(const QString &tsv, const QString &tweakSql) : dir(tsv)
+{
+    if (!dir.ok()) {
+        error = QStringLiteral("fixture: ") + dir.error();
+        return;
+    }
+    if (!tweakSql.isEmpty() && !execSql(dir.dataFile(), tweakSql, &error))
+        return;
+    app = std::make_unique<App>(dir.path());
+    w = app->openBrowser();
+    if (!w) {
+        error = QStringLiteral("no browser window: ") + lastMessage();
+        return;
+    }
+    w->activateWindow();
+    resetMessages();
+}
+
+TreeView *BrowserSession::tree() const { return w->TreeView1; }
+FlexGrid *BrowserSession::grid() const { return w->MSHFlexGrid2; }
+RichTextBox *BrowserSession::pane() const { return w->Text1; }
+TreeNode *BrowserSession::node(const QString &key) const { return w->TreeView1->node(key); }
 
 QWidget *visibleWindow(const QString &name)
 {

@@ -11,6 +11,10 @@
 
 class JSMainFrm;
 class frmKELHelp;
+class FlexGrid;
+class RichTextBox;
+class TreeNode;
+class TreeView;
 
 namespace guitest {
 
@@ -41,6 +45,25 @@ struct App
     frmKELHelp *openBrowser();
     std::unique_ptr<JSMainFrm> main;
     int quitRequests = 0;
+};
+
+// Runs SQL on a fixture's data file, for rows the importer would not write.
+bool execSql(const QString &file, const QString &sql, QString *error);
+
+// A program directory with the given classes (optionally changed by tweakSql),
+// the main window and an open browser window; error says what went wrong.
+struct BrowserSession
+{
+    explicit BrowserSession(const QString &tsv, const QString &tweakSql = {});
+    TreeView *tree() const;
+    FlexGrid *grid() const;
+    RichTextBox *pane() const;
+    TreeNode *node(const QString &key) const;
+
+    ProgramDir dir;
+    std::unique_ptr<App> app;
+    frmKELHelp *w = nullptr;
+    QString error;
 };
 
 // Finds a child by object name (also among top-level windows when root is null).
