@@ -1,7 +1,9 @@
 // Times the user's actions on the full public classification and compares each
 // with SQLite running the same statements in the same process.
 //
-//   velmora_bench [--runs N] [--data path/to/data.json]
+//   velmora_bench [--runs N] [--data path/to/data.json] [--only WORD]
+//
+// --only times just the actions whose name contains WORD (for profiling one action).
 //
 // For every action it prints the median time in the program (from the user's
 // command until the handler has put the result into the widgets; the repaint
@@ -112,14 +114,16 @@ long peakRssKb()
 class Bench
 {
 public:
-    Bench(const QString &file, int runs) : m_direct(file), m_runs(runs) {}
+    Bench(const QString &file, int runs, const QString &only)
+        : m_direct(file), m_runs(runs), m_only(only) {}
 
     // setup runs untimed before each timed action; the statements the action runs are recorded.
     Timing measure(const QString &name, const std::function<void()> &setup,
                    const std::function<void()> &action, double goal = 2.0)
     {
         std::vector<double> program, direct;
-        for (int i = 0; i < m_runs; ++i) {
+        const int runs = name.contains(m_only, Qt::CaseInsensitive) ? m_runs : 1;
+        for (int i = 0; i < runs; ++i) {
             if (setup)
                 setup();
             QCoreApplication::processEvents();
@@ -134,7 +138,8 @@ public:
             direct.push_back(m_direct.replay(statements));
         }
         Timing t{name, median(program), median(direct), goal};
-        m_timings.push_back(t);
+        if (name.contains(m_only, Qt::CaseInsensitive))
+            m_timings.push_back(t);
         return t;
     }
 
@@ -161,6 +166,7 @@ public:
 private:
     DirectSqlite m_direct;
     int m_runs;
+    QString m_only;
     std::vector<Timing> m_timings;
 };
 
@@ -188,6 +194,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
 
     int runs = 7;
+    QString only;
     QString data = QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json");
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
@@ -195,6 +202,8 @@ int main(int argc, char *argv[])
             runs = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--data"))
             data = args[i + 1];
+        else if (args[i] == QLatin1String("--only"))
+            only = args[i + 1];
     }
     if (!QFile::exists(data)) {
         out << "data set not found: " << data << "\n";
@@ -217,7 +226,7 @@ int main(int argc, char *argv[])
     JSMainFrm mainWindow(dir.path());
     mainWindow.quitHandler = [] {};
     mainWindow.show();
-    Bench bench(file, runs);
+    Bench bench(file, runs, only);
 
     bench.measure(QStringLiteral("F2: browser set-up until the tree is complete"),
                   [&] { closeWindow(mainWindow.browser()); },

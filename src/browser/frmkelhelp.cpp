@@ -144,8 +144,10 @@ void frmKELHelp::buildControls()
     m_searchRunner = new SearchRunner(Text2, this);
     ClassLocator::Hooks hooks;
     hooks.resetGrid = [this] {
+        MSHFlexGrid2->beginUpdate();
         MSHFlexGrid2->Clear();
         applyGridLayout();
+        MSHFlexGrid2->endUpdate();
     };
     hooks.clickAction = [this] { TreeView1_Click(); };
     m_locator = new ClassLocator(TreeView1, barJinduTishi, std::move(hooks));
@@ -209,11 +211,13 @@ bool frmKELHelp::Form_Load()
 
 void frmKELHelp::applyGridLayout()
 {
+    MSHFlexGrid2->beginUpdate();
     MSHFlexGrid2->setFormatString(kGridFormat);
     const int widths[] = {1000, 3800, 500, 0};
     for (int c = 0; c < 4; ++c)
         MSHFlexGrid2->setColWidth(c, widths[c]);
     MSHFlexGrid2->setColAlignment(2, 4);
+    MSHFlexGrid2->endUpdate();
 }
 
 QString frmKELHelp::publicLoadFenlei(const QString &varSql, const QString &ifRoot)

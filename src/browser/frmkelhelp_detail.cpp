@@ -186,6 +186,8 @@ void frmKELHelp::fillFamily(const kel::RecordsetPtr &rs, const QString &emptyMes
 {
     const int n = rs->RecordCount();
 
+    // The grid takes all of this as one change; the view is told once.
+    MSHFlexGrid2->beginUpdate();
     MSHFlexGrid2->Clear();
     MSHFlexGrid2->ClearStructure();
     MSHFlexGrid2->setFormatString(QStringLiteral(" 分类号|                   分类名称|级别|编号"));
@@ -200,7 +202,9 @@ void frmKELHelp::fillFamily(const kel::RecordsetPtr &rs, const QString &emptyMes
                 MSHFlexGrid2->setCellBackColor(kHeadRowColor);
             }
         }
+        MSHFlexGrid2->endUpdate();
     } else {
+        MSHFlexGrid2->endUpdate();
         MessageBox::information(emptyMessage, kOpTitle);
     }
 

@@ -262,72 +262,72 @@ void FlexGrid::setFormatString(const QString &format)
     }
 
     const int sourceCols = m_model->source ? m_model->source->columnCount() : 0;
-    m_model->beginResetModel();
+    beginReset();
     m_model->headers = texts;
     m_model->alignments = aligned;
     m_model->resizeColumns(std::max(int(texts.size()), sourceCols));
-    m_model->endResetModel();
+    endReset();
 
     m_colTwips.fill(-1.0);
-    applyColumnLayout();
+    layoutColumns();
     if (m_col >= Cols())
         m_col = 0;
     if (m_row >= Rows())
         m_row = 0;
-    syncCurrentIndex();
+    moveCurrentCell();
 }
 
 QString FlexGrid::FormatString() const { return m_format; }
 
 void FlexGrid::setDataSource(std::shared_ptr<const GridSource> source)
 {
-    m_model->beginResetModel();
+    beginReset();
     m_model->source = std::move(source);
     m_model->dataRows = m_model->source ? std::max(0, m_model->source->rowCount()) : 0;
     if (m_model->source)
         m_model->resizeColumns(m_model->source->columnCount());
     m_model->edits.clear();
     m_model->colors.clear();
-    m_model->endResetModel();
+    endReset();
 
-    applyColumnLayout();
+    layoutColumns();
     m_row = m_model->dataRows > 0 ? 1 : 0;
     m_col = 0;
-    syncCurrentIndex();
+    moveCurrentCell();
 }
 
 std::shared_ptr<const GridSource> FlexGrid::DataSource() const { return m_model->source; }
 
 void FlexGrid::Clear()
 {
-    m_model->beginResetModel();
+    beginReset();
     m_model->source.reset();
     m_model->dataRows = 0;
     m_model->edits.clear();
     m_model->colors.clear();
-    m_model->endResetModel();
+    endReset();
 
-    applyColumnLayout();
+    layoutColumns();
     m_row = 0;
     m_col = 0;
-    syncCurrentIndex();
+    moveCurrentCell();
 }
 
 void FlexGrid::ClearStructure()
 {
-    m_model->beginResetModel();
+    beginReset();
     m_model->source.reset();
     m_model->dataRows = 0;
     m_model->edits.clear();
     m_model->colors.clear();
     m_model->resizeColumns(0);
-    m_model->endResetModel();
+    endReset();
 
     m_format.clear();
     m_colTwips.clear();
     m_row = 0;
     m_col = 0;
-    syncCurrentIndex();
+    moveCurrentCell();
 }
 
 int FlexGrid::Rows() const { return 1 + m_model->dataRows; }
@@ -338,13 +338,13 @@ void FlexGrid::setCols(int cols)
 {
     if (cols < 0 || cols == Cols())
         return;
-    m_model->beginResetModel();
+    beginReset();
     m_model->resizeColumns(cols);
-    m_model->endResetModel();
-    applyColumnLayout();
+    endReset();
+    layoutColumns();
     if (m_col >= cols)
         m_col = 0;
-    syncCurrentIndex();
+    moveCurrentCell();
 }
 
 bool FlexGrid::setRow(int row)
@@ -352,7 +352,7 @@ bool FlexGrid::setRow(int row)
     if (row < 0 || row >= Rows())
         return false;
     m_row = row;
-    syncCurrentIndex();
+    moveCurrentCell();
     return true;
 }
 
@@ -361,8 +361,60 @@ bool FlexGrid::setCol(int col)
     if (col < 0 || col >= Cols())
         return false;
     m_col = col;
-    syncCurrentIndex();
+    moveCurrentCell();
     return true;
+}
+
+void FlexGrid::beginUpdate() { ++m_updateDepth; }
+
+void FlexGrid::endUpdate()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    if (m_resetOpen) {
+        m_resetOpen = false;
+        m_model->endResetModel();
+    }
+    if (m_layoutDue) {
+        m_layoutDue = false;
+        applyColumnLayout();
+    }
+    if (m_currentDue) {
+        m_currentDue = false;
+        syncCurrentIndex();
+    }
+}
+
+void FlexGrid::beginReset()
+{
+    if (m_updateDepth == 0)
+        m_model->beginResetModel();
+    else if (!m_resetOpen) {
+        m_resetOpen = true;
+        m_model->beginResetModel();
+    }
+}
+
+void FlexGrid::endReset()
+{
+    if (m_updateDepth == 0)
+        m_model->endResetModel();
+}
+
+void FlexGrid::layoutColumns()
+{
+    if (m_updateDepth > 0)
+        m_layoutDue = true;
+    else
+        applyColumnLayout();
+}
+
+void FlexGrid::moveCurrentCell()
+{
+    if (m_updateDepth > 0)
+        m_currentDue = true;
+    else
+        syncCurrentIndex();
 }
 
 void FlexGrid::syncCurrentIndex()
@@ -408,19 +460,25 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
         return;
     if (row == 0) {
         m_model->headers[col] = text;
-        m_model->headerChanged(col);
+        if (!m_resetOpen)
+            m_model->headerChanged(col);
         return;
     }
     m_model->edits.insert(FlexGridModel::cellKey(row - 1, col), text);
-    m_model->cellChanged(row - 1, col);
+    if (!m_resetOpen)
+        m_model->cellChanged(row - 1, col);
 }
 
 int FlexGrid::ColWidth(int col) const
 {
-    if (col < 0 || col >= Cols() || isColumnHidden(col))
+    if (col < 0 || col >= Cols())
+        return 0;
+    const double twips = m_colTwips.value(col, -1.0);
+    if (m_layoutDue && twips >= 0) // the view has not been told yet
+        return int(twips);
+    if (isColumnHidden(col))
         return 0;
     const int px = columnWidth(col);
-    const double twips = m_colTwips.value(col, -1.0);
     if (twips > 0 && Twips::toPx(twips) == px)
         return int(twips);
     return int(Twips::fromPx(px));
@@ -433,7 +491,7 @@ void FlexGrid::setColWidth(int col, int twips)
     if (m_colTwips.size() < Cols())
         m_colTwips.resize(Cols(), -1.0);
     m_colTwips[col] = twips < 0 ? -1.0 : double(twips);
-    applyColumnLayout();
+    layoutColumns();
 }
 
 int FlexGrid::ColAlignment(int col) const { return m_model->alignments.value(col, FlexGridModel::kGeneral); }
@@ -443,7 +501,8 @@ void FlexGrid::setColAlignment(int col, int alignment)
     if (col < 0 || col >= Cols())
         return;
     m_model->alignments[col] = alignment;
-    m_model->columnsRealigned();
+    if (!m_resetOpen)
+        m_model->columnsRealigned();
 }
 
 void FlexGrid::setCellBackColor(const QColor &color)
@@ -451,7 +510,8 @@ void FlexGrid::setCellBackColor(const QColor &color)
     if (m_row < 1 || m_row >= Rows() || m_col < 0 || m_col >= Cols())
         return;
     m_model->colors.insert(FlexGridModel::cellKey(m_row - 1, m_col), color);
-    m_model->cellChanged(m_row - 1, m_col);
+    if (!m_resetOpen)
+        m_model->cellChanged(m_row - 1, m_col);
 }
 
 QColor FlexGrid::cellBackColor(int row, int col) const

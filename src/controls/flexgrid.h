@@ -59,6 +59,13 @@ public:
     // Width in pixels a column needs for its header text (measured once per text and font).
     int headerTextWidth(const QString &text) const;
 
+    // Changes made between these two calls reach the view once, at the end: one
+    // model reset however many times the grid was cleared or rebound, one column
+    // layout, one move of the current cell. Calls nest. Nothing that runs an
+    // event loop (a message box) may come between them.
+    void beginUpdate();
+    void endUpdate();
+
 signals:
     // A left click on a data cell, raised on release once Row and Col point at it.
     void Click();
@@ -77,6 +84,11 @@ protected:
 private:
     void syncCurrentIndex();
     void applyColumnLayout();
+    // Inside an update these only note that the work is due.
+    void beginReset();
+    void endReset();
+    void layoutColumns();
+    void moveCurrentCell();
     void emitMouseDown(const QMouseEvent *event, const QPoint &posInGrid);
 
     FlexGridModel *m_model;
@@ -88,4 +100,8 @@ private:
     QString m_format;
     // Per column: the width in twips last given (negative: as wide as the header text).
     QList<double> m_colTwips;
+    int m_updateDepth = 0;
+    bool m_resetOpen = false;
+    bool m_layoutDue = false;
+    bool m_currentDue = false;
 };

@@ -76,10 +76,12 @@ void frmKELsearch::bind(kel::RecordsetPtr recordset)
         Label2->clear();
         return;
     }
+    MSHFlexGrid1->beginUpdate();
     MSHFlexGrid1->setDataSource(std::make_shared<RecordsetSource>(m_recordset));
     MSHFlexGrid1->setFormatString(kHeader);
     for (int c = 0; c < 3; ++c)
         MSHFlexGrid1->setColWidth(c, kColumnWidths[c]);
+    MSHFlexGrid1->endUpdate();
     Label2->setText(QString::number(m_recordset->RecordCount()));
     Label2->repaint();
 }

@@ -53,6 +53,7 @@ private slots:
     void doubleClickFollowsClick();
     void keyboardMovesCurrentRowWithoutClick();
     void setRowAndColRefuseOutOfRange();
+    void updateBatchEndsAsSingleStepsWithOneReset();
 
 private:
     std::unique_ptr<FlexGrid> grid;
@@ -386,6 +387,79 @@ void TestFlexGrid::setRowAndColRefuseOutOfRange()
     grid->Clear();
     grid->setCellBackColor(Qt::red);
     QVERIFY(!grid->cellBackColor(1, 0).isValid());
+}
+
+void TestFlexGrid::updateBatchEndsAsSingleStepsWithOneReset()
+{
+    // A reload as the browser does it: clear, drop the columns, format, bind,
+    // size the columns, centre one, colour the first row.
+    auto reload = [](FlexGrid &g, const std::shared_ptr<const GridSource> &rows) {
+        g.Clear();
+        g.ClearStructure();
+        g.setFormatString(kFormat);
+        g.setDataSource(rows);
+        g.setFormatString(kFormat);
+        const int widths[] = {1000, 3800, 500, 0};
+        for (int c = 0; c < 4; ++c)
+            g.setColWidth(c, widths[c]);
+        g.setColAlignment(2, 4);
+        g.setRow(1);
+        for (int c = 0; c < g.Cols(); ++c) {
+            g.setCol(c);
+            g.setCellBackColor(Qt::yellow);
+        }
+        g.setRow(2);
+    };
+    auto rows = std::make_shared<GeneratedRows>(40);
+
+    FlexGrid plain;
+    plain.resize(500, 300);
+    plain.show();
+    reload(plain, rows);
+
+    showGrid();
+    grid->setFormatString(QStringLiteral("a|b"));
+    grid->setDataSource(std::make_shared<GeneratedRows>(5));
+    QSignalSpy aboutToReset(grid->model(), &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy reset(grid->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(grid->model(), &QAbstractItemModel::dataChanged);
+
+    grid->beginUpdate();
+    grid->beginUpdate();
+    reload(*grid, rows);
+    // Widths read inside the batch are the ones just given.
+    QCOMPARE(grid->ColWidth(1), 3800);
+    QCOMPARE(grid->ColWidth(3), 0);
+    grid->endUpdate();
+    QCOMPARE(reset.count(), 0); // the outer batch is still open
+    grid->endUpdate();
+
+    QCOMPARE(aboutToReset.count(), 1);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(changed.count(), 0);
+
+    QCOMPARE(grid->Rows(), plain.Rows());
+    QCOMPARE(grid->Cols(), plain.Cols());
+    QCOMPARE(grid->Row(), 2);
+    QCOMPARE(grid->Col(), plain.Col());
+    QCOMPARE(grid->currentIndex(), grid->model()->index(1, plain.Col()));
+    for (int c = 0; c < plain.Cols(); ++c) {
+        QCOMPARE(grid->TextMatrix(0, c), plain.TextMatrix(0, c));
+        QCOMPARE(grid->TextMatrix(40, c), plain.TextMatrix(40, c));
+        QCOMPARE(grid->ColWidth(c), plain.ColWidth(c));
+        QCOMPARE(grid->columnWidth(c), plain.columnWidth(c));
+        QCOMPARE(grid->isColumnHidden(c), plain.isColumnHidden(c));
+        QCOMPARE(grid->ColAlignment(c), plain.ColAlignment(c));
+        QCOMPARE(grid->cellBackColor(1, c), plain.cellBackColor(1, c));
+    }
+    QVERIFY(grid->isColumnHidden(3));
+    QCOMPARE(grid->cellBackColor(1, 0), QColor(Qt::yellow));
+
+    // Outside a batch every step reaches the view at once again.
+    grid->setColWidth(3, 600);
+    QVERIFY(!grid->isColumnHidden(3));
+    grid->Clear();
+    QCOMPARE(reset.count(), 2);
 }
 
 QTEST_MAIN(TestFlexGrid)
