@@ -60,8 +60,13 @@ void lenFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
+    // Characters, counted from the UTF-8 bytes without converting them.
     const unsigned char *text = sqlite3_value_text(argv[0]);
-    sqlite3_result_int(ctx, int(QString::fromUtf8(reinterpret_cast<const char *>(text)).size()));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    int count = 0;
+    for (int i = 0; i < bytes; ++i)
+        count += (text[i] & 0xC0) != 0x80;
+    sqlite3_result_int(ctx, count);
 }
 
 // SQLite on its own: one read-only connection, opened once like any program

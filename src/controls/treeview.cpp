@@ -155,7 +155,11 @@ void TreeNode::setExpanded(bool expanded)
 
 bool TreeNode::Selected() const
 {
-    return m_tree && m_tree->selectionModel()->isSelected(m_tree->indexOf(this));
+    if (!m_tree)
+        return false;
+    if (m_tree->m_selectionPending)
+        return m_tree->m_pendingSelected == this;
+    return m_tree->selectionModel()->isSelected(m_tree->indexOf(this));
 }
 
 void TreeNode::setSelected(bool selected)
@@ -164,6 +168,8 @@ void TreeNode::setSelected(bool selected)
         return;
     if (selected)
         m_tree->setSelectedItem(this);
+    else if (m_tree->m_selectionPending && m_tree->m_pendingSelected == this)
+        m_tree->m_pendingSelected = nullptr;
     else if (Selected())
         m_tree->selectionModel()->select(m_tree->indexOf(this), QItemSelectionModel::Deselect);
 }
@@ -175,12 +181,20 @@ void TreeNode::EnsureVisible()
     QList<TreeNode *> ancestors;
     for (TreeNode *p = m_parent; p; p = p->m_parent)
         ancestors.prepend(p);
+    if (m_tree->m_updateDepth > 0) {
+        // With a layout pending, opening a node only records it; the layout
+        // and the scroll happen once, when the update ends.
+        m_tree->scheduleDelayedItemsLayout();
+        m_tree->m_pendingEnsure = this;
+        m_tree->m_currentMoved = false;
+    }
     for (TreeNode *p : ancestors) {
         const QModelIndex i = m_tree->indexOf(p);
         if (!m_tree->isExpanded(i))
             m_tree->expand(i);
     }
-    m_tree->scrollTo(m_tree->indexOf(this));
+    if (m_tree->m_updateDepth == 0)
+        m_tree->scrollTo(m_tree->indexOf(this));
 }
 
 // ---------------------------------------------------------------------------
@@ -350,6 +364,10 @@ bool TreeView::Remove(int index)
     forgetSubtree(node, removed);
     int first = int(m_nodes.size());
     for (TreeNode *n : std::as_const(removed)) {
+        if (n == m_pendingEnsure)
+            m_pendingEnsure = nullptr;
+        if (n == m_pendingSelected)
+            m_pendingSelected = nullptr;
         first = std::min(first, n->m_index - 1);
         n->m_tree = nullptr; // marks it for the sweep below
     }
@@ -382,6 +400,8 @@ bool TreeView::Remove(int index)
 void TreeView::Clear()
 {
     m_model->beginResetModel();
+    m_pendingEnsure = nullptr;
+    m_pendingSelected = nullptr;
     const QList<TreeNode *> all = m_nodes;
     m_nodes.clear();
     m_roots.clear();
@@ -392,14 +412,55 @@ void TreeView::Clear()
 
 TreeNode *TreeView::SelectedItem() const
 {
+    if (m_selectionPending)
+        return m_pendingSelected;
     if (!selectionModel())
         return nullptr;
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     return selected.isEmpty() ? nullptr : nodeAt(selected.first());
 }
 
+void TreeView::beginUpdate()
+{
+    if (m_updateDepth++ > 0)
+        return;
+    m_autoScrollOutside = hasAutoScroll();
+    setAutoScroll(false);
+    m_pendingEnsure = nullptr;
+    m_currentMoved = false;
+}
+
+void TreeView::endUpdate()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    TreeNode *target = m_pendingEnsure;
+    const bool currentMoved = m_currentMoved;
+    m_pendingEnsure = nullptr;
+    m_currentMoved = false;
+    if (m_selectionPending) {
+        m_selectionPending = false;
+        setSelectedItem(m_pendingSelected);
+        m_pendingSelected = nullptr;
+    }
+    setAutoScroll(m_autoScrollOutside);
+    if (target)
+        target->EnsureVisible();
+    // As the view follows its current node when it moves.
+    if (currentMoved && hasAutoScroll() && isVisible() && currentIndex().isValid())
+        scrollTo(currentIndex());
+}
+
 void TreeView::setSelectedItem(TreeNode *node)
 {
+    if (m_updateDepth > 0) {
+        // Moving the selection makes the view lay out its rows; inside an
+        // update only the node is noted, and the view follows at the end.
+        m_selectionPending = true;
+        m_pendingSelected = (node && node->m_tree == this) ? node : nullptr;
+        m_currentMoved = true;
+        return;
+    }
     if (!node || node->m_tree != this) {
         selectionModel()->clearSelection();
         return;

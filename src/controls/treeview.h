@@ -92,6 +92,15 @@ public:
     TreeNode *SelectedItem() const;
     void setSelectedItem(TreeNode *node);
 
+    // Between these two calls the view lays itself out and scrolls once, at
+    // the end: nodes still open at once (Expanded and the Expand event are
+    // immediate) and SelectedItem answers at once, but the view shows the new
+    // selection, and scrolls to the last EnsureVisible and to the selected
+    // node, only when the update ends. Calls nest.
+    void beginUpdate();
+    void endUpdate();
+    bool isUpdating() const { return m_updateDepth > 0; }
+
     // Used by TreeNode.
     QModelIndex indexOf(const TreeNode *node) const;
     TreeNode *nodeAt(const QModelIndex &index) const;
@@ -134,6 +143,13 @@ private:
     QList<TreeNode *> m_roots;
     bool m_clickPending = false;
     bool m_quietExpansion = false; // expansion changes the tree makes on its own raise no events
+    int m_updateDepth = 0;
+    bool m_autoScrollOutside = true;
+    TreeNode *m_pendingEnsure = nullptr; // scrolled to at the end of the update
+    bool m_currentMoved = false;         // after the pending EnsureVisible
+    bool m_selectionPending = false;
+    TreeNode *m_pendingSelected = nullptr;
+    friend class TreeNode;
 
     friend class TreeModel;
 };

@@ -11,6 +11,7 @@
 #include "search/nodescheme.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QProgressBar>
 #include <QStringEncoder>
 
@@ -117,6 +118,21 @@ void ClassLocator::Search(const QString &txtSearch)
         BusyPointer::clear();
         return;
     }
+
+    // The walk opens a level at a time; the tree lays itself out and scrolls
+    // once, when it is done (or before a message shows).
+    struct TreeUpdate
+    {
+        TreeView *tree;
+        explicit TreeUpdate(TreeView *t) : tree(t) { tree->beginUpdate(); }
+        ~TreeUpdate() { end(); }
+        void end()
+        {
+            if (tree)
+                tree->endUpdate();
+            tree = nullptr;
+        }
+    } treeUpdate(m_tree);
     mainClass->EnsureVisible();
 
     // Whatever was loaded below this main class goes; the walk loads it afresh.
@@ -139,9 +155,11 @@ void ClassLocator::Search(const QString &txtSearch)
             prefix = m_tree->SelectedItem()->Key();
             continue;
         }
+        treeUpdate.end();
         MessageBox::information(QStringLiteral("定位到编辑的分类号时失败！\r\n节点不连续!"), kOpTitle);
         break;
     }
+    treeUpdate.end();
 
     if (m_hooks.clickAction)
         m_hooks.clickAction();
@@ -248,6 +266,14 @@ QString ClassLocator::LocateNextLevel(kel::Connection &connection, int level, co
     if (!failure.isEmpty()) {
         m_progress->setVisible(false);
         result = kError;
+        // The tree shows where the walk stopped while the message is up.
+        const bool updating = m_tree->isUpdating();
+        if (updating)
+            m_tree->endUpdate();
+        const auto resume = qScopeGuard([this, updating] {
+            if (updating)
+                m_tree->beginUpdate();
+        });
         MessageBox::information(QStringLiteral("定位到编辑的分类号时出现意外错误！详细信息如下：\r\n") + failure
                                     + QStringLiteral("\r\n不影响使用，请继续操作！"),
                                 kOpTitle);

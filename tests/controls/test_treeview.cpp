@@ -58,6 +58,7 @@ private slots:
     void keyUpReportsKeyAndShift();
     void setSelectedRaisesNoClick();
     void manyNodes();
+    void updateAnswersAtOnceAndScrollsAtTheEnd();
 
 private:
     std::unique_ptr<TreeView> tree;
@@ -471,6 +472,51 @@ void TestTreeView::manyNodes()
     QCOMPARE(tree->Nodes(groupIndex)->Key(), QString("G20101"));
     QCOMPARE(tree->node("C45000")->Index(), tree->Count());
     QCOMPARE(tree->node("C20050"), nullptr);
+}
+
+void TestTreeView::updateAnswersAtOnceAndScrollsAtTheEnd()
+{
+    // A walk as the locate makes it: open a chain level by level, far below
+    // the first screen, selecting the node of each level.
+    for (int i = 0; i < 60; ++i)
+        add(nullptr, QStringLiteral("R%1").arg(i));
+    showTree();
+    tree->setSelectedItem(tree->node("R0"));
+    QSignalSpy expanded(tree.get(), &TreeView::Expand);
+
+    tree->beginUpdate();
+    TreeNode *parent = tree->node("R55");
+    tree->setSelectedItem(parent);
+    for (int level = 1; level <= 6; ++level) {
+        TreeNode *last = nullptr;
+        for (int j = 0; j < 5; ++j)
+            last = add(tree->SelectedItem(), QStringLiteral("L%1-%2").arg(level).arg(j));
+        last->EnsureVisible();
+        // Opening and selecting answer at once.
+        QVERIFY(parent->Expanded());
+        QCOMPARE(expanded.count(), level);
+        parent = parent->childNodes().at(2);
+        tree->setSelectedItem(parent);
+        QCOMPARE(tree->SelectedItem(), parent);
+        QVERIFY(parent->Selected());
+        QVERIFY(!tree->node("R0")->Selected());
+    }
+    // A removed node cannot stay selected.
+    TreeNode *doomed = add(parent, QStringLiteral("gone"));
+    tree->setSelectedItem(doomed);
+    QVERIFY(tree->Remove(doomed->Index()));
+    QCOMPARE(tree->SelectedItem(), nullptr);
+    tree->setSelectedItem(parent);
+    QCOMPARE(tree->selectionModel()->currentIndex(), tree->indexOf(tree->node("R0"))); // the view waits
+    tree->endUpdate();
+
+    QCOMPARE(tree->SelectedItem(), parent);
+    QCOMPARE(tree->currentIndex(), tree->indexOf(parent));
+    QVERIFY(tree->selectionModel()->isSelected(tree->indexOf(parent)));
+    QVERIFY(!tree->selectionModel()->isSelected(tree->indexOf(tree->node("R0"))));
+    // The view has scrolled down to the selected node.
+    QVERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->indexOf(parent))));
+    QVERIFY(!tree->viewport()->rect().intersects(tree->visualRect(tree->indexOf(tree->node("R0")))));
 }
 
 QTEST_MAIN(TestTreeView)
