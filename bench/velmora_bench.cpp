@@ -158,13 +158,14 @@ public:
                    .arg(QStringLiteral("goal"), 5);
         for (const Timing &t : m_timings) {
             const double ratio = t.sqliteMs > 0 ? t.programMs / t.sqliteMs : 0;
+            const bool hasGoal = t.goal > 0;
             out << QStringLiteral("%1 %2 %3 %4 %5%6\n")
                        .arg(t.name, -44)
                        .arg(t.programMs, 11, 'f', 2)
                        .arg(t.sqliteMs, 10, 'f', 2)
                        .arg(ratio, 7, 'f', 2)
-                       .arg(t.goal, 5, 'f', 1)
-                       .arg(ratio <= t.goal ? QString() : QStringLiteral("  over goal"));
+                       .arg(hasGoal ? QString::number(t.goal, 'f', 1) : QStringLiteral("-"), 5)
+                       .arg(!hasGoal || ratio <= t.goal ? QString() : QStringLiteral("  over goal"));
         }
     }
 
@@ -233,6 +234,13 @@ int main(int argc, char *argv[])
     mainWindow.show();
     Bench bench(file, runs, only);
 
+    // The program builds the next browser window while it is idle; the cold
+    // figure is F2 without that, building the window as well.
+    mainWindow.setBuildBrowserAhead(false);
+    bench.measure(QStringLiteral("F2, cold: window built on F2 (no goal)"),
+                  [&] { closeWindow(mainWindow.browser()); },
+                  [&] { mainWindow.openBrowser(); }, 0);
+    mainWindow.setBuildBrowserAhead(true);
     bench.measure(QStringLiteral("F2: browser set-up until the tree is complete"),
                   [&] { closeWindow(mainWindow.browser()); },
                   [&] { mainWindow.openBrowser(); });

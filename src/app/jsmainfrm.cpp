@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 // The pictures are compiled into the program's library; register them once.
@@ -115,9 +116,50 @@ JSMainFrm::JSMainFrm(const QString &programDir, QWidget *parent) : QMainWindow(p
 
 JSMainFrm::~JSMainFrm()
 {
+    m_buildAhead = false;
     setBrowserProvider({});
     if (m_browser)
         delete m_browser;
+    if (m_spare)
+        delete m_spare;
+}
+
+void JSMainFrm::setBuildBrowserAhead(bool ahead)
+{
+    m_buildAhead = ahead;
+    if (!ahead && m_spare)
+        delete m_spare;
+    else
+        scheduleSpareBrowser();
+}
+
+void JSMainFrm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    scheduleSpareBrowser();
+}
+
+void JSMainFrm::scheduleSpareBrowser()
+{
+    if (!m_buildAhead || m_spare || m_spareScheduled || m_quitting || !isVisible())
+        return;
+    // Once the events at hand are handled, so that nothing the user asked for waits on it.
+    m_spareScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_spareScheduled = false;
+        buildSpareBrowser();
+    });
+}
+
+void JSMainFrm::buildSpareBrowser()
+{
+    if (!m_buildAhead || m_spare || m_quitting || !isVisible())
+        return;
+    auto *spare = new frmKELHelp();
+    spare->setObjectName(QString());
+    spare->setAttribute(Qt::WA_DeleteOnClose);
+    spare->prepareAhead();
+    m_spare = spare;
 }
 
 frmKELHelp *JSMainFrm::browser() const { return m_browser.data(); }
@@ -127,8 +169,15 @@ QString JSMainFrm::supportAddress() { return QStringLiteral("https://velmora.exa
 void JSMainFrm::openBrowser()
 {
     if (!m_browser) {
-        auto *browser = new frmKELHelp();
+        frmKELHelp *browser = m_spare;
+        m_spare = nullptr;
+        if (browser)
+            browser->setObjectName(QStringLiteral("frmKELHelp"));
+        else
+            browser = new frmKELHelp();
         browser->setAttribute(Qt::WA_DeleteOnClose);
+        // The next window is built once this one is gone.
+        connect(browser, &QObject::destroyed, this, &JSMainFrm::scheduleSpareBrowser);
         m_browser = browser;
         if (!browser->Form_Load()) {
             // The set-up has closed the window after telling the user why.
@@ -140,8 +189,10 @@ void JSMainFrm::openBrowser()
             frame.moveCenter(screen->availableGeometry().center());
             browser->move(frame.topLeft());
         }
+    } else {
+        // An open browser is brought back to the front as if opened anew.
+        m_browser->hide();
     }
-    m_browser->hide();
     m_browser->show();
     m_browser->raise();
     m_browser->activateWindow();
@@ -172,6 +223,8 @@ void JSMainFrm::closeEvent(QCloseEvent *event)
         return;
     }
     m_quitting = true;
+    if (m_spare)
+        delete m_spare;
     event->accept();
     if (quitHandler)
         quitHandler();

@@ -29,6 +29,10 @@ public:
     frmKELHelp *browser() const;
     static QString supportAddress();
 
+    // Whether a browser window is built while the program is idle, so that F2
+    // only has to load the data (on by default).
+    void setBuildBrowserAhead(bool ahead);
+
     // How the program ends after Yes to the quit question, and how a web address
     // is opened; tests replace them.
     std::function<void()> quitHandler;
@@ -42,8 +46,16 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+    void showEvent(QShowEvent *event) override;
+
 private:
     void layoutBanner();
+    void scheduleSpareBrowser();
+    void buildSpareBrowser();
     QPointer<frmKELHelp> m_browser;
+    // A browser window built ahead, hidden and unnamed until F2 takes it.
+    QPointer<frmKELHelp> m_spare;
+    bool m_buildAhead = true;
+    bool m_spareScheduled = false;
     bool m_quitting = false;
 };

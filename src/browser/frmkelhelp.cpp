@@ -22,7 +22,10 @@
 #include "search/searchtextbox.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -186,6 +189,30 @@ void frmKELHelp::connectControls()
             [this](int, int, double x, double y) { Image1_MouseMove(x, y); });
     connect(Image1, &SplitterHandle::MouseUp, this,
             [this](int, int, double x, double y) { Image1_MouseUp(x, y); });
+}
+
+void frmKELHelp::prepareAhead()
+{
+    applySkin(this, 1);
+    applyGridLayout();
+    ensurePolished();
+    create();
+    // Every control learns its place and size now rather than when the window
+    // first shows: the move and resize events a first show would send.
+    QList<QWidget *> controls = findChildren<QWidget *>();
+    controls.prepend(this);
+    for (QWidget *w : std::as_const(controls)) {
+        if (w->testAttribute(Qt::WA_PendingMoveEvent)) {
+            QMoveEvent moved(w->pos(), w->pos());
+            QCoreApplication::sendEvent(w, &moved);
+            w->setAttribute(Qt::WA_PendingMoveEvent, false);
+        }
+        if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
+            QResizeEvent resized(w->size(), QSize());
+            QCoreApplication::sendEvent(w, &resized);
+            w->setAttribute(Qt::WA_PendingResizeEvent, false);
+        }
+    }
 }
 
 bool frmKELHelp::Form_Load()

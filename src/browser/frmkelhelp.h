@@ -36,6 +36,11 @@ public:
     // loading the class tree failed and the window has closed itself.
     bool Form_Load();
 
+    // Work that does not depend on the data, done while the user is not
+    // waiting: the look, the styling of every control and the platform window.
+    // Form_Load does the rest (and finds the look already in place).
+    void prepareAhead();
+
     // --- class tree loading ---
     QString publicLoadFenlei(const QString &varSql, const QString &ifRoot);
     void loadFFtree();

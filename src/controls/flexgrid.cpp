@@ -262,11 +262,19 @@ void FlexGrid::setFormatString(const QString &format)
     }
 
     const int sourceCols = m_model->source ? m_model->source->columnCount() : 0;
-    beginReset();
-    m_model->headers = texts;
-    m_model->alignments = aligned;
-    m_model->resizeColumns(std::max(int(texts.size()), sourceCols));
-    endReset();
+    const int cols = std::max(int(texts.size()), sourceCols);
+    QStringList headers = texts;
+    headers.resize(cols);
+    aligned.resize(cols, FlexGridModel::kGeneral);
+    // The same header on an empty grid: nothing for the view to learn.
+    const bool unchanged = m_model->dataRows == 0 && m_model->headers == headers
+                           && m_model->alignments == aligned;
+    if (!unchanged) {
+        beginReset();
+        m_model->headers = headers;
+        m_model->alignments = aligned;
+        endReset();
+    }
 
     m_colTwips.fill(-1.0);
     layoutColumns();

@@ -448,6 +448,7 @@ bool identify(const QString &path, FileIdentity *id)
 struct CachedHandle
 {
     QString connStr;
+    QString dataSource;
     FileIdentity identity;
     std::shared_ptr<Connection::Handle> handle;
 };
@@ -457,26 +458,32 @@ CachedHandle g_cachedHandle;
 
 std::shared_ptr<Connection> Connection::Open(const QString &connStr)
 {
-    const ConnectionParams params = parseConnectionString(connStr);
-    if (!params.valid)
-        throw DbError(params.error);
+    // The same connection string as the handle at hand names the same file:
+    // only the file itself needs a fresh look.
+    const bool sameString = g_cachedHandle.handle && g_cachedHandle.connStr == connStr;
+    const QString dataSource = sameString ? g_cachedHandle.dataSource : QString();
 
     FileIdentity identity;
-    const bool known = identify(params.dataSource, &identity);
     std::shared_ptr<Handle> handle;
-    if (known && g_cachedHandle.handle && g_cachedHandle.connStr == connStr
-        && g_cachedHandle.identity == identity) {
+    QString openedSource;
+    if (sameString && identify(dataSource, &identity) && g_cachedHandle.identity == identity) {
         handle = g_cachedHandle.handle;
+        openedSource = dataSource;
     } else {
         g_cachedHandle = CachedHandle();
+        const ConnectionParams params = parseConnectionString(connStr);
+        if (!params.valid)
+            throw DbError(params.error);
+        const bool known = identify(params.dataSource, &identity);
         handle = openHandle(params);
         if (known)
-            g_cachedHandle = CachedHandle{connStr, identity, handle};
+            g_cachedHandle = CachedHandle{connStr, params.dataSource, identity, handle};
+        openedSource = params.dataSource;
     }
     std::shared_ptr<Connection> connection(new Connection);
     connection->m_handle = std::move(handle);
     connection->m_db = connection->m_handle->db;
-    connection->m_dataSource = params.dataSource;
+    connection->m_dataSource = openedSource;
     return connection;
 }
 

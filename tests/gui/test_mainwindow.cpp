@@ -70,6 +70,7 @@ private slots:
     void iconsSwitchOnOpenAndClose();
     void f2TwiceKeepsOneWindow();
     void closingTheBrowserRebuildsItOnF2();
+    void windowBuiltAheadServesTheNextF2();
     void quitQuestionOnEveryWayOfClosing_data();
     void quitQuestionOnEveryWayOfClosing();
     void setupFailures_data();
@@ -254,6 +255,70 @@ void TestMainWindow::closingTheBrowserRebuildsItOnF2()
     QVERIFY(second);
     QVERIFY(second->TreeView1->node(QStringLiteral("A")));
     QCOMPARE(second->TreeView1->SelectedItem()->Key(), QStringLiteral("BaseClass"));
+}
+
+// The browser windows in existence, shown or not.
+QList<frmKELHelp *> browserWindows()
+{
+    QList<frmKELHelp *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *b = qobject_cast<frmKELHelp *>(w))
+            found << b;
+    return found;
+}
+
+void TestMainWindow::windowBuiltAheadServesTheNextF2()
+{
+    guitest::ProgramDir dir(kSampleText());
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    const QString moved = dir.dataFile() + QStringLiteral(".away");
+    guitest::App app(dir.path());
+
+    // Once the program is idle a window waits, hidden, unnamed and empty.
+    QTRY_COMPARE(browserWindows().size(), 1);
+    QPointer<frmKELHelp> spare = browserWindows().first();
+    QVERIFY(!spare->isVisible());
+    QVERIFY(spare->objectName().isEmpty());
+    QCOMPARE(spare->TreeView1->Count(), 0);
+    QVERIFY(!guitest::visibleWindow(QStringLiteral("frmKELHelp")));
+
+    // F2 takes it; no other is built while it is open.
+    frmKELHelp *browser = app.openBrowser();
+    QCOMPARE(browser, spare.data());
+    QCOMPARE(browser->objectName(), QStringLiteral("frmKELHelp"));
+    QVERIFY(browser->isVisible());
+    QVERIFY(browser->TreeView1->node(QStringLiteral("A")));
+    QTest::qWait(20);
+    QCOMPARE(browserWindows().size(), 1);
+
+    // Closed, it makes room for the next one; a failing set-up uses that one up
+    // and the window after it opens once the file is back.
+    browser->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!spare);
+    QTRY_COMPARE(browserWindows().size(), 1);
+    QVERIFY(QFile::rename(dir.dataFile(), moved));
+    QVERIFY(!app.openBrowser());
+    QCOMPARE(guitest::messages().size(), 1);
+    QTRY_COMPARE(browserWindows().size(), 1);
+    QVERIFY(!browserWindows().first()->isVisible());
+    QVERIFY(QFile::rename(moved, dir.dataFile()));
+    QVERIFY(app.openBrowser());
+    QVERIFY(guitest::visibleWindow(QStringLiteral("frmKELHelp")));
+    app.openBrowser()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Without building ahead F2 builds its own window; quitting leaves none behind.
+    app.main->setBuildBrowserAhead(false);
+    QCOMPARE(browserWindows().size(), 0);
+    QVERIFY(app.openBrowser());
+    app.main->setBuildBrowserAhead(true);
+    app.openBrowser()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_COMPARE(browserWindows().size(), 1);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    app.main->close();
+    QCOMPARE(browserWindows().size(), 0);
 }
 
 void TestMainWindow::quitQuestionOnEveryWayOfClosing_data()
