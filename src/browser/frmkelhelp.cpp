@@ -13,6 +13,7 @@
 #include "controls/twips.h"
 #include "data/adoclass.h"
 #include "data/apppaths.h"
+#include "data/connection.h"
 #include "data/dberror.h"
 #include "search/classlocator.h"
 #include "search/frmadsearch.h"
@@ -217,6 +218,8 @@ void frmKELHelp::prepareAhead()
 
 bool frmKELHelp::Form_Load()
 {
+    // The set-up's queries follow one another without a pause for the user.
+    const kel::FileCheckScope oneLook;
     applySkin(this, 1);
 
     const QString result = publicLoadFenlei(kLevelOneSql, QStringLiteral("root"));

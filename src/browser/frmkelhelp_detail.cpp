@@ -10,6 +10,7 @@
 #include "controls/treeview.h"
 #include "data/adoclass.h"
 #include "data/apppaths.h"
+#include "data/connection.h"
 #include "data/dberror.h"
 #include "data/sqltext.h"
 #include "search/nodescheme.h"
@@ -137,6 +138,7 @@ void frmKELHelp::loadData()
             return;
         }
         const QString K = node->Key();
+        const kel::FileCheckScope oneLook;
         const kel::ConnectionPtr probe = kel::openProbeConnection(strConn, kProbeTimeout);
         fillFamily(fetch(familySql(K)), kNoClass);
     } catch (const kel::DbError &e) {
@@ -154,6 +156,7 @@ void frmKELHelp::loaddataR()
             return;
         }
         const QString K = MSHFlexGrid2->TextMatrix(MSHFlexGrid2->Row(), 0);
+        const kel::FileCheckScope oneLook;
         const kel::ConnectionPtr probe = kel::openProbeConnection(strConn, kProbeTimeout);
         fillFamily(fetch(familySql(K)), kNoSubclasses);
     } catch (const kel::DbError &e) {

@@ -451,8 +451,10 @@ struct CachedHandle
     QString dataSource;
     FileIdentity identity;
     std::shared_ptr<Connection::Handle> handle;
+    bool checkedInScope = false; // the file was looked at in the open FileCheckScope
 };
 CachedHandle g_cachedHandle;
+int g_scopeDepth = 0;
 
 } // namespace
 
@@ -466,9 +468,13 @@ std::shared_ptr<Connection> Connection::Open(const QString &connStr)
     FileIdentity identity;
     std::shared_ptr<Handle> handle;
     QString openedSource;
-    if (sameString && identify(dataSource, &identity) && g_cachedHandle.identity == identity) {
+    if (sameString && g_scopeDepth > 0 && g_cachedHandle.checkedInScope) {
         handle = g_cachedHandle.handle;
         openedSource = dataSource;
+    } else if (sameString && identify(dataSource, &identity) && g_cachedHandle.identity == identity) {
+        handle = g_cachedHandle.handle;
+        openedSource = dataSource;
+        g_cachedHandle.checkedInScope = g_scopeDepth > 0;
     } else {
         g_cachedHandle = CachedHandle();
         const ConnectionParams params = parseConnectionString(connStr);
@@ -477,7 +483,7 @@ std::shared_ptr<Connection> Connection::Open(const QString &connStr)
         const bool known = identify(params.dataSource, &identity);
         handle = openHandle(params);
         if (known)
-            g_cachedHandle = CachedHandle{connStr, params.dataSource, identity, handle};
+            g_cachedHandle = CachedHandle{connStr, params.dataSource, identity, handle, g_scopeDepth > 0};
         openedSource = params.dataSource;
     }
     std::shared_ptr<Connection> connection(new Connection);
@@ -488,6 +494,18 @@ std::shared_ptr<Connection> Connection::Open(const QString &connStr)
 }
 
 void Connection::releaseCachedHandles() { g_cachedHandle = CachedHandle(); }
+
+FileCheckScope::FileCheckScope()
+{
+    if (g_scopeDepth++ == 0)
+        g_cachedHandle.checkedInScope = false;
+}
+
+FileCheckScope::~FileCheckScope()
+{
+    if (--g_scopeDepth == 0)
+        g_cachedHandle.checkedInScope = false;
+}
 
 Connection::~Connection() = default;
 

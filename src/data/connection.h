@@ -57,6 +57,19 @@ private:
 
 using ConnectionPtr = std::shared_ptr<Connection>;
 
+// One step of the program that runs several queries in a row, with nothing in
+// between that waits for the user: while such a scope is open the data file is
+// looked at once, by the first Open, and later Opens on the same connection
+// string trust that look. Outside a scope every Open looks at the file.
+class FileCheckScope
+{
+public:
+    FileCheckScope();
+    ~FileCheckScope();
+    FileCheckScope(const FileCheckScope &) = delete;
+    FileCheckScope &operator=(const FileCheckScope &) = delete;
+};
+
 // For measuring: called with every SQL text a connection is asked to run, as
 // the caller built it, before it runs. An empty function stops the calls.
 using StatementObserver = std::function<void(const QString &sql)>;

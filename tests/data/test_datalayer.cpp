@@ -128,6 +128,7 @@ private slots:
     void awkwardDirectoryNames_data();
     void awkwardDirectoryNames();
     void passwordCheckFollowsTheFile();
+    void oneLookAtTheFilePerScope();
     void keyDerivation();
 
 private:
@@ -744,6 +745,33 @@ void TestDataLayer::passwordCheckFollowsTheFile()
     QVERIFY(makeFixtureDb(tmp.path(), tsv, nullptr, QStringLiteral("second-pw")));
     QVERIFY(Connection::Open(second));
     QCOMPARE(describeOpenFailure(first), QStringLiteral("密码无效。"));
+}
+
+void TestDataLayer::oneLookAtTheFilePerScope()
+{
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("kel.dat"));
+    QVERIFY(makeFixtureDb(tmp.path(), QStringLiteral("A\t马克思主义\t1\t\t1\tbaseclass\n"), nullptr, kPassword));
+    const QString conn = buildConnectionString(buildAppPath(tmp.path()), kPassword);
+    QVERIFY(Connection::Open(conn));
+    {
+        const kel::FileCheckScope scope;
+        QVERIFY(Connection::Open(conn)); // the one look of this scope
+        QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
+        // Later opens in the same scope trust it and read the file as it was.
+        const kel::FileCheckScope nested;
+        QCOMPARE(Connection::Open(conn)->query(QStringLiteral("select b_c_ccod from b_c")).rowCount(), 1);
+    }
+    // Outside the scope the file is looked at again, and found missing.
+    QVERIFY(describeOpenFailure(conn).startsWith(QStringLiteral("找不到文件")));
+    {
+        // A scope whose first open fails does not trust anything after it.
+        const kel::FileCheckScope scope;
+        QVERIFY(describeOpenFailure(conn).startsWith(QStringLiteral("找不到文件")));
+        QVERIFY(describeOpenFailure(conn).startsWith(QStringLiteral("找不到文件")));
+        QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));
+        QVERIFY(Connection::Open(conn));
+    }
 }
 
 void TestDataLayer::keyDerivation()
