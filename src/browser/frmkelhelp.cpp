@@ -267,6 +267,7 @@ QString frmKELHelp::publicLoadFenlei(const QString &varSql, const QString &ifRoo
         if (rs->RecordCount() > 0) {
             result = QStringLiteral("yes");
             if (ifRoot == QLatin1String("root")) {
+                const TreeView::Update treeUpdate(TreeView1);
                 rs->MoveFirst();
                 QString error;
                 TreeNode *root = TreeView1->Add(nullptr, TreeView::tvwLast, NodeScheme::kMainRootKey,
@@ -308,6 +309,7 @@ void frmKELHelp::loadFFtree()
 {
     BusyPointer::set();
     try {
+        const TreeView::Update treeUpdate(TreeView1);
         QString error;
         TreeNode *aux = TreeView1->Add(nullptr, TreeView::tvwLast, NodeScheme::kAuxRootKey,
                                        NodeScheme::kAuxRootText, 0, &error);

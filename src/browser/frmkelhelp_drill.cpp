@@ -142,6 +142,8 @@ void frmKELHelp::LoadChildNodes()
         return;
 
     const bool noGuard = guard.first() == kNoSame;
+    // The new level reaches the view in one piece.
+    const TreeView::Update treeUpdate(TreeView1);
     TreeNode *lastAdded = nullptr;
     children->MoveFirst();
     for (; !children->isEOF(); children->MoveNext()) {

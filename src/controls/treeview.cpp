@@ -37,10 +37,9 @@ public:
     {
         if (column != 0 || row < 0 || (parent.isValid() && parent.column() != 0))
             return {};
-        const QList<TreeNode *> &list = childrenOf(parent);
-        if (row >= list.size())
+        if (row >= m_tree->announcedRows(node(parent)))
             return {};
-        return createIndex(row, 0, list.at(row));
+        return createIndex(row, 0, childrenOf(parent).at(row));
     }
 
     QModelIndex parent(const QModelIndex &child) const override
@@ -53,7 +52,7 @@ public:
     {
         if (parent.isValid() && parent.column() != 0)
             return 0;
-        return int(childrenOf(parent).size());
+        return m_tree->announcedRows(node(parent));
     }
 
     int columnCount(const QModelIndex & = {}) const override { return 1; }
@@ -295,14 +294,24 @@ TreeNode *TreeView::Add(TreeNode *relative, int relationship, const QString &key
     }
 
     QList<TreeNode *> &list = parent ? parent->m_children : m_roots;
-    m_model->beginInsertRows(indexOf(parent), row, row);
+    const bool appendLater = m_updateDepth > 0 && row == list.size();
+    if (m_appendPending && (!appendLater || m_appendParent != parent))
+        announceAppends();
+    if (appendLater && !m_appendPending) {
+        m_appendPending = true;
+        m_appendParent = parent;
+        m_announcedRows = int(list.size());
+    }
+    if (!appendLater)
+        m_model->beginInsertRows(indexOf(parent), row, row);
     list.insert(row, node);
     for (int i = row + 1; i < list.size(); ++i)
         list[i]->m_row = i;
     m_nodes.append(node);
     node->m_index = int(m_nodes.size());
     m_byKey.insert(key, node);
-    m_model->endInsertRows();
+    if (!appendLater)
+        m_model->endInsertRows();
     noteTextWidth(node);
 
     if (error)
@@ -353,6 +362,7 @@ bool TreeView::Remove(int index)
     TreeNode *node = Nodes(index);
     if (!node)
         return false;
+    announceAppends();
 
     TreeNode *parent = node->m_parent;
     QList<TreeNode *> &list = parent ? parent->m_children : m_roots;
@@ -400,6 +410,7 @@ bool TreeView::Remove(int index)
 void TreeView::Clear()
 {
     m_model->beginResetModel();
+    m_appendPending = false;
     m_pendingEnsure = nullptr;
     m_pendingSelected = nullptr;
     const QList<TreeNode *> all = m_nodes;
@@ -434,6 +445,7 @@ void TreeView::endUpdate()
 {
     if (m_updateDepth == 0 || --m_updateDepth > 0)
         return;
+    announceAppends();
     TreeNode *target = m_pendingEnsure;
     const bool currentMoved = m_currentMoved;
     m_pendingEnsure = nullptr;
@@ -470,7 +482,36 @@ void TreeView::setSelectedItem(TreeNode *node)
 
 QModelIndex TreeView::indexOf(const TreeNode *node) const
 {
-    return (node && node->m_tree == this) ? m_model->indexFor(node) : QModelIndex();
+    if (!node || node->m_tree != this)
+        return {};
+    if (!isAnnounced(node))
+        announceAppends();
+    return m_model->indexFor(node);
+}
+
+int TreeView::announcedRows(const TreeNode *parent) const
+{
+    if (m_appendPending && parent == m_appendParent)
+        return m_announcedRows;
+    return int(parent ? parent->m_children.size() : m_roots.size());
+}
+
+bool TreeView::isAnnounced(const TreeNode *node) const
+{
+    return !m_appendPending || node->m_parent != m_appendParent || node->m_row < m_announcedRows;
+}
+
+void TreeView::announceAppends() const
+{
+    if (!m_appendPending)
+        return;
+    const int rows = int(m_appendParent ? m_appendParent->m_children.size() : m_roots.size());
+    const int first = m_announcedRows;
+    // The view is told of the rows while it still counts the old number.
+    m_model->beginInsertRows(m_appendParent ? m_model->indexFor(m_appendParent) : QModelIndex(), first,
+                             rows - 1);
+    m_appendPending = false;
+    m_model->endInsertRows();
 }
 
 TreeNode *TreeView::nodeAt(const QModelIndex &index) const
@@ -482,7 +523,8 @@ TreeNode *TreeView::nodeAt(const QModelIndex &index) const
 
 void TreeView::nodeChanged(TreeNode *node)
 {
-    if (node && node->m_tree == this)
+    // A node the view has not been told of yet is news to it as it is.
+    if (node && node->m_tree == this && isAnnounced(node))
         m_model->changed(node);
 }
 

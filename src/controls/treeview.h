@@ -96,13 +96,34 @@ public:
     // the end: nodes still open at once (Expanded and the Expand event are
     // immediate) and SelectedItem answers at once, but the view shows the new
     // selection, and scrolls to the last EnsureVisible and to the selected
-    // node, only when the update ends. Calls nest.
+    // node, only when the update ends. Nodes appended one after another to the
+    // same parent reach the view together. Calls nest.
     void beginUpdate();
     void endUpdate();
     bool isUpdating() const { return m_updateDepth > 0; }
+    // An update for the length of a scope; end() finishes it early.
+    class Update
+    {
+    public:
+        explicit Update(TreeView *tree) : m_tree(tree) { m_tree->beginUpdate(); }
+        ~Update() { end(); }
+        Update(const Update &) = delete;
+        Update &operator=(const Update &) = delete;
+        void end()
+        {
+            if (m_tree)
+                m_tree->endUpdate();
+            m_tree = nullptr;
+        }
+
+    private:
+        TreeView *m_tree;
+    };
 
     // Used by TreeNode.
     QModelIndex indexOf(const TreeNode *node) const;
+    // Rows of a parent (nullptr: the top level) that the view knows of.
+    int announcedRows(const TreeNode *parent) const;
     TreeNode *nodeAt(const QModelIndex &index) const;
     void nodeChanged(TreeNode *node);
 
@@ -149,6 +170,12 @@ private:
     bool m_currentMoved = false;         // after the pending EnsureVisible
     bool m_selectionPending = false;
     TreeNode *m_pendingSelected = nullptr;
+    // Nodes appended inside an update to one parent, not yet announced to the view.
+    void announceAppends() const;
+    bool isAnnounced(const TreeNode *node) const;
+    mutable bool m_appendPending = false;
+    mutable TreeNode *m_appendParent = nullptr; // nullptr: the top level
+    mutable int m_announcedRows = 0;
     friend class TreeNode;
 
     friend class TreeModel;

@@ -105,6 +105,10 @@ void ClassLocator::Search(const QString &txtSearch)
     if (m_hooks.resetGrid)
         m_hooks.resetGrid();
 
+    // The walk opens a level at a time; the tree lays itself out and scrolls
+    // once, when it is done (or before a message shows).
+    TreeView::Update treeUpdate(m_tree);
+
     const int count = m_tree->Count();
     for (int i = 1; i <= count; ++i) {
         TreeNode *node = m_tree->Nodes(i);
@@ -119,20 +123,6 @@ void ClassLocator::Search(const QString &txtSearch)
         return;
     }
 
-    // The walk opens a level at a time; the tree lays itself out and scrolls
-    // once, when it is done (or before a message shows).
-    struct TreeUpdate
-    {
-        TreeView *tree;
-        explicit TreeUpdate(TreeView *t) : tree(t) { tree->beginUpdate(); }
-        ~TreeUpdate() { end(); }
-        void end()
-        {
-            if (tree)
-                tree->endUpdate();
-            tree = nullptr;
-        }
-    } treeUpdate(m_tree);
     mainClass->EnsureVisible();
 
     // Whatever was loaded below this main class goes; the walk loads it afresh.

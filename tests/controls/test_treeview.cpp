@@ -59,6 +59,7 @@ private slots:
     void setSelectedRaisesNoClick();
     void manyNodes();
     void updateAnswersAtOnceAndScrollsAtTheEnd();
+    void appendsInsideAnUpdateReachTheViewTogether();
 
 private:
     std::unique_ptr<TreeView> tree;
@@ -517,6 +518,69 @@ void TestTreeView::updateAnswersAtOnceAndScrollsAtTheEnd()
     // The view has scrolled down to the selected node.
     QVERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->indexOf(parent))));
     QVERIFY(!tree->viewport()->rect().intersects(tree->visualRect(tree->indexOf(tree->node("R0")))));
+}
+
+void TestTreeView::appendsInsideAnUpdateReachTheViewTogether()
+{
+    TreeNode *a = add(nullptr, "A");
+    TreeNode *b = add(nullptr, "B");
+    showTree();
+    QAbstractItemModel *model = tree->model();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    auto insertion = [&](int i) {
+        const QList<QVariant> args = inserted.at(i);
+        const QModelIndex parent = args.at(0).value<QModelIndex>();
+        return QStringLiteral("%1:%2-%3").arg(parent.isValid() ? tree->nodeAt(parent)->Key() : QStringLiteral("top"))
+                .arg(args.at(1).toInt()).arg(args.at(2).toInt());
+    };
+
+    tree->beginUpdate();
+    for (int i = 0; i < 4; ++i) {
+        TreeNode *n = add(a, QStringLiteral("a%1").arg(i), 1);
+        QVERIFY(n->setImage("ico2"));
+    }
+    // The tree itself knows the nodes at once; the view not yet.
+    QCOMPARE(a->Children(), 4);
+    QCOMPARE(tree->Count(), 6);
+    QVERIFY(tree->node("a3"));
+    QCOMPARE(model->rowCount(tree->indexOf(b)), 0);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(changed.count(), 0);
+
+    // Adding under another parent tells the view of the first run.
+    add(b, "b0");
+    add(b, "b1");
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(insertion(0), QStringLiteral("A:0-3"));
+    // Asking for a pending node's place tells it too.
+    QCOMPARE(tree->indexOf(tree->node("b1")).row(), 1);
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(insertion(1), QStringLiteral("B:0-1"));
+    // Top-level nodes wait the same way; removing a node first tells the view.
+    add(nullptr, "C");
+    add(nullptr, "D");
+    QCOMPARE(model->rowCount(), 2);
+    QVERIFY(tree->Remove(tree->node("C")->Index()));
+    QCOMPARE(insertion(2), QStringLiteral("top:2-3"));
+    QCOMPARE(model->rowCount(), 3);
+    add(a, "a4");
+    tree->node("a4")->EnsureVisible();
+    tree->endUpdate();
+    QCOMPARE(insertion(3), QStringLiteral("A:4-4"));
+    QCOMPARE(inserted.count(), 4);
+
+    // What the view shows is the tree: every node in its place, with its icon.
+    QCOMPARE(model->rowCount(tree->indexOf(a)), 5);
+    for (int i = 0; i < 5; ++i) {
+        const QModelIndex idx = model->index(i, 0, tree->indexOf(a));
+        QCOMPARE(tree->nodeAt(idx)->Key(), QStringLiteral("a%1").arg(i));
+    }
+    QCOMPARE(tree->node("a0")->Image(), QStringLiteral("ico2"));
+    QVERIFY(!model->index(0, 0, tree->indexOf(a)).data(Qt::DecorationRole).isNull());
+    QVERIFY(a->Expanded());
+    QVERIFY(tree->visualRect(tree->indexOf(tree->node("a4"))).isValid());
+    QCOMPARE(model->index(2, 0).data().toString(), QStringLiteral("D text"));
 }
 
 QTEST_MAIN(TestTreeView)
