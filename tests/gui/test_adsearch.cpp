@@ -481,13 +481,10 @@ void TestAdSearch::browserButtonOpensOneWindowAndKeepsItsRows()
 
 void TestAdSearch::searchOpensTheResultsWindow()
 {
-    guitest::ProgramDir dir(QString::fromUtf8(kClasses));
-    QVERIFY2(dir.ok(), qPrintable(dir.error()));
-    guitest::App app(dir.path());
-    frmKELHelp *browser = app.openBrowser();
-    QVERIFY(browser);
-    QTest::mouseClick(browser->Command2, Qt::LeftButton);
-    QPointer<frmAdSearch> w = browser->advancedSearchWindow();
+    guitest::BrowserSession s(QString::fromUtf8(kClasses));
+    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    QTest::mouseClick(s.w->Command2, Qt::LeftButton);
+    QPointer<frmAdSearch> w = s.w->advancedSearchWindow();
     QVERIFY(w);
 
     // Names beginning with 哲学, or else terms holding 计算机 together with a code beginning TP3
@@ -518,13 +515,10 @@ void TestAdSearch::searchOpensTheResultsWindow()
 
 void TestAdSearch::searchWithoutHitsStillCloses()
 {
-    guitest::ProgramDir dir(QString::fromUtf8(kClasses));
-    QVERIFY2(dir.ok(), qPrintable(dir.error()));
-    guitest::App app(dir.path());
-    frmKELHelp *browser = app.openBrowser();
-    QVERIFY(browser);
-    QTest::mouseClick(browser->Command2, Qt::LeftButton);
-    QPointer<frmAdSearch> w = browser->advancedSearchWindow();
+    guitest::BrowserSession s(QString::fromUtf8(kClasses));
+    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    QTest::mouseClick(s.w->Command2, Qt::LeftButton);
+    QPointer<frmAdSearch> w = s.w->advancedSearchWindow();
     QVERIFY(w);
     // A quote in the text finds nothing instead of breaking the statement.
     w->Combo1[0]->setCurrentIndex(1);
@@ -537,7 +531,7 @@ void TestAdSearch::searchWithoutHitsStillCloses()
     QCOMPARE(guitest::messages().size(), 1);
     QCOMPARE(guitest::lastMessage(), QStringLiteral("未检索到任何记录"));
     QVERIFY(!guitest::visibleWindow(QStringLiteral("frmKELsearch")));
-    QVERIFY(browser->isVisible());
+    QVERIFY(s.w->isVisible());
 }
 
 QTEST_MAIN(TestAdSearch)
