@@ -52,8 +52,6 @@ struct Session : guitest::BrowserSession
     }
 };
 
-#define OPEN_SESSION(s) QVERIFY2((s).w, qPrintable((s).error))
-
 // The subtree below a node as "key[child,child[...]]".
 inline QString outline(const TreeNode *node)
 {

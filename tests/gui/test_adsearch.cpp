@@ -482,7 +482,7 @@ void TestAdSearch::browserButtonOpensOneWindowAndKeepsItsRows()
 void TestAdSearch::searchOpensTheResultsWindow()
 {
     guitest::BrowserSession s(QString::fromUtf8(kClasses));
-    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    OPEN_SESSION(s);
     QTest::mouseClick(s.w->Command2, Qt::LeftButton);
     QPointer<frmAdSearch> w = s.w->advancedSearchWindow();
     QVERIFY(w);
@@ -516,7 +516,7 @@ void TestAdSearch::searchOpensTheResultsWindow()
 void TestAdSearch::searchWithoutHitsStillCloses()
 {
     guitest::BrowserSession s(QString::fromUtf8(kClasses));
-    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    OPEN_SESSION(s);
     QTest::mouseClick(s.w->Command2, Qt::LeftButton);
     QPointer<frmAdSearch> w = s.w->advancedSearchWindow();
     QVERIFY(w);

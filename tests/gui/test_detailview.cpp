@@ -53,8 +53,6 @@ struct Session : guitest::BrowserSession
     explicit Session(const QString &tweakSql = {}) : BrowserSession(QString::fromUtf8(kClasses), tweakSql) {}
 };
 
-#define OPEN_SESSION(s) QVERIFY2((s).w, qPrintable((s).error))
-
 // A class node below the main root, as a level load would add it.
 TreeNode *addClassNode(TreeView *tree, const QString &key, int level)
 {

@@ -69,8 +69,6 @@ struct Session : guitest::BrowserSession
     Session() : BrowserSession(classesText()) {}
 };
 
-#define OPEN_SESSION(s) QVERIFY2((s).w, qPrintable((s).error))
-
 // Adds nodes below a parent in one go, as a level load does.
 void addLevel(TreeView *tree, const QString &parentKey, const QStringList &keys, int level)
 {

@@ -66,6 +66,10 @@ struct BrowserSession
     QString error;
 };
 
+// Stops a test whose session did not open, saying why (use inside a test function).
+#define OPEN_SESSION(s) QVERIFY2((s).w, qPrintable((s).error))
+
+
 // Finds a child by object name (also among top-level windows when root is null).
 template <typename T>
 T *find(QObject *root, const QString &name)
