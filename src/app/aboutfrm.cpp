@@ -3,13 +3,13 @@
 #include "controls/messagebox.h"
 #include "controls/skin.h"
 #include "controls/twips.h"
+#include "controls/windowframe.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -49,8 +49,7 @@ AboutFrm::AboutFrm(QWidget *parent)
     setObjectName(QStringLiteral("AboutFrm"));
     setWindowTitle(QStringLiteral("关于系统"));
     // Fixed single border with a close box, no minimise or maximise box.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    WindowFrame::setFixed(this, Qt::Dialog);
     setSizeGripEnabled(false);
     Twips::setClientSize(this, 6150, 2100);
     {
@@ -107,8 +106,7 @@ AboutFrm::AboutFrm(QWidget *parent)
     applySkin(this, 0);
 
     // Centred on the screen.
-    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    WindowFrame::centre(this, parent ? parent->screen() : QGuiApplication::primaryScreen());
 }
 
 void AboutFrm::StartSysInfo()
@@ -130,7 +128,6 @@ void AboutFrm::StartSysInfo()
 
 bool AboutFrm::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && cmdOK && cmdOK->isEnabled())
-        cmdOK->setFocus(Qt::ActiveWindowFocusReason);
+    WindowFrame::focusOnActivate(event, cmdOK);
     return QDialog::event(event);
 }

@@ -2,10 +2,10 @@
 
 #include "app/aboutfrm.h"
 #include "browser/frmkelhelp.h"
+#include "browser/openwindows.h"
 #include "controls/messagebox.h"
 #include "controls/twips.h"
 #include "data/apppaths.h"
-#include "search/browserapi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,8 +14,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
-#include <QTimer>
 #include <QUrl>
 
 // The pictures are compiled into the program's library; register them once.
@@ -23,7 +21,6 @@ static void initResources() { Q_INIT_RESOURCE(velmora); }
 
 namespace {
 const QString kQuitQuestion = QStringLiteral("确定退出Velmora吗？（Y/N）");
-const QString kOpTitle = QStringLiteral("操作提示");
 } // namespace
 
 JSMainFrm::JSMainFrm(const QString &programDir, QWidget *parent) : QMainWindow(parent)
@@ -104,99 +101,31 @@ JSMainFrm::JSMainFrm(const QString &programDir, QWidget *parent) : QMainWindow(p
     };
     urlOpener = [](const QString &address) { QDesktopServices::openUrl(QUrl(address)); };
 
-    // The results and advanced search windows reach the browser through this.
-    setBrowserProvider([this](bool openIfClosed) -> BrowserApi * {
-        if (!m_browser && openIfClosed)
-            openBrowser();
-        return m_browser.data();
-    });
+    m_windows = new OpenWindows(this);
 
     resize(Twips::toPx(12000), Twips::toPx(8610) + menuBar()->sizeHint().height());
 }
 
 JSMainFrm::~JSMainFrm()
 {
-    m_buildAhead = false;
-    setBrowserProvider({});
-    if (m_browser)
-        delete m_browser;
-    if (m_spare)
-        delete m_spare;
+    // The windows go while the main window is still whole.
+    delete m_windows;
+    m_windows = nullptr;
 }
 
-void JSMainFrm::setBuildBrowserAhead(bool ahead)
-{
-    m_buildAhead = ahead;
-    if (!ahead && m_spare)
-        delete m_spare;
-    else
-        scheduleSpareBrowser();
-}
+void JSMainFrm::setBuildBrowserAhead(bool ahead) { m_windows->setBuildAhead(ahead); }
 
 void JSMainFrm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    scheduleSpareBrowser();
+    m_windows->scheduleSpare();
 }
 
-void JSMainFrm::scheduleSpareBrowser()
-{
-    if (!m_buildAhead || m_spare || m_spareScheduled || m_quitting || !isVisible())
-        return;
-    // Once the events at hand are handled, so that nothing the user asked for waits on it.
-    m_spareScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_spareScheduled = false;
-        buildSpareBrowser();
-    });
-}
-
-void JSMainFrm::buildSpareBrowser()
-{
-    if (!m_buildAhead || m_spare || m_quitting || !isVisible())
-        return;
-    auto *spare = new frmKELHelp();
-    spare->setObjectName(QString());
-    spare->setAttribute(Qt::WA_DeleteOnClose);
-    spare->prepareAhead();
-    m_spare = spare;
-}
-
-frmKELHelp *JSMainFrm::browser() const { return m_browser.data(); }
+frmKELHelp *JSMainFrm::browser() const { return m_windows->browser(); }
 
 QString JSMainFrm::supportAddress() { return QStringLiteral("https://velmora.example/support"); }
 
-void JSMainFrm::openBrowser()
-{
-    if (!m_browser) {
-        frmKELHelp *browser = m_spare;
-        m_spare = nullptr;
-        if (browser)
-            browser->setObjectName(QStringLiteral("frmKELHelp"));
-        else
-            browser = new frmKELHelp();
-        browser->setAttribute(Qt::WA_DeleteOnClose);
-        // The next window is built once this one is gone.
-        connect(browser, &QObject::destroyed, this, &JSMainFrm::scheduleSpareBrowser);
-        m_browser = browser;
-        if (!browser->Form_Load()) {
-            // The set-up has closed the window after telling the user why.
-            m_browser = nullptr;
-            return;
-        }
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame = browser->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            browser->move(frame.topLeft());
-        }
-    } else {
-        // An open browser is brought back to the front as if opened anew.
-        m_browser->hide();
-    }
-    m_browser->show();
-    m_browser->raise();
-    m_browser->activateWindow();
-}
+void JSMainFrm::openBrowser() { m_windows->openBrowser(); }
 
 void JSMainFrm::showAbout()
 {
@@ -218,13 +147,12 @@ void JSMainFrm::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (MessageBox::informationYesNo(kQuitQuestion, kOpTitle) != QMessageBox::Yes) {
+    if (MessageBox::informationYesNo(kQuitQuestion, Captions::kOperation) != QMessageBox::Yes) {
         event->ignore();
         return;
     }
     m_quitting = true;
-    if (m_spare)
-        delete m_spare;
+    m_windows->stop();
     event->accept();
     if (quitHandler)
         quitHandler();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -10,6 +9,7 @@ class QAction;
 class QLabel;
 class QWidget;
 class frmKELHelp;
+class OpenWindows;
 
 // The main window: banner, menu, and the way to the browser window.
 class JSMainFrm : public QMainWindow
@@ -27,6 +27,8 @@ public:
     void quitCommand();   // "退出系统（&Q）"
 
     frmKELHelp *browser() const;
+    // The browser, built-ahead and results windows.
+    OpenWindows &windows() const { return *m_windows; }
     static QString supportAddress();
 
     // Whether a browser window is built while the program is idle, so that F2
@@ -50,12 +52,6 @@ protected:
 
 private:
     void layoutBanner();
-    void scheduleSpareBrowser();
-    void buildSpareBrowser();
-    QPointer<frmKELHelp> m_browser;
-    // A browser window built ahead, hidden and unnamed until F2 takes it.
-    QPointer<frmKELHelp> m_spare;
-    bool m_buildAhead = true;
-    bool m_spareScheduled = false;
+    OpenWindows *m_windows = nullptr;
     bool m_quitting = false;
 };

@@ -1,24 +1,24 @@
 // The browser window: its controls, its set-up and the first filling of the class tree.
 #include "browser/frmkelhelp.h"
 
+#include "clc/classnodes.h"
+#include "clc/queries.h"
 #include "controls/busypointer.h"
 #include "controls/flexgrid.h"
-#include "controls/imagelist.h"
 #include "controls/messagebox.h"
-#include "controls/numeric.h"
 #include "controls/richtextbox.h"
 #include "controls/skin.h"
 #include "controls/splitterhandle.h"
 #include "controls/treeview.h"
 #include "controls/twips.h"
+#include "controls/windowframe.h"
 #include "data/adoclass.h"
 #include "data/apppaths.h"
 #include "data/connection.h"
 #include "data/dberror.h"
+#include "data/log.h"
 #include "search/classlocator.h"
 #include "search/frmadsearch.h"
-#include "search/nodescheme.h"
-#include "search/quicksearch.h"
 #include "search/searchrunner.h"
 #include "search/searchtextbox.h"
 
@@ -37,20 +37,8 @@
 namespace {
 
 const QString kCaption = QStringLiteral("《中国图书馆分类法》（第四版）");
-const QString kLevelOneSql = QStringLiteral(
-    "SELECT  distinct b_c_ccod,b_c_cnam,b_c_clay,b_c_csta  From B_C WHERE b_c_csta=1 and "
-    "b_c_clay = 1 and b_c_cclass='baseclass'  ORDER BY b_c_ccod");
-const QString kGridFormat = QStringLiteral(" 分类号|                   分类名称|级别|编号");
-const QString kOpTitle = QStringLiteral("操作提示");
-const QString kSysTitle = QStringLiteral("系统提示");
 
-template <typename W>
-W *place(W *w, const char *name, double left, double top, double width, double height)
-{
-    w->setObjectName(QString::fromUtf8(name));
-    Twips::setGeometry(w, left, top, width, height);
-    return w;
-}
+using Twips::place;
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, double left, double top)
 {
@@ -69,8 +57,7 @@ frmKELHelp::frmKELHelp(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmKELHelp"));
     setWindowTitle(kCaption);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    WindowFrame::setFixed(this);
     Twips::setClientSize(this, 10365, 7605);
     buildControls();
     connectControls();
@@ -87,7 +74,7 @@ void frmKELHelp::buildControls()
     Text2 = place(new SearchTextBox(Frame3), "Text2", 1200, 240, 6615, 270);
     Label3_0 = label(Frame3, "Label3(0)", QStringLiteral("检索途径："), 240, 660);
     Combo1 = place(new QComboBox(Frame3), "Combo1", 1200, 600, 2655, 300);
-    Combo1->addItems(QuickSearch::fields());
+    Combo1->addItems(clc::quickSearchFields());
     Combo1->setCurrentIndex(-1);
     Label1 = label(Frame3, "Label1", QStringLiteral("匹配方式："), 4080, 660);
     Combo2 = place(new QComboBox(Frame3), "Combo2", 5040, 600, 2775, 300);
@@ -105,7 +92,7 @@ void frmKELHelp::buildControls()
     barJinduTishi->setVisible(false);
 
     TreeView1 = place(new TreeView(this), "TreeView1", 0, 1080, 3855, 6430);
-    TreeView1->setImageList(ImageList::classTreeImages());
+    TreeView1->setImageList(clc::classTreeImages());
     MSHFlexGrid2 = place(new FlexGrid(this), "MSHFlexGrid2", 3915, 1080, 6375, 4575);
     Text1 = place(new RichTextBox(this), "Text1", 3920, 5720, 6375, 1815);
 
@@ -146,6 +133,7 @@ void frmKELHelp::buildControls()
     setTabOrder(MSHFlexGrid2, Text1);
 
     m_searchRunner = new SearchRunner(Text2, this);
+    connect(m_searchRunner, &SearchRunner::resultsReady, this, &frmKELHelp::resultsReady);
     ClassLocator::Hooks hooks;
     hooks.resetGrid = [this] {
         MSHFlexGrid2->beginUpdate();
@@ -216,17 +204,19 @@ void frmKELHelp::prepareAhead()
     }
 }
 
+const QString frmKELHelp::kGridHeader = QStringLiteral(" 分类号|                   分类名称|级别|编号");
+
 bool frmKELHelp::Form_Load()
 {
     // The set-up's queries follow one another without a pause for the user.
     const kel::FileCheckScope oneLook;
     applySkin(this, 1);
 
-    const QString result = publicLoadFenlei(kLevelOneSql, QStringLiteral("root"));
+    const QString result = publicLoadFenlei(clc::mainClassesSql(), QStringLiteral("root"));
     if (result == QLatin1String("error"))
         return false;
     if (result.isEmpty()) {
-        MessageBox::information(QStringLiteral("没有查找到一级分类号，请重新操作！"), kOpTitle);
+        MessageBox::information(QStringLiteral("没有查找到一级分类号，请重新操作！"), Captions::kOperation);
         return true;
     }
 
@@ -234,7 +224,7 @@ bool frmKELHelp::Form_Load()
     applyGridLayout();
     Combo1->setCurrentIndex(0);
     Combo2->clear();
-    Combo2->addItems(QuickSearch::matchModes());
+    Combo2->addItems(clc::quickMatchModes());
     Combo2->setCurrentIndex(0);
     return true;
 }
@@ -242,7 +232,7 @@ bool frmKELHelp::Form_Load()
 void frmKELHelp::applyGridLayout()
 {
     MSHFlexGrid2->beginUpdate();
-    MSHFlexGrid2->setFormatString(kGridFormat);
+    MSHFlexGrid2->setFormatString(kGridHeader);
     const int widths[] = {1000, 3800, 500, 0};
     for (int c = 0; c < 4; ++c)
         MSHFlexGrid2->setColWidth(c, widths[c]);
@@ -255,7 +245,7 @@ QString frmKELHelp::publicLoadFenlei(const QString &varSql, const QString &ifRoo
     if (varSql.isEmpty())
         return QString();
 
-    BusyPointer::set();
+    const BusyGuard busy;
     QString result;
     try {
         const kel::ConnectionPtr probe = kel::openProbeConnection(strConn);
@@ -277,29 +267,23 @@ QString frmKELHelp::publicLoadFenlei(const QString &varSql, const QString &ifRoo
                 root->setImage(NodeScheme::kClosedIcon);
                 for (int i = 0; i < rs->RecordCount(); ++i) {
                     const QString code = rs->text(QStringLiteral("b_c_ccod"));
-                    if (!kel::isNumericText(code)) {
-                        const int level = rs->Fields(QStringLiteral("b_c_clay")).toInt();
-                        TreeNode *node = TreeView1->Add(
-                            root, TreeView::tvwChild, code,
-                            NodeScheme::classNodeText(code, rs->text(QStringLiteral("b_c_cnam"))),
-                            NodeScheme::levelIconPosition(level), &error);
-                        if (!node)
-                            throw kel::DbError(error);
-                        node->setTag(level);
-                        node->setImage(NodeScheme::levelIconKey(rs->text(QStringLiteral("b_c_clay"))));
-                    }
+                    const clc::AddedNode added = clc::addClassNode(
+                        TreeView1, root,
+                        {code, code, rs->text(QStringLiteral("b_c_cnam")),
+                         rs->Fields(QStringLiteral("b_c_clay")).toInt()});
+                    if (!added.node && !added.error.isEmpty())
+                        throw kel::DbError(added.error);
                     rs->MoveNext();
                 }
                 TreeView1->setSelectedItem(TreeView1->Nodes(1));
             }
         }
-        BusyPointer::clear();
         return result;
     } catch (const kel::DbError &e) {
         BusyPointer::clear();
         MessageBox::information(QStringLiteral("出现意外错误！详细信息如下：\r\n") + e.description()
                                     + QStringLiteral("\r\n请重新操作！"),
-                                kOpTitle);
+                                Captions::kOperation);
         close();
         return QStringLiteral("error");
     }
@@ -307,7 +291,7 @@ QString frmKELHelp::publicLoadFenlei(const QString &varSql, const QString &ifRoo
 
 void frmKELHelp::loadFFtree()
 {
-    BusyPointer::set();
+    const BusyGuard busy;
     try {
         const TreeView::Update treeUpdate(TreeView1);
         QString error;
@@ -326,10 +310,9 @@ void frmKELHelp::loadFFtree()
             table->setImage(NodeScheme::kClosedIcon);
             loadFFtree1(key);
         }
-        BusyPointer::clear();
     } catch (const kel::DbError &e) {
         BusyPointer::clear();
-        MessageBox::exclamation(QStringLiteral("加载复分表时出错了,详细信息:") + e.description(), kSysTitle);
+        MessageBox::exclamation(QStringLiteral("加载复分表时出错了,详细信息:") + e.description(), Captions::kSystem);
     }
 }
 
@@ -339,11 +322,9 @@ void frmKELHelp::loadFFtree1(const QString &fchar)
         return;
     kel::RecordsetPtr rs;
     try {
-        rs = kel::openConnectedRecordset(
-            strConn, QStringLiteral("select distinct b_c_ccod,b_c_cnam,b_c_clay,b_c_fcode from b_c "
-                                    "where b_c_fcode='")
-                         + fchar + QStringLiteral("'"));
-    } catch (const kel::DbError &) {
+        rs = kel::openConnectedRecordset(strConn, clc::auxTableClassesSql(fchar));
+    } catch (const kel::DbError &e) {
+        qCDebug(lcSkipped) << "auxiliary table" << fchar << "left empty:" << e.description();
         return;
     }
     const int count = rs->RecordCount();
@@ -373,14 +354,9 @@ void frmKELHelp::loadFFtree1(const QString &fchar)
         return;
     for (int i : order) {
         const QString code = rows->at(i, codeCol).toString();
-        const QString level = rows->at(i, levelCol).toString();
-        TreeNode *node = TreeView1->Add(table, TreeView::tvwChild, fchar + code,
-                                        NodeScheme::classNodeText(code, rows->at(i, nameCol).toString()),
-                                        NodeScheme::levelIconPosition(level.trimmed().toInt()));
-        if (node) {
-            node->setTag(level.trimmed().toInt());
-            node->setImage(NodeScheme::levelIconKey(level));
-        }
+        clc::addClassNode(TreeView1, table,
+                          {fchar + code, code, rows->at(i, nameCol).toString(),
+                           rows->at(i, levelCol).toString().trimmed().toInt()});
     }
 }
 
@@ -388,7 +364,6 @@ void frmKELHelp::cmdQuit_Click() { close(); }
 
 bool frmKELHelp::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && TreeView1 && TreeView1->isEnabled())
-        TreeView1->setFocus(Qt::ActiveWindowFocusReason);
+    WindowFrame::focusOnActivate(event, TreeView1);
     return QWidget::event(event);
 }

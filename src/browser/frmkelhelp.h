@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/browserapi.h"
+#include "data/recordset.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,10 +22,9 @@ class SearchTextBox;
 class frmAdSearch;
 class SearchRunner;
 class ClassLocator;
-namespace kel { class Recordset; }
 
 // The browser window: class tree, class grid, notes pane and search bar.
-class frmKELHelp : public QWidget, public BrowserApi
+class frmKELHelp : public QWidget
 {
     Q_OBJECT
 public:
@@ -53,14 +52,18 @@ public:
     void LoadFather();
     void refreshNotesPane();
     void applyGridLayout();
+    // The class grid's header texts.
+    static const QString kGridHeader;
 
     // --- drill-down ---
     void TreeView1_DblClick();
     void TreeView1_KeyUp(int keyCode, Qt::KeyboardModifiers shift);
 
     // --- search bar ---
-    void SearchRe(const QString &WhereStr) override;
-    void Search(const QString &txtSearch) override;
+    // Runs a class search for a WHERE text; its hits go out by resultsReady.
+    void SearchRe(const QString &WhereStr);
+    // Opens the class tree down to a class code and shows the class.
+    void Search(const QString &txtSearch);
     void cmdFind_Click();
     void Command1_Click();
     void Command2_Click();
@@ -99,6 +102,10 @@ public:
     QWidget *picSplitter = nullptr;
     SplitterHandle *Image1 = nullptr;
     QWidget *Picture1 = nullptr;
+
+signals:
+    // A search found classes: the results window is to show them.
+    void resultsReady(kel::RecordsetPtr recordset);
 
 protected:
     bool event(QEvent *event) override;

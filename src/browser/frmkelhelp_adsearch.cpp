@@ -10,6 +10,7 @@ void frmKELHelp::Command2_Click()
     if (!m_adSearch) {
         auto *window = new frmAdSearch(this);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        connect(window, &frmAdSearch::searchRequested, this, &frmKELHelp::SearchRe);
         m_adSearch = window;
     }
     m_adSearch->WHereFrm = QStringLiteral("Z");

@@ -2,9 +2,10 @@
 // direct subclasses) and the notes pane shows the code and name of the current row.
 #include "browser/frmkelhelp.h"
 
+#include "clc/nodescheme.h"
+#include "clc/queries.h"
 #include "controls/busypointer.h"
 #include "controls/flexgrid.h"
-#include "controls/gridsource.h"
 #include "controls/messagebox.h"
 #include "controls/richtextbox.h"
 #include "controls/treeview.h"
@@ -12,75 +13,18 @@
 #include "data/apppaths.h"
 #include "data/connection.h"
 #include "data/dberror.h"
-#include "data/sqltext.h"
-#include "search/nodescheme.h"
+#include "search/recordsetsource.h"
 
 #include <QColor>
 
 namespace {
 
-const QString kOpTitle = QStringLiteral("操作提示");
 const QString kNoClass = QStringLiteral("没有找到该分类的信息！");
 const QString kNoSubclasses = QStringLiteral("没有找到该分类子分类的信息！");
 const QString kErrorLead = QStringLiteral("出现意外错误！详细信息如下：");
 const QColor kHeadRowColor(252, 149, 114);
 const QColor kCodeColor(0, 0, 255);
 constexpr int kProbeTimeout = 600;
-
-// The rows of a query result as the grid shows them, shared rather than copied.
-class RowTableSource : public GridSource
-{
-public:
-    explicit RowTableSource(std::shared_ptr<const kel::RowTable> rows) : m_rows(std::move(rows)) {}
-    int rowCount() const override { return m_rows->rowCount(); }
-    int columnCount() const override { return m_rows->columnCount(); }
-    QVariant value(int row, int column) const override { return m_rows->at(row, column); }
-
-private:
-    std::shared_ptr<const kel::RowTable> m_rows;
-};
-
-// Auxiliary class nodes are keyed "ff1".."ff8" followed by the class code. Such a
-// key gives its table prefix and its class code; any other key gives neither.
-bool splitAuxClassKey(const QString &key, QString *prefix, QString *code)
-{
-    if (key.size() <= 3 || !key.startsWith(QLatin1String("ff")) || key.at(2) < QLatin1Char('1')
-        || key.at(2) > QLatin1Char('8'))
-        return false;
-    *prefix = key.left(3);
-    *code = key.mid(3);
-    return true;
-}
-
-// The family of class K: the class itself and every class whose parent code is K.
-QString familySql(const QString &K)
-{
-    const QString k = kel::sqlLiteralBody(K);
-    QString prefix, code;
-    if (splitAuxClassKey(K, &prefix, &code)) {
-        // An auxiliary class node: the class is the one with that code in that
-        // table (its parent code is the table key, or the table key followed by
-        // its parent's code); its subclasses name the whole key as their parent.
-        return QStringLiteral("SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where (b_c_ccod='")
-               + kel::sqlLiteralBody(code) + QStringLiteral("' and b_c_fcode like '") + prefix
-               + QStringLiteral("%') or b_c_fcode='") + k + QStringLiteral("'  ORDER BY b_c_ccod asc");
-    }
-    return QStringLiteral("SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where b_c_ccod='") + k
-           + QStringLiteral("' or b_c_fcode='") + k + QStringLiteral("'  ORDER BY b_c_ccod asc");
-}
-
-QString fatherFamilySql(const QString &K)
-{
-    const QString k = kel::sqlLiteralBody(K);
-    return QStringLiteral("SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where b_c_ccod='") + k
-           + QStringLiteral("' or  b_c_fcode='") + k + QStringLiteral("'  ORDER BY b_c_ccod asc");
-}
-
-QString parentLookupSql(const QString &code)
-{
-    return QStringLiteral("select top 1 b_c_fcode from b_c where b_c_ccod='") + kel::sqlLiteralBody(code)
-           + QStringLiteral("'");
-}
 
 // Runs a query through adoClass; a missing record set is an error here, as reading
 // its record count would be.
@@ -97,7 +41,7 @@ kel::RecordsetPtr fetch(const QString &sql)
 // The parent code of the one class a lookup found; empty when it found no row or more.
 bool readParentCode(kel::Connection &connection, const QString &code, QString *parent)
 {
-    const kel::RecordsetPtr rs = connection.OpenRecordset(parentLookupSql(code));
+    const kel::RecordsetPtr rs = connection.OpenRecordset(clc::parentCodeSql(code));
     if (rs->RecordCount() != 1)
         return false;
     rs->MoveFirst();
@@ -111,7 +55,7 @@ bool readParentCode(kel::Connection &connection, const QString &code, QString *p
 void reportTrappedError(const kel::DbError &e)
 {
     BusyPointer::clear();
-    MessageBox::information(kErrorLead + QStringLiteral("\r\n") + e.description(), kOpTitle);
+    MessageBox::information(kErrorLead + QStringLiteral("\r\n") + e.description(), Captions::kOperation);
 }
 
 } // namespace
@@ -130,17 +74,15 @@ void frmKELHelp::TreeView1_Click()
 
 void frmKELHelp::loadData()
 {
-    BusyPointer::set();
+    const BusyGuard busy;
     try {
         TreeNode *node = TreeView1->SelectedItem();
-        if (!node || node->Key().isEmpty()) {
-            BusyPointer::clear();
+        if (!node || node->Key().isEmpty())
             return;
-        }
         const QString K = node->Key();
         const kel::FileCheckScope oneLook;
         const kel::ConnectionPtr probe = kel::openProbeConnection(strConn, kProbeTimeout);
-        fillFamily(fetch(familySql(K)), kNoClass);
+        fillFamily(fetch(clc::familySql(K)), kNoClass);
     } catch (const kel::DbError &e) {
         reportTrappedError(e);
     }
@@ -148,17 +90,15 @@ void frmKELHelp::loadData()
 
 void frmKELHelp::loaddataR()
 {
-    BusyPointer::set();
+    const BusyGuard busy;
     try {
         // The header row is never a class: without a current data row there is nothing to show.
-        if (MSHFlexGrid2->Rows() < 2 || MSHFlexGrid2->TextMatrix(1, 0).isEmpty() || MSHFlexGrid2->Row() < 1) {
-            BusyPointer::clear();
+        if (MSHFlexGrid2->Rows() < 2 || MSHFlexGrid2->TextMatrix(1, 0).isEmpty() || MSHFlexGrid2->Row() < 1)
             return;
-        }
         const QString K = MSHFlexGrid2->TextMatrix(MSHFlexGrid2->Row(), 0);
         const kel::FileCheckScope oneLook;
         const kel::ConnectionPtr probe = kel::openProbeConnection(strConn, kProbeTimeout);
-        fillFamily(fetch(familySql(K)), kNoSubclasses);
+        fillFamily(fetch(clc::familySql(K)), kNoSubclasses);
     } catch (const kel::DbError &e) {
         reportTrappedError(e);
     }
@@ -177,7 +117,7 @@ void frmKELHelp::LoadFather()
             return;
         if (!readParentCode(*connection, parent, &grandparent))
             return;
-        fillFamily(connection->OpenRecordset(fatherFamilySql(grandparent)), kNoSubclasses);
+        fillFamily(connection->OpenRecordset(clc::fatherFamilySql(grandparent)), kNoSubclasses);
     } catch (const kel::DbError &e) {
         reportTrappedError(e);
     }
@@ -193,7 +133,7 @@ void frmKELHelp::fillFamily(const kel::RecordsetPtr &rs, const QString &emptyMes
     MSHFlexGrid2->beginUpdate();
     MSHFlexGrid2->Clear();
     MSHFlexGrid2->ClearStructure();
-    MSHFlexGrid2->setFormatString(QStringLiteral(" 分类号|                   分类名称|级别|编号"));
+    MSHFlexGrid2->setFormatString(kGridHeader);
 
     if (n > 0) {
         MSHFlexGrid2->setDataSource(std::make_shared<RowTableSource>(rs->rows()));
@@ -208,7 +148,7 @@ void frmKELHelp::fillFamily(const kel::RecordsetPtr &rs, const QString &emptyMes
         MSHFlexGrid2->endUpdate();
     } else {
         MSHFlexGrid2->endUpdate();
-        MessageBox::information(emptyMessage, kOpTitle);
+        MessageBox::information(emptyMessage, Captions::kOperation);
     }
 
     refreshNotesPane();

@@ -1,33 +1,21 @@
 // Tree drill-down: loading a class's subclasses below its node.
 #include "browser/frmkelhelp.h"
 
+#include "clc/classnodes.h"
+#include "clc/queries.h"
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 #include "data/adoclass.h"
 #include "data/apppaths.h"
 #include "data/dberror.h"
-#include "data/sqltext.h"
-#include "search/nodescheme.h"
+#include "data/log.h"
 
 #include <QStringList>
 
 namespace {
 
 const QString kNoSame = QStringLiteral("nosame");
-
-QString lookupSql(const QString &code)
-{
-    return QStringLiteral("SELECT  b_c_ccod,b_c_cnam,b_c_ctex,b_c_ctit,b_c_clay From B_C where b_c_ccod='")
-           + kel::sqlLiteralBody(code) + QStringLiteral("' ORDER BY b_c_ccod asc");
-}
-
-QString childSql(const QString &parentCode)
-{
-    return QStringLiteral("SELECT distinct b_c_ccod,b_c_cnam,B_C_Clay,b_c_fcode,len(b_c_ccod) as temp1 "
-                          "From B_C where b_c_fcode='")
-           + kel::sqlLiteralBody(parentCode) + QStringLiteral("' ORDER BY b_c_ccod asc");
-}
 
 // The keys of the scanned nodes that extend K: classes that already stand beside
 // the selected node and belong below it.
@@ -110,16 +98,18 @@ void frmKELHelp::LoadChildNodes()
     kel::ConnectionPtr probe;
     try {
         probe = kel::openProbeConnection(strConn, 600);
-    } catch (const kel::DbError &) {
+    } catch (const kel::DbError &e) {
+        // The lookup below reports an unusable file.
+        qCDebug(lcSkipped) << "drill-down probe connection not opened:" << e.description();
     }
 
     // Auxiliary class keys carry their table key in front of the code.
     const QString code = K.left(2) != QLatin1String("ff") ? K : K.trimmed().mid(3);
     adoClass ado;
-    const kel::RecordsetPtr lookup = ado.GetRecordset(lookupSql(code));
+    const kel::RecordsetPtr lookup = ado.GetRecordset(clc::classLookupSql(code));
     if (!lookup || lookup->RecordCount() == 0) {
         BusyPointer::clear();
-        MessageBox::information(QStringLiteral("没有找到该分类的信息！"), QStringLiteral("操作提示"));
+        MessageBox::information(QStringLiteral("没有找到该分类的信息！"), Captions::kOperation);
         return;
     }
 
@@ -131,14 +121,19 @@ void frmKELHelp::LoadChildNodes()
         const int stored = level.toString().trimmed().toInt(&ok);
         if (ok)
             newLevel = stored + 1;
-    } catch (const kel::DbError &) {
+    } catch (const kel::DbError &e) {
+        qCDebug(lcSkipped) << "level of" << code << "not read, subclasses shown at level 0:" << e.description();
     }
 
     if (selected->Children() > 0)
         return;
 
-    const kel::RecordsetPtr children = ado.GetRecordset(childSql(K));
-    if (!children || children->RecordCount() == 0)
+    const kel::RecordsetPtr children = ado.GetRecordset(clc::childClassesSql(K));
+    if (!children) {
+        qCDebug(lcSkipped) << "subclasses of" << K << "not read:" << ado.lastError();
+        return;
+    }
+    if (children->RecordCount() == 0)
         return;
 
     const bool noGuard = guard.first() == kNoSame;
@@ -152,7 +147,8 @@ void frmKELHelp::LoadChildNodes()
             rowCode = children->text(QStringLiteral("b_c_ccod"));
             name = children->text(QStringLiteral("b_c_cnam"));
             parentCode = children->text(QStringLiteral("b_c_fcode"));
-        } catch (const kel::DbError &) {
+        } catch (const kel::DbError &e) {
+            qCDebug(lcSkipped) << "subclass row of" << K << "skipped:" << e.description();
             continue;
         }
 
@@ -168,14 +164,10 @@ void frmKELHelp::LoadChildNodes()
         }
 
         // Refused for a key already in the tree, or one that reads as a number.
-        TreeNode *node = TreeView1->Add(selected, TreeView::tvwChild, key,
-                                        NodeScheme::classNodeText(rowCode, name),
-                                        NodeScheme::levelIconPosition(newLevel));
+        // Levels above the image list's last level icon keep the deepest icon.
+        TreeNode *node = clc::addClassNode(TreeView1, selected, {key, rowCode, name, newLevel}).node;
         if (!node)
             continue;
-        node->setTag(newLevel);
-        // Levels above the image list's last level icon keep the deepest icon.
-        node->setImage(NodeScheme::levelIconKey(newLevel));
         lastAdded = node;
     }
 

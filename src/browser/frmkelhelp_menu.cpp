@@ -3,7 +3,8 @@
 
 #include "browser/menuclass.h"
 #include "controls/flexgrid.h"
-#include "search/quicksearch.h"
+#include "clc/nodescheme.h"
+#include "clc/queries.h"
 
 namespace {
 enum GridMenuItem { kUpOneLevel = 1, kDownOneLevel = 3, kLocate = 5 };
@@ -28,7 +29,7 @@ void frmKELHelp::MSHFlexGrid2_MouseDown(int button, int, double, double)
         loaddataR();
         break;
     case kLocate:
-        Search(QuickSearch::trimBlanks(MSHFlexGrid2->TextMatrix(MSHFlexGrid2->Row(), 0)));
+        Search(clc::trimBlanks(MSHFlexGrid2->TextMatrix(MSHFlexGrid2->Row(), 0)));
         break;
     default:
         break;

@@ -3,15 +3,12 @@
 
 #include "controls/messagebox.h"
 #include "search/classlocator.h"
-#include "search/quicksearch.h"
+#include "clc/nodescheme.h"
+#include "clc/queries.h"
 #include "search/searchrunner.h"
 #include "search/searchtextbox.h"
 
 #include <QComboBox>
-
-namespace {
-const QString kSysTitle = QStringLiteral("系统提示");
-} // namespace
 
 void frmKELHelp::SearchRe(const QString &WhereStr) { m_searchRunner->SearchRe(WhereStr); }
 
@@ -20,35 +17,35 @@ void frmKELHelp::Search(const QString &txtSearch) { m_locator->Search(txtSearch)
 void frmKELHelp::cmdFind_Click()
 {
     if (Combo1->currentText().isEmpty()) {
-        MessageBox::exclamationOkCancel(QStringLiteral("请选择检索项！"), kSysTitle);
+        MessageBox::exclamationOkCancel(QStringLiteral("请选择检索项！"), Captions::kSystem);
         Combo1->setFocus();
         return;
     }
     if (Combo2->currentText().isEmpty()) {
-        MessageBox::exclamationOkCancel(QStringLiteral("请选择检索条件的匹配方式！"), kSysTitle);
+        MessageBox::exclamationOkCancel(QStringLiteral("请选择检索条件的匹配方式！"), Captions::kSystem);
         Combo2->setFocus();
         return;
     }
     if (Text2->text().isEmpty()) {
-        MessageBox::exclamationOkCancel(QStringLiteral("检索内容不能为空，请输入你要检索的内容！"), kSysTitle);
+        MessageBox::exclamationOkCancel(QStringLiteral("检索内容不能为空，请输入你要检索的内容！"), Captions::kSystem);
         Text2->setFocus();
         return;
     }
-    SearchRe(QuickSearch::whereHead(Combo1->currentText())
-             + QuickSearch::whereTail(Combo2->currentText(), QuickSearch::trimBlanks(Text2->text())));
+    SearchRe(clc::quickWhereHead(Combo1->currentText())
+             + clc::quickWhereTail(Combo2->currentText(), clc::trimBlanks(Text2->text())));
 }
 
 // The locate button: only a class code can be located.
 void frmKELHelp::Command1_Click()
 {
     if (Text2->text().isEmpty()) {
-        MessageBox::exclamation(QStringLiteral("请输入你要查找的分类号"), kSysTitle);
+        MessageBox::exclamation(QStringLiteral("请输入你要查找的分类号"), Captions::kSystem);
         Text2->setFocus();
         return;
     }
-    const QString code = QuickSearch::trimBlanks(Text2->text());
+    const QString code = clc::trimBlanks(Text2->text());
     if (ClassLocator::startsDoubleByte(code)) {
-        MessageBox::exclamation(QStringLiteral("定位到分类树只能是通过分类号来检索，请输入正确分类号!"), kSysTitle);
+        MessageBox::exclamation(QStringLiteral("定位到分类树只能是通过分类号来检索，请输入正确分类号!"), Captions::kSystem);
         Text2->clear();
         Text2->setFocus();
         return;

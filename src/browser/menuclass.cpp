@@ -1,6 +1,7 @@
 #include "browser/menuclass.h"
 
-#include "search/quicksearch.h"
+#include "clc/nodescheme.h"
+#include "clc/queries.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +32,7 @@ int menuClass::Popup(const QStringList &param)
     menu.setObjectName(menuObjectName());
     for (int i = 1; i <= param.size(); ++i) {
         const QString &s = param.at(i - 1);
-        QAction *item = QuickSearch::trimBlanks(s) == QLatin1String("-") ? menu.addSeparator()
+        QAction *item = clc::trimBlanks(s) == QLatin1String("-") ? menu.addSeparator()
                                                                            : menu.addAction(s);
         item->setData(i);
     }
@@ -39,6 +40,6 @@ int menuClass::Popup(const QStringList &param)
     const QAction *chosen = menu.exec(at);
     const int r = chosen ? chosen->data().toInt() : 0;
     if (r > 0)
-        m_selMenuString = QuickSearch::trimBlanks(menu.actions().at(r - 1)->text());
+        m_selMenuString = clc::trimBlanks(menu.actions().at(r - 1)->text());
     return r;
 }

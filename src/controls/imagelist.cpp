@@ -138,19 +138,13 @@ void paintLeaf(QPainter &p, int)
 
 } // namespace
 
-ImageList ImageList::classTreeImages()
-{
-    // Drawn once; QIcon copies share their pixmaps.
-    static const ImageList images = [] {
-    ImageList list;
-    for (int level = 1; level <= 15; ++level)
-        list.add(QStringLiteral("ico%1").arg(level), render(paintLevel, level));
-    list.add(QStringLiteral("root0"), render(paintClosedBook));
-    list.add(QStringLiteral("root00"), render(paintOpenBook));
-    list.add(QStringLiteral("root1"), render(paintCards));
-    list.add(QStringLiteral("root11"), render(paintCardsOpen));
-    list.add(QStringLiteral("lt"), render(paintLeaf));
-    return list;
-    }();
-    return images;
-}
+namespace TreeIcons {
+
+QIcon levelTag(int level) { return render(paintLevel, level); }
+QIcon closedBook() { return render(paintClosedBook); }
+QIcon openBook() { return render(paintOpenBook); }
+QIcon cards() { return render(paintCards); }
+QIcon cardsOpen() { return render(paintCardsOpen); }
+QIcon leaf() { return render(paintLeaf); }
+
+} // namespace TreeIcons

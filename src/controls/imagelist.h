@@ -17,10 +17,17 @@ public:
     QIcon icon(int position) const;
     QIcon icon(const QString &key) const;
 
-    // The browser tree's list: "ico1".."ico15", "root0", "root00", "root1", "root11", "lt".
-    static ImageList classTreeImages();
-
 private:
     QStringList m_keys;
     QList<QIcon> m_icons;
 };
+
+// The tree's pictures, drawn on a 16 x 16 grid and rendered at 16 and 32 pixels.
+namespace TreeIcons {
+QIcon levelTag(int level); // a rounded tag in the level's own colour with its number
+QIcon closedBook();
+QIcon openBook();
+QIcon cards();             // a stack of index cards
+QIcon cardsOpen();         // the stack with one card pulled out
+QIcon leaf();
+} // namespace TreeIcons

@@ -4,6 +4,12 @@
 #include <QMessageBox>
 #include <QString>
 
+// The captions the program's messages carry.
+namespace Captions {
+inline const QString kOperation = QStringLiteral("操作提示");
+inline const QString kSystem = QStringLiteral("系统提示");
+} // namespace Captions
+
 // Every message of the program goes through here: a real modal QMessageBox with
 // the caption, text, icon and buttons asked for.
 //

@@ -25,4 +25,13 @@ bool setHeight(QWidget *w, double v);
 // Fixed client size of a top-level window.
 void setClientSize(QWidget *window, double width, double height);
 
+// Names a new control and sets its geometry; returns it.
+template <typename W>
+W *place(W *w, const char *name, double left, double top, double width, double height)
+{
+    w->setObjectName(QString::fromUtf8(name));
+    setGeometry(w, left, top, width, height);
+    return w;
+}
+
 } // namespace Twips

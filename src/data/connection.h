@@ -11,8 +11,6 @@ struct sqlite3;
 
 namespace kel {
 
-struct ConnectionParams;
-
 // An open, read-only connection to the class database.
 //
 // The connection string is parsed for its data source and password; the file is
@@ -49,7 +47,6 @@ public:
 
 private:
     Connection() = default;
-    static std::shared_ptr<Handle> openHandle(const ConnectionParams &params);
     std::shared_ptr<Handle> m_handle;
     sqlite3 *m_db = nullptr;
     QString m_dataSource;

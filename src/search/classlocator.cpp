@@ -1,14 +1,14 @@
 #include "search/classlocator.h"
 
+#include "clc/classnodes.h"
+#include "clc/queries.h"
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
-#include "controls/numeric.h"
 #include "controls/treeview.h"
 #include "data/apppaths.h"
 #include "data/connection.h"
 #include "data/dberror.h"
-#include "data/sqltext.h"
-#include "search/nodescheme.h"
+#include "data/log.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -19,27 +19,11 @@ namespace {
 
 constexpr qint64 kRepaintIntervalMs = 100;
 
-const QString kOpTitle = QStringLiteral("操作提示");
 const QString kFindNode = QStringLiteral("findNode");
 const QString kYesNodes = QStringLiteral("yesNodes");
 const QString kNoNodes = QStringLiteral("noNodes");
 const QString kError = QStringLiteral("error");
 constexpr int kMaxLevelSteps = 1000;
-
-QString existenceSql(const QString &code)
-{
-    return QStringLiteral("select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where b_c_ccod = '")
-           + kel::sqlLiteralBody(code) + QStringLiteral("'");
-}
-
-// The shown classes of one level below a code, shorter codes first.
-QString levelSql(int level, const QString &prefix)
-{
-    return QStringLiteral("SELECT distinct b_c_ccod,b_c_cnam,len(b_c_ccod) From B_C WHERE b_c_csta=1 and "
-                          "b_c_ccod like '")
-           + kel::sqlLiteralBody(prefix) + QStringLiteral("%' and b_c_clay =") + QString::number(level)
-           + QStringLiteral("  ORDER BY  len(b_c_ccod) asc,b_c_ccod asc");
-}
 
 } // namespace
 
@@ -85,20 +69,20 @@ void ClassLocator::Search(const QString &txtSearch)
         return;
     const QString head(letter);
 
-    BusyPointer::set();
+    const BusyGuard busy;
 
     // One connection serves the existence test and every level step.
     kel::ConnectionPtr connection;
     int found = 0;
     try {
         connection = kel::Connection::Open(strConn);
-        found = connection->OpenRecordset(existenceSql(txtSearch))->RecordCount();
-    } catch (const kel::DbError &) {
+        found = connection->OpenRecordset(clc::classExistsSql(txtSearch))->RecordCount();
+    } catch (const kel::DbError &e) {
+        qCDebug(lcSkipped) << "locate" << txtSearch << "taken as not found:" << e.description();
         found = 0;
     }
     if (found <= 0) {
-        MessageBox::information(QStringLiteral("输入的分类号不存在！"), kOpTitle);
-        BusyPointer::clear();
+        MessageBox::information(QStringLiteral("输入的分类号不存在！"), Captions::kOperation);
         return;
     }
 
@@ -118,10 +102,8 @@ void ClassLocator::Search(const QString &txtSearch)
         }
     }
     TreeNode *mainClass = m_tree->SelectedItem();
-    if (!mainClass || mainClass->Key() != head) {
-        BusyPointer::clear();
+    if (!mainClass || mainClass->Key() != head)
         return;
-    }
 
     mainClass->EnsureVisible();
 
@@ -146,14 +128,13 @@ void ClassLocator::Search(const QString &txtSearch)
             continue;
         }
         treeUpdate.end();
-        MessageBox::information(QStringLiteral("定位到编辑的分类号时失败！\r\n节点不连续!"), kOpTitle);
+        MessageBox::information(QStringLiteral("定位到编辑的分类号时失败！\r\n节点不连续!"), Captions::kOperation);
         break;
     }
     treeUpdate.end();
 
     if (m_hooks.clickAction)
         m_hooks.clickAction();
-    BusyPointer::clear();
 }
 
 QString ClassLocator::LocateNextLevel(kel::Connection &connection, int level, const QString &prefix,
@@ -165,8 +146,9 @@ QString ClassLocator::LocateNextLevel(kel::Connection &connection, int level, co
 
     kel::RecordsetPtr rs;
     try {
-        rs = connection.OpenRecordset(levelSql(level, prefix));
-    } catch (const kel::DbError &) {
+        rs = connection.OpenRecordset(clc::locateLevelSql(level, prefix));
+    } catch (const kel::DbError &e) {
+        qCDebug(lcSkipped) << "locate level" << level << "below" << prefix << "not read:" << e.description();
         return kNoNodes;
     }
     const int count = rs->RecordCount();
@@ -185,23 +167,14 @@ QString ClassLocator::LocateNextLevel(kel::Connection &connection, int level, co
     for (int i = 1; i <= count; ++i) {
         try {
             const QString code = rs->text(QStringLiteral("b_c_ccod"));
-            if (!kel::isNumericText(code)) {
-                QString error;
-                TreeNode *node = nullptr;
-                if (!parent)
-                    error = QStringLiteral("没有选中的节点。");
-                else
-                    node = m_tree->Add(parent, TreeView::tvwChild, code,
-                                       NodeScheme::classNodeText(code, rs->text(QStringLiteral("b_c_cnam"))),
-                                       NodeScheme::levelIconPosition(level), &error);
-                if (node) {
-                    lastAdded = node;
-                    node->setTag(level);
-                    if (!node->setImage(NodeScheme::levelIconKey(level), &error))
-                        failure = error;
-                } else {
-                    failure = error;
-                }
+            const clc::AddedNode added =
+                clc::addClassNode(m_tree, parent, {code, code, rs->text(QStringLiteral("b_c_cnam")), level});
+            if (added.node) {
+                lastAdded = added.node;
+                if (!added.imageError.isEmpty())
+                    failure = added.imageError;
+            } else if (!added.error.isEmpty()) {
+                failure = added.error;
             }
         } catch (const kel::DbError &e) {
             failure = e.description();
@@ -266,7 +239,7 @@ QString ClassLocator::LocateNextLevel(kel::Connection &connection, int level, co
         });
         MessageBox::information(QStringLiteral("定位到编辑的分类号时出现意外错误！详细信息如下：\r\n") + failure
                                     + QStringLiteral("\r\n不影响使用，请继续操作！"),
-                                kOpTitle);
+                                Captions::kOperation);
     }
     return result;
 }

@@ -3,12 +3,11 @@
 // the browser window's class search runs.
 #include "search/frmadsearch.h"
 
+#include "clc/queries.h"
 #include "controls/messagebox.h"
 #include "controls/skin.h"
 #include "controls/twips.h"
-#include "data/sqltext.h"
-#include "search/browserapi.h"
-#include "search/quicksearch.h"
+#include "controls/windowframe.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,64 +16,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
 
 const QString kNothingToSearch = QStringLiteral("请输入你要查询的项!");
 const QString kOwnFailure = QStringLiteral("查找时出错了,请检查你输入条件的合法性");
-
-struct Entry
-{
-    const char *text;
-    const char *sql;
-};
-
-// Field fragments: a blank, the column, a blank.
-const Entry kFields[] = {
-    {"分类号", " b_c_ccod "},
-    {"分类名", " b_c_cnam "},
-    {"主题词", " b_c_ctit "},
-};
-
-// Match templates; "##" stands for the search text.
-const Entry kModes[] = {
-    {"完全一致", " = '##'"},
-    {"前方一致", " like '##%'"},
-    {"后方一致", " like '%##'"},
-    {"模糊匹配", " like '%##%'"},
-    {"不包含", " not like'%##%'"},
-};
-
-const Entry kJoiners[] = {
-    {"与", " and "},
-    {"或", " or "},
-};
-
-template <size_t N>
-QStringList entryTexts(const Entry (&table)[N])
-{
-    QStringList texts;
-    for (const Entry &e : table)
-        texts.append(QString::fromUtf8(e.text));
-    return texts;
-}
-
-// Exact lookup: case and blanks count. false when the text is no entry.
-template <size_t N>
-bool lookUp(const Entry (&table)[N], const QString &text, QString *sql)
-{
-    for (const Entry &e : table) {
-        if (text == QString::fromUtf8(e.text)) {
-            *sql = QString::fromUtf8(e.sql);
-            return true;
-        }
-    }
-    return false;
-}
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double left, double width)
 {
@@ -86,23 +36,20 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double
 
 } // namespace
 
-QStringList frmAdSearch::fieldEntries() { return entryTexts(kFields); }
-QStringList frmAdSearch::modeEntries() { return entryTexts(kModes); }
-QStringList frmAdSearch::logicEntries() { return entryTexts(kJoiners); }
+QStringList frmAdSearch::fieldEntries() { return clc::advancedFields(); }
+QStringList frmAdSearch::modeEntries() { return clc::advancedModes(); }
+QStringList frmAdSearch::logicEntries() { return clc::advancedJoiners(); }
 
 frmAdSearch::frmAdSearch(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmAdSearch"));
     setWindowTitle(QStringLiteral("高级检索"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    WindowFrame::setFixed(this);
     Twips::setClientSize(this, 6480, 2790);
     buildControls();
 
     // Centred on the screen when first shown.
-    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        move(screen->availableGeometry().center() - rect().center());
+    WindowFrame::centre(this, parent ? parent->screen() : QGuiApplication::primaryScreen());
 
     Form_Load();
 }
@@ -201,32 +148,7 @@ std::array<frmAdSearch::Row, 3> frmAdSearch::rows() const
 
 QString frmAdSearch::composeWhere(const std::array<Row, 3> &rows, Built *outcome)
 {
-    Built result = Built::Condition;
-    QString condition;
-    for (const Row &row : rows) {
-        // A text of blanks counts as filled; it is sent as the empty text.
-        if (row.text.isEmpty())
-            continue;
-        QString field, clause, joiner;
-        if (!lookUp(kFields, row.field, &field) || !lookUp(kModes, row.mode, &clause)) {
-            result = Built::UnknownEntry;
-            break;
-        }
-        clause.replace(QLatin1String("##"), kel::sqlLiteralBody(QuickSearch::trimBlanks(row.text)));
-        if (condition.isEmpty()) {
-            condition = field + clause;
-        } else if (lookUp(kJoiners, row.logic, &joiner)) {
-            condition += joiner + field + clause;
-        } else {
-            result = Built::UnknownEntry;
-            break;
-        }
-    }
-    if (result == Built::Condition && condition.isEmpty())
-        result = Built::NoCondition;
-    if (outcome)
-        *outcome = result;
-    return result == Built::Condition ? QStringLiteral(" where ") + condition : QString();
+    return clc::advancedWhere(rows, outcome);
 }
 
 QString frmAdSearch::buildWhere() const { return composeWhere(rows()); }
@@ -247,12 +169,9 @@ void frmAdSearch::AdSearch()
 
     bool failed = outcome != Built::Condition;
     if (!failed && WHereFrm == QLatin1String("Z")) {
-        // The browser window owns this one; when it does not, ask for the open one.
-        BrowserApi *receiver = dynamic_cast<BrowserApi *>(parentWidget());
-        if (!receiver)
-            receiver = browserWindow(false);
-        if (receiver)
-            receiver->SearchRe(where);
+        // The browser window that opened this one runs the search.
+        if (isSignalConnected(QMetaMethod::fromSignal(&frmAdSearch::searchRequested)))
+            emit searchRequested(where);
         else
             failed = true;
     }
@@ -264,7 +183,7 @@ void frmAdSearch::AdSearch()
 
     unsetCursor();
     if (failed)
-        MessageBox::exclamation(kOwnFailure, QStringLiteral("系统提示"));
+        MessageBox::exclamation(kOwnFailure, Captions::kSystem);
 }
 
 void frmAdSearch::Command1_Click(int index)
@@ -286,8 +205,7 @@ void frmAdSearch::Command1_Click(int index)
 
 bool frmAdSearch::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && Text1[0] && Text1[0]->isEnabled())
-        Text1[0]->setFocus(Qt::ActiveWindowFocusReason);
+    WindowFrame::focusOnActivate(event, Text1[0]);
     return QWidget::event(event);
 }
 

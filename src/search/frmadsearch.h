@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clc/queries.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -29,15 +31,9 @@ public:
     // list shows an entry that has no piece of SQL.
     QString buildWhere() const;
 
-    // One condition row as the window shows it. The first row has no logic word.
-    struct Row
-    {
-        QString field; // "分类号", "分类名", "主题词"
-        QString mode;  // "完全一致" ... "不包含"
-        QString logic; // "与", "或"; joins the row to the conditions before it
-        QString text;  // as typed
-    };
-    enum class Built { Condition, NoCondition, UnknownEntry };
+    // One condition row as the window shows it, and what the rows build.
+    using Row = clc::Condition;
+    using Built = clc::Built;
     // Joins the rows that have a text into " where ..."; a row's text goes into
     // its template trimmed and as an SQL literal body (quotes doubled).
     static QString composeWhere(const std::array<Row, 3> &rows, Built *outcome = nullptr);
@@ -58,6 +54,11 @@ public:
     QComboBox *Combo3[2] = {};
     QLineEdit *Text1[3] = {};
     QPushButton *Command1[3] = {};
+
+signals:
+    // The condition is to be searched: " where ...". The window counts a
+    // hand-over as failed when nothing is connected here.
+    void searchRequested(const QString &whereText);
 
 protected:
     bool event(QEvent *event) override;

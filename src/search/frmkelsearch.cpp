@@ -4,7 +4,7 @@
 #include "controls/flexgrid.h"
 #include "controls/skin.h"
 #include "controls/twips.h"
-#include "search/browserapi.h"
+#include "controls/windowframe.h"
 #include "search/recordsetsource.h"
 
 #include <QCloseEvent>
@@ -12,21 +12,15 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
 const QString kHeader = QStringLiteral(" 分类号|                   分类名称|级别");
 constexpr int kColumnWidths[] = {1000, 4000, 450};
 
-template <typename W>
-W *place(W *w, const char *name, double left, double top, double width, double height)
-{
-    w->setObjectName(QString::fromUtf8(name));
-    Twips::setGeometry(w, left, top, width, height);
-    return w;
-}
+using Twips::place;
 
 } // namespace
 
@@ -34,8 +28,7 @@ frmKELsearch::frmKELsearch(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmKELsearch"));
     setWindowTitle(QStringLiteral("分类号查询结果"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    WindowFrame::setFixed(this);
     Twips::setClientSize(this, 7620, 6150);
 
     Picture1 = place(new QWidget(this), "Picture1", 0, 0, 7575, 6135);
@@ -86,21 +79,6 @@ void frmKELsearch::bind(kel::RecordsetPtr recordset)
     Label2->repaint();
 }
 
-void frmKELsearch::setBrowser(QObject *window, BrowserApi *browser)
-{
-    m_browserWindow = window;
-    m_browser = browser;
-}
-
-BrowserApi *frmKELsearch::browser() const
-{
-    if (m_browserWindow && m_browser)
-        return m_browser;
-    // The browser that ran the search has been closed: locate in the open one,
-    // opening a new browser window when there is none.
-    return browserWindow(true);
-}
-
 void frmKELsearch::MSHFlexGrid1_Click() { m_currentCode = MSHFlexGrid1->TextMatrix(MSHFlexGrid1->Row(), 0); }
 
 void frmKELsearch::MSHFlexGrid1_DblClick() { chooseCurrentRow(); }
@@ -118,16 +96,14 @@ void frmKELsearch::chooseCurrentRow()
     m_currentCode = MSHFlexGrid1->TextMatrix(MSHFlexGrid1->Row(), 0);
     const QPointer<frmKELsearch> self(this);
     // The locate runs to its end, messages and all, before this window goes.
-    if (BrowserApi *target = browser())
-        target->Search(m_currentCode);
+    emit locateRequested(m_currentCode);
     if (self)
         close();
 }
 
 bool frmKELsearch::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && MSHFlexGrid1)
-        MSHFlexGrid1->setFocus(Qt::ActiveWindowFocusReason);
+    WindowFrame::focusOnActivate(event, MSHFlexGrid1);
     return QWidget::event(event);
 }
 
@@ -135,11 +111,7 @@ void frmKELsearch::showEvent(QShowEvent *event)
 {
     if (!m_shownOnce) {
         m_shownOnce = true;
-        if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(s->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        WindowFrame::centreFrame(this, screen() ? screen() : QGuiApplication::primaryScreen());
     }
     QWidget::showEvent(event);
 }

@@ -2,11 +2,9 @@
 
 #include "data/recordset.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class BrowserApi;
 class FlexGrid;
 class QFrame;
 class QLabel;
@@ -24,8 +22,6 @@ public:
     void Form_Load();
     // Binds the grid to the record set, sets the header, widths and count.
     void bind(kel::RecordsetPtr recordset);
-    // The browser window a chosen row is located in while it is open.
-    void setBrowser(QObject *window, BrowserApi *browser);
 
     void MSHFlexGrid1_Click();
     void MSHFlexGrid1_DblClick();
@@ -40,6 +36,11 @@ public:
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
 
+signals:
+    // A row was chosen (double-click or "返回(&R)"): its class is to be located.
+    // The window closes once the locate has run.
+    void locateRequested(const QString &code);
+
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -47,11 +48,8 @@ protected:
 
 private:
     void chooseCurrentRow();
-    BrowserApi *browser() const;
 
     kel::RecordsetPtr m_recordset;
     QString m_currentCode;
-    QPointer<QObject> m_browserWindow;
-    BrowserApi *m_browser = nullptr;
     bool m_shownOnce = false;
 };

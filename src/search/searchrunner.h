@@ -3,23 +3,24 @@
 #include <QObject>
 #include <QString>
 
-class QLineEdit;
-class frmKELsearch;
+#include "data/recordset.h"
 
-// Runs class searches for the browser window and opens their results window.
-// There is one results window in the whole program: a new search with hits
-// replaces it, whichever browser window ran the earlier search.
+class QLineEdit;
+
+// Runs class searches for the browser window. Hits go out by resultsReady; a
+// search without hits, or a failing one, is reported here.
 class SearchRunner : public QObject
 {
     Q_OBJECT
 public:
-    // parent is the browser window; chosen rows of the results are located in it.
+    // parent is the browser window.
     explicit SearchRunner(QLineEdit *searchText, QObject *parent = nullptr);
     ~SearchRunner() override;
 
     void SearchRe(const QString &WhereStr);
-    // The open results window, or nullptr.
-    static frmKELsearch *resultsWindow();
+
+signals:
+    void resultsReady(kel::RecordsetPtr recordset);
 
 private:
     QLineEdit *m_searchText;

@@ -1,3 +1,4 @@
+#include "clc/classnodes.h"
 #include "controls/imagelist.h"
 #include "controls/treeview.h"
 
@@ -83,14 +84,14 @@ private:
 void TestTreeView::init()
 {
     tree = std::make_unique<TreeView>();
-    tree->setImageList(ImageList::classTreeImages());
+    tree->setImageList(clc::classTreeImages());
 }
 
 void TestTreeView::cleanup() { tree.reset(); }
 
 void TestTreeView::imageListKeysInOrder()
 {
-    const ImageList images = ImageList::classTreeImages();
+    const ImageList images = clc::classTreeImages();
     QStringList expected;
     for (int i = 1; i <= 15; ++i)
         expected << QStringLiteral("ico%1").arg(i);
@@ -277,7 +278,7 @@ void TestTreeView::setImageByKey()
     QVERIFY(n->setImage("root00", &error));
     QCOMPARE(n->Image(), QString("root00"));
     const QImage open = tree->indexOf(n).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
-    QCOMPARE(open, ImageList::classTreeImages().icon("root00").pixmap(16, 16).toImage());
+    QCOMPARE(open, clc::classTreeImages().icon("root00").pixmap(16, 16).toImage());
 
     // A level beyond the list has no picture: the node keeps its icon.
     QVERIFY(!n->setImage("ico16", &error));

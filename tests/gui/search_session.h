@@ -26,13 +26,7 @@
 namespace searchtest {
 
 // The classes most tests run on (tests/fixtures/search_classes.tsv).
-inline QString fixtureText()
-{
-    QFile f(QStringLiteral(VELMORA_FIXTURE_DIR "/search_classes.tsv"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
+inline QString fixtureText() { return guitest::readFixture(QStringLiteral("search_classes.tsv")); }
 
 using guitest::execSql;
 
@@ -46,7 +40,7 @@ struct Session : guitest::BrowserSession
     ~Session()
     {
         // The results window belongs to no browser; close it with the session.
-        if (frmKELsearch *r = SearchRunner::resultsWindow())
+        if (frmKELsearch *r = guitest::resultsWindow())
             r->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

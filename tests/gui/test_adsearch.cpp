@@ -5,7 +5,6 @@
 #include "app/jsmainfrm.h"
 #include "browser/frmkelhelp.h"
 #include "controls/flexgrid.h"
-#include "search/browserapi.h"
 #include "search/frmadsearch.h"
 #include "search/frmkelsearch.h"
 
@@ -42,19 +41,29 @@ Rows defaults(const QString &t1, const QString &t2, const QString &t3)
 }
 
 // A stand-in for the browser window that records what it is asked.
-class FakeBrowser : public QWidget, public BrowserApi
+class FakeBrowser : public QWidget
 {
 public:
     QStringList searches;
     std::function<void()> during;
-    void SearchRe(const QString &WhereStr) override
+    void SearchRe(const QString &WhereStr)
     {
         searches << WhereStr;
         if (during)
             during();
     }
-    void Search(const QString &) override {}
+    // Receives the window's searches, as the browser that opens it does.
+    void take(frmAdSearch *w) { QObject::connect(w, &frmAdSearch::searchRequested, this, &FakeBrowser::SearchRe); }
 };
+
+// Browser windows the test has opened.
+int browserWindowCount()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += w->inherits("frmKELHelp") ? 1 : 0;
+    return n;
+}
 
 bool activate(QWidget *w)
 {
@@ -83,7 +92,6 @@ private slots:
     void init() { guitest::resetMessages(); }
     void cleanup()
     {
-        setBrowserProvider(nullptr);
         // A results window outlives the browser that opened it.
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("frmKELsearch"))
@@ -253,6 +261,7 @@ void TestAdSearch::searchHandsOverThenCloses()
 {
     FakeBrowser browser;
     QPointer<frmAdSearch> w = new frmAdSearch(&browser);
+    browser.take(w);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->WHereFrm = QStringLiteral("Z");
     w->show();
@@ -284,6 +293,7 @@ void TestAdSearch::nothingFilledAsksAndKeepsTheWindow()
 {
     FakeBrowser browser;
     frmAdSearch w(&browser);
+    browser.take(&w);
     w.WHereFrm = QStringLiteral("Z");
     w.show();
     w.Combo2[2]->setCurrentIndex(3);
@@ -308,6 +318,7 @@ void TestAdSearch::otherReceiverRunsNoSearchButCloses()
 {
     FakeBrowser browser;
     frmAdSearch w(&browser);
+    browser.take(&w);
     w.show();
     QTest::keyClicks(w.Text1[0], QStringLiteral("TP3"));
     QTest::mouseClick(w.Command1[0], Qt::LeftButton);
@@ -320,6 +331,7 @@ void TestAdSearch::ownFailureKeepsTheWindowAndItsEntries()
 {
     FakeBrowser browser;
     frmAdSearch w(&browser);
+    browser.take(&w);
     w.WHereFrm = QStringLiteral("Z");
     w.show();
     QTest::keyClicks(w.Text1[0], QStringLiteral("TP3"));
@@ -341,22 +353,19 @@ void TestAdSearch::ownFailureKeepsTheWindowAndItsEntries()
 void TestAdSearch::reachesTheOpenBrowserWhenItHasNoParent()
 {
     FakeBrowser browser;
-    bool opening = true;
-    setBrowserProvider([&](bool openIfClosed) -> BrowserApi * {
-        opening = openIfClosed;
-        return &browser;
-    });
+    const int browsersBefore = browserWindowCount();
     frmAdSearch w;
+    browser.take(&w);
     w.WHereFrm = QStringLiteral("Z");
     w.show();
     w.Text1[2]->setText(QStringLiteral("农业"));
     QTest::mouseClick(w.Command1[0], Qt::LeftButton);
     QCOMPARE(browser.searches, QStringList({QStringLiteral(" where  b_c_ctit  = '农业'")}));
-    QVERIFY(!opening); // the open browser only; none is opened for it
+    const bool opening = browserWindowCount() != browsersBefore;
+    QVERIFY(!opening); // the connected browser only; none is opened for it
     QVERIFY(!w.isVisible());
 
     // Without a browser window there is nobody to hand the condition to.
-    setBrowserProvider([](bool) -> BrowserApi * { return nullptr; });
     frmAdSearch lone;
     lone.WHereFrm = QStringLiteral("Z");
     lone.show();
@@ -424,6 +433,7 @@ void TestAdSearch::closingEmptiesTheReceiver()
     FakeBrowser browser;
     for (int way = 0; way < 2; ++way) {
         QPointer<frmAdSearch> w = new frmAdSearch(&browser);
+        browser.take(w);
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->WHereFrm = QStringLiteral("Z");
         w->show();

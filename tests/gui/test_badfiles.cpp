@@ -192,7 +192,7 @@ private slots:
     void cleanup()
     {
         qunsetenv(kel::kPasswordEnvVar);
-        if (frmKELsearch *results = SearchRunner::resultsWindow())
+        if (frmKELsearch *results = guitest::resultsWindow())
             results->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         guitest::resetMessages();
@@ -304,13 +304,13 @@ void TestBadFiles::brokenWhileOpenIsReportedBySearch()
         QTest::mouseClick(browser->cmdFind, Qt::LeftButton);
     };
     const auto closeResults = [] {
-        if (frmKELsearch *results = SearchRunner::resultsWindow())
+        if (frmKELsearch *results = guitest::resultsWindow())
             results->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     search();
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
-    QVERIFY(SearchRunner::resultsWindow());
+    QVERIFY(guitest::resultsWindow());
     closeResults();
 
     bool readable = false;
@@ -328,7 +328,7 @@ void TestBadFiles::brokenWhileOpenIsReportedBySearch()
                  qPrintable(guitest::lastMessage()));
     else
         QCOMPARE(guitest::lastMessage(), expected);
-    QVERIFY(!SearchRunner::resultsWindow());
+    QVERIFY(!guitest::resultsWindow());
     QVERIFY(browser && browser->isVisible());
     QVERIFY(!BusyPointer::isBusy());
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
@@ -337,7 +337,7 @@ void TestBadFiles::brokenWhileOpenIsReportedBySearch()
     QVERIFY(QFile::copy(good, path));
     search();
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
-    QVERIFY(SearchRunner::resultsWindow());
+    QVERIFY(guitest::resultsWindow());
 }
 
 QTEST_MAIN(TestBadFiles)

@@ -21,36 +21,20 @@
 
 namespace {
 
-// A main-table branch four levels deep with a hidden class, a class whose code
-// holds a quote, and auxiliary tables 2 and 3 that both use the codes 3 and 31.
-const char *kClasses =
-    "A\t马克思主义、列宁主义、毛泽东思想、邓小平理论\t1\t\t1\tbaseclass\n"
-    "A1\t马克思、恩格斯著作\t2\tA\t1\tbaseclass\n"
-    "T\t工业技术\t1\t\t1\tbaseclass\n"
-    "TB\t一般工业技术\t2\tT\t1\tbaseclass\n"
-    "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\n"
-    "TP3\t计算技术、计算机技术\t3\tTP\t1\tbaseclass\n"
-    "TP31\t计算机软件\t4\tTP3\t1\tbaseclass\n"
-    "TP33\t电子数字计算机\t4\tTP3\t0\tbaseclass\n"
-    "TP312\t程序语言、算法语言\t5\tTP31\t1\tbaseclass\n"
-    "X'K\t引号类\t1\t\t1\tbaseclass\n"
-    "X'K1\t引号子类\t2\tX'K\t1\tbaseclass\n"
-    "1\t世界\t1\tff2\t1\tff2\n"
-    "3\t亚洲\t1\tff2\t1\tff2\n"
-    "31\t东亚\t2\tff23\t1\tff2\n"
-    "311\t中国\t3\tff231\t1\tff2\n"
-    "3\t东北地区\t1\tff3\t1\tff3\n"
-    "31\t辽宁省\t2\tff33\t1\tff3\n";
-
 const QColor kHighlight(252, 149, 114);
 const QString kLead = QStringLiteral("出现意外错误！详细信息如下：\r\n");
 
 using guitest::execSql;
 
-// The browser window open on a fixture database.
+// The browser window open on tests/fixtures/detailview_classes.tsv: a main-table
+// branch four levels deep with a hidden class, a class whose code holds a quote,
+// and auxiliary tables 2 and 3 that both use the codes 3 and 31.
 struct Session : guitest::BrowserSession
 {
-    explicit Session(const QString &tweakSql = {}) : BrowserSession(QString::fromUtf8(kClasses), tweakSql) {}
+    explicit Session(const QString &tweakSql = {})
+        : BrowserSession(guitest::readFixture(QStringLiteral("detailview_classes.tsv")), tweakSql)
+    {
+    }
 };
 
 // A class node below the main root, as a level load would add it.

@@ -14,59 +14,14 @@
 
 namespace {
 
-// Q/P/Q9 is a branch where a level was loaded by code prefix: Q95 and Q95.2
-// name Q9 as their parent. K has a hidden, a numeric and a located subclass.
-// W has enough subclasses to need scrolling. Tables 2 and 3 both use 3 and 31.
-QString classesText()
-{
-    QString tsv = QStringLiteral(
-        "Q\tQ类\t1\t\t1\tbaseclass\n"
-        "P\tP类\t2\tQ\t1\tbaseclass\n"
-        "Q9\t九\t3\tP\t1\tbaseclass\n"
-        "Q91\t九一\t4\tQ9\t1\tbaseclass\n"
-        "Q94\t九四\t4\tQ9\t1\tbaseclass\n"
-        "Q95\t九五\t4\tQ9\t1\tbaseclass\n"
-        "Q95.2\t九五点二\t4\tQ9\t1\tbaseclass\n"
-        "A\t甲\t1\t\t1\tbaseclass\n"
-        "AB\t甲乙\t1\t\t1\tbaseclass\n"
-        "A1\t甲一\t2\tA\t1\tbaseclass\n"
-        "AB1\t甲乙一\t2\tA\t1\tbaseclass\n"
-        "K\t庚\t1\t\t1\tbaseclass\n"
-        "K1\t庚一（停用）\t2\tK\t0\tbaseclass\n"
-        "12\t数字类\t2\tK\t1\tbaseclass\n"
-        "K2\t庚二\t2\tK\t1\tbaseclass\n"
-        "K3\t庚三\t2\tK\t1\tbaseclass\n"
-        "T\t工业技术\t1\t\t1\tbaseclass\n"
-        "TB\t一般工业技术\t2\tT\t1\tbaseclass\n"
-        "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\n"
-        "TP3\t计算技术、计算机技术\t3\tTP\t1\tbaseclass\n"
-        "TP31\t计算机软件\t4\tTP3\t1\tbaseclass\n"
-        "TP33\t电子数字计算机\t4\tTP3\t1\tbaseclass\n"
-        "X'K\t引号类\t1\t\t1\tbaseclass\n"
-        "X'K1\t引号子类\t2\tX'K\t1\tbaseclass\n"
-        "1\t世界\t1\tff2\t1\tff2\n"
-        "3\t亚洲\t1\tff2\t1\tff2\n"
-        "31\t东亚\t2\tff23\t1\tff2\n"
-        "311\t中国\t3\tff231\t1\tff2\n"
-        "3111\t华北\t4\tff2311\t1\tff2\n"
-        "3\t东北地区\t1\tff3\t1\tff3\n"
-        "31\t辽宁省\t2\tff33\t1\tff3\n"
-        "W\t多子类\t1\t\t1\tbaseclass\n");
-    for (int i = 1; i <= 40; ++i)
-        tsv += QStringLiteral("W%1\t子类%1\t2\tW\t1\tbaseclass\n").arg(i, 2, 10, QLatin1Char('0'));
-    // A chain seventeen levels deep: Z, Z1, Z11, ...
-    QString code = QStringLiteral("Z"), parent;
-    for (int level = 1; level <= 17; ++level) {
-        tsv += QStringLiteral("%1\t第%2级\t%2\t%3\t1\tbaseclass\n").arg(code).arg(level).arg(parent);
-        parent = code;
-        code += QLatin1Char('1');
-    }
-    return tsv;
-}
-
+// The browser window open on tests/fixtures/drilldown_classes.tsv. Q/P/Q9 is a
+// branch where a level was loaded by code prefix: Q95 and Q95.2 name Q9 as their
+// parent. K has a hidden, a numeric and a located subclass. W has enough
+// subclasses (W01..W40) to need scrolling. Tables 2 and 3 both use 3 and 31.
+// Z, Z1, Z11, ... is a chain seventeen levels deep.
 struct Session : guitest::BrowserSession
 {
-    Session() : BrowserSession(classesText()) {}
+    Session() : BrowserSession(guitest::readFixture(QStringLiteral("drilldown_classes.tsv"))) {}
 };
 
 // Adds nodes below a parent in one go, as a level load does.

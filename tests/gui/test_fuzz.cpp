@@ -8,7 +8,8 @@
 #include "search_session.h"
 
 #include "search/frmadsearch.h"
-#include "search/quicksearch.h"
+#include "clc/nodescheme.h"
+#include "clc/queries.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -269,7 +270,7 @@ QString searchOutcomeProblem(const QStringList &exact, bool withNul)
     QString problem = messagesProblem(exact, withNul ? QStringList{kSearchErrorLead} : QStringList(), 1);
     if (!problem.isEmpty())
         return problem;
-    frmKELsearch *results = SearchRunner::resultsWindow();
+    frmKELsearch *results = guitest::resultsWindow();
     const bool listed = results && results->isVisible();
     if (guitest::messages().isEmpty() && !listed)
         return QStringLiteral("neither a message nor a results window");
@@ -293,7 +294,7 @@ QString stateProblem(const QPointer<frmKELHelp> &browser)
 
 void closeResults()
 {
-    if (frmKELsearch *r = SearchRunner::resultsWindow())
+    if (frmKELsearch *r = guitest::resultsWindow())
         r->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -326,8 +327,8 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
     QVERIFY(!hashBefore.isEmpty());
     const QStringList filesBefore = QDir(s.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
-    const QStringList fields = QuickSearch::fields();
-    const QStringList modes = QuickSearch::matchModes();
+    const QStringList fields = clc::quickSearchFields();
+    const QStringList modes = clc::quickMatchModes();
     QCOMPARE(browser->Combo1->count(), fields.size());
     QCOMPARE(browser->Combo2->count(), modes.size());
 
@@ -339,7 +340,7 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
             if (outcome.startsWith(lead))
                 outcome = lead + QStringLiteral("...");
         if (outcome.isEmpty())
-            outcome = SearchRunner::resultsWindow() ? QStringLiteral("(results window)") : QStringLiteral("(no message)");
+            outcome = guitest::resultsWindow() ? QStringLiteral("(results window)") : QStringLiteral("(no message)");
         ++outcomes[action + QStringLiteral(": ") + outcome.replace(QStringLiteral("\r\n"), QStringLiteral(" "))];
     };
 
@@ -450,7 +451,7 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
             QString problem = messagesProblem(kLocateMessages, {kLocateErrorLead}, 1);
             if (problem.isEmpty())
                 problem = stateProblem(browser);
-            if (problem.isEmpty() && SearchRunner::resultsWindow())
+            if (problem.isEmpty() && guitest::resultsWindow())
                 problem = QStringLiteral("locating opened a results window");
             QVERIFY2(problem.isEmpty(), qPrintable(step + QStringLiteral(": ") + problem));
         }

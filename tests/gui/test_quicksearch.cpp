@@ -2,7 +2,8 @@
 // texts of the field and match-mode lists, and what a search lists or reports.
 #include "search_session.h"
 
-#include "search/quicksearch.h"
+#include "clc/nodescheme.h"
+#include "clc/queries.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -126,9 +127,9 @@ void TestQuickSearch::whereTexts()
     QFETCH(QString, mode);
     QFETCH(QString, text);
     QFETCH(QString, where);
-    const QString built = QuickSearch::whereHead(field) + QuickSearch::whereTail(mode, text);
+    const QString built = clc::quickWhereHead(field) + clc::quickWhereTail(mode, text);
     QCOMPARE(built, where);
-    QCOMPARE(QuickSearch::searchStatement(built),
+    QCOMPARE(clc::searchSql(built),
              QStringLiteral("select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c") + where
                  + QStringLiteral(" order by b_c_ccod "));
 }
@@ -176,7 +177,7 @@ void TestQuickSearch::checksRefuseBeforeAnyQuery()
     QCOMPARE(m.caption, kSysTitle);
     QCOMPARE(s.w->focusWidget()->objectName(), focus);
     QCOMPARE(s.w->Text2->text(), text);
-    QVERIFY(!SearchRunner::resultsWindow());
+    QVERIFY(!guitest::resultsWindow());
 }
 
 void TestQuickSearch::searchLists_data()
@@ -251,7 +252,7 @@ void TestQuickSearch::searchLists()
     const QString selectedBefore = selectedKey(s.tree());
     quickSearch(s.w, field, mode, text);
 
-    frmKELsearch *results = SearchRunner::resultsWindow();
+    frmKELsearch *results = guitest::resultsWindow();
     if (codes.isEmpty()) {
         QCOMPARE(guitest::messages().size(), 1);
         const MessageBox::Shown m = guitest::messages().first();
@@ -283,7 +284,7 @@ void TestQuickSearch::enterRunsTheSearchAndInsertsNothing()
     QTest::keyClicks(s.w->Text2, QStringLiteral("q95.2"));
     QTest::keyClick(s.w->Text2, Qt::Key_Return);
 
-    frmKELsearch *results = SearchRunner::resultsWindow();
+    frmKELsearch *results = guitest::resultsWindow();
     QVERIFY(results);
     QCOMPARE(column(results->MSHFlexGrid1, 0),
              (QStringList{"Q95.2", "Q95.21", "Q95.27", "Q95.28", "Q95.29"}));
@@ -390,7 +391,7 @@ void TestQuickSearch::failedSearchKeepsTheText()
     QCOMPARE(m.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(m.caption, kSysTitle);
     QCOMPARE(s.w->Text2->text(), QStringLiteral("Q95"));
-    QVERIFY(!SearchRunner::resultsWindow());
+    QVERIFY(!guitest::resultsWindow());
     QVERIFY(pointerIsNormal());
 }
 
@@ -399,14 +400,14 @@ void TestQuickSearch::searchWithoutHitsKeepsTheOpenResults()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("Q95.2"));
-    const QPointer<frmKELsearch> first = SearchRunner::resultsWindow();
+    const QPointer<frmKELsearch> first = guitest::resultsWindow();
     QVERIFY(first);
 
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("完全一致"), QStringLiteral("Q99"));
     QCOMPARE(guitest::lastMessage(), kNoHits);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first && first->isVisible());
-    QCOMPARE(SearchRunner::resultsWindow(), first.data());
+    QCOMPARE(guitest::resultsWindow(), first.data());
     QCOMPARE(column(first->MSHFlexGrid1, 0).size(), 5);
     QCOMPARE(s.w->Text2->text(), QString());
 }

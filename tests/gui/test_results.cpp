@@ -7,7 +7,6 @@
 #include "data/apppaths.h"
 #include "data/connection.h"
 #include "importer.h"
-#include "search/browserapi.h"
 #include "search/recordsetsource.h"
 
 #include <QApplication>
@@ -74,7 +73,7 @@ void TestResults::layoutAndContents()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
-    frmKELsearch *r = SearchRunner::resultsWindow();
+    frmKELsearch *r = guitest::resultsWindow();
     QVERIFY(r);
     QVERIFY(QTest::qWaitForWindowActive(r));
 
@@ -139,7 +138,7 @@ void TestResults::oneHit()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kName, kEqual, QStringLiteral("群落演替"));
-    frmKELsearch *r = SearchRunner::resultsWindow();
+    frmKELsearch *r = guitest::resultsWindow();
     QVERIFY(r);
     QCOMPARE(r->Label2->text(), QStringLiteral("1"));
     QCOMPARE(r->MSHFlexGrid1->Rows(), 2);
@@ -160,7 +159,7 @@ void TestResults::gridHoldsTheSearchUntilClosed()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q9"));
-    QPointer<frmKELsearch> r = SearchRunner::resultsWindow();
+    QPointer<frmKELsearch> r = guitest::resultsWindow();
     QVERIFY(r);
 
     // The grid shows the search's own record set, still connected, in place.
@@ -188,12 +187,12 @@ void TestResults::oneResultsWindowInTheProgram()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
-    QPointer<frmKELsearch> first = SearchRunner::resultsWindow();
+    QPointer<frmKELsearch> first = guitest::resultsWindow();
     QVERIFY(first);
 
     quickSearch(s.w, kCode, kEqual, QStringLiteral("T"));
     flushDeletes();
-    QPointer<frmKELsearch> second = SearchRunner::resultsWindow();
+    QPointer<frmKELsearch> second = guitest::resultsWindow();
     QVERIFY(!first);
     QVERIFY(second && second->isVisible());
     QCOMPARE(column(second->MSHFlexGrid1, 0), QStringList{"T"});
@@ -211,8 +210,8 @@ void TestResults::oneResultsWindowInTheProgram()
     quickSearch(next, kCode, kBegins, QStringLiteral("X"));
     flushDeletes();
     QVERIFY(!second);
-    QVERIFY(SearchRunner::resultsWindow());
-    QCOMPARE(column(SearchRunner::resultsWindow()->MSHFlexGrid1, 0),
+    QVERIFY(guitest::resultsWindow());
+    QCOMPARE(column(guitest::resultsWindow()->MSHFlexGrid1, 0),
              (QStringList{"X", "X1", "X2", "X3", "X4"}));
     QCOMPARE(visibleResultWindows(), 1);
 }
@@ -236,7 +235,7 @@ void TestResults::choosingAHitLocatesItAndCloses()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
-    QPointer<frmKELsearch> r = SearchRunner::resultsWindow();
+    QPointer<frmKELsearch> r = guitest::resultsWindow();
     QVERIFY(r);
     QVERIFY(QTest::qWaitForWindowExposed(r));
 
@@ -254,7 +253,7 @@ void TestResults::choosingAHitLocatesItAndCloses()
     QCOMPARE(selectedKey(s.tree()), located);
     QCOMPARE(s.grid()->TextMatrix(1, 0), located);
     QVERIFY(!r);
-    QVERIFY(!SearchRunner::resultsWindow());
+    QVERIFY(!guitest::resultsWindow());
 }
 
 void TestResults::windowClosesOnlyAfterTheLocate()
@@ -262,7 +261,7 @@ void TestResults::windowClosesOnlyAfterTheLocate()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kCode, kEqual, QStringLiteral("T"));
-    QPointer<frmKELsearch> r = SearchRunner::resultsWindow();
+    QPointer<frmKELsearch> r = guitest::resultsWindow();
     QVERIFY(r);
 
     // Locating a main class ends with a message; answer it by hand and look
@@ -308,7 +307,7 @@ void TestResults::unlocatableHitJustCloses()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, field, kEqual, text);
-    QPointer<frmKELsearch> r = SearchRunner::resultsWindow();
+    QPointer<frmKELsearch> r = guitest::resultsWindow();
     QVERIFY(r);
     const int nodes = s.tree()->Count();
     const QString selected = selectedKey(s.tree());
@@ -334,7 +333,7 @@ void TestResults::closingLocatesNothing()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
-    QPointer<frmKELsearch> r = SearchRunner::resultsWindow();
+    QPointer<frmKELsearch> r = guitest::resultsWindow();
     QVERIFY(r);
     clickRow(r->MSHFlexGrid1, 3);
     const int nodes = s.tree()->Count();
@@ -355,20 +354,8 @@ void TestResults::browserClosedMeanwhile()
 {
     Session s;
     OPEN_SESSION(s);
-    if (!browserWindow(false)) {
-        // Nothing has told the results window how to reach the main window's
-        // browser: do what the main window does for F2.
-        QPointer<JSMainFrm> main = s.app->main.get();
-        setBrowserProvider([main](bool openIfClosed) -> BrowserApi * {
-            if (!main)
-                return nullptr;
-            if (!main->browser() && openIfClosed)
-                main->openBrowser();
-            return main->browser();
-        });
-    }
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
-    QPointer<frmKELsearch> r = SearchRunner::resultsWindow();
+    QPointer<frmKELsearch> r = guitest::resultsWindow();
     QVERIFY(r);
     QTest::mouseClick(s.w->cmdQuit, Qt::LeftButton);
     flushDeletes();
@@ -414,7 +401,7 @@ void TestResults::everyClassOfTheClassification()
     const qint64 elapsed = timer.elapsed();
     qInfo() << "listed" << distinct.size() << "classes in" << elapsed << "ms";
 
-    frmKELsearch *r = SearchRunner::resultsWindow();
+    frmKELsearch *r = guitest::resultsWindow();
     QVERIFY(r);
     QCOMPARE(r->Label2->text(), QString::number(distinct.size()));
     QCOMPARE(r->MSHFlexGrid1->Rows(), int(distinct.size()) + 1);

@@ -67,6 +67,16 @@ Panes panes(const frmKELHelp &w)
 
 } // namespace
 
+namespace {
+
+// The browser window as F2 opens it, on a small classification.
+struct Session : guitest::BrowserSession
+{
+    Session() : BrowserSession(guitest::readFixture(QStringLiteral("detailview_classes.tsv"))) {}
+};
+
+} // namespace
+
 class TestSplitters : public QObject
 {
     Q_OBJECT
@@ -87,7 +97,9 @@ private slots:
 
 void TestSplitters::outerSizeIsClientPlusFrame()
 {
-    frmKELHelp w;
+    Session s;
+    OPEN_SESSION(s);
+    frmKELHelp &w = *s.w;
     QCOMPARE(w.outerWidth(), 10455.0);
     QCOMPARE(w.outerHeight(), 7980.0);
 }
@@ -119,7 +131,9 @@ void TestSplitters::vertical()
     QFETCH(double, barLeft);
     QFETCH(double, treeWidth);
 
-    frmKELHelp w;
+    Session s;
+    OPEN_SESSION(s);
+    frmKELHelp &w = *s.w;
     w.show();
     double barDuringDrag = -1;
     drag(w.imgSplitter, moves, Qt::MouseButton(button), [&] { barDuringDrag = Twips::left(w.picSplitter); });
@@ -169,7 +183,9 @@ void TestSplitters::horizontal()
     QFETCH(double, notesTop);
     QFETCH(double, notesHeight);
 
-    frmKELHelp w;
+    Session s;
+    OPEN_SESSION(s);
+    frmKELHelp &w = *s.w;
     w.show();
     Rect barDuringDrag{};
     drag(w.Image1, moves, Qt::LeftButton, [&] { barDuringDrag = rect(w.Picture1); });
@@ -188,7 +204,9 @@ void TestSplitters::horizontal()
 
 void TestSplitters::barShownOnlyWhileDragging()
 {
-    frmKELHelp w;
+    Session s;
+    OPEN_SESSION(s);
+    frmKELHelp &w = *s.w;
     w.show();
     QVERIFY(!w.picSplitter->isVisible() && !w.Picture1->isVisible());
     QVERIFY(!w.MovingX && !w.MovingY);
@@ -213,7 +231,9 @@ void TestSplitters::barShownOnlyWhileDragging()
 
 void TestSplitters::layoutWaitsForTheRelease()
 {
-    frmKELHelp w;
+    Session s;
+    OPEN_SESSION(s);
+    frmKELHelp &w = *s.w;
     w.show();
     const Panes before = panes(w);
     mouse(w.imgSplitter, QEvent::MouseButtonPress, 0, 0, Qt::LeftButton, Qt::LeftButton);
@@ -234,7 +254,9 @@ void TestSplitters::layoutWaitsForTheRelease()
 
 void TestSplitters::movesAfterTheDragMoveNothing()
 {
-    frmKELHelp w;
+    Session s;
+    OPEN_SESSION(s);
+    frmKELHelp &w = *s.w;
     w.show();
     drag(w.imgSplitter, {{900, 0}});
     drag(w.Image1, {{0, -900}});
@@ -253,7 +275,9 @@ void TestSplitters::movesAfterTheDragMoveNothing()
 
 void TestSplitters::secondDragStartsFromTheNewPlace()
 {
-    frmKELHelp w;
+    Session s;
+    OPEN_SESSION(s);
+    frmKELHelp &w = *s.w;
     w.show();
     drag(w.imgSplitter, {{1200, 0}}); // handle now at 5040
     drag(w.imgSplitter, {{-600, 0}});

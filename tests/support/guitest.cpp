@@ -4,6 +4,7 @@
 
 #include "app/jsmainfrm.h"
 #include "browser/frmkelhelp.h"
+#include "browser/openwindows.h"
 #include "controls/treeview.h"
 
 #include <QAction>
@@ -15,9 +16,19 @@
 
 namespace guitest {
 
+namespace {
+App *g_currentApp = nullptr;
+} // namespace
+
 ProgramDir::ProgramDir(const QString &tsvText)
 {
     m_ok = m_dir.isValid() && makeFixtureDb(m_dir.path(), tsvText, &m_error);
+}
+
+QString readFixture(const QString &name)
+{
+    QFile f(QStringLiteral(VELMORA_FIXTURE_DIR "/") + name);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 QString ProgramDir::dataFile() const { return QDir(m_dir.path()).filePath(QStringLiteral("kel.dat")); }
@@ -29,10 +40,20 @@ App::App(const QString &programDir)
     main->quitHandler = [this] { ++quitRequests; };
     main->urlOpener = [](const QString &) {};
     main->show();
+    g_currentApp = this;
+}
+
+App *App::current() { return g_currentApp; }
+
+frmKELsearch *resultsWindow()
+{
+    return g_currentApp && g_currentApp->main ? g_currentApp->main->windows().resultsWindow() : nullptr;
 }
 
 App::~App()
 {
+    if (g_currentApp == this)
+        g_currentApp = nullptr;
     if (main && main->browser())
         delete main->browser();
     main.reset();

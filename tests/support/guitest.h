@@ -11,6 +11,7 @@
 
 class JSMainFrm;
 class frmKELHelp;
+class frmKELsearch;
 class FlexGrid;
 class RichTextBox;
 class TreeNode;
@@ -35,6 +36,9 @@ private:
     QString m_error;
 };
 
+// The text of a file in tests/fixtures ("" when it cannot be read).
+QString readFixture(const QString &name);
+
 // The real main window on a program directory, with message boxes answered
 // automatically and the quit handler replaced.
 struct App
@@ -45,7 +49,12 @@ struct App
     frmKELHelp *openBrowser();
     std::unique_ptr<JSMainFrm> main;
     int quitRequests = 0;
+    // The App of the running test, or nullptr.
+    static App *current();
 };
+
+// The open results window of the running test's main window, or nullptr.
+frmKELsearch *resultsWindow();
 
 // Runs SQL on a fixture's data file, for rows the importer would not write.
 bool execSql(const QString &file, const QString &sql, QString *error);

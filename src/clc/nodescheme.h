@@ -12,9 +12,16 @@ inline const QString kMainRootKey = QStringLiteral("BaseClass");
 inline const QString kMainRootText = QStringLiteral("主表");
 inline const QString kAuxRootKey = QStringLiteral("ffclass");
 inline const QString kAuxRootText = QStringLiteral("通用复分表");
+
+// The image list's keys: a level icon per class level, and the pictures of the
+// roots and tables (a book, closed and open), of cards and of a leaf.
+inline const QString kLevelIconPrefix = QStringLiteral("ico");
+inline constexpr int kLevelIcons = 15;
 inline const QString kClosedIcon = QStringLiteral("root0");
 inline const QString kOpenIcon = QStringLiteral("root00");
-inline constexpr int kLevelIcons = 15;
+inline const QString kCardsIcon = QStringLiteral("root1");
+inline const QString kCardsOpenIcon = QStringLiteral("root11");
+inline const QString kLeafIcon = QStringLiteral("lt");
 
 // The eight general auxiliary tables in tree order: key "ff1".."ff8" and title.
 inline QStringList auxTableTitles()
@@ -33,9 +40,21 @@ inline bool isTableNodeKey(const QString &key)
     return k.size() == 3 && k.startsWith(QLatin1String("ff"));
 }
 
+// Auxiliary class nodes are keyed "ff1".."ff8" followed by the class code. Such a
+// key gives its table key and its class code; any other key gives neither.
+inline bool splitAuxClassKey(const QString &key, QString *table, QString *code)
+{
+    if (key.size() <= 3 || !key.startsWith(QLatin1String("ff")) || key.at(2) < QLatin1Char('1')
+        || key.at(2) > QLatin1Char('8'))
+        return false;
+    *table = key.left(3);
+    *code = key.mid(3);
+    return true;
+}
+
 // The icon key of a class level: "ico" followed by the level.
-inline QString levelIconKey(const QString &level) { return QStringLiteral("ico") + level.trimmed(); }
-inline QString levelIconKey(int level) { return QStringLiteral("ico%1").arg(level); }
+inline QString levelIconKey(const QString &level) { return kLevelIconPrefix + level.trimmed(); }
+inline QString levelIconKey(int level) { return kLevelIconPrefix + QString::number(level); }
 
 // The image position a class node is added with. The list has level icons for
 // levels 1 to 15; deeper levels show the deepest level icon.
@@ -45,3 +64,19 @@ inline int levelIconPosition(int level) { return std::clamp(level, 0, kLevelIcon
 inline QString classNodeText(const QString &code, const QString &name) { return code + QLatin1Char(' ') + name; }
 
 } // namespace NodeScheme
+
+namespace clc {
+
+// The text without leading and trailing blanks (other white space stays): how
+// codes typed or read from a grid are taken.
+inline QString trimBlanks(const QString &text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == QLatin1Char(' '))
+        ++from;
+    while (to > from && text[to - 1] == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
+} // namespace clc

@@ -1,0 +1,125 @@
+#include "browser/openwindows.h"
+
+#include "browser/frmkelhelp.h"
+#include "controls/windowframe.h"
+#include "search/frmkelsearch.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+
+OpenWindows::OpenWindows(QWidget *mainWindow) : QObject(mainWindow), m_mainWindow(mainWindow) {}
+
+OpenWindows::~OpenWindows()
+{
+    m_stopped = true;
+    delete m_browser.data();
+    delete m_spare.data();
+    delete m_results.data();
+}
+
+frmKELHelp *OpenWindows::browser() const { return m_browser.data(); }
+
+frmKELsearch *OpenWindows::resultsWindow() const { return m_results.data(); }
+
+void OpenWindows::setBuildAhead(bool ahead)
+{
+    m_buildAhead = ahead;
+    if (!ahead && m_spare)
+        delete m_spare.data();
+    else
+        scheduleSpare();
+}
+
+void OpenWindows::stop()
+{
+    m_stopped = true;
+    delete m_spare.data();
+}
+
+void OpenWindows::scheduleSpare()
+{
+    if (!m_buildAhead || m_spare || m_spareScheduled || m_stopped || !m_mainWindow->isVisible())
+        return;
+    // Once the events at hand are handled, so that nothing the user asked for waits on it.
+    m_spareScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_spareScheduled = false;
+        buildSpare();
+    });
+}
+
+void OpenWindows::buildSpare()
+{
+    if (!m_buildAhead || m_spare || m_stopped || !m_mainWindow->isVisible())
+        return;
+    auto *spare = new frmKELHelp();
+    spare->setObjectName(QString());
+    spare->setAttribute(Qt::WA_DeleteOnClose);
+    spare->prepareAhead();
+    m_spare = spare;
+}
+
+void OpenWindows::adopt(frmKELHelp *browser)
+{
+    browser->setAttribute(Qt::WA_DeleteOnClose);
+    // The next window is built once this one is gone.
+    connect(browser, &QObject::destroyed, this, &OpenWindows::scheduleSpare);
+    const QPointer<frmKELHelp> from(browser);
+    connect(browser, &frmKELHelp::resultsReady, this,
+            [this, from](kel::RecordsetPtr recordset) { showResults(from, std::move(recordset)); });
+    m_browser = browser;
+}
+
+frmKELHelp *OpenWindows::openBrowser()
+{
+    if (!m_browser) {
+        frmKELHelp *browser = m_spare;
+        m_spare = nullptr;
+        if (browser)
+            browser->setObjectName(QStringLiteral("frmKELHelp"));
+        else
+            browser = new frmKELHelp();
+        adopt(browser);
+        if (!browser->Form_Load()) {
+            // The set-up has closed the window after telling the user why.
+            m_browser = nullptr;
+            return nullptr;
+        }
+        WindowFrame::centreFrame(browser, QGuiApplication::primaryScreen());
+    } else {
+        // An open browser is brought back to the front as if opened anew.
+        m_browser->hide();
+    }
+    m_browser->show();
+    m_browser->raise();
+    m_browser->activateWindow();
+    return m_browser;
+}
+
+void OpenWindows::showResults(const QPointer<frmKELHelp> &from, kel::RecordsetPtr recordset)
+{
+    if (m_results) {
+        m_results->close();
+        m_results = nullptr;
+    }
+    // A top-level window of its own: it may outlive the browser that ran the search.
+    auto *results = new frmKELsearch(nullptr);
+    results->setAttribute(Qt::WA_DeleteOnClose);
+    m_results = results;
+    connect(results, &frmKELsearch::locateRequested, this,
+            [this, from](const QString &code) { locate(from, code); });
+    results->Form_Load();
+    results->bind(std::move(recordset));
+    results->show();
+    results->raise();
+    results->activateWindow();
+}
+
+void OpenWindows::locate(const QPointer<frmKELHelp> &from, const QString &code)
+{
+    // The browser that ran the search while it is open; else the open one,
+    // opening a new browser window when there is none.
+    frmKELHelp *target = from ? from.data() : (m_browser ? m_browser.data() : openBrowser());
+    if (target)
+        target->Search(code);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// The pieces a connection is made of, each in its own file:
+//   datafile.cpp     the file and its schema are checked before anything is read;
+//   verifier.cpp     the password verifier is read and checked;
+//   lockdown.cpp     what a query may do on a checked handle: the authorizer, len();
+//   handlecache.cpp  one checked handle shared by the connections on an unchanged file;
+//   connection.cpp   running a statement and reading its rows.
+
+#include "connection.h"
+#include "dberror.h"
+
+#include <QFileInfo>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kel {
+
+struct ConnectionParams;
+
+namespace classdb { struct Verifier; }
+
+namespace detail {
+
+// Messages the user reads when a file cannot be used.
+DbError notFound(const QString &path);
+DbError isDirectory(const QString &path);
+DbError unreadable(const QString &path, const QString &reason);
+DbError notClassDatabase(const QString &path, const QString &detail = QString());
+DbError wrongPassword();
+QString engineMessage(sqlite3 *db);
+
+// An engine failure while the file is checked: a file of another kind is named
+// as such, anything else with the engine's words.
+[[noreturn]] void failOnEngine(sqlite3 *db, int rc, const QString &path);
+// Runs a statement without rows on a handle being checked.
+void exec(sqlite3 *db, const char *sql, const QString &path);
+
+// A statement run while the file is checked, before reading is locked down.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    int prepareResult() const { return m_rc; }
+    sqlite3_stmt *get() const { return m_stmt; }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_rc = 0;
+};
+
+// Opens the file read-only after looking at it, checks its tables, its verifier
+// and the password, and locks the handle down. Throws DbError.
+std::shared_ptr<Connection::Handle> openCheckedHandle(const ConnectionParams &params);
+
+// The class and verifier tables with the class table's columns; throws DbError.
+void checkSchema(sqlite3 *db, const QString &path);
+
+// The one verifier row of the file; throws DbError for none, several or a broken one.
+classdb::Verifier readVerifier(sqlite3 *db, const QString &path);
+// Throws DbError for a wrong password. A success is remembered for the same
+// file, unchanged, and the same password.
+void checkPassword(const QFileInfo &file, const classdb::Verifier &verifier, const QString &password);
+
+// No writes, no attached files, reading of the class table only, len() known.
+void lockDown(sqlite3 *db, const QString &path);
+
+} // namespace detail
+} // namespace kel

@@ -1,0 +1,234 @@
+// The data file is looked at before the engine reads it, then opened read-only
+// and its tables checked.
+#include "connection_p.h"
+
+#include "apppaths.h"
+#include "classdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace kel::detail {
+
+namespace {
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// ---------------------------------------------------------------------------
+// The file header, checked before the engine sees the file, so that a file of
+// another kind, or one cut short, is named as such.
+
+quint32 bigEndian(const uchar *p, int bytes)
+{
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+enum class HeaderCheck { Ok, NotDatabase };
+
+HeaderCheck checkHeader(const QByteArray &header, qint64 fileSize)
+{
+    static const char magic[] = "SQLite format 3";
+    if (header.size() < 100 || memcmp(header.constData(), magic, sizeof magic) != 0)
+        return HeaderCheck::NotDatabase;
+    const auto *h = reinterpret_cast<const uchar *>(header.constData());
+    quint32 pageSize = bigEndian(h + 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return HeaderCheck::NotDatabase;
+    // Read and write versions: 1 is a rollback journal, 2 is WAL. A WAL file
+    // cannot be read without creating files beside it, so it is refused.
+    if (h[18] != 1 || h[19] != 1)
+        return HeaderCheck::NotDatabase;
+    if (fileSize % pageSize != 0)
+        return HeaderCheck::NotDatabase;
+    const quint32 pageCount = bigEndian(h + 28, 4);
+    const bool countValid = pageCount != 0 && memcmp(h + 24, h + 92, 4) == 0;
+    if (countValid && quint64(pageCount) * pageSize > quint64(fileSize))
+        return HeaderCheck::NotDatabase; // cut short
+    return HeaderCheck::Ok;
+}
+
+bool isFormatError(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT
+           || primary == SQLITE_EMPTY || primary == SQLITE_SCHEMA;
+}
+
+const char *const kClassColumns[] = {"b_c_ccod", "b_c_cnam",  "b_c_clay",   "b_c_ctex",
+                                     "b_c_ctit", "b_c_csta", "b_c_cclass", "b_c_fcode"};
+
+QString readOnlyUri(const QString &absolutePath)
+{
+    // '?', '#' and '%' in a directory name must not be read as URI syntax.
+    return QStringLiteral("file:")
+           + QString::fromLatin1(QUrl::toPercentEncoding(absolutePath, QByteArrayLiteral("/")))
+           + QStringLiteral("?mode=ro");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Messages
+
+DbError notFound(const QString &path)
+{
+    return DbError(QStringLiteral("找不到文件 '%1'。").arg(shownPath(path)));
+}
+
+DbError isDirectory(const QString &path)
+{
+    return DbError(QStringLiteral("'%1' 是一个目录，不是数据库文件。").arg(shownPath(path)));
+}
+
+DbError unreadable(const QString &path, const QString &reason)
+{
+    return DbError(QStringLiteral("无法读取文件 '%1'：%2").arg(shownPath(path), reason));
+}
+
+DbError notClassDatabase(const QString &path, const QString &detail)
+{
+    return DbError(QStringLiteral("文件 '%1' 不是有效的分类数据库").arg(shownPath(path))
+                   + (detail.isEmpty() ? QStringLiteral("。") : QStringLiteral("：") + detail));
+}
+
+DbError wrongPassword()
+{
+    return DbError(QStringLiteral("密码无效。"));
+}
+
+QString engineMessage(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+[[noreturn]] void failOnEngine(sqlite3 *db, int rc, const QString &path)
+{
+    if (isFormatError(rc))
+        throw notClassDatabase(path);
+    throw unreadable(path, engineMessage(db));
+}
+
+void exec(sqlite3 *db, const char *sql, const QString &path)
+{
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        failOnEngine(db, rc, path);
+}
+
+Statement::Statement(sqlite3 *db, const char *sql)
+{
+    m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+// ---------------------------------------------------------------------------
+// The tables
+
+void checkSchema(sqlite3 *db, const QString &path)
+{
+    bool hasClassTable = false;
+    bool hasVerifierTable = false;
+    {
+        Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+        if (tables.prepareResult() != SQLITE_OK)
+            failOnEngine(db, tables.prepareResult(), path);
+        int rc;
+        while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(tables.get(), 0)));
+            if (name.compare(QLatin1String(classdb::kClassTable), Qt::CaseInsensitive) == 0)
+                hasClassTable = true;
+            else if (name.compare(QLatin1String(classdb::kVerifierTable), Qt::CaseInsensitive) == 0)
+                hasVerifierTable = true;
+        }
+        if (rc != SQLITE_DONE)
+            failOnEngine(db, rc, path);
+    }
+    if (!hasClassTable)
+        throw notClassDatabase(path, QStringLiteral("缺少表 B_C。"));
+
+    QSet<QString> columns;
+    {
+        Statement info(db, "PRAGMA table_info(\"B_C\")");
+        if (info.prepareResult() != SQLITE_OK)
+            failOnEngine(db, info.prepareResult(), path);
+        int rc;
+        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
+            columns.insert(QString::fromUtf8(
+                               reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1)))
+                               .toLower());
+        if (rc != SQLITE_DONE)
+            failOnEngine(db, rc, path);
+    }
+    for (const char *column : kClassColumns) {
+        if (!columns.contains(QLatin1String(column)))
+            throw notClassDatabase(path, QStringLiteral("表 B_C 缺少列 %1。").arg(QLatin1String(column)));
+    }
+    if (!hasVerifierTable)
+        throw notClassDatabase(path);
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+std::shared_ptr<Connection::Handle> openCheckedHandle(const ConnectionParams &params)
+{
+    const QString &path = params.dataSource;
+
+    QFileInfo info(path);
+    if (!info.exists())
+        throw notFound(path);
+    if (info.isDir())
+        throw isDirectory(path);
+    if (!info.isFile()) // a pipe or a device: never read, it could block
+        throw notClassDatabase(path);
+    QByteArray header;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw unreadable(path, file.errorString());
+        header = file.read(100);
+        if (file.error() != QFile::NoError)
+            throw unreadable(path, file.errorString());
+    }
+    if (checkHeader(header, info.size()) != HeaderCheck::Ok)
+        throw notClassDatabase(path);
+
+    auto handle = std::make_shared<Connection::Handle>();
+    const QByteArray uri = readOnlyUri(QDir::cleanPath(info.absoluteFilePath())).toUtf8();
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    handle->db = db; // closed with the handle, also when a check below fails
+    if (rc != SQLITE_OK) {
+        if (!db)
+            throw unreadable(path, QString::fromUtf8(sqlite3_errstr(rc)));
+        failOnEngine(db, rc, path);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 15 * 1000);
+
+    // The checks read in one transaction: one lock, one look at the file.
+    exec(db, "BEGIN", path);
+    checkSchema(db, path);
+    const classdb::Verifier verifier = readVerifier(db, path);
+    exec(db, "COMMIT", path);
+    checkPassword(info, verifier, params.password);
+
+    lockDown(db, path);
+    return handle;
+}
+
+} // namespace kel::detail

@@ -1,0 +1,3 @@
+#include "log.h"
+
+Q_LOGGING_CATEGORY(lcSkipped, "velmora.skipped", QtWarningMsg)

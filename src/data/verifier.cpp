@@ -1,0 +1,81 @@
+// The password verifier stored in the data file, and the check of a password against it.
+#include "connection_p.h"
+
+#include "classdb.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QMutex>
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace kel::detail {
+
+namespace {
+
+// Password checks are slow on purpose; a successful one is remembered for the
+// same file, unchanged, and the same password, so that the many short
+// connections of a session stay quick. Only a digest is kept, never the password.
+QMutex g_verifiedMutex;
+QSet<QByteArray> g_verified;
+
+QByteArray verifiedKey(const QFileInfo &file, const classdb::Verifier &v, const QString &password)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(file.absoluteFilePath().toUtf8());
+    h.addData(QByteArray(1, '\0'));
+    h.addData(QByteArray::number(file.size()));
+    h.addData(QByteArray(1, '\0'));
+    h.addData(QByteArray::number(file.lastModified().toMSecsSinceEpoch()));
+    h.addData(QByteArray(1, '\0'));
+    h.addData(v.salt);
+    h.addData(QByteArray::number(v.iterations));
+    h.addData(v.hash);
+    h.addData(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256));
+    return h.result();
+}
+
+} // namespace
+
+classdb::Verifier readVerifier(sqlite3 *db, const QString &path)
+{
+    Statement select(db, "SELECT salt, iterations, hash FROM kel_verifier");
+    if (select.prepareResult() != SQLITE_OK)
+        failOnEngine(db, select.prepareResult(), path);
+    int rc = sqlite3_step(select.get());
+    if (rc == SQLITE_DONE)
+        throw notClassDatabase(path);
+    if (rc != SQLITE_ROW)
+        failOnEngine(db, rc, path);
+    sqlite3_stmt *s = select.get();
+    if (sqlite3_column_type(s, 0) != SQLITE_BLOB || sqlite3_column_type(s, 1) != SQLITE_INTEGER
+        || sqlite3_column_type(s, 2) != SQLITE_BLOB)
+        throw notClassDatabase(path);
+    classdb::Verifier v;
+    v.salt = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
+    const sqlite3_int64 iterations = sqlite3_column_int64(s, 1);
+    v.hash = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, 2)), sqlite3_column_bytes(s, 2));
+    if (v.salt.isEmpty() || v.hash.size() != 32 || iterations < 1 || iterations > 10'000'000)
+        throw notClassDatabase(path);
+    v.iterations = int(iterations);
+    if (sqlite3_step(s) != SQLITE_DONE)
+        throw notClassDatabase(path); // one verifier, no more
+    return v;
+}
+
+void checkPassword(const QFileInfo &file, const classdb::Verifier &v, const QString &password)
+{
+    const QByteArray key = verifiedKey(file, v, password);
+    {
+        QMutexLocker lock(&g_verifiedMutex);
+        if (g_verified.contains(key))
+            return;
+    }
+    if (!classdb::checkVerifier(v, password))
+        throw wrongPassword();
+    QMutexLocker lock(&g_verifiedMutex);
+    g_verified.insert(key);
+}
+
+} // namespace kel::detail
