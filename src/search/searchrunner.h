@@ -1,9 +1,9 @@
 #pragma once
 
+#include "data/recordset.h"
+
 #include <QObject>
 #include <QString>
-
-#include "data/recordset.h"
 
 class QLineEdit;
 

@@ -9,7 +9,6 @@
 #include "controls/flexgrid.h"
 #include "controls/treeview.h"
 #include "search/frmkelsearch.h"
-#include "search/searchrunner.h"
 #include "search/searchtextbox.h"
 
 #include <QComboBox>

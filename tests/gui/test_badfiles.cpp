@@ -12,7 +12,6 @@
 #include "controls/treeview.h"
 #include "data/apppaths.h"
 #include "search/frmkelsearch.h"
-#include "search/searchrunner.h"
 #include "search/searchtextbox.h"
 
 #include <QApplication>
