@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -103,8 +105,10 @@ private:
 void TreeNode::setText(const QString &text)
 {
     m_text = text;
-    if (m_tree)
+    if (m_tree) {
         m_tree->nodeChanged(this);
+        m_tree->textChanged(this);
+    }
 }
 
 int TreeNode::tagValue(bool *ok) const
@@ -210,19 +214,30 @@ TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_model(new TreeModel(t
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(true);
     setIconSize(QSize(16, 16));
-    // Long class names scroll sideways instead of being cut short.
+    // Long class names scroll sideways instead of being cut short: the one
+    // column is as wide as the widest shown node, and the view scrolls by pixels
+    // (by whole columns there would be nothing to scroll).
     setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     header()->setStretchLastSection(false);
+    m_charWidths.setFont(font());
 
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        TreeNode *n = nodeAt(index);
+        if (!n)
+            return;
+        noteShownBelow(n);
         if (!m_quietExpansion)
-            if (TreeNode *n = nodeAt(index))
-                emit Expand(n);
+            emit Expand(n);
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
+        TreeNode *n = nodeAt(index);
+        if (!n)
+            return;
+        m_widthStale = true;
+        columnMayShrink();
         if (!m_quietExpansion)
-            if (TreeNode *n = nodeAt(index))
-                emit Collapse(n);
+            emit Collapse(n);
     });
 }
 
@@ -312,7 +327,10 @@ TreeNode *TreeView::Add(TreeNode *relative, int relationship, const QString &key
     m_byKey.insert(key, node);
     if (!appendLater)
         m_model->endInsertRows();
-    noteTextWidth(node);
+    if (m_updateDepth > 0)
+        m_fresh.append(node);
+    else if (isShown(node))
+        noteShown(node);
 
     if (error)
         error->clear();
@@ -378,6 +396,9 @@ bool TreeView::Remove(int index)
             m_pendingEnsure = nullptr;
         if (n == m_pendingSelected)
             m_pendingSelected = nullptr;
+        // Only the loss of the widest node can make the column narrower.
+        if (n->m_width >= m_widestShown && m_widestShown > 0)
+            m_widthStale = true;
         first = std::min(first, n->m_index - 1);
         n->m_tree = nullptr; // marks it for the sweep below
     }
@@ -391,6 +412,8 @@ bool TreeView::Remove(int index)
                   m_nodes.end());
     renumberFrom(first);
 
+    if (!m_fresh.isEmpty())
+        m_fresh.removeIf([](const TreeNode *n) { return n->m_tree == nullptr; });
     m_model->endRemoveRows();
     qDeleteAll(removed);
 
@@ -404,6 +427,7 @@ bool TreeView::Remove(int index)
             m_quietExpansion = false;
         }
     }
+    columnMayShrink();
     return true;
 }
 
@@ -419,6 +443,10 @@ void TreeView::Clear()
     m_byKey.clear();
     m_model->endResetModel();
     qDeleteAll(all);
+    m_fresh.clear();
+    m_widthStale = false;
+    m_widestShown = 0;
+    fitColumn();
 }
 
 TreeNode *TreeView::SelectedItem() const
@@ -446,6 +474,11 @@ void TreeView::endUpdate()
     if (m_updateDepth == 0 || --m_updateDepth > 0)
         return;
     announceAppends();
+    noteFreshNodes();
+    if (m_widthStale)
+        remeasureShown();
+    if (m_fitDue)
+        fitColumn();
     TreeNode *target = m_pendingEnsure;
     const bool currentMoved = m_currentMoved;
     m_pendingEnsure = nullptr;
@@ -581,36 +614,163 @@ void TreeView::keyReleaseEvent(QKeyEvent *event)
         emit KeyUp(event->key(), event->modifiers());
 }
 
-// The column grows with the widest node text seen, so long names scroll sideways;
-// measuring one text per added node is far cheaper than re-measuring the tree.
-void TreeView::noteTextWidth(const TreeNode *node)
+int TreeView::indentOf(const TreeNode *node) const
 {
-    int depth = 0;
-    for (const TreeNode *p = node->Parent(); p; p = p->Parent())
-        ++depth;
-    // An estimate from the character widths is enough for the scroll extent and
-    // spares shaping every text.
-    if (font() != m_measuredFont) {
-        m_measuredFont = font();
-        const QFontMetrics fm(m_measuredFont);
-        m_narrowWidth = fm.horizontalAdvance(QLatin1Char('M'));
-        m_wideWidth = fm.horizontalAdvance(QChar(0x4E2D));
+    int levels = rootIsDecorated() ? 1 : 0;
+    for (const TreeNode *p = node->m_parent; p; p = p->m_parent)
+        ++levels;
+    return levels * indentation();
+}
+
+int TreeView::measure(TreeNode *node)
+{
+    if (node->m_width < 0) {
+        if (m_itemMargins < 0) {
+            // The picture and the text each get a margin on both sides.
+            m_itemMargins = 4 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+        }
+        node->m_width = indentOf(node) + iconSize().width() + m_itemMargins
+                        + m_charWidths.width(node->m_text);
     }
-    int textWidth = 0;
-    for (QChar c : node->Text())
-        textWidth += c.unicode() >= 0x2E80 ? m_wideWidth : m_narrowWidth;
-    const int width = (depth + 1) * indentation() + iconSize().width() + textWidth + 16;
-    if (width > m_contentWidth) {
-        m_contentWidth = width;
-        fitColumn();
+    return node->m_width;
+}
+
+bool TreeView::isShown(const TreeNode *node) const
+{
+    for (const TreeNode *p = node->m_parent; p; p = p->m_parent)
+        if (!isExpanded(indexOf(p)))
+            return false;
+    return true;
+}
+
+void TreeView::noteShown(TreeNode *node)
+{
+    const int width = measure(node);
+    if (width > m_widestShown) {
+        m_widestShown = width;
+        if (m_updateDepth > 0)
+            m_fitDue = true;
+        else
+            fitColumn();
     }
+}
+
+void TreeView::noteShownBelow(TreeNode *node)
+{
+    if (!isShown(node))
+        return;
+    QList<TreeNode *> pending = node->m_children;
+    while (!pending.isEmpty()) {
+        TreeNode *n = pending.takeLast();
+        noteShown(n);
+        if (!n->m_children.isEmpty() && isExpanded(indexOf(n)))
+            pending.append(n->m_children);
+    }
+}
+
+void TreeView::noteFreshNodes()
+{
+    // Nodes come in runs below one parent: whether the parent is open is asked once a run.
+    const TreeNode *parent = nullptr;
+    bool shown = false;
+    bool first = true;
+    for (TreeNode *n : std::as_const(m_fresh)) {
+        if (n->m_width >= 0)
+            continue; // measured when its parent opened
+        if (first || n->m_parent != parent) {
+            first = false;
+            parent = n->m_parent;
+            shown = isShown(n);
+        }
+        if (shown)
+            noteShown(n);
+    }
+    m_fresh.clear();
+}
+
+void TreeView::remeasureShown()
+{
+    m_widthStale = false;
+    m_widestShown = 0;
+    m_fitDue = true;
+    QList<TreeNode *> pending = m_roots;
+    while (!pending.isEmpty()) {
+        TreeNode *n = pending.takeLast();
+        m_widestShown = std::max(m_widestShown, measure(n));
+        if (!n->m_children.isEmpty() && isExpanded(indexOf(n)))
+            pending.append(n->m_children);
+    }
+}
+
+void TreeView::columnMayShrink()
+{
+    if (m_updateDepth > 0 || !m_widthStale)
+        return;
+    remeasureShown();
+    fitColumn();
+}
+
+void TreeView::textChanged(TreeNode *node)
+{
+    if (node->m_width >= m_widestShown && m_widestShown > 0)
+        m_widthStale = true;
+    node->m_width = -1;
+    if (m_updateDepth > 0) {
+        m_fresh.append(node);
+        return;
+    }
+    if (isShown(node))
+        noteShown(node);
+    columnMayShrink();
 }
 
 void TreeView::fitColumn()
 {
-    const int width = std::max(m_contentWidth, viewport()->width());
+    m_fitDue = false;
+    const int width = std::max(m_widestShown, viewport()->width());
     if (header()->sectionSize(0) != width)
         header()->resizeSection(0, width);
+}
+
+void TreeView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QTreeView::scrollTo(index, hint);
+    TreeNode *node = nodeAt(index);
+    if (!node || m_updateDepth > 0)
+        return;
+    const QRect rect = visualRect(index); // starts right of the indentation
+    if (!rect.isValid())
+        return;
+    const int left = rect.left() + header()->offset();
+    const int right = left + measure(node) - indentOf(node);
+    QScrollBar *bar = horizontalScrollBar();
+    const int view = viewport()->width();
+    int value = bar->value();
+    if (right - left > view || left < value)
+        value = left;
+    else if (right > value + view)
+        value = right - view;
+    // A column that has just grown may not have reached the scroll bar yet.
+    if (value > bar->maximum())
+        updateGeometries();
+    bar->setValue(value);
+}
+
+void TreeView::changeEvent(QEvent *event)
+{
+    QTreeView::changeEvent(event);
+    if (event->type() != QEvent::FontChange && event->type() != QEvent::StyleChange)
+        return;
+    m_charWidths.setFont(font());
+    m_itemMargins = -1;
+    for (TreeNode *n : std::as_const(m_nodes))
+        n->m_width = -1;
+    if (m_updateDepth > 0) {
+        m_widthStale = true;
+        return;
+    }
+    remeasureShown();
+    fitColumn();
 }
 
 void TreeView::resizeEvent(QResizeEvent *event)

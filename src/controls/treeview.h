@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imagelist.h"
+#include "textwidth.h"
 
 #include <QHash>
 #include <QList>
@@ -54,6 +55,7 @@ private:
     QIcon m_icon;
     int m_index = 0;
     int m_row = 0; // position among its parent's children (or the top-level nodes)
+    int m_width = -1; // width the node needs, indentation included; -1 until it was first shown
 };
 
 // A tree view with keyed nodes: keys are unique over the whole tree and may not
@@ -127,6 +129,10 @@ public:
     TreeNode *nodeAt(const QModelIndex &index) const;
     void nodeChanged(TreeNode *node);
 
+    // Scrolls vertically as the view does, and sideways so that the node's
+    // picture and text are in view (their start, when they are wider than the view).
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     // A left click anywhere in the tree, raised on release after the selection moved.
     void Click();
@@ -144,17 +150,32 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
 
 private:
     void renumberFrom(int position);
-    void noteTextWidth(const TreeNode *node);
+    // The column is kept as wide as the widest shown node: nodes are measured
+    // once, when they are first shown, and only a node that goes out of sight
+    // (a collapse, a removal) makes the tree look again at the shown nodes'
+    // stored widths.
+    int measure(TreeNode *node);
+    int indentOf(const TreeNode *node) const;
+    void textChanged(TreeNode *node);
+    bool isShown(const TreeNode *node) const;
+    void noteShown(TreeNode *node);
+    void noteShownBelow(TreeNode *node);
+    void noteFreshNodes();
+    void remeasureShown();
     void fitColumn();
-    int m_contentWidth = 0;
-    QFont m_measuredFont;
-    int m_narrowWidth = 0;
-    int m_wideWidth = 0;
+    void columnMayShrink();
+    CharWidths m_charWidths;
+    int m_itemMargins = -1;
+    int m_widestShown = 0;
+    bool m_widthStale = false;    // a shown node went out of sight
+    bool m_fitDue = false;        // inside an update: the column is fitted at its end
+    QList<TreeNode *> m_fresh;    // added inside an update, not yet looked at
     void forgetSubtree(TreeNode *node, QList<TreeNode *> &removed);
 
     TreeModel *m_model;

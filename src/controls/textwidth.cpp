@@ -1,0 +1,44 @@
+#include "textwidth.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
+
+void CharWidths::setFont(const QFont &font)
+{
+    if (m_ready && font == m_font)
+        return;
+    m_font = font;
+    m_ready = true;
+    m_asciiKnown.fill(false);
+    m_other.clear();
+}
+
+qreal CharWidths::advance(char16_t c)
+{
+    if (c < 128) {
+        if (!m_asciiKnown[c]) {
+            m_ascii[c] = QFontMetricsF(m_font).horizontalAdvance(QChar(c));
+            m_asciiKnown[c] = true;
+        }
+        return m_ascii[c];
+    }
+    auto it = m_other.constFind(c);
+    if (it == m_other.constEnd())
+        it = m_other.insert(c, QFontMetricsF(m_font).horizontalAdvance(QChar(c)));
+    return it.value();
+}
+
+int CharWidths::width(QStringView text)
+{
+    if (!m_ready)
+        setFont(QFont());
+    qreal sum = 0;
+    for (const QChar c : text) {
+        // Characters outside the basic plane come in pairs that only make sense together.
+        if (c.isSurrogate())
+            return int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(text.toString()))) + 1;
+        sum += advance(c.unicode());
+    }
+    return int(std::ceil(sum)) + 1;
+}
