@@ -94,6 +94,9 @@ void frmKELHelp::buildControls()
     TreeView1 = place(new TreeView(this), "TreeView1", 0, 1080, 3855, 6430);
     TreeView1->setImageList(clc::classTreeImages());
     MSHFlexGrid2 = place(new FlexGrid(this), "MSHFlexGrid2", 3915, 1080, 6375, 4575);
+    // Long codes widen their column at the cost of the name column.
+    MSHFlexGrid2->setColFit(0, FlexGrid::ColFit::FitText);
+    MSHFlexGrid2->setColFit(1, FlexGrid::ColFit::FillRest);
     Text1 = place(new RichTextBox(this), "Text1", 3920, 5720, 6375, 1815);
 
     imgSplitter = place(new SplitterHandle(Qt::Vertical, this), "imgSplitter", 3840, 1080, 135, 6585);

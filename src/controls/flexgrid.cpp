@@ -8,6 +8,9 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -197,6 +200,8 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridMo
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Cut texts end in an ellipsis; their whole text shows as a tooltip.
+    setTextElideMode(Qt::ElideRight);
 
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -228,17 +233,82 @@ int FlexGrid::headerTextWidth(const QString &text) const
 void FlexGrid::applyColumnLayout()
 {
     // Widths of columns dropped by a binding are kept for when they come back.
-    if (m_colTwips.size() < m_model->cols())
-        m_colTwips.resize(m_model->cols(), -1.0);
-    for (int c = 0; c < m_model->cols(); ++c) {
+    const int cols = m_model->cols();
+    if (m_colTwips.size() < cols)
+        m_colTwips.resize(cols, -1.0);
+    QList<int> widths(cols, 0);
+    for (int c = 0; c < cols; ++c) {
         const double twips = m_colTwips.at(c);
-        if (twips == 0) {
+        if (twips > 0)
+            widths[c] = colFit(c) == ColFit::FitText ? std::max(Twips::toPx(twips), widestText(c))
+                                                     : Twips::toPx(twips);
+        else if (twips < 0)
+            widths[c] = headerTextWidth(m_model->headers.at(c));
+    }
+    // A column that fills the rest gets what the others leave of the visible width.
+    for (int c = 0; c < cols; ++c) {
+        if (m_colTwips.at(c) <= 0 || colFit(c) != ColFit::FillRest)
+            continue;
+        int others = 0;
+        for (int o = 0; o < cols; ++o)
+            if (o != c)
+                others += widths.at(o);
+        const int rest = visibleWidth() - others;
+        widths[c] = std::max(headerTextWidth(m_model->headers.at(c)), std::min(widths.at(c), rest));
+    }
+    for (int c = 0; c < cols; ++c) {
+        if (m_colTwips.at(c) == 0) {
             setColumnHidden(c, true);
             continue;
         }
         setColumnHidden(c, false);
-        setColumnWidth(c, twips > 0 ? Twips::toPx(twips) : headerTextWidth(m_model->headers.at(c)));
+        setColumnWidth(c, widths.at(c));
     }
+}
+
+void FlexGrid::setColFit(int col, ColFit fit)
+{
+    if (col < 0)
+        return;
+    if (m_colFit.size() <= col)
+        m_colFit.resize(col + 1, ColFit::Fixed);
+    m_colFit[col] = fit;
+    layoutColumns();
+}
+
+int FlexGrid::cellMargins() const
+{
+    // The text's margin on both sides, the grid line and a pixel to spare.
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+}
+
+int FlexGrid::widestText(int col)
+{
+    if (m_textWidths.size() < m_model->cols())
+        m_textWidths.resize(m_model->cols(), -1);
+    int &widest = m_textWidths[col];
+    if (widest < 0) {
+        // Each character is measured once; a long listing costs a sum per row.
+        m_charWidths.setFont(font());
+        int text = 0;
+        for (int r = 0; r < m_model->dataRows; ++r)
+            text = std::max(text, m_charWidths.width(m_model->text(r, col)));
+        widest = text + cellMargins();
+    }
+    return widest;
+}
+
+int FlexGrid::visibleWidth() const
+{
+    // Worked out from the grid's own size, so that it holds before the view
+    // has laid itself out after a load.
+    int width = contentsRect().width();
+    const int rowsHeight = m_model->dataRows * verticalHeader()->defaultSectionSize();
+    const int room = contentsRect().height() - horizontalHeader()->sizeHint().height();
+    const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
+    if (policy == Qt::ScrollBarAlwaysOn || (policy == Qt::ScrollBarAsNeeded && rowsHeight > room))
+        width -= verticalScrollBar()->sizeHint().width();
+    return width;
 }
 
 void FlexGrid::setFormatString(const QString &format)
@@ -395,6 +465,7 @@ void FlexGrid::endUpdate()
 
 void FlexGrid::beginReset()
 {
+    m_textWidths.clear();
     if (m_updateDepth == 0)
         m_model->beginResetModel();
     else if (!m_resetOpen) {
@@ -473,6 +544,11 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
         return;
     }
     m_model->edits.insert(FlexGridModel::cellKey(row - 1, col), text);
+    if (col < m_textWidths.size() && m_textWidths.at(col) >= 0) {
+        m_textWidths[col] = -1;
+        if (colFit(col) == ColFit::FitText)
+            layoutColumns();
+    }
     if (!m_resetOpen)
         m_model->cellChanged(row - 1, col);
 }
@@ -595,4 +671,37 @@ bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
         emitMouseDown(mouse, horizontalHeader()->viewport()->mapTo(this, mouse->position().toPoint()));
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void FlexGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    if (m_colFit.contains(ColFit::FillRest))
+        layoutColumns();
+}
+
+void FlexGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_textWidths.clear();
+        layoutColumns();
+    }
+}
+
+bool FlexGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? m_model->text(index.row(), index.column()) : QString();
+    if (!text.isEmpty()
+        && fontMetrics().horizontalAdvance(text) + cellMargins() > columnWidth(index.column())) {
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gridsource.h"
+#include "textwidth.h"
 
 #include <QColor>
 #include <QFont>
@@ -53,6 +54,14 @@ public:
     // default, shows text left and vertically centred.
     int ColAlignment(int col) const;
     void setColAlignment(int col, int alignment); // 4: centred both ways
+    // How a column that was given a width follows what it shows. Fixed: the
+    // width given. FitText: the width given, wider when a text of the column
+    // needs more. FillRest: the width given, narrower when the other columns
+    // leave less of the grid's visible width, but never narrower than its
+    // header text. The setting stays through clearing, rebinding and format strings.
+    enum class ColFit { Fixed, FitText, FillRest };
+    void setColFit(int col, ColFit fit);
+    ColFit colFit(int col) const { return m_colFit.value(col, ColFit::Fixed); }
     void setCellBackColor(const QColor &color); // of the current cell
     QColor cellBackColor(int row, int col) const;
     void Refresh();
@@ -79,6 +88,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    // A cell cut short by its column shows its whole text as a tooltip.
+    bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -90,6 +103,9 @@ private:
     void layoutColumns();
     void moveCurrentCell();
     void emitMouseDown(const QMouseEvent *event, const QPoint &posInGrid);
+    int widestText(int col);
+    int cellMargins() const;
+    int visibleWidth() const;
 
     FlexGridModel *m_model;
     int m_row = 0;
@@ -100,6 +116,10 @@ private:
     QString m_format;
     // Per column: the width in twips last given (negative: as wide as the header text).
     QList<double> m_colTwips;
+    QList<ColFit> m_colFit;
+    // Per column: the widest text in pixels, cell margins included (-1: not measured since the last change).
+    QList<int> m_textWidths;
+    CharWidths m_charWidths;
     int m_updateDepth = 0;
     bool m_resetOpen = false;
     bool m_layoutDue = false;

@@ -35,6 +35,9 @@ frmKELsearch::frmKELsearch(QWidget *parent) : QWidget(parent, Qt::Window)
     Frame1 = place(new QFrame(Picture1), "Frame1", 120, 0, 6015, 5895);
     Frame1->setFrameShape(QFrame::StyledPanel);
     MSHFlexGrid1 = place(new FlexGrid(Frame1), "MSHFlexGrid1", 120, 240, 5775, 5535);
+    // Long codes widen their column at the cost of the name column.
+    MSHFlexGrid1->setColFit(0, FlexGrid::ColFit::FitText);
+    MSHFlexGrid1->setColFit(1, FlexGrid::ColFit::FillRest);
     Command1_0 = place(new QPushButton(QStringLiteral("退出(&Q)"), Picture1), "Command1(0)", 6240, 5520, 1095, 375);
     Command1_1 = place(new QPushButton(QStringLiteral("返回(&R)"), Picture1), "Command1(1)", 6240, 120, 1095, 375);
     Label1 = place(new QLabel(QStringLiteral("共有记录数："), Picture1), "Label1", 6240, 720, 1095, 255);
