@@ -304,7 +304,9 @@ int FlexGrid::visibleWidth() const
     // has laid itself out after a load.
     int width = contentsRect().width();
     const int rowsHeight = m_model->dataRows * verticalHeader()->defaultSectionSize();
-    const int room = contentsRect().height() - horizontalHeader()->sizeHint().height();
+    if (m_headerHeight < 0)
+        m_headerHeight = horizontalHeader()->sizeHint().height();
+    const int room = contentsRect().height() - m_headerHeight;
     const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
     if (policy == Qt::ScrollBarAlwaysOn || (policy == Qt::ScrollBarAsNeeded && rowsHeight > room))
         width -= verticalScrollBar()->sizeHint().width();
@@ -685,6 +687,7 @@ void FlexGrid::changeEvent(QEvent *event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_textWidths.clear();
+        m_headerHeight = -1;
         layoutColumns();
     }
 }

@@ -120,6 +120,7 @@ private:
     // Per column: the widest text in pixels, cell margins included (-1: not measured since the last change).
     QList<int> m_textWidths;
     CharWidths m_charWidths;
+    mutable int m_headerHeight = -1; // the header row's height, for the room left to data rows
     int m_updateDepth = 0;
     bool m_resetOpen = false;
     bool m_layoutDue = false;

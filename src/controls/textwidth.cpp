@@ -11,6 +11,7 @@ void CharWidths::setFont(const QFont &font)
     m_font = font;
     m_ready = true;
     m_asciiKnown.fill(false);
+    m_ideograph = -1;
     m_other.clear();
 }
 
@@ -22,6 +23,12 @@ qreal CharWidths::advance(char16_t c)
             m_asciiKnown[c] = true;
         }
         return m_ascii[c];
+    }
+    // CJK ideographs share one advance in the fonts that carry them: measured once.
+    if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF)) {
+        if (m_ideograph < 0)
+            m_ideograph = QFontMetricsF(m_font).horizontalAdvance(QChar(0x4E2D));
+        return m_ideograph;
     }
     auto it = m_other.constFind(c);
     if (it == m_other.constEnd())

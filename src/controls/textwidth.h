@@ -25,5 +25,6 @@ private:
     bool m_ready = false;
     std::array<qreal, 128> m_ascii{};
     std::array<bool, 128> m_asciiKnown{};
+    qreal m_ideograph = -1;
     QHash<char16_t, qreal> m_other;
 };

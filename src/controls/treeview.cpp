@@ -724,27 +724,44 @@ void TreeView::textChanged(TreeNode *node)
     columnMayShrink();
 }
 
+int TreeView::visibleWidth() const
+{
+    // The view shows or hides its vertical scroll bar only after its rows have
+    // been laid out; the width counts the bar as soon as the rows need it.
+    int width = viewport()->width();
+    const QScrollBar *bar = verticalScrollBar();
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && bar->maximum() > bar->minimum()
+        && !bar->isVisibleTo(this))
+        width -= bar->sizeHint().width();
+    return width;
+}
+
 void TreeView::fitColumn()
 {
     m_fitDue = false;
-    const int width = std::max(m_widestShown, viewport()->width());
+    const int width = std::max(m_widestShown, visibleWidth());
     if (header()->sectionSize(0) != width)
         header()->resizeSection(0, width);
 }
 
 void TreeView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
-    QTreeView::scrollTo(index, hint);
     TreeNode *node = nodeAt(index);
-    if (!node || m_updateDepth > 0)
-        return;
-    const QRect rect = visualRect(index); // starts right of the indentation
-    if (!rect.isValid())
-        return;
+    QRect rect = node && m_updateDepth == 0 ? visualRect(index) : QRect(); // starts right of the indentation
+    // The view puts the column's left edge in view as well; for a row already in
+    // view that is a jump sideways and back, so only the sideways part below runs.
+    if (!rect.isValid() || hint != EnsureVisible || rect.top() < 0 || rect.bottom() >= viewport()->height()) {
+        QTreeView::scrollTo(index, hint);
+        if (!node || m_updateDepth > 0)
+            return;
+        rect = visualRect(index);
+        if (!rect.isValid())
+            return;
+    }
     const int left = rect.left() + header()->offset();
     const int right = left + measure(node) - indentOf(node);
     QScrollBar *bar = horizontalScrollBar();
-    const int view = viewport()->width();
+    const int view = visibleWidth();
     int value = bar->value();
     if (right - left > view || left < value)
         value = left;

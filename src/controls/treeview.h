@@ -169,6 +169,7 @@ private:
     void noteFreshNodes();
     void remeasureShown();
     void fitColumn();
+    int visibleWidth() const;
     void columnMayShrink();
     CharWidths m_charWidths;
     int m_itemMargins = -1;

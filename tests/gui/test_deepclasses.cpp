@@ -118,6 +118,7 @@ void TestDeepClasses::treeColumnReachesTheLocatedNode()
     QVERIFY2(deep > viewWidth, qPrintable(QString::number(deep)));
     QVERIFY2(deep >= widestShown(tree),
              qPrintable(QStringLiteral("%1 < %2").arg(deep).arg(widestShown(tree))));
+    QVERIFY(tree->verticalScrollBar()->isVisible());
     QVERIFY(tree->horizontalScrollBar()->isVisible());
     QVERIFY(tree->horizontalScrollBar()->value() > 0);
     checkSelectedInView(tree);
