@@ -12,10 +12,12 @@
 #include <QJsonParseError>
 #include <QSet>
 #include <QStringDecoder>
+#include <QStringTokenizer>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -455,6 +457,8 @@ void summarize(const QList<ClassRow> &rows, const QString &output, ImportResult 
         if (row.status != 1)
             ++result->notInUse;
         ++codeCounts[row.code];
+        if (isAuxiliaryTable(row.table))
+            ++result->auxiliaryRows;
     }
     result->rows = int(rows.size());
     for (auto it = codeCounts.cbegin(); it != codeCounts.cend(); ++it) {
@@ -467,11 +471,13 @@ void summarize(const QList<ClassRow> &rows, const QString &output, ImportResult 
     result->summary = QStringLiteral("%1 rows written to %2\n"
                                      "classes per level: %3\n"
                                      "classes not in use: %4\n"
-                                     "codes occurring more than once: %5\n")
+                                     "codes occurring more than once: %5\n"
+                                     "classes of the auxiliary tables: %6\n")
                           .arg(result->rows)
                           .arg(QDir::toNativeSeparators(output), levels.join(QLatin1String(", ")))
                           .arg(result->notInUse)
-                          .arg(result->duplicateCodes);
+                          .arg(result->duplicateCodes)
+                          .arg(result->auxiliaryRows);
 }
 
 ImportResult importRows(const QList<ClassRow> &rows, const QString &output, const QString &password)
@@ -548,58 +554,113 @@ ImportResult importJsonText(const QByteArray &json, const QString &output, const
     return importRows(rows, output, password);
 }
 
-ImportResult importFile(const QString &input, const QString &output, const QString &password)
+namespace {
+
+const QString kPartialMark = QStringLiteral("# auxiliary tables: partial");
+
+// Reads one source file into rows; *partial tells whether its header marks its
+// auxiliary tables as a partial selection. Faults name the file.
+bool readSourceFile(const QString &input, QList<ClassRow> *rows, bool *partial, QString *error)
 {
-    ImportResult result;
+    *partial = false;
     QFile file(input);
     if (!QFileInfo(input).isFile()) {
-        result.error = QFileInfo::exists(input) ? QStringLiteral("'%1' is not a file").arg(input)
-                                                : QStringLiteral("cannot find '%1'").arg(input);
-        return result;
+        *error = QFileInfo::exists(input) ? QStringLiteral("'%1' is not a file").arg(input)
+                                          : QStringLiteral("cannot find '%1'").arg(input);
+        return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("cannot read '%1': %2").arg(input, file.errorString());
-        return result;
+        *error = QStringLiteral("cannot read '%1': %2").arg(input, file.errorString());
+        return false;
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFile::NoError) {
-        result.error = QStringLiteral("cannot read '%1': %2").arg(input, file.errorString());
-        return result;
+        *error = QStringLiteral("cannot read '%1': %2").arg(input, file.errorString());
+        return false;
     }
 
-    // Faults of the input name the input; faults of writing name the output.
     const QString shownInput = QDir::toNativeSeparators(input);
-    QList<ClassRow> rows;
     if (input.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
-        if (!parseJsonText(data, &rows, &result.error)) {
-            result.error = QStringLiteral("%1: %2").arg(shownInput, result.error);
-            return result;
+        if (!parseJsonText(data, rows, error)) {
+            *error = QStringLiteral("%1: %2").arg(shownInput, *error);
+            return false;
         }
-        return importRows(rows, output, password);
+        return true;
     }
 
     // Text must be UTF-8 throughout; name the first line that is not.
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(data);
     if (decoder.hasError()) {
-        result.error = QStringLiteral("%1: not UTF-8 text").arg(shownInput);
+        *error = QStringLiteral("%1: not UTF-8 text").arg(shownInput);
         const QList<QByteArray> lines = data.split('\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
             QStringDecoder lineDecoder(QStringDecoder::Utf8);
             (void)QString(lineDecoder.decode(lines[i]));
             if (lineDecoder.hasError()) {
-                result.error = QStringLiteral("%1: %2").arg(
+                *error = QStringLiteral("%1: %2").arg(
                     shownInput, lineError(int(i + 1), QStringLiteral("not UTF-8 text")));
                 break;
             }
         }
-        return result;
+        return false;
     }
-    if (!parseTsvText(text, &rows, &result.error)) {
-        result.error = QStringLiteral("%1: %2").arg(shownInput, result.error);
-        return result;
+    if (!parseTsvText(text, rows, error)) {
+        *error = QStringLiteral("%1: %2").arg(shownInput, *error);
+        return false;
     }
-    return importRows(rows, output, password);
+    for (QStringView line : QStringTokenizer(text, QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.trimmed().compare(kPartialMark, Qt::CaseInsensitive) == 0) {
+            *partial = true;
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ImportResult importFile(const QString &input, const QString &output, const QString &password)
+{
+    return importFiles(input, {}, output, password);
+}
+
+ImportResult importFiles(const QString &input, const QStringList &auxiliaryInputs, const QString &output,
+                         const QString &password)
+{
+    ImportResult result;
+    QList<ClassRow> rows;
+    bool partial = false;
+    if (!readSourceFile(input, &rows, &partial, &result.error))
+        return result;
+    bool anyPartial = partial && std::any_of(rows.cbegin(), rows.cend(), [](const ClassRow &row) {
+                          return isAuxiliaryTable(row.table);
+                      });
+    for (const QString &auxInput : auxiliaryInputs) {
+        QList<ClassRow> more;
+        if (!readSourceFile(auxInput, &more, &partial, &result.error))
+            return result;
+        const qsizetype before = rows.size();
+        for (const ClassRow &row : std::as_const(more)) {
+            if (isAuxiliaryTable(row.table))
+                rows.append(row);
+        }
+        if (rows.size() == before) {
+            result.error = QStringLiteral("%1: no classes of the auxiliary tables ff1 to ff8")
+                               .arg(QDir::toNativeSeparators(auxInput));
+            return result;
+        }
+        anyPartial = anyPartial || partial;
+    }
+    result = importRows(rows, output, password);
+    if (result.ok && anyPartial) {
+        result.auxiliaryPartial = true;
+        result.summary += QStringLiteral("the auxiliary tables are our own partial selection, "
+                                         "not the complete tables\n");
+    }
+    return result;
 }
 
 } // namespace kel

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // Builds a class database file (kel.dat) from the classification's source data.
 //
@@ -22,6 +23,9 @@
 //    (level 1) its parent code is "ffN", deeper down "ffN" followed by its
 //    parent's code (class "31" below class "3" of table 2: "ff23").
 //
+// A comment line "# auxiliary tables: partial" in tab-separated text marks its
+// auxiliary-table rows as a partial selection; the summary then says so.
+//
 // Every level must be its parent's level plus one. Rows are kept exactly as the
 // source gives them, duplicates included. The file is written anew: it appears
 // complete under its name or not at all.
@@ -36,6 +40,8 @@ struct ImportResult
     QMap<int, int> perLevel;
     int notInUse = 0;       // rows whose status is not 1
     int duplicateCodes = 0; // codes that occur on more than one row
+    int auxiliaryRows = 0;  // rows of the tables ff1 to ff8
+    bool auxiliaryPartial = false; // a source marked its auxiliary tables as partial
 };
 
 // One row of the class table.
@@ -53,6 +59,10 @@ struct ClassRow
 
 // Reads a .json file as a JSON tree and any other file as tab-separated text.
 ImportResult importFile(const QString &input, const QString &output, const QString &password);
+// The classes of input together with the auxiliary-table rows (tables ff1 to
+// ff8) of each of auxiliaryInputs; the other rows of those are left out.
+ImportResult importFiles(const QString &input, const QStringList &auxiliaryInputs, const QString &output,
+                         const QString &password);
 ImportResult importTsvText(const QString &tsvText, const QString &output, const QString &password);
 ImportResult importJsonText(const QByteArray &json, const QString &output, const QString &password);
 

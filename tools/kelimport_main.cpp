@@ -20,9 +20,10 @@ void printErr(const QString &text)
 int usage()
 {
     printErr(QStringLiteral(
-        "usage: kelimport [--quiet] [--password PW] <input> <output-kel.dat>\n"
+        "usage: kelimport [--quiet] [--password PW] [--auxiliary FILE]... <input> <output-kel.dat>\n"
         "  <input>  a .json tree of classes, or tab-separated UTF-8 text with the columns\n"
         "           code, name, level, parent code, status, table, notes, subject terms\n"
+        "  --auxiliary FILE  adds the classes of the auxiliary tables (ff1 to ff8) of FILE\n"
         "  --password PW  the database password (default: $VELMORA_DB_PASSWORD or the built-in one)\n"
         "  --quiet        print nothing but errors\n"));
     return 2;
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     bool havePassword = false;
     QString password;
     QStringList files;
+    QStringList auxiliary;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
@@ -52,6 +54,10 @@ int main(int argc, char *argv[])
         } else if (a.startsWith(QLatin1String("--password="))) {
             password = a.mid(int(qstrlen("--password=")));
             havePassword = true;
+        } else if (a == QLatin1String("--auxiliary")) {
+            if (i + 1 >= args.size())
+                return usage();
+            auxiliary << args[++i];
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             usage();
             return 0;
@@ -70,7 +76,7 @@ int main(int argc, char *argv[])
     if (!havePassword)
         password = kel::databasePassword();
 
-    const kel::ImportResult result = kel::importFile(files[0], files[1], password);
+    const kel::ImportResult result = kel::importFiles(files[0], auxiliary, files[1], password);
     if (!result.ok) {
         printErr(QStringLiteral("kelimport: %1\n").arg(result.error));
         return 1;

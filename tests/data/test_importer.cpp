@@ -104,6 +104,7 @@ private slots:
     void reimportReplaces();
     void commandLine();
     void publicDataSet();
+    void defaultDataFile();
 };
 
 void TestImporter::tsvRowByRow()
@@ -410,6 +411,22 @@ void TestImporter::commandLine()
     QVERIFY(!error.contains(secret));
     QCOMPARE(dirEntries(empty.path()), QStringList());
 
+    // Auxiliary tables from a second source: its main-table rows stay out, and
+    // a source marked partial is named so in the summary.
+    const QString aux = in.filePath(QStringLiteral("aux.tsv"));
+    writeFile(aux, "# auxiliary tables: partial\nZ\t综合性图书\t1\t\t1\tbaseclass\n"
+                   "-0\t理论与方法论\t1\tff1\t1\tff1\n1\t世界\t1\tff2\t1\tff2\n");
+    p.start(kelimport, {QStringLiteral("--password"), secret, QStringLiteral("--auxiliary"), aux,
+                        fixturePath(QStringLiteral("data_import.json")), target});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString withAux = QString::fromLocal8Bit(p.readAllStandardOutput());
+    QVERIFY2(withAux.contains(QStringLiteral("14 rows")), qPrintable(withAux));
+    QVERIFY(withAux.contains(QStringLiteral("auxiliary tables: 2")));
+    QVERIFY(withAux.contains(QStringLiteral("our own partial selection")));
+    QCOMPARE(readRows(target).last().mid(0, 6),
+             QStringList({"1", "世界", "#1", "ff2", "#1", "ff2"}));
+
     p.start(kelimport, {target});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 2);
@@ -419,8 +436,6 @@ void TestImporter::commandLine()
 void TestImporter::publicDataSet()
 {
     const QString input = QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json");
-    if (!QFile::exists(input))
-        QSKIP("the public data set is not available");
 
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("kel.dat"));
@@ -479,6 +494,43 @@ void TestImporter::publicDataSet()
         QVERIFY2(text.contains(QLatin1String("USING INDEX")) && !text.contains(QLatin1String("SCAN")),
                  qPrintable(sql + QLatin1String(" -> ") + text));
     }
+}
+
+void TestImporter::defaultDataFile()
+{
+    // The kel.dat the build puts beside the program: the whole main table and
+    // every auxiliary-table row of the sample, each in its own table.
+    QList<ClassRow> main;
+    QString error;
+    QFile json(QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json"));
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    QVERIFY2(parseJsonText(json.readAll(), &main, &error), qPrintable(error));
+    QList<ClassRow> sample;
+    QFile tsv(QStringLiteral(VELMORA_SAMPLE_FILE));
+    QVERIFY(tsv.open(QIODevice::ReadOnly));
+    QVERIFY2(parseTsvText(QString::fromUtf8(tsv.readAll()), &sample, &error), qPrintable(error));
+    QMap<QString, int> expected;
+    expected[QStringLiteral("baseclass")] = int(main.size());
+    for (const ClassRow &row : std::as_const(sample)) {
+        if (row.table != QLatin1String("baseclass"))
+            ++expected[row.table];
+    }
+
+    const QString file = QStringLiteral(VELMORA_DEFAULT_DB);
+    QVERIFY2(QFile::exists(file), qPrintable(file));
+    auto connection = Connection::Open(buildConnectionString(buildAppPath(QFileInfo(file).path()),
+                                                             databasePassword()));
+    QVERIFY(connection);
+    const RowTable perTable = connection->query(
+        QStringLiteral("select b_c_cclass, count(*) from b_c group by b_c_cclass"));
+    QMap<QString, int> found;
+    for (int r = 0; r < perTable.rowCount(); ++r)
+        found[perTable.at(r, 0).toString()] = perTable.at(r, 1).toInt();
+    QCOMPARE(found, expected);
+    QCOMPARE(found.value(QStringLiteral("baseclass")), 45835);
+    // Every one of the eight tables but the eighth has classes of its own.
+    for (int n = 1; n <= 7; ++n)
+        QVERIFY2(found.value(QStringLiteral("ff%1").arg(n)) > 0, qPrintable(QString::number(n)));
 }
 
 QTEST_GUILESS_MAIN(TestImporter)

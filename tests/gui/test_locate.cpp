@@ -408,8 +408,6 @@ void TestLocate::codeWithAQuoteIsLocated()
 void TestLocate::deepClassOfTheWholeClassification()
 {
     // The published main table: a class of its deepest level, with "+" in its code.
-    if (!QFile::exists(QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json")))
-        QSKIP("the public data set is not available");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const kel::ImportResult imported = kel::importFile(QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json"),

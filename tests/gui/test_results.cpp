@@ -374,8 +374,6 @@ void TestResults::browserClosedMeanwhile()
 void TestResults::everyClassOfTheClassification()
 {
     const QString json = QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json");
-    if (!QFile::exists(json))
-        QSKIP("the public data set is not available");
     QFile file(json);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QList<kel::ClassRow> rows;

@@ -1,0 +1,12 @@
+# The kel.dat that Velmora opens by default, made beside the executable: the
+# public main table with the auxiliary tables of the bundled sample (our own
+# partial selection).
+set(VELMORA_MAIN_TABLE ${CMAKE_SOURCE_DIR}/resources/data/data.json)
+set(VELMORA_SAMPLE ${CMAKE_SOURCE_DIR}/resources/sample/clc-sample.tsv)
+set(VELMORA_DEFAULT_DB ${CMAKE_BINARY_DIR}/kel.dat)
+add_custom_command(
+  OUTPUT ${VELMORA_DEFAULT_DB}
+  COMMAND kelimport --auxiliary ${VELMORA_SAMPLE} ${VELMORA_MAIN_TABLE} ${VELMORA_DEFAULT_DB}
+  DEPENDS kelimport ${VELMORA_MAIN_TABLE} ${VELMORA_SAMPLE}
+  COMMENT "Building kel.dat from the main table and the sample's auxiliary tables")
+add_custom_target(default_db ALL DEPENDS ${VELMORA_DEFAULT_DB})
