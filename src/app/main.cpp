@@ -1,4 +1,5 @@
 #include "app/jsmainfrm.h"
+#include "controls/qttranslations.h"
 
 #include <QApplication>
 #include <QFont>
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    installQtTranslations();
     // The program ends only through the main window's quit question.
     QApplication::setQuitOnLastWindowClosed(false);
     QFont font = QApplication::font();

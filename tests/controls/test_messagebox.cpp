@@ -1,10 +1,12 @@
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
+#include "controls/qttranslations.h"
 #include "controls/skin.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -18,12 +20,14 @@ struct SeenBox
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QStringList buttonTexts; // by the button's role: Yes/OK first, then No/Cancel
 };
 
 class TestMessageBox : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -51,9 +55,19 @@ private:
             seen->text = box->text();
             seen->icon = box->icon();
             seen->buttons = box->standardButtons();
+            for (auto b : {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No, QMessageBox::Cancel}) {
+                if (QAbstractButton *button = box->button(b))
+                    seen->buttonTexts << button->text().remove(QRegularExpression(QStringLiteral("\\(?&.\\)?")));
+            }
         });
     }
 };
+
+void TestMessageBox::initTestCase()
+{
+    // As at start-up: Qt's own Chinese texts for the standard buttons.
+    QVERIFY(installQtTranslations());
+}
 
 void TestMessageBox::init()
 {
@@ -99,15 +113,18 @@ void TestMessageBox::shapesHaveTheirIconAndButtons_data()
     QTest::addColumn<int>("icon");
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("autoAnswer");
+    QTest::addColumn<QStringList>("buttonTexts");
 
     QTest::newRow("information") << 0 << int(QMessageBox::Information) << int(QMessageBox::Ok)
-                                 << int(QMessageBox::Ok);
-    QTest::newRow("exclamation") << 1 << int(QMessageBox::Warning) << int(QMessageBox::Ok) << int(QMessageBox::Ok);
+                                 << int(QMessageBox::Ok) << QStringList{"确定"};
+    QTest::newRow("exclamation") << 1 << int(QMessageBox::Warning) << int(QMessageBox::Ok) << int(QMessageBox::Ok)
+                                 << QStringList{"确定"};
     QTest::newRow("exclamation ok/cancel") << 2 << int(QMessageBox::Warning)
                                            << int(QMessageBox::Ok | QMessageBox::Cancel)
-                                           << int(QMessageBox::Cancel);
+                                           << int(QMessageBox::Cancel) << QStringList{"确定", "取消"};
     QTest::newRow("information yes/no") << 3 << int(QMessageBox::Information)
-                                        << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No);
+                                        << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No)
+                                        << QStringList{"是", "否"};
 }
 
 void TestMessageBox::shapesHaveTheirIconAndButtons()
@@ -116,6 +133,7 @@ void TestMessageBox::shapesHaveTheirIconAndButtons()
     QFETCH(int, icon);
     QFETCH(int, buttons);
     QFETCH(int, autoAnswer);
+    QFETCH(QStringList, buttonTexts);
 
     MessageBox::setAutoAnswer(true);
     SeenBox seen;
@@ -135,6 +153,7 @@ void TestMessageBox::shapesHaveTheirIconAndButtons()
     QVERIFY(seen.found && seen.visible);
     QCOMPARE(int(seen.icon), icon);
     QCOMPARE(int(seen.buttons), buttons);
+    QCOMPARE(seen.buttonTexts, buttonTexts);
     QCOMPARE(MessageBox::log().size(), 1);
     QCOMPARE(int(MessageBox::log().first().icon), icon);
     QCOMPARE(int(MessageBox::log().first().buttons), buttons);
