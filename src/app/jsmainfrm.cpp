@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,9 +23,13 @@ static void initResources() { Q_INIT_RESOURCE(velmora); }
 
 namespace {
 const QString kQuitQuestion = QStringLiteral("确定退出Velmora吗？（Y/N）");
+const QString kGuideMissing = QStringLiteral("无法打开用户指南：");
+// Where the guide lies: beside the program in the build, below share/ when installed.
+const QStringList kGuidePlaces = {QStringLiteral("help/index.html"),
+                                  QStringLiteral("../../share/velmora/help/index.html")};
 } // namespace
 
-JSMainFrm::JSMainFrm(const QString &programDir, QWidget *parent) : QMainWindow(parent)
+JSMainFrm::JSMainFrm(const QString &programDir, QWidget *parent) : QMainWindow(parent), m_programDir(programDir)
 {
     initResources();
     // Load step: the paths are built, the database is not touched yet.
@@ -99,7 +105,7 @@ JSMainFrm::JSMainFrm(const QString &programDir, QWidget *parent) : QMainWindow(p
             w->hide();
         QCoreApplication::quit();
     };
-    urlOpener = [](const QString &address) { QDesktopServices::openUrl(QUrl(address)); };
+    urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     m_windows = new OpenWindows(this);
 
@@ -123,7 +129,16 @@ void JSMainFrm::showEvent(QShowEvent *event)
 
 frmKELHelp *JSMainFrm::browser() const { return m_windows->browser(); }
 
-QString JSMainFrm::supportAddress() { return QStringLiteral("https://velmora.example/support"); }
+QString JSMainFrm::userGuideFile() const
+{
+    const QDir dir(m_programDir);
+    for (const QString &place : kGuidePlaces) {
+        const QFileInfo guide(dir.filePath(place));
+        if (guide.isFile())
+            return QDir::cleanPath(guide.absoluteFilePath());
+    }
+    return {};
+}
 
 void JSMainFrm::openBrowser() { m_windows->openBrowser(); }
 
@@ -135,8 +150,12 @@ void JSMainFrm::showAbout()
 
 void JSMainFrm::openSupportPage()
 {
-    if (urlOpener)
-        urlOpener(supportAddress());
+    const QString guide = userGuideFile();
+    if (!guide.isEmpty() && urlOpener && urlOpener(QUrl::fromLocalFile(guide)))
+        return;
+    const QString shown = guide.isEmpty() ? QDir(m_programDir).filePath(kGuidePlaces.last()) : guide;
+    MessageBox::exclamation(kGuideMissing + QDir::toNativeSeparators(QDir::cleanPath(shown)),
+                            QStringLiteral("系统提示"));
 }
 
 void JSMainFrm::quitCommand() { close(); }

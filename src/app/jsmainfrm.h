@@ -7,6 +7,7 @@
 
 class QAction;
 class QLabel;
+class QUrl;
 class QWidget;
 class frmKELHelp;
 class OpenWindows;
@@ -23,22 +24,24 @@ public:
     // Menu commands.
     void openBrowser();   // "中图法（四）", F2
     void showAbout();     // "关于系统"
-    void openSupportPage(); // "技术支持"
+    void openSupportPage(); // "技术支持": the user guide
     void quitCommand();   // "退出系统（&Q）"
 
     frmKELHelp *browser() const;
     // The browser, built-ahead and results windows.
     OpenWindows &windows() const { return *m_windows; }
-    static QString supportAddress();
+    // The user guide installed with the program (an HTML page), or empty when
+    // none is found.
+    QString userGuideFile() const;
 
     // Whether a browser window is built while the program is idle, so that F2
     // only has to load the data (on by default).
     void setBuildBrowserAhead(bool ahead);
 
-    // How the program ends after Yes to the quit question, and how a web address
-    // is opened; tests replace them.
+    // How the program ends after Yes to the quit question, and how a page is
+    // opened in the user's web browser (false when it cannot be); tests replace them.
     std::function<void()> quitHandler;
-    std::function<void(const QString &)> urlOpener;
+    std::function<bool(const QUrl &)> urlOpener;
 
     QWidget *Picture1 = nullptr;
     QLabel *Image1 = nullptr;
@@ -54,4 +57,5 @@ private:
     void layoutBanner();
     OpenWindows *m_windows = nullptr;
     bool m_quitting = false;
+    QString m_programDir;
 };

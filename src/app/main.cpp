@@ -1,4 +1,5 @@
 #include "app/jsmainfrm.h"
+#include "app/startcheck.h"
 #include "controls/qttranslations.h"
 
 #include <QApplication>
@@ -18,5 +19,7 @@ int main(int argc, char *argv[])
 
     JSMainFrm mainWindow(QCoreApplication::applicationDirPath());
     mainWindow.show();
+    if (startCheckRequested())
+        runStartCheck(mainWindow);
     return app.exec();
 }

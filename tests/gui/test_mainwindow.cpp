@@ -77,7 +77,7 @@ private slots:
     void setupFailures();
     void missingFileThenRestored();
     void noLevelOneClassOpensAnEmptyWindow();
-    void supportPageOpensWithoutWaiting();
+    void supportOpensTheUserGuide();
     void bannerFollowsTheWindowSize();
 };
 
@@ -443,15 +443,42 @@ void TestMainWindow::noLevelOneClassOpensAnEmptyWindow()
     QCOMPARE(browser->MSHFlexGrid2->Cols() <= 1, true);
 }
 
-void TestMainWindow::supportPageOpensWithoutWaiting()
+void TestMainWindow::supportOpensTheUserGuide()
 {
-    QTemporaryDir empty;
-    guitest::App app(empty.path());
-    QStringList opened;
-    app.main->urlOpener = [&](const QString &address) { opened << address; };
-    app.main->findChild<QAction *>(QStringLiteral("技术支持"))->trigger();
-    QCOMPARE(opened, QStringList({JSMainFrm::supportAddress()}));
+    // Laid out as installed: the program in lib/velmora, the guide in share/velmora/help.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("lib/velmora")));
+    guitest::App app(dir.filePath(QStringLiteral("lib/velmora")));
+    QAction *support = app.main->findChild<QAction *>(QStringLiteral("技术支持"));
+    QList<QUrl> opened;
+    bool opens = true;
+    app.main->urlOpener = [&](const QUrl &url) {
+        opened << url;
+        return opens;
+    };
+
+    // No guide beside the program: the user is told, nothing is opened.
+    support->trigger();
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(guitest::messages().size(), 1);
+    QVERIFY2(guitest::lastMessage().startsWith(QStringLiteral("无法打开用户指南：")), qPrintable(guitest::lastMessage()));
+
+    // The guide the program is installed with, opened as a local page.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("share/velmora/help")));
+    const QString guide = dir.filePath(QStringLiteral("share/velmora/help/index.html"));
+    QFile page(guide);
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.close();
+    guitest::resetMessages();
+    support->trigger();
+    QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(QDir::cleanPath(guide))}));
     QVERIFY(guitest::messages().isEmpty());
+
+    // The web browser cannot be started: said so, naming the page.
+    opens = false;
+    support->trigger();
+    QCOMPARE(guitest::messages().size(), 1);
+    QVERIFY(guitest::lastMessage().endsWith(QDir::toNativeSeparators(QDir::cleanPath(guide))));
 }
 
 void TestMainWindow::bannerFollowsTheWindowSize()

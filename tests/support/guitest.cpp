@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QUrl>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -38,7 +39,7 @@ App::App(const QString &programDir)
     resetMessages();
     main = std::make_unique<JSMainFrm>(programDir);
     main->quitHandler = [this] { ++quitRequests; };
-    main->urlOpener = [](const QString &) {};
+    main->urlOpener = [](const QUrl &) { return true; };
     main->show();
     g_currentApp = this;
 }

@@ -1,0 +1,38 @@
+#include "app/startcheck.h"
+
+#include "app/jsmainfrm.h"
+#include "browser/frmkelhelp.h"
+#include "clc/nodescheme.h"
+#include "controls/messagebox.h"
+#include "controls/treeview.h"
+#include "data/apppaths.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+bool startCheckRequested() { return qEnvironmentVariableIsSet("VELMORA_START_CHECK"); }
+
+void runStartCheck(JSMainFrm &mainWindow)
+{
+    MessageBox::setAutoAnswer(true);
+    QTimer::singleShot(0, &mainWindow, [&mainWindow] {
+        mainWindow.openBrowser();
+        QStringList codes;
+        if (frmKELHelp *browser = mainWindow.browser()) {
+            if (TreeNode *root = browser->TreeView1->node(NodeScheme::kMainRootKey)) {
+                for (const TreeNode *node : root->childNodes())
+                    codes << node->Key();
+            }
+        }
+        printf("kel.dat: %s\n", qPrintable(strAppPath + QLatin1String(kel::kDataFileName)));
+        printf("user guide: %s\n", qPrintable(mainWindow.userGuideFile()));
+        printf("main classes: %lld %s\n", static_cast<long long>(codes.size()),
+               qPrintable(codes.join(QLatin1Char(' '))));
+        for (const MessageBox::Shown &shown : MessageBox::log())
+            fprintf(stderr, "message: %s\n", qPrintable(shown.text));
+        fflush(stdout);
+        QCoreApplication::exit(mainWindow.browser() ? 0 : 1);
+    });
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+class JSMainFrm;
+
+// With VELMORA_START_CHECK set, an installation proves that it works: once the
+// event loop runs, the program presses F2 as a user would, prints the data file
+// and user guide it found and the main classes the tree lists, and ends (0 when
+// the browser opened). Message boxes close by themselves and are printed instead.
+// Returns whether the check was asked for.
+bool startCheckRequested();
+void runStartCheck(JSMainFrm &mainWindow);
