@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian packages), builds, and then either starts
-# Velmora on the bundled kel.dat ("start") or runs every test ("test").
+# Velmora on the kel.dat made by the build ("start") or runs every test ("test").
 set -euo pipefail
 cd "$(dirname "$0")"
 
 action=${1:-start}
 packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools libgl-dev
-          libsqlite3-dev fonts-noto-cjk xvfb xauth xdg-utils)
+          libsqlite3-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdg-utils
+          desktop-file-utils appstream dpkg-dev)
 
 missing=()
 for p in "${packages[@]}"; do

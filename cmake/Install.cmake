@@ -3,6 +3,9 @@
 # link to it, kelimport in bin, the menu entry, icons, AppStream metainfo and
 # the user guide that "技术支持" opens.
 include(GNUInstallDirs)
+# One component, so that the installation test can install it on its own
+# (install_manifest_velmora.txt) without overwriting the user's install_manifest.txt.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME velmora)
 
 set(VELMORA_APP_ID example.velmora.Velmora)
 set(VELMORA_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)

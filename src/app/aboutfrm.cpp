@@ -16,6 +16,10 @@ namespace {
 const QString kMsInfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
 const QString kMsInfoLocationKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
 const QString kUnavailable = QStringLiteral("此时系统信息不可用");
+// Two lines fit the note: who gives the software to whom, and that the
+// auxiliary tables that come with it are our own partial selection.
+const QString kDisclaimer = QStringLiteral("    免费软件，Velmora 团队免费提供给个人、编目员和图书馆。"
+                                           "复分表仅自选部分。");
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double left, double top,
                   double width, double height)
@@ -76,10 +80,9 @@ AboutFrm::AboutFrm(QWidget *parent)
     Label5 = makeLabel(this, "Label5", QStringLiteral("【Velmora 团队·图书馆软件开发】"), 2760, 540, 3075, 255);
     setTextColour(Label5, QColor(192, 64, 0));
 
-    lblDisclaimer = makeLabel(
-        this, "lblDisclaimer",
-        QStringLiteral("    本软件为免费软件，由 Velmora 团队向个人、编目员和图书馆免费提供。"), 120, 1200,
-        3630, 585);
+    lblDisclaimer = makeLabel(this, "lblDisclaimer", kDisclaimer, 120, 1200, 3630, 585);
+    lblDisclaimer->setToolTip(QStringLiteral("主表来自公开数据（45,835 个类目，MIT 许可）；"
+                                             "通用复分表是我们自己选录的一部分，并非完整的复分表。"));
     lblDisclaimer->setWordWrap(true);
     lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextColour(lblDisclaimer, Qt::black);

@@ -331,6 +331,8 @@ void TestAbout::menuShowsTheDialogModally()
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(disclaimer.startsWith(QStringLiteral("    ")) && disclaimer.contains(QStringLiteral("Velmora 团队")));
+    // The auxiliary tables that come with the program are a partial selection.
+    QVERIFY(disclaimer.contains(QStringLiteral("复分表仅自选部分")));
     QVERIFY(app.main->isVisible());
 }
 

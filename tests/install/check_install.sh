@@ -9,7 +9,8 @@ dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-DESTDIR=$dest "$cmake" --install "$build" --prefix /usr >/dev/null
+# The one component, so that the build's install_manifest.txt stays the user's.
+DESTDIR=$dest "$cmake" --install "$build" --prefix /usr --component velmora >/dev/null
 root=$dest/usr
 
 [ -L "$root/bin/velmora" ] || fail "bin/velmora is not a link"
