@@ -630,6 +630,7 @@ ImportResult importFile(const QString &input, const QString &output, const QStri
 ImportResult importFiles(const QString &input, const QStringList &auxiliaryInputs, const QString &output,
                          const QString &password)
 {
+    // Faults of the input name the input; faults of writing name the output.
     ImportResult result;
     QList<ClassRow> rows;
     bool partial = false;
