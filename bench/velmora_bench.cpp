@@ -16,6 +16,7 @@
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 #include "data/apppaths.h"
+#include "data/codeorder.h"
 #include "data/connection.h"
 #include "data/sqltext.h"
 #include "importer.h"
@@ -79,6 +80,7 @@ public:
         sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_create_function(m_db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                 lenFunction, nullptr, nullptr);
+        kel::codeorder::registerCollation(m_db);
     }
     ~DirectSqlite() { sqlite3_close(m_db); }
 

@@ -1,6 +1,7 @@
 #include "importer.h"
 
 #include "data/classdb.h"
+#include "data/codeorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -298,8 +299,10 @@ public:
     }
     bool open(const QString &path)
     {
+        // The code column's index is built in filing order.
         return sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr)
-               == SQLITE_OK;
+                   == SQLITE_OK
+               && codeorder::registerCollation(m_db) == SQLITE_OK;
     }
     bool exec(const QString &sql)
     {

@@ -14,6 +14,7 @@
 #include "controls/windowframe.h"
 #include "data/adoclass.h"
 #include "data/apppaths.h"
+#include "data/codeorder.h"
 #include "data/connection.h"
 #include "data/dberror.h"
 #include "data/log.h"
@@ -349,8 +350,7 @@ void frmKELHelp::loadFFtree1(const QString &fchar)
     for (int i = 0; i < count; ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return rows->at(a, codeCol).toString().compare(rows->at(b, codeCol).toString(),
-                                                        Qt::CaseInsensitive) < 0;
+        return kel::codeorder::less(rows->at(a, codeCol).toString(), rows->at(b, codeCol).toString());
     });
     TreeNode *table = TreeView1->node(fchar);
     if (!table)

@@ -3,6 +3,7 @@
 #include "connection_p.h"
 
 #include "classdb.h"
+#include "codeorder.h"
 
 #include <sqlite3.h>
 
@@ -65,6 +66,9 @@ void lockDown(sqlite3 *db, const QString &path)
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_create_function_v2(db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, lenFunction, nullptr, nullptr, nullptr);
+    // The code column sorts and compares in filing order.
+    if (const int rc = codeorder::registerCollation(db); rc != SQLITE_OK)
+        failOnEngine(db, rc, path);
     sqlite3_set_authorizer(db, authorize, nullptr);
 }
 

@@ -293,7 +293,7 @@ void TestDataLayer::dialect_data()
     QTest::newRow("without distinct both rows")
         << "select b_c_ccod from b_c where b_c_ccod='TP312'" << "TP312;TP312";
     QTest::newRow("top 1 with order by")
-        << "select top 1 b_c_ccod from b_c where b_c_fcode='TP31' order by b_c_ccod desc" << "{TP314}";
+        << "select top 1 b_c_ccod from b_c where b_c_fcode='TP31' order by b_c_ccod desc" << "TP316";
     QTest::newRow("top 1 parent lookup")
         << "select top 1 b_c_fcode from b_c where b_c_ccod='TP312'" << "TP31";
     QTest::newRow("family with len alias")
@@ -415,11 +415,13 @@ void TestDataLayer::getRecordset()
     QVERIFY(rs);
     QVERIFY(!rs->isConnected());
     QCOMPARE(rs->RecordCount(), 6);
-    // Bracketed codes sort before letters.
+    // Codes in filing order: a bracketed code at the place of the code inside.
+    QCOMPARE(rs->text(QStringLiteral("b_c_ccod")), QStringLiteral("TP311"));
+    QCOMPARE(rs->Fields(QStringLiteral("TEMP1")).toInt(), 5);
+    rs->MoveNext();
+    rs->MoveNext();
     QCOMPARE(rs->text(QStringLiteral("b_c_ccod")), QStringLiteral("[TP313]"));
     QCOMPARE(rs->Fields(QStringLiteral("TEMP1")).toInt(), 7);
-    rs->MoveNext();
-    QCOMPARE(rs->text(QStringLiteral("b_c_ccod")), QStringLiteral("TP311"));
 
     kel::RecordsetPtr none = ado.GetRecordset(QStringLiteral("select b_c_ccod from b_c where b_c_ccod='NOPE'"));
     QVERIFY(none);

@@ -6,6 +6,7 @@
 #include "browser/frmkelhelp.h"
 #include "browser/openwindows.h"
 #include "controls/treeview.h"
+#include "data/codeorder.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -73,7 +74,8 @@ bool execSql(const QString &file, const QString &sql, QString *error)
 {
     sqlite3 *db = nullptr;
     bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
-              == SQLITE_OK;
+              == SQLITE_OK
+              && kel::codeorder::registerCollation(db) == SQLITE_OK;
     char *message = nullptr;
     ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
     if (!ok)

@@ -1,0 +1,174 @@
+// Filing order of class codes: the comparison itself, and the class database
+// ordering and matching codes by it on the program's own connection.
+
+#include "data/adoclass.h"
+#include "data/apppaths.h"
+#include "data/codeorder.h"
+#include "data/connection.h"
+#include "fixturedb.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kel;
+
+namespace {
+
+int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+// One class per line: code, name, level, parent, status, table.
+QString row(const QString &code, const QString &parent, int level, int status = 1)
+{
+    return QStringList{code, QStringLiteral("类") + code, QString::number(level), parent,
+                       QString::number(status), QStringLiteral("baseclass"), QString(), QString()}
+               .join(QLatin1Char('\t'))
+           + QLatin1Char('\n');
+}
+
+QStringList codes(const RecordsetPtr &rs)
+{
+    QStringList out;
+    if (!rs)
+        return {QStringLiteral("<no record set>")};
+    for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
+        out << rs->text(QStringLiteral("b_c_ccod"));
+    return out;
+}
+
+} // namespace
+
+class TestCodeOrder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void compare_data();
+    void compare();
+    void familyFilesInPrintedOrder();
+    void resultsDoNotStartWithBracketedCodes();
+    void equalityIgnoresCaseOnly();
+
+private:
+    QTemporaryDir m_tmp;
+};
+
+void TestCodeOrder::initTestCase()
+{
+    QVERIFY(m_tmp.isValid());
+    // Rows deliberately out of order in the file.
+    const QString tsv = row(QStringLiteral("B"), QString(), 1) + row(QStringLiteral("B8"), QStringLiteral("B"), 2)
+                        + row(QStringLiteral("[B835]"), QStringLiteral("B83"), 4, 0)
+                        + row(QStringLiteral("B834"), QStringLiteral("B83"), 4)
+                        + row(QStringLiteral("B83"), QStringLiteral("B8"), 3)
+                        + row(QStringLiteral("B832"), QStringLiteral("B83"), 4)
+                        + row(QStringLiteral("B83-0"), QStringLiteral("B83"), 4)
+                        + row(QStringLiteral("T"), QString(), 1)
+                        + row(QStringLiteral("TH7"), QStringLiteral("T"), 2)
+                        + row(QStringLiteral("[TH722]"), QStringLiteral("TH7"), 3, 0)
+                        + row(QStringLiteral("TH71"), QStringLiteral("TH7"), 3)
+                        + row(QStringLiteral("{TH721}"), QStringLiteral("TH7"), 3, 0)
+                        + row(QStringLiteral("TH73"), QStringLiteral("TH7"), 3);
+    QString error;
+    QVERIFY2(makeFixtureDb(m_tmp.path(), tsv, &error), qPrintable(error));
+    strAppPath = m_tmp.path() + QLatin1Char('/');
+    strConn = buildConnectionString(strAppPath, databasePassword());
+}
+
+void TestCodeOrder::compare_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("expected");
+
+    auto add = [](const char *a, const char *b, int expected) {
+        QTest::addRow("%s vs %s", a, b) << QString::fromUtf8(a) << QString::fromUtf8(b) << expected;
+    };
+    // The B83 family as the schedules print it.
+    add("B83", "B83-0", -1);
+    add("B83-0", "B832", -1);
+    add("B832", "B834", -1);
+    add("B834", "[B835]", -1);
+    add("[B835]", "B83", 1);
+    // A bracketed or braced code files just after the plain one, before what extends it.
+    add("B835", "[B835]", -1);
+    add("[B835]", "{B835}", -1);
+    add("B835", "{B835}", -1);
+    add("[B835]", "B8351", -1);
+    add("{B835}", "B8351", -1);
+    add("[TH722]", "TH71", 1);
+    add("[TH722]", "TH73", -1);
+    add("{D924.37}", "D924.4", -1);
+    add("[D664.1/.7]", "D664.1", 1);
+    // Letters without regard to case; equal only when equal that way.
+    add("b83", "B83", 0);
+    add("tp311.1", "TP311.1", 0);
+    add("[b835]", "[B835]", 0);
+    add("{tp3}", "{TP3}", 0);
+    add("tp3", "TP31", -1);
+    add("a", "B", -1);
+    add("Z", "a", 1);
+    // Unclosed or lone brackets are ordinary characters.
+    add("[B835", "B835", 1);
+    add("[]", "[", -1);
+    add("", "A", -1);
+    add("", "", 0);
+    // Other characters keep their own order; names of more than one byte in UTF-8.
+    add("S435.111.3+11", "S435.111.3", 1);
+    add("B31/39", "B311", -1);
+    add("K2中", "K2", 1);
+}
+
+void TestCodeOrder::compare()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, expected);
+    QCOMPARE(sign(codeorder::compare(a, b)), expected);
+    QCOMPARE(sign(codeorder::compare(b, a)), -expected);
+    // SQLite compares UTF-8; the program compares UTF-16: one order.
+    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+    QCOMPARE(sign(codeorder::compare(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()))), expected);
+}
+
+void TestCodeOrder::familyFilesInPrintedOrder()
+{
+    // The grid's family query, as the detail view sends it.
+    adoClass ado;
+    QCOMPARE(codes(ado.GetRecordset(QStringLiteral("SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where "
+                                                   "b_c_ccod='B83' or b_c_fcode='B83'  ORDER BY b_c_ccod asc"))),
+             (QStringList{"B83", "B83-0", "B832", "B834", "[B835]"}));
+    // The drill-down orders the children alone.
+    QCOMPARE(codes(ado.GetRecordset(QStringLiteral("SELECT distinct b_c_ccod,b_c_cnam,B_C_Clay,b_c_fcode,"
+                                                   "len(b_c_ccod) as temp1 From B_C where b_c_fcode='TH7' "
+                                                   "ORDER BY b_c_ccod asc"))),
+             (QStringList{"TH71", "{TH721}", "[TH722]", "TH73"}));
+}
+
+void TestCodeOrder::resultsDoNotStartWithBracketedCodes()
+{
+    const RecordsetPtr rs = openConnectedRecordset(
+        strConn, QStringLiteral("select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where b_c_ccod  like 'T%' "
+                                "or b_c_ccod like '[T%' or b_c_ccod like '{T%' order by b_c_ccod "));
+    QCOMPARE(codes(rs), (QStringList{"T", "TH7", "TH71", "{TH721}", "[TH722]", "TH73"}));
+}
+
+void TestCodeOrder::equalityIgnoresCaseOnly()
+{
+    adoClass ado;
+    auto find = [&](const QString &code) {
+        return codes(ado.GetRecordset(QStringLiteral("select b_c_ccod from b_c where b_c_ccod='") + code
+                                      + QStringLiteral("'")));
+    };
+    QCOMPARE(find(QStringLiteral("b83-0")), QStringList{"B83-0"});
+    QCOMPARE(find(QStringLiteral("[b835]")), QStringList{"[B835]"});
+    QCOMPARE(find(QStringLiteral("B835")), QStringList());
+    QCOMPARE(find(QStringLiteral("th721")), QStringList());
+    // A prefix search still finds codes whatever their letter case.
+    QCOMPARE(codes(ado.GetRecordset(QStringLiteral("select b_c_ccod from b_c where b_c_ccod like 'b83%' "
+                                                   "order by b_c_ccod"))),
+             (QStringList{"B83", "B83-0", "B832", "B834"}));
+}
+
+QTEST_GUILESS_MAIN(TestCodeOrder)
+#include "test_codeorder.moc"
