@@ -182,6 +182,7 @@ void frmKELHelp::connectControls()
             [this](int, int, double x, double y) { Image1_MouseMove(x, y); });
     connect(Image1, &SplitterHandle::MouseUp, this,
             [this](int, int, double x, double y) { Image1_MouseUp(x, y); });
+    installClassTools();
 }
 
 void frmKELHelp::prepareAhead()

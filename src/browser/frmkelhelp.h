@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/recordset.h"
+#include "search/classtools.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,6 +23,7 @@ class SearchTextBox;
 class frmAdSearch;
 class SearchRunner;
 class ClassLocator;
+class ClassCompleter;
 
 // The browser window: class tree, class grid, notes pane and search bar.
 class frmKELHelp : public QWidget
@@ -113,6 +115,8 @@ protected:
 private:
     void buildControls();
     void connectControls();
+    void installClassTools();
+    ShownClass currentGridClass() const;
     void LoadChildNodes();
     void fillFamily(const std::shared_ptr<kel::Recordset> &rs, const QString &emptyMessage);
     void imgSplitter_MouseDown(double x, double y);
@@ -125,4 +129,5 @@ private:
     SearchRunner *m_searchRunner = nullptr;
     ClassLocator *m_locator = nullptr;
     QPointer<frmAdSearch> m_adSearch;
+    ClassCompleter *m_completer = nullptr;
 };

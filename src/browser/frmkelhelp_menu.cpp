@@ -5,9 +5,10 @@
 #include "controls/flexgrid.h"
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
+#include "search/classtools.h"
 
 namespace {
-enum GridMenuItem { kUpOneLevel = 1, kDownOneLevel = 3, kLocate = 5 };
+enum GridMenuItem { kUpOneLevel = 1, kDownOneLevel = 3, kLocate = 5, kCopyCode = 7 };
 } // namespace
 
 // Only the right button on its own opens the menu. The commands act on the row
@@ -20,7 +21,7 @@ void frmKELHelp::MSHFlexGrid2_MouseDown(int button, int, double, double)
     menuClass menu;
     const int r = menu.Popup(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"),
                                          QStringLiteral("下一级分类"), QStringLiteral("-"),
-                                         QStringLiteral("定位")});
+                                         QStringLiteral("定位"), QStringLiteral("-"), ClassCopy::menuText()});
     switch (r) {
     case kUpOneLevel:
         LoadFather();
@@ -30,6 +31,9 @@ void frmKELHelp::MSHFlexGrid2_MouseDown(int button, int, double, double)
         break;
     case kLocate:
         Search(clc::trimBlanks(MSHFlexGrid2->TextMatrix(MSHFlexGrid2->Row(), 0)));
+        break;
+    case kCopyCode:
+        ClassCopy::copy(currentGridClass(), false);
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 #include "browser/frmkelhelp.h"
 
 #include "controls/messagebox.h"
+#include "search/classcompleter.h"
 #include "search/classlocator.h"
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
@@ -31,6 +32,7 @@ void frmKELHelp::cmdFind_Click()
         Text2->setFocus();
         return;
     }
+    RecentSearches::add(Text2->text());
     SearchRe(clc::quickWhereHead(Combo1->currentText())
              + clc::quickWhereTail(Combo2->currentText(), clc::trimBlanks(Text2->text())));
 }

@@ -59,7 +59,9 @@ void setStatementObserver(StatementObserver observer)
 
 Connection::~Connection() = default;
 
-RowTable Connection::query(const QString &sql)
+void Connection::StatementDeleter::operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
+
+Connection::StatementPtr Connection::prepareSelect(const QString &sql)
 {
     if (g_statementObserver)
         g_statementObserver(sql);
@@ -70,7 +72,7 @@ RowTable Connection::query(const QString &sql)
     sqlite3_stmt *raw = nullptr;
     const char *tail = nullptr;
     int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &raw, &tail);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> stmt(raw, sqlite3_finalize);
+    StatementPtr stmt(raw);
     if (rc != SQLITE_OK)
         throw DbError(detail::engineMessage(m_db));
     if (!stmt)
@@ -87,11 +89,17 @@ RowTable Connection::query(const QString &sql)
     }
     if (!sqlite3_stmt_readonly(stmt.get()))
         throw DbError(QStringLiteral("只能读取数据：不允许修改数据库。"));
+    return stmt;
+}
 
+RowTable Connection::query(const QString &sql)
+{
+    const StatementPtr stmt = prepareSelect(sql);
     RowTable table;
     const int columns = sqlite3_column_count(stmt.get());
     for (int c = 0; c < columns; ++c)
         table.names << fieldName(QString::fromUtf8(sqlite3_column_name(stmt.get(), c)));
+    int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c)
             table.cells.append(columnValue(stmt.get(), c));
@@ -99,6 +107,23 @@ RowTable Connection::query(const QString &sql)
     if (rc != SQLITE_DONE)
         throw DbError(detail::engineMessage(m_db));
     return table;
+}
+
+void Connection::forEachRow(const QString &sql, const RowVisitor &visit)
+{
+    const StatementPtr stmt = prepareSelect(sql);
+    const int columns = sqlite3_column_count(stmt.get());
+    std::vector<QByteArrayView> cells(columns);
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), c));
+            cells[c] = QByteArrayView(text, text ? sqlite3_column_bytes(stmt.get(), c) : 0);
+        }
+        visit(cells.data(), columns);
+    }
+    if (rc != SQLITE_DONE)
+        throw DbError(engineMessage(m_db));
 }
 
 RecordsetPtr Connection::OpenRecordset(const QString &sql)

@@ -2,12 +2,14 @@
 
 #include "recordset.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kel {
 
@@ -31,6 +33,10 @@ public:
     RowTable query(const QString &sql);
     // A connected record set over the result: it keeps this connection alive.
     RecordsetPtr OpenRecordset(const QString &sql);
+    // Runs one SELECT and hands its rows to visit one at a time, each cell as
+    // UTF-8 text (null reads as empty), without keeping them. Throws DbError.
+    using RowVisitor = std::function<void(const QByteArrayView *cells, int count)>;
+    void forEachRow(const QString &sql, const RowVisitor &visit);
 
     int ConnectionTimeout = 15; // seconds; kept for callers that set it
     const QString &dataSource() const { return m_dataSource; }
@@ -44,9 +50,19 @@ public:
         sqlite3 *db = nullptr;
         ~Handle();
     };
+    // Shared by every connection on the same unchanged file; a changed or
+    // replaced file gets a new one.
+    std::shared_ptr<const Handle> handle() const { return m_handle; }
 
 private:
     Connection() = default;
+    struct StatementDeleter
+    {
+        void operator()(sqlite3_stmt *stmt) const;
+    };
+    using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+    // One read-only statement from the text, as query() takes it. Throws DbError.
+    StatementPtr prepareSelect(const QString &sql);
     std::shared_ptr<Handle> m_handle;
     sqlite3 *m_db = nullptr;
     QString m_dataSource;

@@ -8,6 +8,7 @@
 #include "controls/skin.h"
 #include "controls/twips.h"
 #include "controls/windowframe.h"
+#include "search/classtools.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -47,6 +48,7 @@ frmAdSearch::frmAdSearch(QWidget *parent) : QWidget(parent, Qt::Window)
     WindowFrame::setFixed(this);
     Twips::setClientSize(this, 6480, 2790);
     buildControls();
+    closeOnEscape(this);
 
     // Centred on the screen when first shown.
     WindowFrame::centre(this, parent ? parent->screen() : QGuiApplication::primaryScreen());

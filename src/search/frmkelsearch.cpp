@@ -5,9 +5,13 @@
 #include "controls/skin.h"
 #include "controls/twips.h"
 #include "controls/windowframe.h"
+#include "search/classtools.h"
 #include "search/recordsetsource.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -54,6 +58,46 @@ frmKELsearch::frmKELsearch(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(MSHFlexGrid1, &FlexGrid::DblClick, this, &frmKELsearch::MSHFlexGrid1_DblClick);
     connect(Command1_0, &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(Command1_1, &QPushButton::clicked, this, [this] { Command1_Click(1); });
+
+    // Conveniences: Esc closes, Enter on a row opens it as a double-click does,
+    // Ctrl+C and the right-click copy the code, a row's tooltip shows where its class sits.
+    closeOnEscape(this);
+    MSHFlexGrid1->installEventFilter(this);
+    ClassCopy::install(MSHFlexGrid1, [this] { return currentClass(); });
+    ClassTips::install(MSHFlexGrid1, ClassTips::locateGridRow);
+    connect(MSHFlexGrid1, &FlexGrid::MouseDown, this, [this](int button) {
+        if (button == 2)
+            showCopyMenu();
+    });
+}
+
+ShownClass frmKELsearch::currentClass() const
+{
+    const int row = MSHFlexGrid1->Row();
+    if (row < 1)
+        return {};
+    return {MSHFlexGrid1->TextMatrix(row, 0), MSHFlexGrid1->TextMatrix(row, 1)};
+}
+
+void frmKELsearch::showCopyMenu()
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("frmKELsearchMenu"));
+    const QAction *copy = menu.addAction(ClassCopy::menuText());
+    if (menu.exec(QCursor::pos()) == copy)
+        ClassCopy::copy(currentClass(), false);
+}
+
+bool frmKELsearch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MSHFlexGrid1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && MSHFlexGrid1->Row() >= 1) {
+            MSHFlexGrid1_DblClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 frmKELsearch::~frmKELsearch() = default;

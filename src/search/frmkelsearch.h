@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/recordset.h"
+#include "search/classtools.h"
 
 #include <QString>
 #include <QWidget>
@@ -43,11 +44,14 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void chooseCurrentRow();
+    ShownClass currentClass() const;
+    void showCopyMenu();
 
     kel::RecordsetPtr m_recordset;
     QString m_currentCode;

@@ -1,0 +1,49 @@
+// A cataloguer's tools on the browser window: copying a class, where a class
+// sits, completion and recent searches in the search bar.
+#include "browser/frmkelhelp.h"
+
+#include "controls/flexgrid.h"
+#include "controls/treeview.h"
+#include "data/classindex.h"
+#include "search/classcompleter.h"
+#include "search/classtools.h"
+#include "search/nodescheme.h"
+#include "search/searchtextbox.h"
+
+namespace {
+
+// A class node's code and name; nothing for the roots and the table nodes.
+ShownClass shownNode(const TreeNode *node)
+{
+    if (!node || node->Key() == NodeScheme::kMainRootKey || node->Key() == NodeScheme::kAuxRootKey
+        || NodeScheme::isTableNodeKey(node->Key()))
+        return {};
+    const QString text = node->Text();
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    return blank < 0 ? ShownClass{text, QString()} : ShownClass{text.left(blank), text.mid(blank + 1)};
+}
+
+} // namespace
+
+ShownClass frmKELHelp::currentGridClass() const
+{
+    const int row = MSHFlexGrid2->Row();
+    if (row < 1)
+        return {};
+    return {MSHFlexGrid2->TextMatrix(row, 0), MSHFlexGrid2->TextMatrix(row, 1)};
+}
+
+void frmKELHelp::installClassTools()
+{
+    ClassCopy::install(MSHFlexGrid2, [this] { return currentGridClass(); });
+    ClassCopy::install(TreeView1, [this] { return shownNode(TreeView1->SelectedItem()); });
+
+    ClassTips::install(MSHFlexGrid2, ClassTips::locateGridRow);
+    ClassTips::install(TreeView1, [this](const kel::ClassIndex &index, const QModelIndex &item) {
+        const TreeNode *node = TreeView1->nodeAt(item);
+        return shownNode(node).code.isEmpty() ? -1 : index.findKey(node->Key());
+    });
+
+    m_completer = new ClassCompleter(Text2, Combo1, this);
+    connect(m_completer, &ClassCompleter::classChosen, this, [this](const QString &code) { Search(code); });
+}

@@ -1,0 +1,295 @@
+#include "classindex.h"
+
+#include "codeorder.h"
+#include "connection.h"
+#include "dberror.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace kel {
+
+namespace {
+
+const QString kReadAll = QStringLiteral(
+    "select b_c_ccod,b_c_cnam,b_c_clay,b_c_fcode,b_c_csta,b_c_cclass,b_c_ctex,b_c_ctit from B_C");
+
+struct Kept
+{
+    std::weak_ptr<const Connection::Handle> file;
+    QString connStr;
+    std::shared_ptr<const ClassIndex> index;
+};
+Kept g_kept;
+
+char16_t foldedUnit(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
+
+QString foldedText(QStringView s)
+{
+    QString out = s.toString();
+    for (QChar &c : out)
+        c = QChar(foldedUnit(c.unicode()));
+    return out;
+}
+
+int compareFolded(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ca = foldedUnit(a[i].unicode()), cb = foldedUnit(b[i].unicode());
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool startsFolded(QStringView s, QStringView prefix)
+{
+    return s.size() >= prefix.size() && compareFolded(s.left(prefix.size()), prefix) == 0;
+}
+
+int toInt(QByteArrayView v)
+{
+    int value = 0;
+    const char *begin = v.data(), *end = v.data() + v.size();
+    while (begin < end && *begin == ' ')
+        ++begin;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    return ec == std::errc() ? value : 0;
+}
+
+// "ff1" to "ff8": the table's number; 0 for anything else.
+int tableNumber(QStringView s)
+{
+    if (s.size() == 3 && s.startsWith(u"ff") && s[2] >= u'1' && s[2] <= u'8')
+        return s[2].unicode() - u'0';
+    return 0;
+}
+
+} // namespace
+
+std::shared_ptr<const ClassIndex> ClassIndex::forConnection(const QString &connStr)
+{
+    try {
+        const ConnectionPtr connection = Connection::Open(connStr);
+        const std::shared_ptr<const Connection::Handle> file = connection->handle();
+        if (g_kept.index && g_kept.connStr == connStr && g_kept.file.lock() == file)
+            return g_kept.index;
+        g_kept = Kept(); // the old index goes before the new one is read
+        std::shared_ptr<ClassIndex> index(new ClassIndex);
+        index->m_rows.reserve(1024);
+        connection->forEachRow(kReadAll, [&](const QByteArrayView *cells, int count) {
+            if (count < 8 || index->m_rows.size() >= size_t(std::numeric_limits<qint32>::max()))
+                return;
+            Row row;
+            row.code = index->append(cells[0]);
+            row.name = index->append(cells[1]);
+            row.level = qint16(std::clamp(toInt(cells[2]), -32768, 32767));
+            row.parent = index->append(cells[3]);
+            row.status = qint8(std::clamp(toInt(cells[4]), -128, 127));
+            const QString table = QString::fromUtf8(cells[5]);
+            row.table = qint8(tableNumber(table));
+            row.notes = index->append(cells[6]);
+            row.terms = index->append(cells[7]);
+            // A table named otherwise: the parent code tells ("ffN" in front).
+            if (row.table == 0 && table.compare(QLatin1String("baseclass"), Qt::CaseInsensitive) != 0)
+                row.table = qint8(tableNumber(index->text(row.parent).left(3)));
+            index->m_rows.push_back(row);
+        });
+        index->m_text.squeeze();
+        index->m_rows.shrink_to_fit();
+        index->m_folded = foldedText(index->m_text);
+        index->link();
+        g_kept = Kept{file, connStr, index};
+        return index;
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
+void ClassIndex::release() { g_kept = Kept(); }
+
+ClassIndex::Span ClassIndex::append(QByteArrayView utf8)
+{
+    Span s;
+    s.offset = quint32(m_text.size());
+    m_text.append(QString::fromUtf8(utf8));
+    s.length = quint32(m_text.size() - s.offset);
+    return s;
+}
+
+// Sorts the look-up orders and finds every class's parent.
+void ClassIndex::link()
+{
+    const int n = count();
+    m_byKey.resize(n);
+    m_byCode.resize(n);
+    for (int i = 0; i < n; ++i)
+        m_byKey[i] = m_byCode[i] = i;
+    std::stable_sort(m_byKey.begin(), m_byKey.end(), [this](qint32 a, qint32 b) {
+        if (table(a) != table(b))
+            return table(a) < table(b);
+        return compareFolded(code(a), code(b)) < 0;
+    });
+    std::stable_sort(m_byCode.begin(), m_byCode.end(), [this](qint32 a, qint32 b) {
+        const int c = compareFolded(codeorder::plainCode(code(a)), codeorder::plainCode(code(b)));
+        return c != 0 ? c < 0 : codeorder::less(code(a), code(b));
+    });
+    for (Row &row : m_rows) {
+        const QStringView parentCode = text(row.parent);
+        if (parentCode.isEmpty() || tableNumber(parentCode) != 0)
+            continue; // the top of a table
+        int found = findKey(parentCode);
+        if (found < 0 && row.table != 0)
+            found = findKey(row.table, parentCode);
+        row.parentRow = found;
+    }
+}
+
+std::vector<qint32>::const_iterator ClassIndex::lowerKey(int tableNo, QStringView codeText) const
+{
+    return std::lower_bound(m_byKey.begin(), m_byKey.end(), 0, [&](qint32 r, int) {
+        if (table(r) != tableNo)
+            return table(r) < tableNo;
+        return compareFolded(code(r), codeText) < 0;
+    });
+}
+
+bool ClassIndex::hasKey(qint32 row, int tableNo, QStringView codeText) const
+{
+    return table(row) == tableNo && compareFolded(code(row), codeText) == 0;
+}
+
+int ClassIndex::findKey(int tableNo, QStringView codeText) const
+{
+    const auto it = lowerKey(tableNo, codeText);
+    return it != m_byKey.end() && hasKey(*it, tableNo, codeText) ? *it : -1;
+}
+
+int ClassIndex::findKey(QStringView key) const
+{
+    if (key.size() > 3 && tableNumber(key.left(3)) != 0)
+        return findKey(tableNumber(key.left(3)), key.mid(3));
+    return findKey(0, key);
+}
+
+int ClassIndex::findShown(QStringView codeText, QStringView nameText) const
+{
+    const QStringView trimmed = codeText.trimmed();
+    if (trimmed.isEmpty())
+        return -1;
+    // The main table first, then the auxiliary tables in order; among classes
+    // with the code, the first with the name shown, else the first.
+    int first = -1;
+    for (int t = 0; t <= 8; ++t) {
+        for (auto it = lowerKey(t, trimmed); it != m_byKey.end() && hasKey(*it, t, trimmed); ++it) {
+            if (nameText.isNull() || name(*it) == nameText)
+                return *it;
+            if (first < 0)
+                first = *it;
+        }
+        if (t == 0 && first >= 0)
+            return first;
+    }
+    return first;
+}
+
+QList<int> ClassIndex::best(std::vector<qint32> &candidates, int max, QStringView typed, Span Row::*field) const
+{
+    // Sort keys worked out once per candidate.
+    struct Ranked
+    {
+        quint32 rank; // smaller is better
+        qint32 row;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(candidates.size());
+    for (qint32 r : candidates) {
+        const QStringView t = field ? folded(m_rows[r].*field) : codeorder::plainCode(code(r));
+        const quint32 unused = status(r) == 1 ? 0 : 1;
+        quint32 rank;
+        if (field) {
+            // Equal, then beginning with the text, then containing it; classes
+            // in use; higher levels; shorter texts.
+            const quint32 match = t.size() == typed.size() ? 0 : (startsFolded(t, typed) ? 1 : 2);
+            rank = match << 28 | unused << 27 | quint32(std::clamp(level(r), 0, 255)) << 19
+                   | quint32(std::min<qsizetype>(t.size(), 0x7ffff));
+        } else {
+            // Codes: shorter first (the class typed, then its next level), in use first.
+            rank = quint32(std::min<qsizetype>(t.size(), 0x7ff)) << 20 | unused << 19;
+        }
+        ranked.push_back({rank, r});
+    }
+    auto better = [this](const Ranked &a, const Ranked &b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        const int c = codeorder::compare(code(a.row), code(b.row));
+        return c != 0 ? c < 0 : a.row < b.row;
+    };
+    QList<int> out;
+    size_t sorted = 0;
+    size_t i = 0;
+    while (out.size() < max && i < ranked.size()) {
+        if (i == sorted) {
+            // Sort the next stretch only: most lists need the first few alone.
+            const size_t upto = std::min(ranked.size(), sorted + size_t(max) * 2);
+            std::partial_sort(ranked.begin() + sorted, ranked.begin() + upto, ranked.end(), better);
+            sorted = upto;
+        }
+        const qint32 r = ranked[i++].row;
+        const bool repeated = std::any_of(out.begin(), out.end(), [&](int o) {
+            return code(o) == code(r) && name(o) == name(r);
+        });
+        if (!repeated)
+            out.append(r);
+    }
+    return out;
+}
+
+QList<int> ClassIndex::codesStartingWith(QStringView typed, int max) const
+{
+    const QStringView prefix = codeorder::plainCode(typed.trimmed());
+    if (prefix.isEmpty() || max <= 0)
+        return {};
+    auto it = std::lower_bound(m_byCode.begin(), m_byCode.end(), 0, [&](qint32 r, int) {
+        return compareFolded(codeorder::plainCode(code(r)), prefix) < 0;
+    });
+    std::vector<qint32> candidates;
+    for (; it != m_byCode.end() && startsFolded(codeorder::plainCode(code(*it)), prefix); ++it)
+        candidates.push_back(*it);
+    return best(candidates, max, prefix, nullptr);
+}
+
+QList<int> ClassIndex::containing(QStringView typed, int max, Span Row::*field) const
+{
+    if (typed.isEmpty() || max <= 0)
+        return {};
+    const QString needle = foldedText(typed);
+    std::vector<qint32> candidates;
+    const int n = count();
+    for (int r = 0; r < n; ++r) {
+        const Span s = m_rows[r].*field;
+        if (s.length >= quint32(needle.size()) && folded(s).indexOf(needle) >= 0)
+            candidates.push_back(r);
+    }
+    return best(candidates, max, needle, field);
+}
+
+QList<int> ClassIndex::namesContaining(QStringView typed, int max) const
+{
+    return containing(typed, max, &Row::name);
+}
+
+QList<int> ClassIndex::termsContaining(QStringView typed, int max) const
+{
+    return containing(typed, max, &Row::terms);
+}
+
+qint64 ClassIndex::memoryBytes() const
+{
+    return qint64(m_text.capacity() + m_folded.capacity()) * 2 + qint64(m_rows.capacity() * sizeof(Row))
+           + qint64(m_byKey.capacity() + m_byCode.capacity()) * 4;
+}
+
+} // namespace kel

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QByteArrayView>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kel {
+
+// Every class of the open data file, read once and kept in memory: where a
+// class sits (its parent chain) and completion while typing are answered from
+// here, without a query per step. The texts share one buffer; the index adds a
+// few megabytes for the full classification.
+class ClassIndex
+{
+public:
+    // The index of the file the connection string opens, read on first use and
+    // kept until the file changes. Nothing (and no message) when the file
+    // cannot be read.
+    static std::shared_ptr<const ClassIndex> forConnection(const QString &connStr);
+    // Forgets the kept index (the next use reads the file again).
+    static void release();
+
+    int count() const { return int(m_rows.size()); }
+    QStringView code(int row) const { return text(m_rows[row].code); }
+    QStringView name(int row) const { return text(m_rows[row].name); }
+    QStringView parentCode(int row) const { return text(m_rows[row].parent); }
+    QStringView notes(int row) const { return text(m_rows[row].notes); }
+    QStringView terms(int row) const { return text(m_rows[row].terms); }
+    int level(int row) const { return m_rows[row].level; }
+    int status(int row) const { return m_rows[row].status; }
+    // 1 to 8 for a class of auxiliary table N, 0 for the main table.
+    int table(int row) const { return m_rows[row].table; }
+    // The row of the parent class (b_c_fcode), or -1 at the top of a table and
+    // when the parent is not in the file.
+    int parent(int row) const { return m_rows[row].parentRow; }
+
+    // The class a tree node key names: a main-table code, or "ffN" followed by
+    // a code of auxiliary table N. Letter case does not matter. -1 if none.
+    int findKey(QStringView key) const;
+    // A class shown by code and name (a grid row): the main-table class with
+    // the code, else a class of any table with that code; among several, one
+    // with the same name. -1 if none.
+    int findShown(QStringView code, QStringView name = {}) const;
+
+    // Completion: at most max classes, best first, one per code and name.
+    // Codes that begin with text (brackets around a code are not typed):
+    // shorter codes first, then in filing order.
+    QList<int> codesStartingWith(QStringView text, int max) const;
+    // Names, or subject terms, that contain text: an equal text first, then
+    // texts that begin with it, then higher levels and shorter texts.
+    QList<int> namesContaining(QStringView text, int max) const;
+    QList<int> termsContaining(QStringView text, int max) const;
+
+    // Bytes held, for measuring.
+    qint64 memoryBytes() const;
+
+private:
+    struct Span
+    {
+        quint32 offset = 0;
+        quint32 length = 0;
+    };
+    struct Row
+    {
+        Span code, name, parent, notes, terms;
+        qint32 parentRow = -1;
+        qint16 level = 0;
+        qint8 status = 0;
+        qint8 table = 0;
+    };
+    QStringView text(Span s) const { return QStringView(m_text).mid(s.offset, s.length); }
+    QStringView folded(Span s) const { return QStringView(m_folded).mid(s.offset, s.length); }
+    static std::shared_ptr<ClassIndex> read(const QString &connStr);
+    Span append(QByteArrayView utf8);
+    void link();
+    int findKey(int table, QStringView code) const;
+    std::vector<qint32>::const_iterator lowerKey(int table, QStringView code) const;
+    bool hasKey(qint32 row, int table, QStringView code) const;
+    QList<int> best(std::vector<qint32> &candidates, int max, QStringView typed, Span Row::*field) const;
+    QList<int> containing(QStringView text, int max, Span Row::*field) const;
+
+    QString m_text;   // every text, one after another
+    QString m_folded; // the same with a to z made upper case
+    std::vector<Row> m_rows;
+    std::vector<qint32> m_byKey;  // rows by key (table prefix and code), folded
+    std::vector<qint32> m_byCode; // rows by code without brackets, folded
+};
+
+} // namespace kel

@@ -1,0 +1,166 @@
+#include "search/classcompleter.h"
+
+#include "data/apppaths.h"
+#include "data/classindex.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStringListModel>
+
+namespace {
+
+const QString kRecentKey = QStringLiteral("search/recent");
+
+enum class Field { None, Code, Name, Terms };
+
+Field fieldOf(const QString &text)
+{
+    if (text == u"分类号")
+        return Field::Code;
+    if (text == u"类名")
+        return Field::Name;
+    if (text == u"主题词")
+        return Field::Terms;
+    return Field::None;
+}
+
+} // namespace
+
+QStringList RecentSearches::list()
+{
+    QStringList texts = QSettings().value(kRecentKey).toStringList();
+    texts.removeAll(QString());
+    return texts.mid(0, kMax);
+}
+
+void RecentSearches::add(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return;
+    QStringList texts = list();
+    texts.removeAll(t);
+    texts.prepend(t);
+    QSettings().setValue(kRecentKey, texts.mid(0, kMax));
+}
+
+ClassCompleter::ClassCompleter(QLineEdit *box, QComboBox *field, QObject *parent)
+    : QObject(parent), m_box(box), m_field(field), m_model(new QStringListModel(this))
+{
+    m_completer = new QCompleter(m_model, this);
+    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_completer->setMaxVisibleItems(kMaxEntries);
+    m_completer->setWidget(box);
+    m_completer->popup()->setObjectName(QStringLiteral("Text2Completion"));
+    // After the completer's own filter, so this one sees the keys first.
+    m_completer->popup()->installEventFilter(this);
+    box->installEventFilter(this);
+
+    connect(box, &QLineEdit::textEdited, this, &ClassCompleter::update);
+    connect(m_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+            [this](const QModelIndex &index) { choose(index.row()); });
+    connect(field, &QComboBox::currentIndexChanged, this, [this] { m_completer->popup()->hide(); });
+}
+
+ClassCompleter::~ClassCompleter()
+{
+    // The list is a window of its own; it goes with the box it served.
+    const QPointer<QAbstractItemView> list = m_completer->popup();
+    delete m_completer;
+    delete list;
+}
+
+QAbstractItemView *ClassCompleter::popup() const { return m_completer->popup(); }
+
+QStringList ClassCompleter::entries() const { return m_model->stringList(); }
+
+void ClassCompleter::update(const QString &typed)
+{
+    QStringList texts, codes;
+    const Field field = fieldOf(m_field->currentText());
+    const QString text = typed.trimmed();
+    if (field != Field::None && !text.isEmpty()) {
+        if (const auto index = kel::ClassIndex::forConnection(strConn)) {
+            const QList<int> rows = field == Field::Code ? index->codesStartingWith(text, kMaxEntries)
+                                    : field == Field::Name ? index->namesContaining(text, kMaxEntries)
+                                                           : index->termsContaining(text, kMaxEntries);
+            for (int r : rows) {
+                codes << index->code(r).toString();
+                texts << codes.last() + QLatin1Char(' ') + index->name(r).toString();
+            }
+        }
+    }
+    show(texts, codes, false);
+}
+
+void ClassCompleter::showRecent()
+{
+    const QStringList texts = RecentSearches::list();
+    show(texts, texts, true);
+}
+
+void ClassCompleter::show(const QStringList &texts, const QStringList &codes, bool recent)
+{
+    m_model->setStringList(texts);
+    m_codes = codes;
+    m_recent = recent;
+    if (texts.isEmpty()) {
+        m_completer->popup()->hide();
+        return;
+    }
+    m_completer->complete();
+    // Nothing is chosen until the user moves to an entry.
+    m_completer->popup()->setCurrentIndex(QModelIndex());
+}
+
+void ClassCompleter::choose(int entry)
+{
+    m_completer->popup()->hide();
+    if (entry < 0 || entry >= m_codes.size())
+        return;
+    const QString code = m_codes.at(entry);
+    if (m_recent) {
+        m_box->setText(code);
+        return;
+    }
+    if (fieldOf(m_field->currentText()) == Field::Code)
+        m_box->setText(code);
+    emit classChosen(code);
+}
+
+bool ClassCompleter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == m_box) {
+        if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier) && m_box->text().isEmpty()) {
+            showRecent();
+            return true;
+        }
+        return false;
+    }
+    QAbstractItemView *list = m_completer->popup();
+    if (watched != list || !list->isVisible())
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (list->currentIndex().isValid()) {
+            choose(list->currentIndex().row());
+            return true;
+        }
+        list->hide(); // and the box takes Enter as always
+        return false;
+    case Qt::Key_Escape:
+        list->hide();
+        return true;
+    default:
+        return false;
+    }
+}

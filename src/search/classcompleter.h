@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QAbstractItemView;
+class QComboBox;
+class QCompleter;
+class QLineEdit;
+class QStringListModel;
+
+// The search texts of the last searches, newest first, kept between runs.
+class RecentSearches
+{
+public:
+    static constexpr int kMax = 20;
+    static QStringList list();
+    // Puts text (trimmed; nothing when empty) in front, once.
+    static void add(const QString &text);
+};
+
+// The pop-up list under the search text box. While the user types it offers
+// the classes that match the text in the chosen field, "code name", best
+// first: codes that begin with the text, names or subject terms that contain
+// it. Alt+Down in the empty box lists the recent searches instead.
+//
+// Choosing an entry (mouse, or arrows and Enter) reports the class; a code
+// entry also puts its code into the box, while a name or term stays as typed.
+// Enter without a chosen entry and Esc close the list; the box then does what
+// it always does.
+class ClassCompleter : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxEntries = 20;
+
+    ClassCompleter(QLineEdit *box, QComboBox *field, QObject *parent = nullptr);
+    ~ClassCompleter() override;
+
+    // Works out the list for a text as typed, and shows or hides it.
+    void update(const QString &typed);
+    void showRecent();
+    QStringList entries() const;
+    QAbstractItemView *popup() const;
+
+signals:
+    void classChosen(const QString &code);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void show(const QStringList &texts, const QStringList &codes, bool recent);
+    void choose(int entry);
+
+    QLineEdit *m_box;
+    QComboBox *m_field;
+    QCompleter *m_completer;
+    QStringListModel *m_model;
+    QStringList m_codes;
+    bool m_recent = false;
+};

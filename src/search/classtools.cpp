@@ -1,0 +1,187 @@
+#include "search/classtools.h"
+
+#include "data/apppaths.h"
+#include "data/classindex.h"
+#include "search/nodescheme.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QSet>
+#include <QToolTip>
+
+namespace {
+
+constexpr int kMaxPathSteps = 64; // a parent chain that loops ends here
+
+bool isCopyKey(const QKeyEvent *event, bool *withName)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() != Qt::Key_C)
+        return false;
+    if (mods == Qt::ControlModifier) {
+        *withName = false;
+        return true;
+    }
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        *withName = true;
+        return true;
+    }
+    return false;
+}
+
+class CopyFilter : public QObject
+{
+public:
+    CopyFilter(QObject *parent, ClassCopy::Current current) : QObject(parent), m_current(std::move(current)) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            bool withName = false;
+            if (isCopyKey(key, &withName)) {
+                // The view's own copy (of one cell) never runs.
+                if (event->type() == QEvent::KeyPress)
+                    ClassCopy::copy(m_current(), withName);
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ClassCopy::Current m_current;
+};
+
+class TipFilter : public QObject
+{
+public:
+    TipFilter(QAbstractItemView *view, ClassTips::Locate locate)
+        : QObject(view), m_view(view), m_locate(std::move(locate)) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QObject::eventFilter(watched, event);
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex item = m_view->indexAt(help->pos());
+        if (!item.isValid())
+            return false;
+        const std::shared_ptr<const kel::ClassIndex> index = kel::ClassIndex::forConnection(strConn);
+        const int row = index ? m_locate(*index, item) : -1;
+        if (row < 0)
+            return false; // the view's own tooltip, if any
+        QToolTip::showText(help->globalPos(), ClassTips::toolTip(*index, row), m_view->viewport(),
+                           m_view->visualRect(item));
+        return true;
+    }
+
+private:
+    QAbstractItemView *m_view;
+    ClassTips::Locate m_locate;
+};
+
+QString step(const kel::ClassIndex &index, int row)
+{
+    return index.code(row).toString() + QLatin1Char(' ') + index.name(row).toString();
+}
+
+QString paragraph(const QString &text)
+{
+    return QStringLiteral("<p style='margin:0'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+} // namespace
+
+namespace {
+
+// Esc that no control of the window took (an open list or menu takes it first).
+class EscapeFilter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched == parent()
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+            && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+            static_cast<QWidget *>(parent())->close();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void closeOnEscape(QWidget *window)
+{
+    window->installEventFilter(new EscapeFilter(window));
+}
+
+namespace ClassCopy {
+
+void install(QAbstractItemView *view, Current current)
+{
+    view->installEventFilter(new CopyFilter(view, std::move(current)));
+}
+
+void copy(const ShownClass &shown, bool withName)
+{
+    QString code = shown.code;
+    code.remove(QLatin1Char(' '));
+    code.remove(QChar(0x3000)); // the ideographic blank
+    code = code.trimmed();
+    if (code.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(withName ? code + QLatin1Char(' ') + shown.name.trimmed() : code);
+}
+
+} // namespace ClassCopy
+
+namespace ClassTips {
+
+void install(QAbstractItemView *view, Locate locate)
+{
+    view->viewport()->installEventFilter(new TipFilter(view, std::move(locate)));
+}
+
+QString path(const kel::ClassIndex &index, int row)
+{
+    QStringList steps;
+    QSet<int> seen;
+    for (int r = row; r >= 0 && !seen.contains(r) && steps.size() < kMaxPathSteps; r = index.parent(r)) {
+        seen.insert(r);
+        steps.prepend(step(index, r));
+    }
+    return steps.join(QStringLiteral(" › "));
+}
+
+QString toolTip(const kel::ClassIndex &index, int row)
+{
+    // Rich text, so that a long line wraps.
+    QString tip = QStringLiteral("<qt>") + paragraph(path(index, row));
+    const int table = index.table(row);
+    const QStringList titles = NodeScheme::auxTableTitles();
+    if (table >= 1 && table <= titles.size())
+        tip += paragraph(QStringLiteral("复分表：") + titles[table - 1]);
+    if (index.status(row) != 1)
+        tip += paragraph(QStringLiteral("不使用"));
+    if (!index.notes(row).trimmed().isEmpty())
+        tip += paragraph(QStringLiteral("注释：") + index.notes(row).toString());
+    if (!index.terms(row).trimmed().isEmpty())
+        tip += paragraph(QStringLiteral("主题词：") + index.terms(row).toString());
+    return tip + QStringLiteral("</qt>");
+}
+
+int locateGridRow(const kel::ClassIndex &index, const QModelIndex &item)
+{
+    return index.findShown(item.sibling(item.row(), 0).data().toString(),
+                           item.sibling(item.row(), 1).data().toString());
+}
+
+} // namespace ClassTips

@@ -1,0 +1,365 @@
+// A cataloguer's tools: copying a class, where a class sits, completion in the
+// search bar with recent searches, and the keys of the results and advanced
+// search windows.
+
+#include "guitest.h"
+#include "search_session.h"
+
+#include "data/apppaths.h"
+#include "data/classindex.h"
+#include "data/connection.h"
+#include "search/classcompleter.h"
+#include "search/classtools.h"
+#include "search/frmadsearch.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QSettings>
+#include <QTimer>
+#include <QToolTip>
+
+using namespace searchtest;
+
+namespace {
+
+// A chain that does not nest by prefix (K24 under K23), a class not in use, an
+// auxiliary class, notes and subject terms.
+const QString kClasses = QStringLiteral(
+    "K\t历史、地理\t1\t\t1\tbaseclass\t\t\n"
+    "K2\t中国史\t2\tK\t1\tbaseclass\t\t\n"
+    "K23\t封建社会\t3\tK2\t1\tbaseclass\t\t\n"
+    "K24\t隋唐五代\t4\tK23\t1\tbaseclass\t\t\n"
+    "K242\t唐（618~907年）\t5\tK24\t1\tbaseclass\t依朝代分。\t唐朝；唐代\n"
+    "K241\t隋（581~618年）\t5\tK24\t1\tbaseclass\t\t\n"
+    "[K243]\t五代十国\t5\tK24\t0\tbaseclass\t\t\n"
+    "K25\t唐代文化\t3\tK2\t1\tbaseclass\t\t\n"
+    "T\t工业技术\t1\t\t1\tbaseclass\t\t\n"
+    "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\t\t\n"
+    "TP3\t计算技术、计算机技术\t3\tTP\t1\tbaseclass\t\tPython；程序设计\n"
+    "-0\t理论与方法论\t1\tff1\t1\tff1\t\t\n"
+    "-02\t哲学原理\t2\tff1-0\t1\tff1\t\t\n");
+
+// Answers the next pop-up menu: records its texts and picks the item with the text.
+void answerMenu(const QString &choice, QStringList *seen)
+{
+    QTimer::singleShot(20, [=] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction *pick = nullptr;
+        for (QAction *a : menu->actions()) {
+            *seen << (a->isSeparator() ? QStringLiteral("-") : a->text()) + QLatin1Char('=')
+                         + QString::number(a->data().toInt());
+            if (a->text() == choice)
+                pick = a;
+        }
+        if (!pick) {
+            menu->close();
+            return;
+        }
+        const QPoint at = menu->actionGeometry(pick).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    });
+}
+
+void pressCopy(QWidget *view, bool withName)
+{
+    QTest::keyClick(view, Qt::Key_C, withName ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+}
+
+// Shows the family of the class in row `code` of the grid, as a double-click does.
+bool descend(FlexGrid *grid, const QString &code)
+{
+    const int row = int(column(grid, 0).indexOf(code)) + 1;
+    if (row < 1)
+        return false;
+    doubleClickRow(grid, row);
+    return true;
+}
+
+// K24's family, reached down the parent chain (its code does not extend K23's).
+bool showK24(Session &s)
+{
+    s.w->Search(QStringLiteral("K2"));
+    return descend(s.grid(), QStringLiteral("K23")) && descend(s.grid(), QStringLiteral("K24"));
+}
+
+QString hoverText(QAbstractItemView *view, const QModelIndex &item)
+{
+    QToolTip::hideText();
+    const QPoint at = view->visualRect(item).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+void typeInto(frmKELHelp *w, const QString &field, const QString &text)
+{
+    w->Combo1->setCurrentIndex(w->Combo1->findText(field));
+    w->Text2->setFocus();
+    w->Text2->clear();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(w->Text2, c.toLatin1());
+        } else { // as an input method commits it
+            QInputMethodEvent commit;
+            commit.setCommitString(c);
+            QCoreApplication::sendEvent(w->Text2, &commit);
+        }
+    }
+}
+
+// The search bar's pop-up list.
+QAbstractItemView *completion(frmKELHelp *w)
+{
+    const auto *completer = w->findChild<ClassCompleter *>();
+    return completer ? completer->popup() : nullptr;
+}
+
+QStringList entries(QAbstractItemView *list)
+{
+    QStringList out;
+    for (int r = 0; list && r < list->model()->rowCount(); ++r)
+        out << list->model()->index(r, 0).data().toString();
+    return out;
+}
+
+} // namespace
+
+class TestClassTools : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void copy();
+    void tooltipPath();
+    void completionChoose();
+    void recentSearches();
+    void escapeCloses();
+    void enterOpensResultsRow();
+
+private:
+    QTemporaryDir m_config;
+};
+
+void TestClassTools::initTestCase()
+{
+    QVERIFY(m_config.isValid());
+    // Recent searches go to a settings file of this test's own.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+}
+
+void TestClassTools::init()
+{
+    kel::ClassIndex::release();
+    QSettings().clear();
+}
+
+void TestClassTools::copy()
+{
+    Session s(kClasses);
+    OPEN_SESSION(s);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    // Tree: a class node; the roots and table nodes copy nothing.
+    s.tree()->setSelectedItem(s.node(QStringLiteral("K")));
+    s.w->TreeView1_Click();
+    clipboard->setText(QStringLiteral("before"));
+    s.tree()->setSelectedItem(s.node(QStringLiteral("BaseClass")));
+    pressCopy(s.tree(), false);
+    QCOMPARE(clipboard->text(), QStringLiteral("before"));
+    s.tree()->setSelectedItem(s.node(QStringLiteral("K")));
+    pressCopy(s.tree(), false);
+    QCOMPARE(clipboard->text(), QStringLiteral("K"));
+    pressCopy(s.tree(), true);
+    QCOMPARE(clipboard->text(), QStringLiteral("K 历史、地理"));
+
+    // Class grid: the current row, code without blanks; then the menu item.
+    QVERIFY(showK24(s));
+    QCOMPARE(column(s.grid(), 0), (QStringList{"K24", "K241", "K242", "[K243]"}));
+    clickRow(s.grid(), 3);
+    pressCopy(s.grid(), false);
+    QCOMPARE(clipboard->text(), QStringLiteral("K242"));
+    pressCopy(s.grid(), true);
+    QCOMPARE(clipboard->text(), QStringLiteral("K242 唐（618~907年）"));
+    clickRow(s.grid(), 4);
+    QStringList seen;
+    answerMenu(QStringLiteral("复制分类号"), &seen);
+    s.w->MSHFlexGrid2_MouseDown(2, 0, 0, 0);
+    QCOMPARE(seen, (QStringList{"上一级分类=1", "-=2", "下一级分类=3", "-=4", "定位=5", "-=6", "复制分类号=7"}));
+    QCOMPARE(clipboard->text(), QStringLiteral("[K243]"));
+    QCOMPARE(column(s.grid(), 0).size(), 4); // nothing else ran
+
+    // Results grid: keys and the right-click.
+    quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("TP"));
+    frmKELsearch *results = SearchRunner::resultsWindow();
+    QVERIFY(results);
+    clickRow(results->MSHFlexGrid1, 2);
+    pressCopy(results->MSHFlexGrid1, true);
+    QCOMPARE(clipboard->text(), QStringLiteral("TP3 计算技术、计算机技术"));
+    clickRow(results->MSHFlexGrid1, 1);
+    seen.clear();
+    answerMenu(QStringLiteral("复制分类号"), &seen);
+    QTest::mouseClick(results->MSHFlexGrid1->viewport(), Qt::RightButton, {}, cellCentre(results->MSHFlexGrid1, 2, 1));
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(clipboard->text(), QStringLiteral("TP")); // the current row, not the one clicked
+    QVERIFY(results->isVisible());
+}
+
+void TestClassTools::tooltipPath()
+{
+    Session s(kClasses);
+    OPEN_SESSION(s);
+    QVERIFY(showK24(s));
+
+    int statements = 0;
+    kel::setStatementObserver([&](const QString &) { ++statements; });
+    const QString tip = hoverText(s.grid(), s.grid()->model()->index(2, 1));
+    const QString unused = hoverText(s.grid(), s.grid()->model()->index(3, 0));
+    kel::setStatementObserver({});
+    // The path follows the parent chain; the whole file is read once, not per ancestor.
+    QVERIFY2(tip.contains(QStringLiteral("K 历史、地理 › K2 中国史 › K23 封建社会 › K24 隋唐五代 › K242 唐（618~907年）")
+                              .toHtmlEscaped()),
+             qPrintable(tip));
+    QVERIFY(tip.contains(QStringLiteral("注释：依朝代分。")));
+    QVERIFY(tip.contains(QStringLiteral("主题词：唐朝；唐代")));
+    QVERIFY(!tip.contains(QStringLiteral("不使用")));
+    QVERIFY(Qt::mightBeRichText(tip)); // so that a long text wraps
+    QVERIFY2(unused.contains(QStringLiteral("K24 隋唐五代 › [K243] 五代十国")) && unused.contains(QStringLiteral("不使用")),
+             qPrintable(unused));
+    QCOMPARE(statements, 1);
+
+    // Tree nodes: a class node shows its path; the roots keep their own tooltip.
+    QVERIFY(hoverText(s.tree(), s.tree()->indexOf(s.node(QStringLiteral("K2")))).contains(QStringLiteral("K 历史、地理 › K2 中国史")));
+    QVERIFY(!hoverText(s.tree(), s.tree()->indexOf(s.node(QStringLiteral("BaseClass")))).contains(QStringLiteral("›")));
+
+    // An auxiliary class: its path within the table, and the table.
+    const auto index = kel::ClassIndex::forConnection(strConn);
+    QVERIFY(index);
+    const int aux = index->findKey(QStringLiteral("ff1-02"));
+    QVERIFY(aux >= 0);
+    QCOMPARE(ClassTips::path(*index, aux), QStringLiteral("-0 理论与方法论 › -02 哲学原理"));
+    QVERIFY(ClassTips::toolTip(*index, aux).contains(QStringLiteral("复分表：一、总论复分表")));
+    s.node(QStringLiteral("ff1-0"))->EnsureVisible();
+    QVERIFY(hoverText(s.tree(), s.tree()->indexOf(s.node(QStringLiteral("ff1-0")))).contains(QStringLiteral("复分表")));
+}
+
+void TestClassTools::completionChoose()
+{
+    Session s(kClasses);
+    OPEN_SESSION(s);
+
+    // Codes: shorter first; letters typed in lower case become upper case.
+    typeInto(s.w, QStringLiteral("分类号"), QStringLiteral("k24"));
+    QAbstractItemView *list = completion(s.w);
+    QVERIFY(list && list->isVisible());
+    QCOMPARE(entries(list), (QStringList{"K24 隋唐五代", "K241 隋（581~618年）", "K242 唐（618~907年）", "[K243] 五代十国"}));
+    QCOMPARE(s.w->Text2->text(), QStringLiteral("K24")); // typing went on in the box
+    typeInto(s.w, QStringLiteral("分类号"), QStringLiteral("tp"));
+    QCOMPARE(entries(list), (QStringList{"TP 自动化技术、计算机技术", "TP3 计算技术、计算机技术"}));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(selectedKey(s.tree()), QStringLiteral("TP3"));
+    QCOMPARE(column(s.grid(), 0), QStringList{"TP3"});
+    QVERIFY(!SearchRunner::resultsWindow());
+
+    // Names: the best first, chosen with the mouse; the text stays as typed.
+    typeInto(s.w, QStringLiteral("类名"), QStringLiteral("唐"));
+    // Names beginning with the text before those containing it; higher levels first.
+    QCOMPARE(entries(list), (QStringList{"K25 唐代文化", "K242 唐（618~907年）", "K24 隋唐五代"}));
+    const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+    QCOMPARE(selectedKey(s.tree()), QStringLiteral("K25"));
+    QCOMPARE(s.w->Text2->text(), QStringLiteral("唐"));
+
+    // Terms; Esc closes the list and the text stays.
+    typeInto(s.w, QStringLiteral("主题词"), QStringLiteral("python"));
+    QCOMPARE(entries(list), QStringList{"TP3 计算技术、计算机技术"});
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(s.w->Text2->text(), QStringLiteral("PYTHON"));
+
+    // Enter without a chosen entry searches as it always has.
+    typeInto(s.w, QStringLiteral("分类号"), QStringLiteral("TP"));
+    QVERIFY(list->isVisible());
+    s.w->Combo2->setCurrentIndex(s.w->Combo2->findText(QStringLiteral("前方一致")));
+    typeInto(s.w, QStringLiteral("分类号"), QStringLiteral("TP"));
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!list->isVisible());
+    frmKELsearch *results = SearchRunner::resultsWindow();
+    QVERIFY(results);
+    QCOMPARE(column(results->MSHFlexGrid1, 0), (QStringList{"TP", "TP3"}));
+}
+
+void TestClassTools::recentSearches()
+{
+    Session s(kClasses);
+    OPEN_SESSION(s);
+    QCOMPARE(s.w->Text2->text(), QString()); // nothing filled in at load
+    for (int i = 1; i <= RecentSearches::kMax + 2; ++i)
+        quickSearch(s.w, QStringLiteral("类名"), QStringLiteral("模糊匹配"), QStringLiteral(" 检索%1 ").arg(i));
+    quickSearch(s.w, QStringLiteral("类名"), QStringLiteral("模糊匹配"), QStringLiteral("检索5"));
+    const QStringList recent = RecentSearches::list();
+    QCOMPARE(recent.size(), RecentSearches::kMax);
+    QCOMPARE(recent.mid(0, 3), (QStringList{"检索5", "检索22", "检索21"}));
+    QVERIFY(!recent.contains(QStringLiteral("检索2")));
+
+    // Alt+Down in the empty box lists them; choosing one puts it into the box.
+    s.w->Text2->setFocus();
+    s.w->Text2->clear();
+    QTest::keyClick(s.w->Text2, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *list = completion(s.w);
+    QVERIFY(list && list->isVisible());
+    QCOMPARE(entries(list), recent);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(s.w->Text2->text(), QStringLiteral("检索22"));
+    // Not in a box that holds text.
+    QTest::keyClick(s.w->Text2, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(!list->isVisible());
+}
+
+void TestClassTools::escapeCloses()
+{
+    Session s(kClasses);
+    OPEN_SESSION(s);
+    quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("K2"));
+    QPointer<frmKELsearch> results = SearchRunner::resultsWindow();
+    QVERIFY(results && results->isVisible());
+    QTest::keyClick(results->MSHFlexGrid1, Qt::Key_Escape);
+    QVERIFY(!results || !results->isVisible());
+
+    s.w->Command2_Click();
+    QPointer<frmAdSearch> ad = s.w->advancedSearchWindow();
+    QVERIFY(ad && ad->isVisible());
+    ad->Text1[1]->setText(QStringLiteral("史"));
+    QTest::keyClick(ad->Text1[1], Qt::Key_Escape);
+    QVERIFY(!ad || !ad->isVisible());
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+void TestClassTools::enterOpensResultsRow()
+{
+    Session s(kClasses);
+    OPEN_SESSION(s);
+    quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("TP"));
+    QPointer<frmKELsearch> results = SearchRunner::resultsWindow();
+    QVERIFY(results);
+    QCOMPARE(column(results->MSHFlexGrid1, 0), (QStringList{"TP", "TP3"}));
+    clickRow(results->MSHFlexGrid1, 2);
+    QTest::keyClick(results->MSHFlexGrid1, Qt::Key_Return);
+    QCOMPARE(selectedKey(s.tree()), QStringLiteral("TP3"));
+    QVERIFY(!results || !results->isVisible());
+}
+
+QTEST_MAIN(TestClassTools)
+#include "test_classtools.moc"
