@@ -16,6 +16,7 @@
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 #include "data/apppaths.h"
+#include "data/classindex.h"
 #include "data/codeorder.h"
 #include "data/connection.h"
 #include "data/sqltext.h"
@@ -28,6 +29,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -35,6 +38,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -107,15 +111,44 @@ private:
     qint64 m_sink = 0;
 };
 
-long peakRssKb()
+long statusKb(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+long peakRssKb() { return statusKb("VmHWM:"); }
+long rssKb() { return statusKb("VmRSS:"); }
+
+// Types text into the search box one keystroke at a time (letters as keys,
+// other characters as an input method commits them) and returns the time of
+// each keystroke until the completion list is filled; the repaint is not counted.
+std::vector<double> typeTimed(QLineEdit *box, const QString &text)
+{
+    std::vector<double> times;
+    box->clear();
+    QCoreApplication::processEvents();
+    for (const QChar c : text) {
+        QElapsedTimer timer;
+        timer.start();
+        if (c.unicode() < 0x80) {
+            QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A'),
+                            Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(box, &press);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(c);
+            QCoreApplication::sendEvent(box, &commit);
+        }
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents();
+    }
+    return times;
 }
 
 class Bench
@@ -149,6 +182,15 @@ public:
             m_timings.push_back(t);
         return t;
     }
+
+    // A row timed by the caller, with nothing to replay.
+    void add(const Timing &t)
+    {
+        if (t.name.contains(m_only, Qt::CaseInsensitive))
+            m_timings.push_back(t);
+    }
+    bool wants(const QString &name) const { return name.contains(m_only, Qt::CaseInsensitive); }
+    int runs() const { return m_runs; }
 
     void print(QTextStream &out) const
     {
@@ -296,6 +338,42 @@ int main(int argc, char *argv[])
                       ad->Combo2[2]->setCurrentText(QStringLiteral("模糊匹配"));
                   },
                   [&] { browser->advancedSearchWindow()->AdSearch(); });
+
+    // Completion while typing: every keystroke, on the full data, once the
+    // class index has been read (its reading is reported apart).
+    const QString completionRow = QStringLiteral("completion keystroke in Text2 (goal 16 ms)");
+    long indexKb = 0, indexReadMs = 0;
+    double worstKeyMs = 0;
+    if (bench.wants(completionRow)) {
+        closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
+        const long before = rssKb();
+        QElapsedTimer readTimer;
+        readTimer.start();
+        const auto index = kel::ClassIndex::forConnection(strConn);
+        indexReadMs = long(readTimer.elapsed());
+        const QList<std::pair<QString, QString>> typing = {
+            {QStringLiteral("分类号"), QStringLiteral("TP311.1")}, {QStringLiteral("分类号"), QStringLiteral("K24")},
+            {QStringLiteral("类名"), QStringLiteral("中国历史")},   {QStringLiteral("类名"), QStringLiteral("土壤学")},
+            {QStringLiteral("类名"), QStringLiteral("PYTHON")},    {QStringLiteral("主题词"), QStringLiteral("唐代")}};
+        std::vector<double> keys;
+        for (int run = 0; run < std::max(1, bench.runs() / 10); ++run) {
+            for (const auto &[field, text] : typing) {
+                browser->Combo1->setCurrentText(field);
+                for (double ms : typeTimed(browser->Text2, text)) {
+                    keys.push_back(ms);
+                    worstKeyMs = std::max(worstKeyMs, ms);
+                }
+            }
+        }
+        browser->Text2->clear();
+        QCoreApplication::processEvents();
+        indexKb = rssKb() - before;
+        bench.add(Timing{completionRow, median(keys), 0, 0});
+        out << "class index: " << (index ? index->count() : 0) << " classes read in " << indexReadMs << " ms, "
+            << (index ? index->memoryBytes() / 1024 : 0) << " KB held; resident memory grew by " << indexKb / 1024
+            << " MB with completion in use (goal under 30 MB); slowest keystroke " << worstKeyMs << " ms over "
+            << keys.size() << "\n";
+    }
 
     out << "\n" << runs << " runs each, medians:\n";
     bench.print(out);

@@ -135,6 +135,10 @@ void ClassCompleter::choose(int entry)
 
 bool ClassCompleter::eventFilter(QObject *watched, QEvent *event)
 {
+    // The classes are read when the box gets the focus, so that the first
+    // keystroke finds them in memory.
+    if (watched == m_box && event->type() == QEvent::FocusIn && fieldOf(m_field->currentText()) != Field::None)
+        kel::ClassIndex::forConnection(strConn);
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

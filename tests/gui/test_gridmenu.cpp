@@ -255,7 +255,8 @@ void TestGridMenu::gridMenuCommands()
     MenuAnswer answer(choice);
     rightClickRow(grid, currentRow);
     QVERIFY(answer.seen().shown);
-    QCOMPARE(answer.seen().texts, QStringList({"上一级分类", "-", "下一级分类", "-", "定位"}));
+    // The three commands, then a separator and the copy item.
+    QCOMPARE(answer.seen().texts, QStringList({"上一级分类", "-", "下一级分类", "-", "定位", "-", "复制分类号"}));
     QCOMPARE(column(grid, 0), codes);
     QCOMPARE(browser->TreeView1->SelectedItem()->Key(), selectedNode);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
