@@ -88,7 +88,7 @@ std::shared_ptr<const ClassIndex> ClassIndex::forConnection(const QString &connS
             row.level = qint16(std::clamp(toInt(cells[2]), -32768, 32767));
             row.parent = index->append(cells[3]);
             row.status = qint8(std::clamp(toInt(cells[4]), -128, 127));
-            const QString table = QString::fromUtf8(cells[5]);
+            const QString table = QString::fromLatin1(cells[5].first(std::min<qsizetype>(cells[5].size(), 16))); // "baseclass" or "ffN"
             row.table = qint8(tableNumber(table));
             row.notes = index->append(cells[6]);
             row.terms = index->append(cells[7]);
@@ -114,7 +114,11 @@ ClassIndex::Span ClassIndex::append(QByteArrayView utf8)
 {
     Span s;
     s.offset = quint32(m_text.size());
-    m_text.append(QString::fromUtf8(utf8));
+    // Codes, levels and parent codes are plain ASCII: no decoding needed.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; }))
+        m_text.append(QLatin1StringView(utf8.data(), utf8.size()));
+    else
+        m_text.append(QString::fromUtf8(utf8));
     s.length = quint32(m_text.size() - s.offset);
     return s;
 }
