@@ -12,9 +12,17 @@
 #include <QSettings>
 #include <QStringListModel>
 
+#include <memory>
+
 namespace {
 
 const QString kRecentKey = QStringLiteral("search/recent");
+
+// The user's own settings file, whatever the running program is called.
+std::unique_ptr<QSettings> userSettings()
+{
+    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Velmora"), QStringLiteral("Velmora"));
+}
 
 enum class Field { None, Code, Name, Terms };
 
@@ -33,10 +41,12 @@ Field fieldOf(const QString &text)
 
 QStringList RecentSearches::list()
 {
-    QStringList texts = QSettings().value(kRecentKey).toStringList();
+    QStringList texts = userSettings()->value(kRecentKey).toStringList();
     texts.removeAll(QString());
     return texts.mid(0, kMax);
 }
+
+void RecentSearches::clear() { userSettings()->remove(kRecentKey); }
 
 void RecentSearches::add(const QString &text)
 {
@@ -46,7 +56,7 @@ void RecentSearches::add(const QString &text)
     QStringList texts = list();
     texts.removeAll(t);
     texts.prepend(t);
-    QSettings().setValue(kRecentKey, texts.mid(0, kMax));
+    userSettings()->setValue(kRecentKey, texts.mid(0, kMax));
 }
 
 ClassCompleter::ClassCompleter(QLineEdit *box, QComboBox *field, QObject *parent)

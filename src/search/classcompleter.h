@@ -12,11 +12,13 @@ class QCompleter;
 class QLineEdit;
 class QStringListModel;
 
-// The search texts of the last searches, newest first, kept between runs.
+// The search texts of the last searches, newest first, kept between runs in
+// the user's settings (~/.config/Velmora/Velmora.conf).
 class RecentSearches
 {
 public:
     static constexpr int kMax = 20;
+    static void clear();
     static QStringList list();
     // Puts text (trimmed; nothing when empty) in front, once.
     static void add(const QString &text);

@@ -17,7 +17,6 @@
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
-#include <QSettings>
 #include <QTimer>
 #include <QToolTip>
 
@@ -158,7 +157,7 @@ void TestClassTools::initTestCase()
 void TestClassTools::init()
 {
     kel::ClassIndex::release();
-    QSettings().clear();
+    RecentSearches::clear();
 }
 
 void TestClassTools::copy()
