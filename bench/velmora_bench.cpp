@@ -16,7 +16,7 @@
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 #include "data/apppaths.h"
-#include "data/classindex.h"
+#include "clc/classindex.h"
 #include "data/codeorder.h"
 #include "data/connection.h"
 #include "data/sqltext.h"

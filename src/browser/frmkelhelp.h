@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/recordset.h"
-#include "search/classtools.h"
 
 #include <QPointer>
 #include <QString>
@@ -116,7 +115,6 @@ private:
     void buildControls();
     void connectControls();
     void installClassTools();
-    ShownClass currentGridClass() const;
     void LoadChildNodes();
     void fillFamily(const std::shared_ptr<kel::Recordset> &rs, const QString &emptyMessage);
     void imgSplitter_MouseDown(double x, double y);

@@ -33,7 +33,7 @@ void frmKELHelp::MSHFlexGrid2_MouseDown(int button, int, double, double)
         Search(clc::trimBlanks(MSHFlexGrid2->TextMatrix(MSHFlexGrid2->Row(), 0)));
         break;
     case kCopyCode:
-        ClassCopy::copy(currentGridClass(), false);
+        ClassCopy::copy(ClassCopy::currentRow(MSHFlexGrid2), false);
         break;
     default:
         break;

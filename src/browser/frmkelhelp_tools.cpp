@@ -4,10 +4,10 @@
 
 #include "controls/flexgrid.h"
 #include "controls/treeview.h"
-#include "data/classindex.h"
+#include "clc/classindex.h"
 #include "search/classcompleter.h"
 #include "search/classtools.h"
-#include "search/nodescheme.h"
+#include "clc/nodescheme.h"
 #include "search/searchtextbox.h"
 
 namespace {
@@ -25,17 +25,9 @@ ShownClass shownNode(const TreeNode *node)
 
 } // namespace
 
-ShownClass frmKELHelp::currentGridClass() const
-{
-    const int row = MSHFlexGrid2->Row();
-    if (row < 1)
-        return {};
-    return {MSHFlexGrid2->TextMatrix(row, 0), MSHFlexGrid2->TextMatrix(row, 1)};
-}
-
 void frmKELHelp::installClassTools()
 {
-    ClassCopy::install(MSHFlexGrid2, [this] { return currentGridClass(); });
+    ClassCopy::install(MSHFlexGrid2, [this] { return ClassCopy::currentRow(MSHFlexGrid2); });
     ClassCopy::install(TreeView1, [this] { return shownNode(TreeView1->SelectedItem()); });
 
     ClassTips::install(MSHFlexGrid2, ClassTips::locateGridRow);

@@ -210,4 +210,9 @@ QString advancedWhere(const std::array<Condition, 3> &rows, Built *outcome)
     return result == Built::Condition ? QStringLiteral(" where ") + condition : QString();
 }
 
+QString allClassesSql()
+{
+    return QStringLiteral("select b_c_ccod,b_c_cnam,b_c_clay,b_c_fcode,b_c_csta,b_c_cclass,b_c_ctex,b_c_ctit from B_C");
+}
+
 } // namespace clc

@@ -42,6 +42,12 @@ QString classExistsSql(const QString &code);
 // The shown classes of one level whose code starts with prefix, shorter codes first.
 QString locateLevelSql(int level, const QString &prefix);
 
+// --- the class index (where a class sits, completion) -----------------------
+
+// Every class with every column, in file order: code, name, level, parent
+// code, status, table, notes, subject terms.
+QString allClassesSql();
+
 // --- searches ---------------------------------------------------------------
 
 // The class query for a WHERE text (" where ..." or "").

@@ -123,7 +123,7 @@ void Connection::forEachRow(const QString &sql, const RowVisitor &visit)
         visit(cells.data(), columns);
     }
     if (rc != SQLITE_DONE)
-        throw DbError(engineMessage(m_db));
+        throw DbError(detail::engineMessage(m_db));
 }
 
 RecordsetPtr Connection::OpenRecordset(const QString &sql)

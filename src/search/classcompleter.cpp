@@ -1,7 +1,7 @@
 #include "search/classcompleter.h"
 
 #include "data/apppaths.h"
-#include "data/classindex.h"
+#include "clc/classindex.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,8 +1,9 @@
 #include "search/classtools.h"
 
 #include "data/apppaths.h"
-#include "data/classindex.h"
-#include "search/nodescheme.h"
+#include "clc/classindex.h"
+#include "clc/nodescheme.h"
+#include "controls/flexgrid.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -139,6 +140,14 @@ void copy(const ShownClass &shown, bool withName)
     if (code.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(withName ? code + QLatin1Char(' ') + shown.name.trimmed() : code);
+}
+
+ShownClass currentRow(const FlexGrid *grid)
+{
+    const int row = grid->Row();
+    if (row < 1)
+        return {};
+    return {grid->TextMatrix(row, 0), grid->TextMatrix(row, 1)};
 }
 
 } // namespace ClassCopy

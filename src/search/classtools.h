@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class FlexGrid;
 class QAbstractItemView;
 class QModelIndex;
 namespace kel { class ClassIndex; }
@@ -28,6 +29,9 @@ using Current = std::function<ShownClass()>;
 void install(QAbstractItemView *view, Current current);
 // Puts the code (withName: "code name") on the clipboard; nothing for no code.
 void copy(const ShownClass &shown, bool withName);
+// The current row of a class grid (code in column 0, name in column 1); none
+// while no data row is current.
+ShownClass currentRow(const FlexGrid *grid);
 // The text of the grid menu's item that copies the code.
 inline QString menuText() { return QStringLiteral("复制分类号"); }
 } // namespace ClassCopy

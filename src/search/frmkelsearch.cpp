@@ -63,20 +63,12 @@ frmKELsearch::frmKELsearch(QWidget *parent) : QWidget(parent, Qt::Window)
     // Ctrl+C and the right-click copy the code, a row's tooltip shows where its class sits.
     closeOnEscape(this);
     MSHFlexGrid1->installEventFilter(this);
-    ClassCopy::install(MSHFlexGrid1, [this] { return currentClass(); });
+    ClassCopy::install(MSHFlexGrid1, [this] { return ClassCopy::currentRow(MSHFlexGrid1); });
     ClassTips::install(MSHFlexGrid1, ClassTips::locateGridRow);
     connect(MSHFlexGrid1, &FlexGrid::MouseDown, this, [this](int button) {
         if (button == 2)
             showCopyMenu();
     });
-}
-
-ShownClass frmKELsearch::currentClass() const
-{
-    const int row = MSHFlexGrid1->Row();
-    if (row < 1)
-        return {};
-    return {MSHFlexGrid1->TextMatrix(row, 0), MSHFlexGrid1->TextMatrix(row, 1)};
 }
 
 void frmKELsearch::showCopyMenu()
@@ -85,7 +77,7 @@ void frmKELsearch::showCopyMenu()
     menu.setObjectName(QStringLiteral("frmKELsearchMenu"));
     const QAction *copy = menu.addAction(ClassCopy::menuText());
     if (menu.exec(QCursor::pos()) == copy)
-        ClassCopy::copy(currentClass(), false);
+        ClassCopy::copy(ClassCopy::currentRow(MSHFlexGrid1), false);
 }
 
 bool frmKELsearch::eventFilter(QObject *watched, QEvent *event)

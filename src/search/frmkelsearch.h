@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/recordset.h"
-#include "search/classtools.h"
 
 #include <QString>
 #include <QWidget>
@@ -50,7 +49,6 @@ protected:
 
 private:
     void chooseCurrentRow();
-    ShownClass currentClass() const;
     void showCopyMenu();
 
     kel::RecordsetPtr m_recordset;

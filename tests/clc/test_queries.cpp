@@ -16,6 +16,7 @@ const std::map<QString, Routine> &routines()
 {
     static const std::map<QString, Routine> table = {
         {"mainClassesSql", [](const QString &) { return clc::mainClassesSql(); }},
+        {"allClassesSql", [](const QString &) { return clc::allClassesSql(); }},
         {"auxTableClassesSql", clc::auxTableClassesSql},
         {"familySql", clc::familySql},
         {"fatherFamilySql", clc::fatherFamilySql},
@@ -67,6 +68,8 @@ void TestQueries::statement_data()
     QTest::newRow("main classes") << "mainClassesSql" << ""
         << "SELECT  distinct b_c_ccod,b_c_cnam,b_c_clay,b_c_csta  From B_C WHERE b_c_csta=1 and "
            "b_c_clay = 1 and b_c_cclass='baseclass'  ORDER BY b_c_ccod";
+    QTest::newRow("every class, for the class index") << "allClassesSql" << ""
+        << "select b_c_ccod,b_c_cnam,b_c_clay,b_c_fcode,b_c_csta,b_c_cclass,b_c_ctex,b_c_ctit from B_C";
     QTest::newRow("aux table") << "auxTableClassesSql" << "ff3"
         << "select distinct b_c_ccod,b_c_cnam,b_c_clay,b_c_fcode from b_c where b_c_fcode='ff3'";
 

@@ -6,7 +6,7 @@
 #include "search_session.h"
 
 #include "data/apppaths.h"
-#include "data/classindex.h"
+#include "clc/classindex.h"
 #include "data/connection.h"
 #include "search/classcompleter.h"
 #include "search/classtools.h"
@@ -197,7 +197,7 @@ void TestClassTools::copy()
 
     // Results grid: keys and the right-click.
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("TP"));
-    frmKELsearch *results = SearchRunner::resultsWindow();
+    frmKELsearch *results = guitest::resultsWindow();
     QVERIFY(results);
     clickRow(results->MSHFlexGrid1, 2);
     pressCopy(results->MSHFlexGrid1, true);
@@ -268,7 +268,7 @@ void TestClassTools::completionChoose()
     QVERIFY(!list->isVisible());
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("TP3"));
     QCOMPARE(column(s.grid(), 0), QStringList{"TP3"});
-    QVERIFY(!SearchRunner::resultsWindow());
+    QVERIFY(!guitest::resultsWindow());
 
     // Names: the best first, chosen with the mouse; the text stays as typed.
     typeInto(s.w, QStringLiteral("类名"), QStringLiteral("唐"));
@@ -293,7 +293,7 @@ void TestClassTools::completionChoose()
     typeInto(s.w, QStringLiteral("分类号"), QStringLiteral("TP"));
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY(!list->isVisible());
-    frmKELsearch *results = SearchRunner::resultsWindow();
+    frmKELsearch *results = guitest::resultsWindow();
     QVERIFY(results);
     QCOMPARE(column(results->MSHFlexGrid1, 0), (QStringList{"TP", "TP3"}));
 }
@@ -332,7 +332,7 @@ void TestClassTools::escapeCloses()
     Session s(kClasses);
     OPEN_SESSION(s);
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("K2"));
-    QPointer<frmKELsearch> results = SearchRunner::resultsWindow();
+    QPointer<frmKELsearch> results = guitest::resultsWindow();
     QVERIFY(results && results->isVisible());
     QTest::keyClick(results->MSHFlexGrid1, Qt::Key_Escape);
     QVERIFY(!results || !results->isVisible());
@@ -351,7 +351,7 @@ void TestClassTools::enterOpensResultsRow()
     Session s(kClasses);
     OPEN_SESSION(s);
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("TP"));
-    QPointer<frmKELsearch> results = SearchRunner::resultsWindow();
+    QPointer<frmKELsearch> results = guitest::resultsWindow();
     QVERIFY(results);
     QCOMPARE(column(results->MSHFlexGrid1, 0), (QStringList{"TP", "TP3"}));
     clickRow(results->MSHFlexGrid1, 2);

@@ -1,8 +1,9 @@
-#include "classindex.h"
+#include "clc/classindex.h"
 
-#include "codeorder.h"
-#include "connection.h"
-#include "dberror.h"
+#include "clc/queries.h"
+#include "data/codeorder.h"
+#include "data/connection.h"
+#include "data/dberror.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,9 +12,6 @@
 namespace kel {
 
 namespace {
-
-const QString kReadAll = QStringLiteral(
-    "select b_c_ccod,b_c_cnam,b_c_clay,b_c_fcode,b_c_csta,b_c_cclass,b_c_ctex,b_c_ctit from B_C");
 
 struct Kept
 {
@@ -79,7 +77,7 @@ std::shared_ptr<const ClassIndex> ClassIndex::forConnection(const QString &connS
         g_kept = Kept(); // the old index goes before the new one is read
         std::shared_ptr<ClassIndex> index(new ClassIndex);
         index->m_rows.reserve(1024);
-        connection->forEachRow(kReadAll, [&](const QByteArrayView *cells, int count) {
+        connection->forEachRow(clc::allClassesSql(), [&](const QByteArrayView *cells, int count) {
             if (count < 8 || index->m_rows.size() >= size_t(std::numeric_limits<qint32>::max()))
                 return;
             Row row;
