@@ -82,12 +82,15 @@ void checkGrid(FlexGrid *grid, const QList<int> &twips)
     QPoint at = grid->visualRect(cut).center();
     QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(grid->viewport(), &help);
-    QCOMPARE(QToolTip::text(), grid->TextMatrix(cutRow, 1));
-    // A code that fits has no tooltip.
+    // A class row's tooltip is where the class sits: its path ends in the full name.
+    const QString fullName = grid->TextMatrix(cutRow, 0) + QLatin1Char(' ') + grid->TextMatrix(cutRow, 1);
+    QVERIFY2(QToolTip::text().contains(fullName.toHtmlEscaped() + QStringLiteral("</p>")), qPrintable(QToolTip::text()));
+    // The code cell of the same row shows the same tooltip.
+    const QString rowTip = QToolTip::text();
     at = grid->visualRect(grid->model()->index(cutRow - 1, 0)).center();
-    QHelpEvent quiet(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(grid->viewport(), &quiet);
-    QTRY_VERIFY(QToolTip::text().isEmpty());
+    QHelpEvent codeCell(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(grid->viewport(), &codeCell);
+    QCOMPARE(QToolTip::text(), rowTip);
 }
 
 } // namespace
