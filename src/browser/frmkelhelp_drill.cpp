@@ -13,57 +13,6 @@
 
 #include <QStringList>
 
-namespace {
-
-const QString kNoSame = QStringLiteral("nosame");
-
-// The keys of the scanned nodes that extend K: classes that already stand beside
-// the selected node and belong below it.
-QStringList collectGuardKeys(const TreeView *tree, const TreeNode *selected, const QString &K)
-{
-    QList<const TreeNode *> scanned;
-    if (selected->tagValue() > 1) {
-        // The selected node and its siblings, which a level load adds in one go.
-        if (const TreeNode *parent = selected->Parent(); parent && parent->Child()) {
-            const int c = parent->Children();
-            const int s = parent->Child()->Index();
-            for (int i = s; i <= s + c - 1; ++i)
-                scanned.append(tree->Nodes(i));
-        }
-    } else {
-        int c = 0;
-        for (int i = 1; i <= tree->Count(); ++i)
-            if (tree->Nodes(i)->tagValue() == 1)
-                ++c;
-        for (int i = 1; i <= c; ++i)
-            scanned.append(tree->Nodes(i));
-    }
-
-    QStringList guard{kNoSame};
-    for (const TreeNode *node : scanned) {
-        if (!node)
-            continue;
-        const QString key = node->Key();
-        if (key.size() > K.size() && key.startsWith(K)) {
-            if (guard.first() == kNoSame)
-                guard.first() = key;
-            else
-                guard.append(key);
-        }
-    }
-    return guard;
-}
-
-bool extendsGuardKey(const QString &code, const QStringList &guard)
-{
-    for (const QString &g : guard)
-        if (code.size() > g.size() && code.startsWith(g))
-            return true;
-    return false;
-}
-
-} // namespace
-
 void frmKELHelp::TreeView1_DblClick()
 {
     if (TreeView1->Count() < 1)
@@ -93,7 +42,7 @@ void frmKELHelp::LoadChildNodes()
         return;
 
     const QString K = selected->Key();
-    const QStringList guard = collectGuardKeys(TreeView1, selected, K);
+    const QStringList guard = clc::guardKeys(TreeView1, selected);
 
     kel::ConnectionPtr probe;
     try {
@@ -136,40 +85,14 @@ void frmKELHelp::LoadChildNodes()
     if (children->RecordCount() == 0)
         return;
 
-    const bool noGuard = guard.first() == kNoSame;
-    // The new level reaches the view in one piece.
+    // The new level reaches the view in one piece. Rows the tree refuses (a
+    // key already in it, one that reads as a number) are left out silently;
+    // levels above the image list's last level icon keep the deepest icon.
     const TreeView::Update treeUpdate(TreeView1);
-    TreeNode *lastAdded = nullptr;
-    children->MoveFirst();
-    for (; !children->isEOF(); children->MoveNext()) {
-        QString rowCode, name, parentCode;
-        try {
-            rowCode = children->text(QStringLiteral("b_c_ccod"));
-            name = children->text(QStringLiteral("b_c_cnam"));
-            parentCode = children->text(QStringLiteral("b_c_fcode"));
-        } catch (const kel::DbError &e) {
-            qCDebug(lcSkipped) << "subclass row of" << K << "skipped:" << e.description();
-            continue;
-        }
-
-        QString key = rowCode;
-        if (noGuard) {
-            // A class of an auxiliary table keeps its table key in front of the
-            // code, as the table's first level does, so that the same code can
-            // stand in several tables and its own subclasses can be found.
-            if (parentCode.startsWith(QLatin1String("ff")))
-                key = parentCode.left(3) + rowCode;
-        } else if (extendsGuardKey(rowCode, guard)) {
-            continue;
-        }
-
-        // Refused for a key already in the tree, or one that reads as a number.
-        // Levels above the image list's last level icon keep the deepest icon.
-        TreeNode *node = clc::addClassNode(TreeView1, selected, {key, rowCode, name, newLevel}).node;
-        if (!node)
-            continue;
-        lastAdded = node;
-    }
+    const clc::AddedChildren added = clc::addChildNodes(TreeView1, selected, *children, newLevel, guard);
+    if (!added.failure.isEmpty())
+        qCDebug(lcSkipped) << "subclass of" << K << "left out or shown without its icon:" << added.failure;
+    TreeNode *lastAdded = added.last;
 
     if (lastAdded)
         lastAdded->EnsureVisible();

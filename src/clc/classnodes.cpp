@@ -3,6 +3,8 @@
 #include "controls/imagelist.h"
 #include "controls/numeric.h"
 #include "controls/treeview.h"
+#include "data/dberror.h"
+#include "data/recordset.h"
 
 namespace clc {
 
@@ -21,6 +23,99 @@ AddedNode addClassNode(TreeView *tree, TreeNode *parent, const ClassNode &cls)
         return added;
     added.node->setTag(cls.level);
     added.node->setImage(NodeScheme::levelIconKey(cls.level), &added.imageError);
+    return added;
+}
+
+namespace {
+
+const QString kNoSame = QStringLiteral("nosame");
+
+bool extendsGuardKey(const QString &code, const QStringList &guard)
+{
+    for (const QString &g : guard)
+        if (code.size() > g.size() && code.startsWith(g))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QStringList guardKeys(const TreeView *tree, const TreeNode *node)
+{
+    const QString K = node->Key();
+    QList<const TreeNode *> scanned;
+    if (node->tagValue() > 1) {
+        // The node and its siblings, which a level load adds in one go.
+        if (const TreeNode *parent = node->Parent(); parent && parent->Child()) {
+            const int c = parent->Children();
+            const int s = parent->Child()->Index();
+            for (int i = s; i <= s + c - 1; ++i)
+                scanned.append(tree->Nodes(i));
+        }
+    } else {
+        int c = 0;
+        for (int i = 1; i <= tree->Count(); ++i)
+            if (tree->Nodes(i)->tagValue() == 1)
+                ++c;
+        for (int i = 1; i <= c; ++i)
+            scanned.append(tree->Nodes(i));
+    }
+
+    QStringList guard{kNoSame};
+    for (const TreeNode *n : scanned) {
+        if (!n)
+            continue;
+        const QString key = n->Key();
+        if (key.size() > K.size() && key.startsWith(K)) {
+            if (guard.first() == kNoSame)
+                guard.first() = key;
+            else
+                guard.append(key);
+        }
+    }
+    return guard;
+}
+
+bool hasGuardKeys(const QStringList &guard) { return !guard.isEmpty() && guard.first() != kNoSame; }
+
+AddedChildren addChildNodes(TreeView *tree, TreeNode *parent, kel::Recordset &rows, int newLevel,
+                            const QStringList &guard, const std::function<void(int, int)> &progress)
+{
+    AddedChildren added;
+    const bool guarded = hasGuardKeys(guard);
+    const int count = rows.RecordCount();
+    rows.MoveFirst();
+    for (int i = 1; i <= count; ++i, rows.MoveNext()) {
+        try {
+            const QString code = rows.text(QStringLiteral("b_c_ccod"));
+            const QString name = rows.text(QStringLiteral("b_c_cnam"));
+            const QString parentCode = rows.text(QStringLiteral("b_c_fcode"));
+            QString key = code;
+            bool skip = false;
+            if (!guarded) {
+                // A class of an auxiliary table keeps its table key in front of
+                // the code, as the table's first level does, so that the same
+                // code can stand in several tables and its own subclasses can be found.
+                if (parentCode.startsWith(QLatin1String("ff")))
+                    key = parentCode.left(3) + code;
+            } else {
+                skip = extendsGuardKey(code, guard);
+            }
+            if (!skip) {
+                const AddedNode node = addClassNode(tree, parent, {key, code, name, newLevel});
+                if (node.node)
+                    added.last = node.node;
+                if (!node.error.isEmpty())
+                    added.failure = node.error;
+                else if (!node.imageError.isEmpty())
+                    added.failure = node.imageError;
+            }
+        } catch (const kel::DbError &e) {
+            added.failure = e.description();
+        }
+        if (progress)
+            progress(i, count);
+    }
     return added;
 }
 

@@ -67,12 +67,15 @@ QString classExistsSql(const QString &code)
            + sqlLiteralBody(code) + QStringLiteral("'");
 }
 
-QString locateLevelSql(int level, const QString &prefix)
+QString classChainSql(const QString &code, int maxSteps)
 {
-    return QStringLiteral("SELECT distinct b_c_ccod,b_c_cnam,len(b_c_ccod) From B_C WHERE b_c_csta=1 and "
-                          "b_c_ccod like '")
-           + sqlLiteralBody(prefix) + QStringLiteral("%' and b_c_clay =") + QString::number(level)
-           + QStringLiteral("  ORDER BY  len(b_c_ccod) asc,b_c_ccod asc");
+    return QStringLiteral("WITH RECURSIVE chain(depth,code,parent,level) AS (SELECT 0,b_c_ccod,b_c_fcode,"
+                          "b_c_clay FROM B_C WHERE rowid=(SELECT min(rowid) FROM B_C WHERE b_c_ccod='")
+           + sqlLiteralBody(code)
+           + QStringLiteral("') UNION ALL SELECT chain.depth+1,B_C.b_c_ccod,B_C.b_c_fcode,B_C.b_c_clay FROM "
+                            "chain JOIN B_C ON B_C.rowid=(SELECT min(rowid) FROM B_C WHERE b_c_ccod=chain.parent) "
+                            "WHERE chain.depth<")
+           + QString::number(maxSteps) + QStringLiteral(" AND chain.parent<>'') SELECT code,parent,level FROM chain");
 }
 
 QString searchSql(const QString &whereText)

@@ -39,8 +39,11 @@ QString childClassesSql(const QString &parentKey);
 
 // The classes with exactly this code.
 QString classExistsSql(const QString &code);
-// The shown classes of one level whose code starts with prefix, shorter codes first.
-QString locateLevelSql(int level, const QString &prefix);
+// The class and its ancestors through the stored parent codes, nearest first
+// (columns code, parent, level): one row per step, the first class of a code
+// that occurs more than once, at most maxSteps + 1 rows. The last row is a
+// class without a parent code, or one whose parent code names no class.
+QString classChainSql(const QString &code, int maxSteps);
 
 // --- the class index (where a class sits, completion) -----------------------
 

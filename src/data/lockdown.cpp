@@ -16,6 +16,7 @@ int authorize(void *, int action, const char *arg1, const char *, const char *, 
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE: // a recursive common table expression reads nothing by itself
         return SQLITE_OK;
     case SQLITE_READ:
         return arg1 && sqlite3_stricmp(arg1, classdb::kClassTable) == 0 ? SQLITE_OK : SQLITE_DENY;

@@ -25,6 +25,29 @@ const QString kNoNodes = QStringLiteral("noNodes");
 const QString kError = QStringLiteral("error");
 constexpr int kMaxLevelSteps = 1000;
 
+struct ChainStep
+{
+    QString code;
+    int level = 0;
+};
+
+// The main class down to the class itself, or nothing when the chain is broken.
+QList<ChainStep> readChain(kel::Connection &connection, const QString &code)
+{
+    const kel::RowTable rows = connection.query(clc::classChainSql(code, kMaxLevelSteps));
+    const int n = rows.rowCount();
+    if (n == 0 || rows.columnCount() < 3)
+        return {};
+    // Only a class without a parent code ends a whole chain.
+    if (!rows.at(n - 1, 1).toString().isEmpty())
+        return {};
+    QList<ChainStep> chain;
+    chain.reserve(n);
+    for (int r = n - 1; r >= 0; --r)
+        chain.append(ChainStep{rows.at(r, 0).toString(), rows.at(r, 2).toInt()});
+    return chain;
+}
+
 } // namespace
 
 ClassLocator::ClassLocator(TreeView *tree, QProgressBar *progress, Hooks hooks)
@@ -113,23 +136,38 @@ void ClassLocator::Search(const QString &txtSearch)
         if (TreeNode *child = mainClass->Child())
             m_tree->Remove(child->Index());
 
-    QString prefix = head;
-    for (int k = 1; k <= kMaxLevelSteps; ++k) {
-        const TreeNode *selected = m_tree->SelectedItem();
-        bool tagRead = false;
-        const int tag = selected ? selected->tagValue(&tagRead) : 0;
-        if (!tagRead || k > tag)
-            break;
-        const QString result = LocateNextLevel(*connection, k + 1, prefix, txtSearch);
+    // The way down: the main class, each ancestor, the class itself. A chain
+    // that does not lead to this main class (a parent code that names no class,
+    // a loop, too many steps) is broken: the walk cannot leave the main class.
+    QList<ChainStep> chain;
+    try {
+        chain = readChain(*connection, txtSearch);
+    } catch (const kel::DbError &e) {
+        qCDebug(lcSkipped) << "locate" << txtSearch << "ancestors not read:" << e.description();
+    }
+    const bool whole = !chain.isEmpty() && chain.first().code == head;
+    if (!whole)
+        chain = {ChainStep{head, mainClass->tagValue()}};
+
+    bool gap = false;
+    if (chain.size() == 1) {
+        // A main class itself: its subclasses are loaded as a drill-down would.
+        LocateNextLevel(*connection, chain.first().level + 1, QString(), txtSearch);
+        gap = !(whole && mainClass->Key() == txtSearch);
+    }
+    for (int i = 1; i < chain.size(); ++i) {
+        const QString next = i == chain.size() - 1 ? txtSearch : chain[i].code;
+        const QString result = LocateNextLevel(*connection, chain[i - 1].level + 1, next, txtSearch);
         if (result == kError || result == kFindNode)
             break;
-        if (result == kYesNodes) {
-            prefix = m_tree->SelectedItem()->Key();
-            continue;
+        if (result != kYesNodes) {
+            gap = true;
+            break;
         }
+    }
+    if (gap) {
         treeUpdate.end();
         MessageBox::information(QStringLiteral("定位到编辑的分类号时失败！\r\n节点不连续!"), Captions::kOperation);
-        break;
     }
     treeUpdate.end();
 
@@ -137,91 +175,64 @@ void ClassLocator::Search(const QString &txtSearch)
         m_hooks.clickAction();
 }
 
-QString ClassLocator::LocateNextLevel(kel::Connection &connection, int level, const QString &prefix,
+QString ClassLocator::LocateNextLevel(kel::Connection &connection, int level, const QString &next,
                                       const QString &target)
 {
     QString result;
-    if (prefix.isEmpty())
+    TreeNode *parent = m_tree->SelectedItem();
+    if (!parent)
         return result;
 
+    // The same rows, in the same order, as a drill-down on the node loads.
     kel::RecordsetPtr rs;
     try {
-        rs = connection.OpenRecordset(clc::locateLevelSql(level, prefix));
+        rs = connection.OpenRecordset(clc::childClassesSql(parent->Key()));
     } catch (const kel::DbError &e) {
-        qCDebug(lcSkipped) << "locate level" << level << "below" << prefix << "not read:" << e.description();
+        qCDebug(lcSkipped) << "locate: subclasses of" << parent->Key() << "not read:" << e.description();
         return kNoNodes;
     }
-    const int count = rs->RecordCount();
-    if (count <= 0)
+    if (rs->RecordCount() <= 0)
         return kNoNodes;
 
-    // A failing step is skipped; the last failure is reported once a node is selected.
-    QString failure;
-    TreeNode *parent = m_tree->SelectedItem();
-    TreeNode *lastAdded = nullptr;
     int shownValue = -1;
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     m_progress->setUpdatesEnabled(false);
-    rs->MoveFirst();
-    for (int i = 1; i <= count; ++i) {
-        try {
-            const QString code = rs->text(QStringLiteral("b_c_ccod"));
-            const clc::AddedNode added =
-                clc::addClassNode(m_tree, parent, {code, code, rs->text(QStringLiteral("b_c_cnam")), level});
-            if (added.node) {
-                lastAdded = added.node;
-                if (!added.imageError.isEmpty())
-                    failure = added.imageError;
-            } else if (!added.error.isEmpty()) {
-                failure = added.error;
-            }
-        } catch (const kel::DbError &e) {
-            failure = e.description();
-        }
+    const auto progress = [&](int i, int count) {
         const int value = int(double(i) / count * 100);
         m_progress->setVisible(true);
-        if (value != shownValue) {
-            shownValue = value;
-            m_progress->setValue(value);
-            // A level that loads in a blink is not worth a repaint per row; a slow
-            // one shows its progress a few times a second.
-            if (sinceRepaint.elapsed() >= kRepaintIntervalMs) {
-                m_progress->setUpdatesEnabled(true);
-                m_progress->repaint();
-                m_progress->setUpdatesEnabled(false);
-                sinceRepaint.restart();
-            }
+        if (value == shownValue)
+            return;
+        shownValue = value;
+        m_progress->setValue(value);
+        // A level that loads in a blink is not worth a repaint per row; a slow
+        // one shows its progress a few times a second.
+        if (sinceRepaint.elapsed() >= kRepaintIntervalMs) {
+            m_progress->setUpdatesEnabled(true);
+            m_progress->repaint();
+            m_progress->setUpdatesEnabled(false);
+            sinceRepaint.restart();
         }
-        rs->MoveNext();
-    }
+    };
+    // A failing step is skipped; the last failure is reported once a node is selected.
+    const clc::AddedChildren added =
+        clc::addChildNodes(m_tree, parent, *rs, level, clc::guardKeys(m_tree, parent), progress);
+    const QString failure = added.failure;
     m_progress->setUpdatesEnabled(true);
-    if (lastAdded)
-        lastAdded->EnsureVisible();
+    if (added.last)
+        added.last->EnsureVisible();
     m_progress->setVisible(false);
 
-    // This level's nodes are the selected node's only children.
-    const QList<TreeNode *> candidates = parent ? parent->childNodes() : QList<TreeNode *>();
     TreeNode *chosen = nullptr;
-    for (TreeNode *node : candidates) {
-        if (node->Key() == target) {
-            chosen = node;
-            result = kFindNode;
-            break;
-        }
-    }
-    if (!chosen) {
-        for (TreeNode *node : candidates) {
-            const QString key = node->Key();
-            if (key.size() < target.size() && target.startsWith(key, Qt::CaseSensitive)) {
+    if (!next.isEmpty())
+        for (TreeNode *node : parent->childNodes())
+            if (node->Key() == next) {
                 chosen = node;
-                result = kYesNodes;
                 break;
             }
-        }
-    }
     if (!chosen)
         return result;
+    result = next == target ? kFindNode : kYesNodes;
 
     m_tree->setSelectedItem(chosen);
     rs.reset();

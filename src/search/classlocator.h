@@ -10,7 +10,8 @@ class TreeNode;
 class TreeView;
 namespace kel { class Connection; }
 
-// Opens the class tree down to a class code, loading each level on the way.
+// Opens the class tree down to a class code along its stored parent codes,
+// loading each level on the way.
 // It lives as long as the tree it works on.
 class ClassLocator : public QObject
 {
@@ -23,8 +24,12 @@ public:
     ClassLocator(TreeView *tree, QProgressBar *progress, Hooks hooks);
 
     void Search(const QString &txtSearch);
-    // One level step: "findNode", "yesNodes", "noNodes", "" or "error".
-    QString LocateNextLevel(kel::Connection &connection, int level, const QString &prefix,
+    // One step down: loads the selected node's subclasses as the drill-down
+    // does and selects the one whose key is `next` (the target, or the next
+    // class on the way to it). "findNode" (the target is selected), "yesNodes"
+    // (an ancestor is), "noNodes" (no subclass), "" (none is `next`) or "error"
+    // (a node was selected, but a step failed; the user has been told).
+    QString LocateNextLevel(kel::Connection &connection, int level, const QString &next,
                             const QString &target);
 
     // True when the first character of text takes two bytes in the GBK code page.

@@ -24,11 +24,11 @@ const std::map<QString, Routine> &routines()
         {"classLookupSql", clc::classLookupSql},
         {"childClassesSql", clc::childClassesSql},
         {"classExistsSql", clc::classExistsSql},
-        // "level|prefix"
-        {"locateLevelSql",
+        // "steps|code"
+        {"classChainSql",
          [](const QString &arg) {
              const qsizetype bar = arg.indexOf(QLatin1Char('|'));
-             return clc::locateLevelSql(arg.left(bar).toInt(), arg.mid(bar + 1));
+             return clc::classChainSql(arg.mid(bar + 1), arg.left(bar).toInt());
          }},
         {"searchSql", clc::searchSql},
         // "field|mode|text": a whole quick search condition
@@ -106,12 +106,12 @@ void TestQueries::statement_data()
 
     QTest::newRow("exists") << "classExistsSql" << "S435.111.3+11"
         << "select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where b_c_ccod = 'S435.111.3+11'";
-    QTest::newRow("locate level") << "locateLevelSql" << "3|TP"
-        << "SELECT distinct b_c_ccod,b_c_cnam,len(b_c_ccod) From B_C WHERE b_c_csta=1 and "
-           "b_c_ccod like 'TP%' and b_c_clay =3  ORDER BY  len(b_c_ccod) asc,b_c_ccod asc";
-    QTest::newRow("locate level, quote") << "locateLevelSql" << "12|A'"
-        << "SELECT distinct b_c_ccod,b_c_cnam,len(b_c_ccod) From B_C WHERE b_c_csta=1 and "
-           "b_c_ccod like 'A''%' and b_c_clay =12  ORDER BY  len(b_c_ccod) asc,b_c_ccod asc";
+    QTest::newRow("class chain, quote") << "classChainSql" << "1000|R1'2"
+        << "WITH RECURSIVE chain(depth,code,parent,level) AS (SELECT 0,b_c_ccod,b_c_fcode,b_c_clay FROM B_C "
+           "WHERE rowid=(SELECT min(rowid) FROM B_C WHERE b_c_ccod='R1''2') UNION ALL SELECT chain.depth+1,"
+           "B_C.b_c_ccod,B_C.b_c_fcode,B_C.b_c_clay FROM chain JOIN B_C ON B_C.rowid=(SELECT min(rowid) FROM B_C "
+           "WHERE b_c_ccod=chain.parent) WHERE chain.depth<1000 AND chain.parent<>'') SELECT code,parent,level "
+           "FROM chain";
 
     QTest::newRow("search") << "searchSql" << " where b_c_ccod   ='A'"
         << "select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where b_c_ccod   ='A' order by b_c_ccod ";

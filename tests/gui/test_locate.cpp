@@ -1,5 +1,5 @@
-// Locating a class code in the tree: the locate button's checks, the level walk
-// and every way it can end.
+// Locating a class code in the tree: the locate button's checks, the walk down
+// the stored parent chain and every way it can end.
 #include "search_session.h"
 
 #include "controls/richtextbox.h"
@@ -9,7 +9,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProgressBar>
+
+#include <functional>
 
 using namespace searchtest;
 
@@ -20,10 +25,54 @@ const QString kErrorLead = QStringLiteral("定位到编辑的分类号时出现�
 const QString kErrorTail = QStringLiteral("\r\n不影响使用，请继续操作！");
 const QString kOpTitle = QStringLiteral("操作提示");
 const QString kSysTitle = QStringLiteral("系统提示");
+const QString kFullDataFile = QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json");
 
-// The path below Q that locating Q95.27 loads.
+// The path below Q that locating Q95.27 loads: each ancestor with all its
+// subclasses, hidden ones (Q96, Q95.28) too.
 const QString kQ9527Outline = QStringLiteral(
-    "Q[Q1,Q2,Q9[Q91,Q94,Q95[Q95.1,Q95.2[Q95.21,Q95.27,Q95.29],Q95.3]]]");
+    "Q[Q1,Q2,Q9[Q91,Q94,Q95[Q95.1,Q95.2[Q95.21,Q95.27,Q95.28,Q95.29],Q95.3],Q96]]");
+
+// Classes whose codes do not nest by prefix, as in the real schedules: B312
+// under the range class B31/39, K24 under K23, K81 directly under K.
+const QString kUnshaped = QStringLiteral(
+    "B\t哲学、宗教\t1\t\t1\tbaseclass\n"
+    "B3\t亚洲哲学\t2\tB\t1\tbaseclass\n"
+    "B30\t亚洲哲学总论\t3\tB3\t1\tbaseclass\n"
+    "B31/39\t各国哲学\t3\tB3\t1\tbaseclass\n"
+    "B312\t日本哲学\t4\tB31/39\t1\tbaseclass\n"
+    "B313\t朝鲜哲学\t4\tB31/39\t1\tbaseclass\n"
+    "K\t历史、地理\t1\t\t1\tbaseclass\n"
+    "K2\t中国史\t2\tK\t1\tbaseclass\n"
+    "K23\t封建社会\t3\tK2\t1\tbaseclass\n"
+    "K24\t隋唐五代十国\t4\tK23\t1\tbaseclass\n"
+    "K241\t隋\t5\tK24\t1\tbaseclass\n"
+    "K242\t唐\t5\tK24\t1\tbaseclass\n"
+    "K243\t停用的五代十国\t5\tK24\t0\tbaseclass\n"
+    "K81\t传记\t2\tK\t1\tbaseclass\n"
+    "K82\t中国人物传记\t3\tK81\t1\tbaseclass\n"
+    "K825\t专类人物\t4\tK82\t1\tbaseclass\n"
+    "K825.6\t文化人物\t5\tK825\t1\tbaseclass\n"
+    "Z\t综合性图书\t1\t\t1\tbaseclass\n"
+    "Z1\t丛书\t2\tZ\t1\tbaseclass\n"
+    "Z12\t断链的类\t3\tZ1\t1\tbaseclass\n"
+    "Z3\t成环的类\t2\tZ\t1\tbaseclass\n"
+    "Z31\t成环的下位类\t3\tZ3\t1\tbaseclass\n");
+// Z12's parent code names no class; Z3 and Z31 are each other's parent.
+const QString kBrokenChains = QStringLiteral(
+    "update B_C set b_c_fcode='Z9' where b_c_ccod='Z12';"
+    "update B_C set b_c_fcode='Z31' where b_c_ccod='Z3'");
+
+// Every node below `node` with its text, tag and icon, in tree order.
+QStringList subtreeDetails(const TreeNode *node)
+{
+    QStringList lines;
+    for (const TreeNode *c : node->childNodes()) {
+        lines << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(c->Parent()->Key(), c->Key(), c->Text(), c->Tag().toString(), c->Image());
+        lines << subtreeDetails(c);
+    }
+    return lines;
+}
 
 // "U", "U1", "U11", ...: one class per level down to level `levels`.
 QString chainCode(int level) { return QStringLiteral("U") + QString(level - 1, QLatin1Char('1')); }
@@ -76,11 +125,10 @@ private slots:
     void walkLoadsEveryLevelDownToTheTarget();
     void walkReplacesOnlyItsOwnMainClass();
     void sameCodeTwiceGivesTheSameTree();
-    void exactMatchAndShortestAncestorWin_data();
-    void exactMatchAndShortestAncestorWin();
-    void walkStopsAtAGap_data();
-    void walkStopsAtAGap();
-    void levelMissingInBetween();
+    void walkFollowsTheStoredParents_data();
+    void walkFollowsTheStoredParents();
+    void branchLooksTheSameOpenedEitherWay();
+    void storedLevelsThatSkipDoNotStopTheWalk();
     void failingStepReportsAndStops_data();
     void failingStepReportsAndStops();
     void unknownCodeLeavesEverything();
@@ -93,6 +141,11 @@ private slots:
     void doubleByteFirstCharacter();
     void codeWithAQuoteIsLocated();
     void deepClassOfTheWholeClassification();
+    void everyClassOfTheWholeClassification();
+
+private:
+    QString fullDataDir();
+    std::unique_ptr<QTemporaryDir> m_fullData;
 };
 
 void TestLocate::walkLoadsEveryLevelDownToTheTarget()
@@ -165,70 +218,95 @@ void TestLocate::sameCodeTwiceGivesTheSameTree()
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("Q95.27"));
 }
 
-void TestLocate::exactMatchAndShortestAncestorWin_data()
-{
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("expectedOutline");
-
-    // Below Q95 one level holds both Q95.2 and Q95.27; Q95.271 lies below Q95.27.
-    QTest::newRow("exact match beats an earlier ancestor")
-        << QStringLiteral("Q95.27") << QStringLiteral("Q95[Q95.1,Q95.2,Q95.3,Q95.27]");
-    QTest::newRow("shortest ancestor is followed")
-        << QStringLiteral("Q95.271") << QStringLiteral("Q95[Q95.1,Q95.2[Q95.21,Q95.29,Q95.271],Q95.3,Q95.27]");
-}
-
-void TestLocate::exactMatchAndShortestAncestorWin()
-{
-    QFETCH(QString, target);
-    QFETCH(QString, expectedOutline);
-    Session s(fixtureText() + QStringLiteral("Q95.271\t演替序列\t6\tQ95.27\t1\tbaseclass\n"),
-              QStringLiteral("update B_C set b_c_clay=4, b_c_fcode='Q95' where b_c_ccod='Q95.27';"
-                             "update B_C set b_c_clay=5 where b_c_ccod='Q95.271'"));
-    OPEN_SESSION(s);
-    locate(s.w, target);
-    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
-    QCOMPARE(selectedKey(s.tree()), target);
-    QCOMPARE(outline(s.tree()->node(QStringLiteral("Q95"))), expectedOutline);
-    QCOMPARE(s.grid()->TextMatrix(1, 0), target);
-}
-
-void TestLocate::walkStopsAtAGap_data()
+void TestLocate::walkFollowsTheStoredParents_data()
 {
     QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("stopsAt");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("gap");
+    QTest::addColumn<QString>("mainKey");
+    QTest::addColumn<QString>("expectedOutline");
 
-    QTest::newRow("hidden class") << QStringLiteral("Q95.28") << QStringLiteral("Q95.2");
-    QTest::newRow("main class itself") << QStringLiteral("T") << QStringLiteral("T");
+    QTest::newRow("under a range class")
+        << QStringLiteral("B312") << QStringLiteral("B312") << false << QStringLiteral("B")
+        << QStringLiteral("B[B3[B30,B31/39[B312,B313]]]");
+    QTest::newRow("under a class of another prefix")
+        << QStringLiteral("K242") << QStringLiteral("K242") << false << QStringLiteral("K")
+        << QStringLiteral("K[K2[K23[K24[K241,K242,K243]]],K81]");
+    QTest::newRow("beside its prefix under the main class")
+        << QStringLiteral("K825.6") << QStringLiteral("K825.6") << false << QStringLiteral("K")
+        << QStringLiteral("K[K2,K81[K82[K825[K825.6]]]]");
+    QTest::newRow("main class") << QStringLiteral("K") << QStringLiteral("K") << false << QStringLiteral("K")
+                                << QStringLiteral("K[K2,K81]");
+    QTest::newRow("hidden target")
+        << QStringLiteral("K243") << QStringLiteral("K243") << false << QStringLiteral("K")
+        << QStringLiteral("K[K2[K23[K24[K241,K242,K243]]],K81]");
+    QTest::newRow("parent code that names no class")
+        << QStringLiteral("Z12") << QStringLiteral("Z") << true << QStringLiteral("Z") << QStringLiteral("Z[Z1]");
+    QTest::newRow("loop") << QStringLiteral("Z31") << QStringLiteral("Z") << true << QStringLiteral("Z")
+                          << QStringLiteral("Z[Z1]");
     // Found by the existence query whatever its case, but the walk compares exactly.
-    QTest::newRow("pasted in lower case") << QStringLiteral("q95.27") << QStringLiteral("Q");
+    QTest::newRow("pasted in lower case")
+        << QStringLiteral("k242") << QStringLiteral("K24") << true << QStringLiteral("K")
+        << QStringLiteral("K[K2[K23[K24[K241,K242,K243]]],K81]");
 }
 
-void TestLocate::walkStopsAtAGap()
+void TestLocate::walkFollowsTheStoredParents()
 {
     QFETCH(QString, code);
-    QFETCH(QString, stopsAt);
-    Session s;
+    QFETCH(QString, selected);
+    QFETCH(bool, gap);
+    QFETCH(QString, mainKey);
+    QFETCH(QString, expectedOutline);
+    Session s(kUnshaped, kBrokenChains);
     OPEN_SESSION(s);
     locate(s.w, code);
-    QCOMPARE(s.w->Text2->text(), code);
-    checkOnlyMessage(kGap, QMessageBox::Information, kOpTitle);
-    QCOMPARE(selectedKey(s.tree()), stopsAt);
-    QCOMPARE(s.grid()->TextMatrix(1, 0), stopsAt);
+
+    if (gap)
+        checkOnlyMessage(kGap, QMessageBox::Information, kOpTitle);
+    else
+        QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), selected);
+    QCOMPARE(outline(s.tree()->node(mainKey)), expectedOutline);
+    QVERIFY(s.tree()->node(selected)->Expanded() || s.tree()->node(selected)->Children() == 0);
+    // The click action shows where the walk ended.
+    QCOMPARE(s.grid()->TextMatrix(1, 0), selected);
     QVERIFY(pointerIsNormal());
     QVERIFY(s.w->barJinduTishi->isHidden());
 }
 
-void TestLocate::levelMissingInBetween()
+void TestLocate::branchLooksTheSameOpenedEitherWay()
 {
-    // The classes below Q95.2 stored at level 6: level 5 has nothing that begins with Q95.2.
+    Session s(kUnshaped);
+    OPEN_SESSION(s);
+    // Opened a level at a time with the drill-down...
+    for (const char *key : {"K", "K2", "K23", "K24", "K81"}) {
+        s.tree()->setSelectedItem(s.node(QString::fromUtf8(key)));
+        s.w->TreeView1_DblClick();
+    }
+    const QStringList drilled = subtreeDetails(s.node(QStringLiteral("K")));
+    QCOMPARE(drilled.size(), 8);
+
+    // ...and by locating a class, which loads the main class afresh.
+    locate(s.w, QStringLiteral("K242"));
+    s.tree()->setSelectedItem(s.node(QStringLiteral("K81")));
+    s.w->TreeView1_DblClick();
+    const QStringList located = subtreeDetails(s.node(QStringLiteral("K")));
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(located, drilled);
+}
+
+void TestLocate::storedLevelsThatSkipDoNotStopTheWalk()
+{
+    // The classes below Q95.2 stored at level 6: they still stand below it, one
+    // level down, as the drill-down shows them.
     Session s(fixtureText(), QStringLiteral("update B_C set b_c_clay=6 where b_c_fcode='Q95.2'"));
     OPEN_SESSION(s);
     locate(s.w, QStringLiteral("Q95.27"));
-    checkOnlyMessage(kGap, QMessageBox::Information, kOpTitle);
-    QCOMPARE(selectedKey(s.tree()), QStringLiteral("Q95.2"));
-    QCOMPARE(outline(s.tree()->node(QStringLiteral("Q95"))), QStringLiteral("Q95[Q95.1,Q95.2,Q95.3]"));
-    QCOMPARE(s.grid()->TextMatrix(1, 0), QStringLiteral("Q95.2"));
-    QVERIFY(pointerIsNormal());
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), QStringLiteral("Q95.27"));
+    QCOMPARE(s.tree()->node(QStringLiteral("Q95.27"))->tagValue(), 5);
+    QCOMPARE(s.tree()->node(QStringLiteral("Q95.27"))->Image(), QStringLiteral("ico5"));
+    QCOMPARE(outline(s.tree()->node(QStringLiteral("Q"))), kQ9527Outline);
 }
 
 void TestLocate::failingStepReportsAndStops_data()
@@ -405,16 +483,29 @@ void TestLocate::codeWithAQuoteIsLocated()
     QCOMPARE(outline(s.tree()->node(QStringLiteral("R"))), QStringLiteral("R[R1[R1'2]]"));
 }
 
+// The public main table, imported once for the tests that need it; empty
+// when it could not be imported.
+QString TestLocate::fullDataDir()
+{
+    if (!m_fullData) {
+        m_fullData = std::make_unique<QTemporaryDir>();
+        const kel::ImportResult imported = kel::importFile(
+            kFullDataFile, m_fullData->filePath(QStringLiteral("kel.dat")), kel::databasePassword());
+        if (!imported.ok) {
+            qWarning() << imported.error;
+            m_fullData.reset();
+            return {};
+        }
+    }
+    return m_fullData->path();
+}
+
 void TestLocate::deepClassOfTheWholeClassification()
 {
-    // The published main table: a class of its deepest level, with "+" in its code.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const kel::ImportResult imported = kel::importFile(QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json"),
-                                                       dir.filePath(QStringLiteral("kel.dat")),
-                                                       kel::databasePassword());
-    QVERIFY2(imported.ok, qPrintable(imported.error));
-    guitest::App app(dir.path());
+    // A class of the deepest level, with "+" in its code.
+    const QString dir = fullDataDir();
+    QVERIFY2(!dir.isEmpty(), "the public data set did not import");
+    guitest::App app(dir);
     frmKELHelp *w = app.openBrowser();
     QVERIFY2(w, qPrintable(guitest::lastMessage()));
     guitest::resetMessages();
@@ -433,6 +524,73 @@ void TestLocate::deepClassOfTheWholeClassification()
              QStringLiteral("BaseClass/S/S4/S43/S435/S435.1/S435.11/S435.111/S435.111.3/S435.111.3+1/"
                             "S435.111.3+11"));
     QCOMPARE(w->MSHFlexGrid2->TextMatrix(1, 0), code);
+}
+
+void TestLocate::everyClassOfTheWholeClassification()
+{
+    const QString dir = fullDataDir();
+    QVERIFY2(!dir.isEmpty(), "the public data set did not import");
+
+    // Every class whose code occurs once and begins with a main-class letter,
+    // with its path from the root as the source tree gives it.
+    QFile file(kFullDataFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray top = QJsonDocument::fromJson(file.readAll()).array();
+    QHash<QString, int> occurrences;
+    QList<QStringList> paths;
+    std::function<void(const QJsonArray &, const QStringList &)> collect = [&](const QJsonArray &nodes,
+                                                                               const QStringList &above) {
+        for (const QJsonValue &v : nodes) {
+            const QJsonObject node = v.toObject();
+            const QStringList path = above + QStringList{node.value(QLatin1String("code")).toString()};
+            ++occurrences[path.last()];
+            paths.append(path);
+            collect(node.value(QLatin1String("children")).toArray(), path);
+        }
+    };
+    collect(top, {QStringLiteral("BaseClass")});
+    QVERIFY(paths.size() > 45000);
+
+    guitest::App app(dir);
+    frmKELHelp *w = app.openBrowser();
+    QVERIFY2(w, qPrintable(guitest::lastMessage()));
+
+    // Every class of the whole table takes minutes; every sixth is a fixed
+    // sample from all main classes and levels that takes well under a minute.
+    constexpr int kSampleStep = 6;
+    int eligible = 0;
+    int located = 0;
+    QStringList failures;
+    QElapsedTimer timer;
+    timer.start();
+    for (const QStringList &path : std::as_const(paths)) {
+        const QString code = path.last();
+        if (occurrences.value(code) != 1 || ClassLocator::mainClassLetter(code).isNull())
+            continue;
+        if (eligible++ % kSampleStep != 0)
+            continue;
+        guitest::resetMessages();
+        w->Search(code);
+        QStringList reached;
+        const TreeNode *selected = w->TreeView1->SelectedItem();
+        for (const TreeNode *n = selected; n; n = n->Parent())
+            reached.prepend(n->Key());
+        // The grid lists the class with its subclasses (it need not be row 1:
+        // "[" sorts before letters).
+        if (reached != path || !guitest::messages().isEmpty() || !column(w->MSHFlexGrid2, 0).contains(code)) {
+            if (failures.size() < 10)
+                failures << code + QStringLiteral(" -> ") + reached.join(QLatin1Char('/')) + QLatin1Char(' ')
+                                + messageTexts();
+            else
+                failures << code;
+        }
+        ++located;
+    }
+    qInfo() << "located" << located - failures.size() << "of" << located << "sampled of" << eligible
+            << "classes in" << timer.elapsed() << "ms";
+    QVERIFY2(eligible > 44000, qPrintable(QString::number(eligible)));
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 failed, first: ").arg(failures.size())
+                                            + failures.mid(0, 10).join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestLocate)
