@@ -116,7 +116,10 @@ private:
     void connectControls();
     void installClassTools();
     void LoadChildNodes();
-    void fillFamily(const std::shared_ptr<kel::Recordset> &rs, const QString &emptyMessage);
+    // Shows a family in the grid; table is the auxiliary table it belongs to ("" for the main table).
+    void fillFamily(const std::shared_ptr<kel::Recordset> &rs, const QString &emptyMessage,
+                    const QString &table);
+    QString gridRowKey(int row, bool trimmed) const;
     void imgSplitter_MouseDown(double x, double y);
     void imgSplitter_MouseMove(double x, double y);
     void imgSplitter_MouseUp(double x, double y);
@@ -128,4 +131,5 @@ private:
     ClassLocator *m_locator = nullptr;
     QPointer<frmAdSearch> m_adSearch;
     ClassCompleter *m_completer = nullptr;
+    QString m_familyTable; // the auxiliary table of the family in the grid, "" for the main table
 };

@@ -82,7 +82,7 @@ void frmKELHelp::loadData()
         const QString K = node->Key();
         const kel::FileCheckScope oneLook;
         const kel::ConnectionPtr probe = kel::openProbeConnection(strConn, kProbeTimeout);
-        fillFamily(fetch(clc::familySql(K)), kNoClass);
+        fillFamily(fetch(clc::familySql(K)), kNoClass, NodeScheme::tableOfKey(K));
     } catch (const kel::DbError &e) {
         reportTrappedError(e);
     }
@@ -95,10 +95,10 @@ void frmKELHelp::loaddataR()
         // The header row is never a class: without a current data row there is nothing to show.
         if (MSHFlexGrid2->Rows() < 2 || MSHFlexGrid2->TextMatrix(1, 0).isEmpty() || MSHFlexGrid2->Row() < 1)
             return;
-        const QString K = MSHFlexGrid2->TextMatrix(MSHFlexGrid2->Row(), 0);
+        const QString K = gridRowKey(MSHFlexGrid2->Row(), false);
         const kel::FileCheckScope oneLook;
         const kel::ConnectionPtr probe = kel::openProbeConnection(strConn, kProbeTimeout);
-        fillFamily(fetch(clc::familySql(K)), kNoSubclasses);
+        fillFamily(fetch(clc::familySql(K)), kNoSubclasses, NodeScheme::tableOfKey(K));
     } catch (const kel::DbError &e) {
         reportTrappedError(e);
     }
@@ -107,9 +107,9 @@ void frmKELHelp::loaddataR()
 void frmKELHelp::LoadFather()
 {
     const int row = MSHFlexGrid2->Row();
-    const QString code = row >= 1 ? MSHFlexGrid2->TextMatrix(row, 0).trimmed() : QString();
-    if (code.isEmpty())
+    if (row < 1 || MSHFlexGrid2->TextMatrix(row, 0).trimmed().isEmpty())
         return;
+    const QString code = gridRowKey(row, true);
     try {
         const kel::ConnectionPtr connection = kel::Connection::Open(strConn);
         QString parent, grandparent;
@@ -117,7 +117,8 @@ void frmKELHelp::LoadFather()
             return;
         if (!readParentCode(*connection, parent, &grandparent))
             return;
-        fillFamily(connection->OpenRecordset(clc::fatherFamilySql(grandparent)), kNoSubclasses);
+        fillFamily(connection->OpenRecordset(clc::fatherFamilySql(grandparent)), kNoSubclasses,
+                   NodeScheme::tableOfKey(grandparent));
     } catch (const kel::DbError &e) {
         reportTrappedError(e);
     }
@@ -125,9 +126,10 @@ void frmKELHelp::LoadFather()
 
 // Steps shared by every load once the family query has run: empty the grid, show
 // the rows with row 1 highlighted, or say that nothing was found; then the pane.
-void frmKELHelp::fillFamily(const kel::RecordsetPtr &rs, const QString &emptyMessage)
+void frmKELHelp::fillFamily(const kel::RecordsetPtr &rs, const QString &emptyMessage, const QString &table)
 {
     const int n = rs->RecordCount();
+    m_familyTable = table;
 
     // The grid takes all of this as one change; the view is told once.
     MSHFlexGrid2->beginUpdate();
@@ -153,6 +155,16 @@ void frmKELHelp::fillFamily(const kel::RecordsetPtr &rs, const QString &emptyMes
 
     refreshNotesPane();
     BusyPointer::clear();
+}
+
+// The grid shows bare codes; a row of an auxiliary table is named by its table
+// key and code, as its tree node is, so that the same code in another table is
+// never taken for it.
+QString frmKELHelp::gridRowKey(int row, bool trimmed) const
+{
+    const QString cell = MSHFlexGrid2->TextMatrix(row, 0);
+    const QString code = trimmed ? cell.trimmed() : cell;
+    return m_familyTable.isEmpty() ? code : m_familyTable + code;
 }
 
 void frmKELHelp::refreshNotesPane()

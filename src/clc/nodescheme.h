@@ -52,6 +52,16 @@ inline bool splitAuxClassKey(const QString &key, QString *table, QString *code)
     return true;
 }
 
+// The auxiliary table a node key belongs to: "ff1".."ff8" for a table node or
+// an auxiliary class key, "" for anything of the main table.
+inline QString tableOfKey(const QString &key)
+{
+    QString table, code;
+    if (splitAuxClassKey(key, &table, &code))
+        return table;
+    return isTableNodeKey(key) ? key.trimmed() : QString();
+}
+
 // The icon key of a class level: "ico" followed by the level.
 inline QString levelIconKey(const QString &level) { return kLevelIconPrefix + level.trimmed(); }
 inline QString levelIconKey(int level) { return kLevelIconPrefix + QString::number(level); }

@@ -35,16 +35,26 @@ QString familySql(const QString &key)
            + QStringLiteral("' or b_c_fcode='") + k + QStringLiteral("'  ORDER BY b_c_ccod asc");
 }
 
-QString fatherFamilySql(const QString &code)
+QString fatherFamilySql(const QString &key)
 {
-    const QString k = sqlLiteralBody(code);
+    const QString k = sqlLiteralBody(key);
+    QString table, code;
+    if (NodeScheme::splitAuxClassKey(key, &table, &code)) {
+        return QStringLiteral("SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where (b_c_ccod='")
+               + sqlLiteralBody(code) + QStringLiteral("' and b_c_fcode like '") + table
+               + QStringLiteral("%') or  b_c_fcode='") + k + QStringLiteral("'  ORDER BY b_c_ccod asc");
+    }
     return QStringLiteral("SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where b_c_ccod='") + k
            + QStringLiteral("' or  b_c_fcode='") + k + QStringLiteral("'  ORDER BY b_c_ccod asc");
 }
 
-QString parentCodeSql(const QString &code)
+QString parentCodeSql(const QString &key)
 {
-    return QStringLiteral("select top 1 b_c_fcode from b_c where b_c_ccod='") + sqlLiteralBody(code)
+    QString table, code;
+    if (NodeScheme::splitAuxClassKey(key, &table, &code))
+        return QStringLiteral("select top 1 b_c_fcode from b_c where b_c_ccod='") + sqlLiteralBody(code)
+               + QStringLiteral("' and b_c_fcode like '") + table + QStringLiteral("%'");
+    return QStringLiteral("select top 1 b_c_fcode from b_c where b_c_ccod='") + sqlLiteralBody(key)
            + QStringLiteral("'");
 }
 

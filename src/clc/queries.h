@@ -23,10 +23,11 @@ QString auxTableClassesSql(const QString &tableKey);
 // key. An auxiliary class key ("ff2" followed by a code) finds the class with
 // that code in that table.
 QString familySql(const QString &key);
-// The family of a class by its code alone (one level up).
-QString fatherFamilySql(const QString &code);
-// The parent code of the first class with the code.
-QString parentCodeSql(const QString &code);
+// The family of a class one level up; an auxiliary class key as in familySql.
+QString fatherFamilySql(const QString &key);
+// The parent code of the first class with the code; for an auxiliary class key,
+// of the first class with that code in that table.
+QString parentCodeSql(const QString &key);
 
 // --- the tree drill-down ----------------------------------------------------
 

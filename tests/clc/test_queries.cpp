@@ -91,8 +91,16 @@ void TestQueries::statement_data()
     QTest::newRow("father family") << "fatherFamilySql" << "TP"
         << "SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where b_c_ccod='TP' or  "
            "b_c_fcode='TP'  ORDER BY b_c_ccod asc";
+    QTest::newRow("father family, auxiliary class") << "fatherFamilySql" << "ff23"
+        << "SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where (b_c_ccod='3' and "
+           "b_c_fcode like 'ff2%') or  b_c_fcode='ff23'  ORDER BY b_c_ccod asc";
+    QTest::newRow("father family, table") << "fatherFamilySql" << "ff2"
+        << "SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where b_c_ccod='ff2' or  "
+           "b_c_fcode='ff2'  ORDER BY b_c_ccod asc";
     QTest::newRow("parent code") << "parentCodeSql" << "O'1"
         << "select top 1 b_c_fcode from b_c where b_c_ccod='O''1'";
+    QTest::newRow("parent code, auxiliary class") << "parentCodeSql" << "ff3'1"
+        << "select top 1 b_c_fcode from b_c where b_c_ccod='''1' and b_c_fcode like 'ff3%'";
 
     QTest::newRow("lookup") << "classLookupSql" << "TP31"
         << "SELECT  b_c_ccod,b_c_cnam,b_c_ctex,b_c_ctit,b_c_clay From B_C where b_c_ccod='TP31' "

@@ -29,6 +29,22 @@ const char *kFamilies =
     "B\t哲学、宗教\t1\t\t1\tbaseclass\n"
     "-0\t理论与方法论\t1\tff1\t1\tff1\n";
 
+// The same codes in three auxiliary tables, as the real tables have them.
+const char *kAuxiliary =
+    "A\t马克思主义、列宁主义、毛泽东思想、邓小平理论\t1\t\t1\tbaseclass\n"
+    "1\t世界\t1\tff2\t1\tff2\n"
+    "3\t亚洲\t1\tff2\t1\tff2\n"
+    "31\t东亚\t2\tff23\t1\tff2\n"
+    "311\t蒙古\t3\tff231\t1\tff2\n"
+    "313\t日本\t3\tff231\t1\tff2\n"
+    "33\t东南亚\t2\tff23\t1\tff2\n"
+    "3\t华北地区\t1\tff3\t1\tff3\n"
+    "31\t北京市\t2\tff33\t1\tff3\n"
+    "311\t北京市区\t3\tff331\t1\tff3\n"
+    "32\t天津市\t2\tff33\t1\tff3\n"
+    "3\t中世纪\t1\tff4\t1\tff4\n"
+    "31\t中世纪前期\t2\tff43\t1\tff4\n";
+
 // What a pop-up menu looked like while it was open.
 struct SeenMenu
 {
@@ -135,6 +151,8 @@ private slots:
     void otherButtonsShowNoMenu();
     void headerOnlyGridChangesNothing_data();
     void headerOnlyGridChangesNothing();
+    void commandsOnAuxiliaryRows_data();
+    void commandsOnAuxiliaryRows();
 };
 
 void TestGridMenu::popupReturnsTheChosenId_data()
@@ -346,6 +364,69 @@ void TestGridMenu::headerOnlyGridChangesNothing()
     QCOMPARE(browser->TreeView1->SelectedItem(), selected);
     QCOMPARE(browser->TreeView1->Count(), nodes);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+}
+
+void TestGridMenu::commandsOnAuxiliaryRows_data()
+{
+    QTest::addColumn<QString>("node");      // the tree node whose family is shown first
+    QTest::addColumn<int>("currentRow");    // the row clicked with the left button first
+    QTest::addColumn<QString>("command");   // a menu item, or "双击" for a double-click on the row
+    QTest::addColumn<QStringList>("names"); // the grid's names afterwards: they tell the tables apart
+
+    const QStringList asia{"亚洲", "东亚", "东南亚"};
+    QTest::newRow("double-click row 1") << "ff23" << 1 << "双击" << asia;
+    QTest::newRow("double-click a subclass row") << "ff23" << 2 << "双击" << QStringList({"东亚", "蒙古", "日本"});
+    QTest::newRow("down from row 31 of table 2") << "ff23" << 2 << "下一级分类" << QStringList({"东亚", "蒙古", "日本"});
+    QTest::newRow("down in table 3") << "ff33" << 2 << "下一级分类" << QStringList({"北京市", "北京市区"});
+    QTest::newRow("down to a class without subclasses") << "ff231" << 2 << "下一级分类" << QStringList({"蒙古"});
+    QTest::newRow("up from a subclass row") << "ff231" << 2 << "上一级分类" << asia;
+    QTest::newRow("up from row 1") << "ff231" << 1 << "上一级分类" << QStringList({"世界", "亚洲"});
+    QTest::newRow("up in table 3") << "ff33" << 3 << "上一级分类" << QStringList({"华北地区"});
+    QTest::newRow("up at the top changes nothing") << "ff23" << 1 << "上一级分类" << asia;
+}
+
+void TestGridMenu::commandsOnAuxiliaryRows()
+{
+    QFETCH(QString, node);
+    QFETCH(int, currentRow);
+    QFETCH(QString, command);
+    QFETCH(QStringList, names);
+
+    guitest::ProgramDir dir(QString::fromUtf8(kAuxiliary));
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    frmKELHelp *browser = app.openBrowser();
+    QVERIFY(browser);
+    // Tree nodes below the first level come from the drill-down.
+    for (qsizetype length = 4; length <= node.size(); ++length) {
+        TreeNode *n = browser->TreeView1->node(node.left(length));
+        QVERIFY2(n, qPrintable(node.left(length)));
+        browser->TreeView1->setSelectedItem(n);
+        if (length < node.size())
+            browser->TreeView1_DblClick();
+    }
+    browser->TreeView1_Click();
+    FlexGrid *grid = browser->MSHFlexGrid2;
+    QVERIFY(grid->Rows() > currentRow);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, currentRow));
+    QCOMPARE(grid->Row(), currentRow);
+    guitest::resetMessages();
+
+    if (command == QStringLiteral("双击")) {
+        // The events a real double-click sends: press, release, double-click, release.
+        const QPoint at = cellCentre(grid, currentRow, 0);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        MenuAnswer answer(command);
+        rightClickRow(grid, currentRow);
+        QVERIFY(answer.seen().shown);
+    }
+    QCOMPARE(column(grid, 1), names);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestGridMenu)
