@@ -607,11 +607,27 @@ void TreeView::mouseDoubleClickEvent(QMouseEvent *event)
         emit DblClick();
 }
 
+void TreeView::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat())
+        m_pressedKeys.insert(event->key());
+    QTreeView::keyPressEvent(event);
+}
+
 void TreeView::keyReleaseEvent(QKeyEvent *event)
 {
     QTreeView::keyReleaseEvent(event);
-    if (!event->isAutoRepeat())
+    // A release whose press went elsewhere, such as the Enter that closed a
+    // message box, is not a key stroke on the tree.
+    if (!event->isAutoRepeat() && m_pressedKeys.remove(event->key()))
         emit KeyUp(event->key(), event->modifiers());
+}
+
+void TreeView::focusOutEvent(QFocusEvent *event)
+{
+    // Keys held while the focus leaves are released elsewhere.
+    m_pressedKeys.clear();
+    QTreeView::focusOutEvent(event);
 }
 
 int TreeView::indentOf(const TreeNode *node) const

@@ -4,6 +4,7 @@
 #include "textwidth.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QTreeView>
@@ -139,7 +140,8 @@ signals:
     // A left double-click on a node's row; its first press raised Click. A node
     // with children has already been opened or closed by the view.
     void DblClick();
-    // Every key release that is not an auto-repeat: Qt key code and modifiers.
+    // Every key release that is not an auto-repeat and whose press the tree saw:
+    // Qt key code and modifiers.
     void KeyUp(int keyCode, Qt::KeyboardModifiers shift);
     void Expand(TreeNode *node);
     void Collapse(TreeNode *node);
@@ -148,7 +150,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
@@ -185,6 +189,7 @@ private:
     QHash<QString, TreeNode *> m_byKey;
     QList<TreeNode *> m_roots;
     bool m_clickPending = false;
+    QSet<int> m_pressedKeys; // pressed while the tree had the focus, not yet released
     bool m_quietExpansion = false; // expansion changes the tree makes on its own raise no events
     int m_updateDepth = 0;
     bool m_autoScrollOutside = true;

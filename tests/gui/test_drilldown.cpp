@@ -8,6 +8,9 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -104,6 +107,7 @@ private slots:
     void otherKeysDoNothing();
     void rootsAndTablesAreNoClass_data();
     void rootsAndTablesAreNoClass();
+    void enterThatClosesABoxDoesNotRunAgain();
     void auxiliaryTableThreeLevelsDeep();
     void levelsBeyondTheIconList();
     void quoteInsideACode();
@@ -337,6 +341,45 @@ void TestDrillDown::rootsAndTablesAreNoClass()
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(childKeys(node), before);
     QVERIFY(pointerIsNormal());
+}
+
+void TestDrillDown::enterThatClosesABoxDoesNotRunAgain()
+{
+    Session s;
+    OPEN_SESSION(s);
+    s.tree()->setSelectedItem(s.node(QStringLiteral("BaseClass")));
+    s.tree()->setFocus();
+
+    // Each box is closed as a person does it: Enter goes down on the box, and
+    // comes up once the box is gone, on the tree below it.
+    MessageBox::setAutoAnswer(false);
+    const auto restore = qScopeGuard([] { MessageBox::setAutoAnswer(true); });
+    int boxes = 0;
+    QPointer<QWidget> lastBox;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || box == lastBox)
+            return;
+        lastBox = box;
+        ++boxes;
+        QTest::keyPress(box, Qt::Key_Return);
+        if (boxes == 1)
+            QTimer::singleShot(0, s.tree(), [&] { QTest::keyRelease(s.tree(), Qt::Key_Return); });
+    });
+    poll.start();
+
+    QTest::keyClick(s.tree(), Qt::Key_Return);
+    QTest::qWait(100);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(guitest::messages().size(), 1);
+    QCOMPARE(guitest::messages().first().text, QStringLiteral("没有找到该分类的信息！"));
+
+    // A key stroke of its own still drills.
+    QTest::keyClick(s.tree(), Qt::Key_Return);
+    QTest::qWait(50);
+    QCOMPARE(boxes, 2);
 }
 
 void TestDrillDown::auxiliaryTableThreeLevelsDeep()
