@@ -258,14 +258,14 @@ void TestResults::choosingAHitLocatesItAndCloses()
 
 void TestResults::windowClosesOnlyAfterTheLocate()
 {
-    Session s;
+    // T1's parent code names no class, so locating it ends with a message.
+    Session s(fixtureText(), QStringLiteral("update B_C set b_c_fcode='T9' where b_c_ccod='T1'"));
     OPEN_SESSION(s);
-    quickSearch(s.w, kCode, kEqual, QStringLiteral("T"));
+    quickSearch(s.w, kCode, kEqual, QStringLiteral("T1"));
     QPointer<frmKELsearch> r = guitest::resultsWindow();
     QVERIFY(r);
 
-    // Locating a main class ends with a message; answer it by hand and look
-    // at the results window while it is up.
+    // Answer the message by hand and look at the results window while it is up.
     MessageBox::setAutoAnswer(false);
     bool answered = false;
     bool visibleDuringMessage = false;
