@@ -156,7 +156,7 @@ bool parseTsvLines(const QString &text, QList<TsvRow> *out, QString *error)
 
 // Every class hangs below a class of its own table one level up, or at level 1
 // below its table.
-bool checkTsvTree(const QList<TsvRow> &rows, QString *error)
+bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStringList *warnings)
 {
     // (table group, code) -> levels the code has there; the main table is group "".
     QHash<QString, QSet<int>> levels;
@@ -207,11 +207,18 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error)
         if (!found->contains(row.level - 1)) {
             QList<int> parentLevels(found->cbegin(), found->cend());
             std::sort(parentLevels.begin(), parentLevels.end());
-            *error = lineError(r.line, QStringLiteral("level %1 of '%2' does not follow its parent '%3' "
-                                                      "(level %4): it must be one more")
-                                           .arg(row.level).arg(row.code, parent)
-                                           .arg(parentLevels.first()));
-            return false;
+            const QString problem = lineError(r.line, QStringLiteral("level %1 of '%2' does not follow its "
+                                                                     "parent '%3' (level %4): it must be one more")
+                                                          .arg(row.level).arg(row.code, parent)
+                                                          .arg(parentLevels.first()));
+            // Files exported from other systems carry such rows, and the browser
+            // copes with them; only a strict import refuses them.
+            if (strict) {
+                *error = problem;
+                return false;
+            }
+            if (warnings)
+                warnings->append(problem + QStringLiteral(" (kept as given)"));
         }
     }
     return true;
@@ -495,10 +502,11 @@ ImportResult importRows(const QList<ClassRow> &rows, const QString &output, cons
 
 } // namespace
 
-bool parseTsvText(const QString &tsvText, QList<ClassRow> *rows, QString *error)
+bool parseTsvText(const QString &tsvText, QList<ClassRow> *rows, QString *error, const ImportOptions &options,
+                  QStringList *warnings)
 {
     QList<TsvRow> parsed;
-    if (!parseTsvLines(tsvText, &parsed, error) || !checkTsvTree(parsed, error))
+    if (!parseTsvLines(tsvText, &parsed, error) || !checkTsvTree(parsed, error, options.strict, warnings))
         return false;
     if (parsed.isEmpty()) {
         *error = QStringLiteral("the input holds no classes");
@@ -539,13 +547,26 @@ bool parseJsonText(const QByteArray &json, QList<ClassRow> *rows, QString *error
     return readJsonNodes(doc.array(), 1, QString(), path, rows, error);
 }
 
-ImportResult importTsvText(const QString &tsvText, const QString &output, const QString &password)
+// The rows kept although their level does not follow their parent's.
+static ImportResult withLevelWarnings(ImportResult result, const QStringList &warnings)
+{
+    result.warnings = warnings;
+    result.levelAnomalies = int(warnings.size());
+    if (result.ok)
+        result.summary += QStringLiteral("rows whose level does not follow their parent's: %1\n")
+                              .arg(result.levelAnomalies);
+    return result;
+}
+
+ImportResult importTsvText(const QString &tsvText, const QString &output, const QString &password,
+                           const ImportOptions &options)
 {
     QList<ClassRow> rows;
     ImportResult result;
-    if (!parseTsvText(tsvText, &rows, &result.error))
+    QStringList warnings;
+    if (!parseTsvText(tsvText, &rows, &result.error, options, &warnings))
         return result;
-    return importRows(rows, output, password);
+    return withLevelWarnings(importRows(rows, output, password), warnings);
 }
 
 ImportResult importJsonText(const QByteArray &json, const QString &output, const QString &password)
@@ -563,7 +584,8 @@ const QString kPartialMark = QStringLiteral("# auxiliary tables: partial");
 
 // Reads one source file into rows; *partial tells whether its header marks its
 // auxiliary tables as a partial selection. Faults name the file.
-bool readSourceFile(const QString &input, QList<ClassRow> *rows, bool *partial, QString *error)
+bool readSourceFile(const QString &input, QList<ClassRow> *rows, bool *partial, QString *error,
+                    const ImportOptions &options, QStringList *warnings)
 {
     *partial = false;
     QFile file(input);
@@ -608,10 +630,13 @@ bool readSourceFile(const QString &input, QList<ClassRow> *rows, bool *partial, 
         }
         return false;
     }
-    if (!parseTsvText(text, rows, error)) {
+    QStringList kept;
+    if (!parseTsvText(text, rows, error, options, &kept)) {
         *error = QStringLiteral("%1: %2").arg(shownInput, *error);
         return false;
     }
+    for (const QString &w : std::as_const(kept))
+        warnings->append(QStringLiteral("%1: %2").arg(shownInput, w));
     for (QStringView line : QStringTokenizer(text, QLatin1Char('\n'))) {
         if (!line.startsWith(QLatin1Char('#')))
             continue;
@@ -625,26 +650,28 @@ bool readSourceFile(const QString &input, QList<ClassRow> *rows, bool *partial, 
 
 } // namespace
 
-ImportResult importFile(const QString &input, const QString &output, const QString &password)
+ImportResult importFile(const QString &input, const QString &output, const QString &password,
+                        const ImportOptions &options)
 {
-    return importFiles(input, {}, output, password);
+    return importFiles(input, {}, output, password, options);
 }
 
 ImportResult importFiles(const QString &input, const QStringList &auxiliaryInputs, const QString &output,
-                         const QString &password)
+                         const QString &password, const ImportOptions &options)
 {
+    QStringList warnings;
     // Faults of the input name the input; faults of writing name the output.
     ImportResult result;
     QList<ClassRow> rows;
     bool partial = false;
-    if (!readSourceFile(input, &rows, &partial, &result.error))
+    if (!readSourceFile(input, &rows, &partial, &result.error, options, &warnings))
         return result;
     bool anyPartial = partial && std::any_of(rows.cbegin(), rows.cend(), [](const ClassRow &row) {
                           return isAuxiliaryTable(row.table);
                       });
     for (const QString &auxInput : auxiliaryInputs) {
         QList<ClassRow> more;
-        if (!readSourceFile(auxInput, &more, &partial, &result.error))
+        if (!readSourceFile(auxInput, &more, &partial, &result.error, options, &warnings))
             return result;
         const qsizetype before = rows.size();
         for (const ClassRow &row : std::as_const(more)) {
@@ -658,7 +685,7 @@ ImportResult importFiles(const QString &input, const QStringList &auxiliaryInput
         }
         anyPartial = anyPartial || partial;
     }
-    result = importRows(rows, output, password);
+    result = withLevelWarnings(importRows(rows, output, password), warnings);
     if (result.ok && anyPartial) {
         result.auxiliaryPartial = true;
         result.summary += QStringLiteral("the auxiliary tables are our own partial selection, "

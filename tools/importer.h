@@ -26,7 +26,8 @@
 // A comment line "# auxiliary tables: partial" in tab-separated text marks its
 // auxiliary-table rows as a partial selection; the summary then says so.
 //
-// Every level must be its parent's level plus one. Rows are kept exactly as the
+// A level should be its parent's level plus one; a row where it is not is kept
+// as given with a warning naming its line (refused with ImportOptions::strict). Rows are kept exactly as the
 // source gives them, duplicates included. The file is written anew: it appears
 // complete under its name or not at all.
 namespace kel {
@@ -42,6 +43,15 @@ struct ImportResult
     int duplicateCodes = 0; // codes that occur on more than one row
     int auxiliaryRows = 0;  // rows of the tables ff1 to ff8
     bool auxiliaryPartial = false; // a source marked its auxiliary tables as partial
+    int levelAnomalies = 0; // rows kept although their level is not their parent's plus one
+    QStringList warnings;   // one per such row, naming its file and line
+};
+
+struct ImportOptions
+{
+    // Refuse a file with a row whose level is not its parent's plus one,
+    // rather than keep the row as given with a warning.
+    bool strict = false;
 };
 
 // One row of the class table.
@@ -58,16 +68,19 @@ struct ClassRow
 };
 
 // Reads a .json file as a JSON tree and any other file as tab-separated text.
-ImportResult importFile(const QString &input, const QString &output, const QString &password);
+ImportResult importFile(const QString &input, const QString &output, const QString &password,
+                        const ImportOptions &options = {});
 // The classes of input together with the auxiliary-table rows (tables ff1 to
 // ff8) of each of auxiliaryInputs; the other rows of those are left out.
 ImportResult importFiles(const QString &input, const QStringList &auxiliaryInputs, const QString &output,
-                         const QString &password);
-ImportResult importTsvText(const QString &tsvText, const QString &output, const QString &password);
+                         const QString &password, const ImportOptions &options = {});
+ImportResult importTsvText(const QString &tsvText, const QString &output, const QString &password,
+                           const ImportOptions &options = {});
 ImportResult importJsonText(const QByteArray &json, const QString &output, const QString &password);
 
 // The rows of a source, checked; false with *error set on bad input.
-bool parseTsvText(const QString &tsvText, QList<ClassRow> *rows, QString *error);
+bool parseTsvText(const QString &tsvText, QList<ClassRow> *rows, QString *error,
+                  const ImportOptions &options = {}, QStringList *warnings = nullptr);
 bool parseJsonText(const QByteArray &json, QList<ClassRow> *rows, QString *error);
 
 } // namespace kel

@@ -20,12 +20,14 @@ void printErr(const QString &text)
 int usage()
 {
     printErr(QStringLiteral(
-        "usage: kelimport [--quiet] [--password PW] [--auxiliary FILE]... <input> <output-kel.dat>\n"
+        "usage: kelimport [--quiet] [--strict] [--password PW] [--auxiliary FILE]... <input> <output-kel.dat>\n"
         "  <input>  a .json tree of classes, or tab-separated UTF-8 text with the columns\n"
         "           code, name, level, parent code, status, table, notes, subject terms\n"
         "  --auxiliary FILE  adds the classes of the auxiliary tables (ff1 to ff8) of FILE\n"
         "  --password PW  the database password (default: $VELMORA_DB_PASSWORD or the built-in one)\n"
-        "  --quiet        print nothing but errors\n"));
+        "  --quiet        print nothing but errors and warnings\n"
+        "  --strict       refuse a row whose level is not its parent's level plus one\n"
+        "                 (by default such a row is kept as given, with a warning)\n"));
     return 2;
 }
 
@@ -38,6 +40,7 @@ int main(int argc, char *argv[])
     args.removeFirst();
 
     bool quiet = false;
+    kel::ImportOptions options;
     bool havePassword = false;
     QString password;
     QStringList files;
@@ -46,6 +49,8 @@ int main(int argc, char *argv[])
         const QString &a = args[i];
         if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
             quiet = true;
+        } else if (a == QLatin1String("--strict")) {
+            options.strict = true;
         } else if (a == QLatin1String("--password")) {
             if (i + 1 >= args.size())
                 return usage();
@@ -76,7 +81,9 @@ int main(int argc, char *argv[])
     if (!havePassword)
         password = kel::databasePassword();
 
-    const kel::ImportResult result = kel::importFiles(files[0], auxiliary, files[1], password);
+    const kel::ImportResult result = kel::importFiles(files[0], auxiliary, files[1], password, options);
+    for (const QString &warning : result.warnings)
+        printErr(QStringLiteral("kelimport: warning: %1\n").arg(warning));
     if (!result.ok) {
         printErr(QStringLiteral("kelimport: %1\n").arg(result.error));
         return 1;

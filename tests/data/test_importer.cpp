@@ -100,6 +100,8 @@ private slots:
     void badInput_data();
     void badInput();
     void badInputFiles();
+    void levelThatDoesNotFollowItsParent_data();
+    void levelThatDoesNotFollowItsParent();
     void badOutput();
     void reimportReplaces();
     void commandLine();
@@ -247,12 +249,6 @@ void TestImporter::badInput_data()
     QTest::newRow("status not a number") << "in.tsv" << QByteArray("A\t马克思主义\t1\t\tyes\tbaseclass\n")
                                          << "line 1: status 'yes'";
     QTest::newRow("empty table") << "in.tsv" << QByteArray("A\t马克思主义\t1\t\t1\t\n") << "line 1: empty table";
-    QTest::newRow("level skips one")
-        << "in.tsv" << QByteArray("# comment\n\n" + a + "A11\t选集\t3\tA\t1\tbaseclass\n")
-        << "line 4: level 3 of 'A11' does not follow its parent 'A' (level 1)";
-    QTest::newRow("child above its parent")
-        << "in.tsv" << QByteArray(a + "A1\t著作\t2\tA\t1\tbaseclass\nA11\t选集\t2\tA1\t1\tbaseclass\n")
-        << "line 3: level 2 of 'A11' does not follow its parent 'A1' (level 2)";
     QTest::newRow("main class of level 1 with a parent")
         << "in.tsv" << QByteArray("A\t马克思主义\t1\tZ\t1\tbaseclass\n") << "line 1: 'A' is at level 1 of the main table";
     QTest::newRow("unknown parent")
@@ -317,6 +313,61 @@ void TestImporter::badInput()
     QVERIFY(!importFile(input, existing, kPassword).ok);
     QCOMPARE(fileHash(existing), before);
     QCOMPARE(dirEntries(out.path()), QStringList{QStringLiteral("kel.dat")});
+}
+
+void TestImporter::levelThatDoesNotFollowItsParent_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("warnings"); // the start of each, in line order
+
+    const QByteArray a = "A\t马克思主义\t1\t\t1\tbaseclass\n";
+    QTest::newRow("level skips one")
+        << QByteArray("# comment\n\n" + a + "A11\t选集\t3\tA\t1\tbaseclass\n")
+        << QStringList{"line 4: level 3 of 'A11' does not follow its parent 'A' (level 1)"};
+    QTest::newRow("child beside its parent, and below it")
+        << QByteArray(a + "A1\t著作\t2\tA\t1\tbaseclass\nA11\t选集\t2\tA1\t1\tbaseclass\n"
+                      "A111\t全集\t3\tA11\t1\tbaseclass\nA2\t列宁著作\t5\tA\t1\tbaseclass\n")
+        << QStringList{"line 3: level 2 of 'A11' does not follow its parent 'A1' (level 2)",
+                       "line 5: level 5 of 'A2' does not follow its parent 'A' (level 1)"};
+}
+
+void TestImporter::levelThatDoesNotFollowItsParent()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, warnings);
+    QTemporaryDir in;
+    const QString input = in.filePath(QStringLiteral("in.tsv"));
+    writeFile(input, content);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("kel.dat"));
+
+    // By default the rows are kept as given, one warning each, counted in the summary.
+    const ImportResult kept = importFile(input, target, kPassword);
+    QVERIFY2(kept.ok, qPrintable(kept.error));
+    QCOMPARE(kept.levelAnomalies, int(warnings.size()));
+    QCOMPARE(kept.warnings.size(), warnings.size());
+    for (int i = 0; i < warnings.size(); ++i)
+        QVERIFY2(kept.warnings[i].startsWith(input + QStringLiteral(": ") + warnings[i]),
+                 qPrintable(kept.warnings[i]));
+    QVERIFY2(kept.summary.contains(QStringLiteral("level does not follow their parent's: %1").arg(warnings.size())),
+             qPrintable(kept.summary));
+    // The row keeps the level it was given.
+    const QString level = warnings.first().section(QLatin1Char(' '), 3, 3);
+    const QString code = warnings.first().section(QLatin1Char('\''), 1, 1);
+    auto connection = Connection::Open(connStrFor(out.path(), kPassword));
+    const RowTable stored = connection->query(
+        QStringLiteral("select b_c_clay from b_c where b_c_ccod='%1'").arg(code));
+    QCOMPARE(stored.rowCount(), 1);
+    QCOMPARE(stored.at(0, 0).toString(), level);
+
+    // A strict import refuses the file at the first such row and leaves nothing behind.
+    QTemporaryDir strictOut;
+    ImportOptions strict;
+    strict.strict = true;
+    const ImportResult refused = importFile(input, strictOut.filePath(QStringLiteral("kel.dat")), kPassword, strict);
+    QVERIFY(!refused.ok);
+    QVERIFY2(refused.error.contains(warnings.first()), qPrintable(refused.error));
+    QCOMPARE(dirEntries(strictOut.path()), QStringList());
 }
 
 void TestImporter::badInputFiles()
@@ -403,7 +454,18 @@ void TestImporter::commandLine()
     const QString bad = in.filePath(QStringLiteral("bad.tsv"));
     writeFile(bad, "A\t马克思主义\t1\t\t1\tbaseclass\nA11\t选集\t3\tA\t1\tbaseclass\n");
     QTemporaryDir empty;
-    p.start(kelimport, {QStringLiteral("--password"), secret, bad, empty.filePath(QStringLiteral("kel.dat"))});
+    // A level that skips one is kept with a warning, or refused with --strict.
+    p.start(kelimport, {QStringLiteral("--quiet"), QStringLiteral("--password"), secret, bad,
+                        empty.filePath(QStringLiteral("kel.dat"))});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString warning = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(warning.startsWith(QStringLiteral("kelimport: warning: ")) && warning.contains(QStringLiteral("line 2"))
+                 && warning.count(QLatin1Char('\n')) == 1,
+             qPrintable(warning));
+    QVERIFY(QFile::remove(empty.filePath(QStringLiteral("kel.dat"))));
+    p.start(kelimport, {QStringLiteral("--strict"), QStringLiteral("--password"), secret, bad,
+                        empty.filePath(QStringLiteral("kel.dat"))});
     QVERIFY(p.waitForFinished(60000));
     QVERIFY(p.exitCode() != 0);
     const QString error = QString::fromLocal8Bit(p.readAllStandardError());
