@@ -30,7 +30,10 @@ DbError isDirectory(const QString &path);
 DbError unreadable(const QString &path, const QString &reason);
 DbError notClassDatabase(const QString &path, const QString &detail = QString());
 DbError wrongPassword();
+// The engine's last error as the user reads it: a Chinese description of the
+// common failures, then the engine's own words.
 QString engineMessage(sqlite3 *db);
+QString describeEngineError(int code, const QString &engineText);
 
 // An engine failure while the file is checked: a file of another kind is named
 // as such, anything else with the engine's words.

@@ -110,7 +110,57 @@ DbError wrongPassword()
 
 QString engineMessage(sqlite3 *db)
 {
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    return describeEngineError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+QString describeEngineError(int code, const QString &engineText)
+{
+    // Errors the engine reports under its general code, told apart by its words.
+    static const struct { const char *words; const char *description; } byWords[] = {
+        {"LIKE or GLOB pattern too complex", "匹配的内容过长或过于复杂"},
+        {"syntax error", "SQL 语句有语法错误"},
+        {"unrecognized token", "SQL 语句有无法识别的字符"},
+        {"incomplete input", "SQL 语句不完整"},
+        {"no such column", "数据表中没有这一列"},
+        {"no such table", "数据库中没有这张表"},
+        {"no such function", "没有这个函数"},
+        {"not authorized", "不允许执行此操作"},
+        {"string or blob too big", "文本或数据过长"},
+        {"too many SQL variables", "SQL 语句中的参数过多"},
+        {"Expression tree is too large", "SQL 语句过于复杂"},
+    };
+    static const struct { int code; const char *description; } byCode[] = {
+        {SQLITE_BUSY, "数据库正被其他程序使用"},
+        {SQLITE_LOCKED, "数据表已被锁定"},
+        {SQLITE_NOMEM, "内存不足"},
+        {SQLITE_READONLY, "数据库只能读取"},
+        {SQLITE_INTERRUPT, "操作已中断"},
+        {SQLITE_IOERR, "读写数据库文件时出错"},
+        {SQLITE_CORRUPT, "数据库文件已损坏"},
+        {SQLITE_FULL, "磁盘已满"},
+        {SQLITE_CANTOPEN, "无法打开数据库文件"},
+        {SQLITE_TOOBIG, "文本或数据过长"},
+        {SQLITE_MISMATCH, "数据类型不符"},
+        {SQLITE_AUTH, "不允许执行此操作"},
+        {SQLITE_RANGE, "参数序号超出范围"},
+        {SQLITE_NOTADB, "文件不是数据库"},
+    };
+    QString description;
+    for (const auto &w : byWords)
+        if (engineText.contains(QLatin1String(w.words), Qt::CaseInsensitive)) {
+            description = QString::fromUtf8(w.description);
+            break;
+        }
+    if (description.isEmpty())
+        for (const auto &c : byCode)
+            if ((code & 0xff) == c.code) {
+                description = QString::fromUtf8(c.description);
+                break;
+            }
+    if (description.isEmpty())
+        return engineText;
+    return engineText.isEmpty() ? description + QStringLiteral("。")
+                                : description + QStringLiteral("：") + engineText;
 }
 
 [[noreturn]] void failOnEngine(sqlite3 *db, int rc, const QString &path)

@@ -379,24 +379,32 @@ void TestDataLayer::columnNamesAndTypes()
 void TestDataLayer::engineErrorsAreDescribed_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<QString>("lead");     // the description in Chinese
+    QTest::addColumn<QString>("fragment"); // the engine's own words after it
     QTest::newRow("stray quote")
-        << "select distinct b_c_ccod from b_c where b_c_cnam  like '%Bob's%' order by b_c_ccod " << "syntax error";
-    QTest::newRow("open literal") << "select b_c_ccod from b_c where b_c_ccod='TP3" << "unrecognized token";
-    QTest::newRow("unknown column") << "select b_c_nothing from b_c" << "no such column";
-    QTest::newRow("unknown table") << "select * from b_d" << "no such table";
-    QTest::newRow("empty text") << "" << "SQL";
+        << "select distinct b_c_ccod from b_c where b_c_cnam  like '%Bob's%' order by b_c_ccod "
+        << "SQL 语句有语法错误：" << "syntax error";
+    QTest::newRow("open literal") << "select b_c_ccod from b_c where b_c_ccod='TP3"
+                                  << "SQL 语句有无法识别的字符：" << "unrecognized token";
+    QTest::newRow("unknown column") << "select b_c_nothing from b_c" << "数据表中没有这一列：" << "no such column";
+    QTest::newRow("unknown table") << "select * from b_d" << "数据库中没有这张表：" << "no such table";
+    QTest::newRow("pattern too long")
+        << QStringLiteral("select b_c_ccod from b_c where b_c_cnam like '%1'").arg(QString(60000, QLatin1Char('%')))
+        << "匹配的内容过长或过于复杂：" << "LIKE or GLOB pattern too complex";
+    QTest::newRow("empty text") << "" << "" << "SQL";
 }
 
 void TestDataLayer::engineErrorsAreDescribed()
 {
     QFETCH(QString, sql);
+    QFETCH(QString, lead);
     QFETCH(QString, fragment);
     auto connection = Connection::Open(m_connStr);
     try {
         connection->query(sql);
         QFAIL("query succeeded");
     } catch (const DbError &e) {
+        QVERIFY2(e.description().startsWith(lead), qPrintable(e.description()));
         QVERIFY2(e.description().contains(fragment), qPrintable(e.description()));
     }
 }
