@@ -221,6 +221,12 @@ bool frmKELHelp::Form_Load()
     if (result == QLatin1String("error"))
         return false;
     if (result.isEmpty()) {
+        // The window opens with an empty grid without column heads, also when
+        // it was built ahead with its layout in place.
+        MSHFlexGrid2->beginUpdate();
+        MSHFlexGrid2->Clear();
+        MSHFlexGrid2->ClearStructure();
+        MSHFlexGrid2->endUpdate();
         MessageBox::information(QStringLiteral("没有查找到一级分类号，请重新操作！"), Captions::kOperation);
         return true;
     }

@@ -150,6 +150,8 @@ void frmKELHelp::fillFamily(const kel::RecordsetPtr &rs, const QString &emptyMes
         MSHFlexGrid2->endUpdate();
     } else {
         MSHFlexGrid2->endUpdate();
+        // Nobody waits on the database while the box waits on the user.
+        BusyPointer::clear();
         MessageBox::information(emptyMessage, Captions::kOperation);
     }
 

@@ -64,6 +64,13 @@ void OpenWindows::adopt(frmKELHelp *browser)
     browser->setAttribute(Qt::WA_DeleteOnClose);
     // The next window is built once this one is gone.
     connect(browser, &QObject::destroyed, this, &OpenWindows::scheduleSpare);
+    // The main window takes the activation back, so that F2 works at once.
+    connect(browser, &QObject::destroyed, this, [this] {
+        if (!m_stopped && m_mainWindow && m_mainWindow->isVisible()) {
+            m_mainWindow->raise();
+            m_mainWindow->activateWindow();
+        }
+    });
     const QPointer<frmKELHelp> from(browser);
     connect(browser, &frmKELHelp::resultsReady, this,
             [this, from](kel::RecordsetPtr recordset) { showResults(from, std::move(recordset)); });

@@ -1,5 +1,7 @@
 #include "messagebox.h"
 
+#include "busypointer.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
@@ -69,7 +71,8 @@ MessageBox::Button MessageBox::show(const QString &text, const QString &caption,
 
     // Owned by the active window so that it is centred on it; held through a
     // guard because that window may go away while the box is open.
-    QPointer<QMessageBox> box = new QMessageBox(icon, caption, text, buttons, QApplication::activeWindow());
+    const QPointer<QWidget> owner = QApplication::activeWindow();
+    QPointer<QMessageBox> box = new QMessageBox(icon, caption, text, buttons, owner);
     box->setObjectName(QStringLiteral("MessageBox"));
     const Button escape = escapeButton(buttons);
     if (const Button def = defaultButton(buttons); def != QMessageBox::NoButton)
@@ -96,6 +99,7 @@ MessageBox::Button MessageBox::show(const QString &text, const QString &caption,
         });
     }
 
+    const bool busy = BusyPointer::isBusy();
     const int result = box->exec();
 
     Button answer = QMessageBox::NoButton;
@@ -112,7 +116,12 @@ MessageBox::Button MessageBox::show(const QString &text, const QString &caption,
         answer = escape;
     }
 
-    s.log.append(Shown{caption, text, icon, buttons, answer});
+    // The window that owned the box gets the activation back, so that its
+    // keys (and the program's, F2) work without a click.
+    if (owner && owner->isVisible() && !owner->isActiveWindow())
+        owner->activateWindow();
+
+    s.log.append(Shown{caption, text, icon, buttons, answer, busy});
     return answer;
 }
 

@@ -35,6 +35,7 @@ public:
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
         Button answer;
+        bool busyPointer = false; // the hourglass showed while the box waited
     };
     static void setNextAnswer(Button answer);
     // With auto-answer on, a box without a queued answer is closed with its

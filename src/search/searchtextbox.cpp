@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 SearchTextBox::SearchTextBox(QWidget *parent) : QLineEdit(parent) {}
 
@@ -43,4 +44,32 @@ void SearchTextBox::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     selectAll();
+    // The click that brought the focus would put the caret where it landed.
+    m_focusClick = event->reason() == Qt::MouseFocusReason;
+}
+
+void SearchTextBox::mousePressEvent(QMouseEvent *event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (m_focusClick)
+        selectAll();
+}
+
+void SearchTextBox::mouseMoveEvent(QMouseEvent *event)
+{
+    // The focus click keeps the whole text selected however the mouse shakes.
+    if (m_focusClick) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void SearchTextBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (m_focusClick) {
+        m_focusClick = false;
+        selectAll();
+    }
 }

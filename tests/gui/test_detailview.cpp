@@ -326,6 +326,7 @@ void TestDetailView::nothingFoundLeavesHeaderOnly()
     QCOMPARE(box.caption, QStringLiteral("操作提示"));
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(!box.busyPointer); // the hourglass is gone before the box waits on the user
     QCOMPARE(s.grid()->Rows(), 1);
     QCOMPARE(s.grid()->Cols(), 4);
     QCOMPARE(s.grid()->TextMatrix(0, 3), QStringLiteral("编号"));
@@ -342,6 +343,8 @@ void TestDetailView::nothingFoundLeavesHeaderOnly()
     doubleClickRow(s.grid(), 2);
     QCOMPARE(guitest::lastMessage(), QStringLiteral("没有找到该分类子分类的信息！"));
     QCOMPARE(guitest::messages().size(), 1);
+    // The user is not kept waiting under an hourglass while the box waits.
+    QVERIFY(!guitest::messages().first().busyPointer);
     QCOMPARE(s.grid()->Rows(), 1);
     QVERIFY(s.grid()->ColWidth(3) > 0);
     QVERIFY(pointerIsNormal());

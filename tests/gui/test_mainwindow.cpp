@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -76,7 +77,10 @@ private slots:
     void setupFailures_data();
     void setupFailures();
     void missingFileThenRestored();
+    void noLevelOneClassOpensAnEmptyWindow_data();
     void noLevelOneClassOpensAnEmptyWindow();
+    void f2WorksAfterEachClosing_data();
+    void f2WorksAfterEachClosing();
     void supportOpensTheUserGuide();
     void bannerFollowsTheWindowSize();
 };
@@ -428,11 +432,23 @@ void TestMainWindow::missingFileThenRestored()
     QVERIFY(browser->TreeView1->node(QStringLiteral("T")));
 }
 
+void TestMainWindow::noLevelOneClassOpensAnEmptyWindow_data()
+{
+    QTest::addColumn<bool>("builtAhead");
+    QTest::newRow("window built ahead") << true;
+    QTest::newRow("window built on F2") << false;
+}
+
 void TestMainWindow::noLevelOneClassOpensAnEmptyWindow()
 {
+    QFETCH(bool, builtAhead);
     guitest::ProgramDir dir(QStringLiteral("-0\t理论与方法论\t1\tff1\t1\tff1\n"));
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
+    if (builtAhead)
+        QTRY_COMPARE(browserWindows().size(), 1);
+    else
+        app.main->setBuildBrowserAhead(false);
     frmKELHelp *browser = app.openBrowser();
     QVERIFY(browser);
     QVERIFY(browser->isVisible());
@@ -440,7 +456,57 @@ void TestMainWindow::noLevelOneClassOpensAnEmptyWindow()
     QCOMPARE(browser->TreeView1->Count(), 0);
     QCOMPARE(browser->Combo1->currentIndex(), -1);
     QCOMPARE(browser->Combo2->count(), 0);
-    QCOMPARE(browser->MSHFlexGrid2->Cols() <= 1, true);
+    // An empty grid without column heads.
+    QCOMPARE(browser->MSHFlexGrid2->Cols(), 0);
+    QCOMPARE(browser->MSHFlexGrid2->Rows() <= 1, true);
+}
+
+void TestMainWindow::f2WorksAfterEachClosing_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<QString>("activeAfter"); // the window that must be active afterwards
+    QTest::newRow("browser closed with its quit button") << "退出(&Q)" << "JSMainFrm";
+    QTest::newRow("message box in the browser") << "message box" << "frmKELHelp";
+    QTest::newRow("No to the quit question") << "No" << "JSMainFrm";
+}
+
+void TestMainWindow::f2WorksAfterEachClosing()
+{
+    QFETCH(QString, closing);
+    QFETCH(QString, activeAfter);
+    guitest::ProgramDir dir(kSampleText());
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    app.main->show();
+    QVERIFY(QTest::qWaitForWindowActive(app.main.get()));
+    auto *f2 = app.main->findChild<QAction *>(QStringLiteral("中图法浏览"));
+    QVERIFY(f2);
+
+    if (closing == QStringLiteral("No")) {
+        MessageBox::setNextAnswer(QMessageBox::No);
+        app.main->quitCommand();
+        QVERIFY(app.main->isVisible());
+    } else {
+        frmKELHelp *browser = app.openBrowser();
+        QVERIFY(browser);
+        QVERIFY(QTest::qWaitForWindowActive(browser));
+        if (closing == QStringLiteral("message box")) {
+            browser->Search(QStringLiteral("Q99999"));
+            QCOMPARE(guitest::lastMessage(), QStringLiteral("输入的分类号不存在！"));
+        } else {
+            QTest::mouseClick(browser->cmdQuit, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!guitest::visibleWindow(QStringLiteral("frmKELHelp")));
+        }
+    }
+
+    // Some window of the program is active again without a click, so F2 reaches it.
+    QTRY_VERIFY(QApplication::activeWindow());
+    QCOMPARE(QApplication::activeWindow()->objectName(), activeAfter);
+    QSignalSpy triggered(f2, &QAction::triggered);
+    QTest::keyClick(QApplication::activeWindow(), Qt::Key_F2);
+    QCOMPARE(triggered.count(), 1);
+    QTRY_VERIFY(guitest::visibleWindow(QStringLiteral("frmKELHelp")));
 }
 
 void TestMainWindow::supportOpensTheUserGuide()

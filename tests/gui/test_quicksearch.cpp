@@ -358,6 +358,19 @@ void TestQuickSearch::focusSelectsTheWholeText()
     s.w->Text2->deselect();
     s.w->Text2->setFocus(Qt::OtherFocusReason);
     QCOMPARE(s.w->Text2->selectedText(), QStringLiteral("Q95.27"));
+
+    // Brought there by a mouse click in the middle of the text.
+    s.tree()->setFocus();
+    s.w->Text2->deselect();
+    const QPoint middle(s.w->Text2->fontMetrics().horizontalAdvance(QStringLiteral("Q95")),
+                        s.w->Text2->height() / 2);
+    QTest::mouseClick(s.w->Text2, Qt::LeftButton, {}, middle);
+    QCOMPARE(QApplication::focusWidget(), s.w->Text2);
+    QCOMPARE(s.w->Text2->selectedText(), QStringLiteral("Q95.27"));
+    // Once it has the focus, a click places the caret as usual.
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    QTest::mouseClick(s.w->Text2, Qt::LeftButton, {}, middle);
+    QVERIFY(s.w->Text2->selectedText().isEmpty());
 }
 
 void TestQuickSearch::failedSearchKeepsTheText_data()
