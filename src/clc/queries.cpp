@@ -19,34 +19,32 @@ QString auxTableClassesSql(const QString &tableKey)
            + sqlLiteralBody(tableKey) + QStringLiteral("'");
 }
 
-QString familySql(const QString &key)
+namespace {
+
+// The family query; orBlanks is the blank run after "or" (the one-level-up form has two).
+QString familyText(const QString &key, const QString &orBlanks)
 {
     const QString k = sqlLiteralBody(key);
+    const QString orParent = QStringLiteral("or") + orBlanks + QStringLiteral("b_c_fcode='") + k
+                             + QStringLiteral("'  ORDER BY b_c_ccod asc");
     QString table, code;
     if (NodeScheme::splitAuxClassKey(key, &table, &code)) {
         // An auxiliary class node: the class is the one with that code in that
         // table (its parent code is the table key, or the table key followed by
         // its parent's code); its subclasses name the whole key as their parent.
         return QStringLiteral("SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where (b_c_ccod='")
-               + sqlLiteralBody(code) + QStringLiteral("' and b_c_fcode like '") + table
-               + QStringLiteral("%') or b_c_fcode='") + k + QStringLiteral("'  ORDER BY b_c_ccod asc");
+               + sqlLiteralBody(code) + QStringLiteral("' and b_c_fcode like '") + table + QStringLiteral("%') ")
+               + orParent;
     }
     return QStringLiteral("SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where b_c_ccod='") + k
-           + QStringLiteral("' or b_c_fcode='") + k + QStringLiteral("'  ORDER BY b_c_ccod asc");
+           + QStringLiteral("' ") + orParent;
 }
 
-QString fatherFamilySql(const QString &key)
-{
-    const QString k = sqlLiteralBody(key);
-    QString table, code;
-    if (NodeScheme::splitAuxClassKey(key, &table, &code)) {
-        return QStringLiteral("SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where (b_c_ccod='")
-               + sqlLiteralBody(code) + QStringLiteral("' and b_c_fcode like '") + table
-               + QStringLiteral("%') or  b_c_fcode='") + k + QStringLiteral("'  ORDER BY b_c_ccod asc");
-    }
-    return QStringLiteral("SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where b_c_ccod='") + k
-           + QStringLiteral("' or  b_c_fcode='") + k + QStringLiteral("'  ORDER BY b_c_ccod asc");
-}
+} // namespace
+
+QString familySql(const QString &key) { return familyText(key, QStringLiteral(" ")); }
+
+QString fatherFamilySql(const QString &key) { return familyText(key, QStringLiteral("  ")); }
 
 QString parentCodeSql(const QString &key)
 {
