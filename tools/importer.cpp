@@ -19,6 +19,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -72,15 +80,96 @@ bool isAuxiliaryTable(const QString &table)
            && table[2] <= QLatin1Char('8');
 }
 
+bool isLoneSurrogate(const QString &text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    return c.isLowSurrogate() && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+bool hasLoneSurrogate(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isLoneSurrogate(text, i))
+            return true;
+    return false;
+}
+
+// A code as messages print it: control characters and lone surrogates as '?'.
+QString shownCode(const QString &code)
+{
+    QString shown = code;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        if (shown[i].category() == QChar::Other_Control || isLoneSurrogate(code, i))
+            shown[i] = QLatin1Char('?');
+    return shown;
+}
+
+// The keys of the tree's own nodes: the two roots and the eight tables.
+bool isReservedCode(const QString &code)
+{
+    static const QStringList reserved = {
+        QStringLiteral("BaseClass"), QStringLiteral("ffclass"), QStringLiteral("ff1"), QStringLiteral("ff2"),
+        QStringLiteral("ff3"),       QStringLiteral("ff4"),     QStringLiteral("ff5"), QStringLiteral("ff6"),
+        QStringLiteral("ff7"),       QStringLiteral("ff8")};
+    return reserved.contains(code, Qt::CaseInsensitive);
+}
+
 QString checkCode(const QString &code)
 {
     if (code.isEmpty())
         return QStringLiteral("empty class code");
     if (code.size() > classdb::kCodeMaxLength)
         return QStringLiteral("class code '%1' is longer than %2 characters")
-            .arg(code)
+            .arg(shownCode(code))
             .arg(classdb::kCodeMaxLength);
+    for (const QChar c : code) {
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("class code '%1' holds the control character U+%2")
+                .arg(shownCode(code))
+                .arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    if (hasLoneSurrogate(code))
+        return QStringLiteral("class code '%1' holds a lone surrogate").arg(shownCode(code));
+    if (isReservedCode(code))
+        return QStringLiteral("class code '%1' is the key of one of the tree's own nodes").arg(code);
     return {};
+}
+
+// A name, note or subject-term text: no longer than the program shows, and
+// nothing that cannot be written as UTF-8.
+QString checkText(const QString &what, const QString &code, const QString &text)
+{
+    if (text.size() > classdb::kTextMaxLength)
+        return QStringLiteral("%1 of '%2' is longer than %3 characters")
+            .arg(what, shownCode(code))
+            .arg(classdb::kTextMaxLength);
+    if (hasLoneSurrogate(text))
+        return QStringLiteral("%1 of '%2' holds a lone surrogate").arg(what, shownCode(code));
+    return {};
+}
+
+QString checkTexts(const ClassRow &row)
+{
+    for (const auto &[what, text] : {std::pair{QStringLiteral("name"), &row.name},
+                                     std::pair{QStringLiteral("notes"), &row.notes},
+                                     std::pair{QStringLiteral("subject terms"), &row.terms}}) {
+        if (QString bad = checkText(what, row.code, *text); !bad.isEmpty())
+            return bad;
+    }
+    return {};
+}
+
+// The tree keys the first level of the main table by code, and that of each
+// auxiliary table by the table's key and code: two classes of one table at
+// level 1 with the same code would need the same key.
+QString duplicateTopCode(const QString &code, const QString &group, int firstPlace, const QString &placeName)
+{
+    return QStringLiteral("'%1' is already a class of level 1 of %2 (%3 %4); the tree cannot hold it twice")
+        .arg(code, group.isEmpty() ? QStringLiteral("the main table") : QStringLiteral("table ") + group,
+             placeName)
+        .arg(firstPlace);
 }
 
 // ---------------------------------------------------------------------------
@@ -132,6 +221,10 @@ bool parseTsvLines(const QString &text, QList<TsvRow> *out, QString *error)
             *error = lineError(lineNo, QStringLiteral("empty class name for code '%1'").arg(r.row.code));
             return false;
         }
+        if (const QString bad = checkTexts(r.row); !bad.isEmpty()) {
+            *error = lineError(lineNo, bad);
+            return false;
+        }
         bool ok = false;
         r.row.level = f[2].trimmed().toInt(&ok);
         if (!ok || r.row.level < 1) {
@@ -167,10 +260,17 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
     for (const TsvRow &r : rows)
         levels[keyOf(groupOf(r.row), r.row.code)].insert(r.row.level);
 
+    QHash<QString, int> topLines; // (table group, code) of level 1 -> its first line
     for (const TsvRow &r : rows) {
         const ClassRow &row = r.row;
         const QString group = groupOf(row);
         if (row.level == 1) {
+            const QString key = keyOf(group, row.code);
+            if (const auto top = topLines.constFind(key); top != topLines.constEnd()) {
+                *error = lineError(r.line, duplicateTopCode(row.code, group, *top, QStringLiteral("line")));
+                return false;
+            }
+            topLines.insert(key, r.line);
             if (row.parentCode != group) {
                 *error = lineError(r.line, group.isEmpty()
                     ? QStringLiteral("'%1' is at level 1 of the main table, so its parent code must be "
@@ -240,6 +340,7 @@ QString nodePath(const QStringList &path)
 bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode, QStringList &path,
                    QList<ClassRow> *rows, QString *error)
 {
+    QHash<QString, qsizetype> topNodes; // level 1: code -> its node number
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         const QString position = QStringLiteral("(node %1)").arg(i + 1);
         if (!nodes[i].isObject()) {
@@ -252,7 +353,7 @@ bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode
         const QJsonValue childrenValue = node.value(QLatin1String("children"));
 
         const QString code = codeValue.isString() ? codeValue.toString() : QString();
-        path.append(code.isEmpty() ? position : code);
+        path.append(code.isEmpty() ? position : shownCode(code));
         if (!codeValue.isString() && !codeValue.isUndefined()) {
             *error = QStringLiteral("%1: \"code\" is not a text").arg(nodePath(path));
             return false;
@@ -283,6 +384,19 @@ bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode
         const bool inUse = !isMarked(code, QLatin1Char('['), QLatin1Char(']'))
                            && !isMarked(code, QLatin1Char('{'), QLatin1Char('}'));
         row.status = inUse ? 1 : 0;
+        if (const QString bad = checkTexts(row); !bad.isEmpty()) {
+            *error = QStringLiteral("%1: %2").arg(nodePath(path), bad);
+            return false;
+        }
+        if (level == 1) {
+            if (const auto top = topNodes.constFind(code); top != topNodes.constEnd()) {
+                *error = QStringLiteral("%1: %2").arg(nodePath(path),
+                                                      duplicateTopCode(code, QString(), int(*top),
+                                                                       QStringLiteral("node")));
+                return false;
+            }
+            topNodes.insert(code, i + 1);
+        }
         rows->append(row);
 
         if (childrenValue.isArray()
@@ -394,38 +508,162 @@ bool fillDatabase(Database &db, const QList<ClassRow> &rows, const QString &pass
     return true;
 }
 
-// Writes the rows to a temporary file beside the target and renames it over the
-// target; on failure neither a temporary file nor a new target is left.
-bool writeDatabase(const QList<ClassRow> &rows, const QString &output, const QString &password,
-                   QString *error)
+// The temporary file being written, as the signal handler needs it: its name
+// and that of its journal in the system's spelling, set only between writes.
+char g_tempPath[4096];
+char g_tempJournal[sizeof g_tempPath + 16];
+volatile sig_atomic_t g_haveTemp = 0;
+
+void guardTempOnSignal(const QString &tempName)
 {
-    const QFileInfo target(output);
-    if (target.isDir()) {
+    g_haveTemp = 0;
+    if (tempName.isEmpty())
+        return;
+    const QByteArray name = QFile::encodeName(tempName);
+    const QByteArray journal = name + "-journal";
+    if (journal.size() >= qsizetype(sizeof g_tempPath))
+        return;
+    memcpy(g_tempPath, name.constData(), size_t(name.size()) + 1);
+    memcpy(g_tempJournal, journal.constData(), size_t(journal.size()) + 1);
+    g_haveTemp = 1;
+}
+
+extern "C" void removeTempAndDie(int sig)
+{
+    if (g_haveTemp) {
+        ::unlink(g_tempPath);
+        ::unlink(g_tempJournal);
+    }
+    // Ends the process by the same signal, once this handler returns.
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Holds the signals back for a scope, so that the temporary file comes into
+// being and goes together with what the handler knows of it.
+class SignalsHeld
+{
+public:
+    SignalsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int sig : kCleanupSignals)
+            sigaddset(&held, sig);
+        pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+// Temporary files are named ".<target>.XXXXXX.tmp", with six letters or digits.
+constexpr int kTempRandomLength = 6;
+
+QString tempPattern(const QString &targetName)
+{
+    return QStringLiteral(".%1.%2.tmp").arg(targetName, QString(kTempRandomLength, QLatin1Char('X')));
+}
+
+bool isTempOf(const QString &name, const QString &targetName)
+{
+    const QString head = QLatin1Char('.') + targetName + QLatin1Char('.');
+    const QLatin1String tail(".tmp");
+    if (name.size() != head.size() + kTempRandomLength + tail.size() || !name.startsWith(head)
+        || !name.endsWith(tail))
+        return false;
+    const QStringView random = QStringView(name).mid(head.size(), kTempRandomLength);
+    return std::all_of(random.begin(), random.end(),
+                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
+}
+
+// An import holds its temporary file locked until the file has its name; a
+// temporary file of the pattern that nobody holds was left by an import that
+// was killed, and goes.
+void removeStaleTemps(const QDir &dir, const QString &targetName)
+{
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!isTempOf(name, targetName))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(path.constData());
+            ::unlink((path + "-journal").constData());
+        }
+        ::close(fd);
+    }
+}
+
+// Only a missing target or a regular file that is not the input is written:
+// a directory, a device, a pipe or a link stays as it is.
+bool checkTarget(const QString &output, const QString &input, QString *error)
+{
+    struct stat target;
+    if (::lstat(QFile::encodeName(output).constData(), &target) != 0)
+        return true; // missing, or in a directory that is looked at next
+    if (S_ISDIR(target.st_mode)) {
         *error = QStringLiteral("'%1' is a directory").arg(output);
         return false;
     }
+    if (!S_ISREG(target.st_mode)) {
+        *error = QStringLiteral("'%1' is not a regular file; only a regular file is replaced").arg(output);
+        return false;
+    }
+    struct stat source;
+    if (!input.isEmpty() && ::stat(QFile::encodeName(input).constData(), &source) == 0
+        && source.st_dev == target.st_dev && source.st_ino == target.st_ino) {
+        *error = QStringLiteral("'%1' is the input file").arg(output);
+        return false;
+    }
+    return true;
+}
+
+// Writes the rows to a temporary file beside the target and renames it over the
+// target; on failure neither a temporary file nor a new target is left.
+bool writeDatabase(const QList<ClassRow> &rows, const QString &output, const QString &input,
+                   const QString &password, QString *error)
+{
+    if (!checkTarget(output, input, error))
+        return false;
+    const QFileInfo target(output);
     const QDir dir = target.absoluteDir();
     if (!dir.exists()) {
         *error = QStringLiteral("directory '%1' does not exist").arg(dir.path());
         return false;
     }
+    removeStaleTemps(dir, target.fileName());
 
+    // Kept open, and locked, until the file has its name. It is closed only
+    // after the engine has closed the file: closing another descriptor of the
+    // same file would drop the engine's locks.
+    QTemporaryFile temp(dir.filePath(tempPattern(target.fileName())));
+    temp.setAutoRemove(false);
     QString tempName;
     {
-        QTemporaryFile temp(dir.filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
-        temp.setAutoRemove(false);
+        const SignalsHeld held;
         if (!temp.open()) {
             *error = QStringLiteral("cannot create a file in '%1': %2").arg(dir.path(), temp.errorString());
             return false;
         }
         tempName = temp.fileName();
-        // Closed before the engine opens it: closing another descriptor of the
-        // same file would drop the engine's locks.
-        temp.close();
+        guardTempOnSignal(tempName);
     }
+    ::flock(temp.handle(), LOCK_EX | LOCK_NB);
     auto removeTemp = [&] {
+        const SignalsHeld held;
         QFile::remove(tempName);
         QFile::remove(tempName + QLatin1String("-journal"));
+        guardTempOnSignal(QString());
     };
 
     {
@@ -449,8 +687,13 @@ bool writeDatabase(const QList<ClassRow> &rows, const QString &output, const QSt
     QFile::setPermissions(tempName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                         | QFile::ReadOther);
     std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(tempName).toStdString(),
-                            QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
+    {
+        const SignalsHeld held;
+        std::filesystem::rename(QFile::encodeName(tempName).toStdString(),
+                                QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
+        if (!ec)
+            guardTempOnSignal(QString());
+    }
     if (ec) {
         *error = QStringLiteral("cannot replace '%1': %2").arg(output, QString::fromLocal8Bit(ec.message()));
         removeTemp();
@@ -490,10 +733,11 @@ void summarize(const QList<ClassRow> &rows, const QString &output, ImportResult 
                           .arg(result->auxiliaryRows);
 }
 
-ImportResult importRows(const QList<ClassRow> &rows, const QString &output, const QString &password)
+ImportResult importRows(const QList<ClassRow> &rows, const QString &output, const QString &password,
+                        const QString &input = QString())
 {
     ImportResult result;
-    if (!writeDatabase(rows, output, password, &result.error))
+    if (!writeDatabase(rows, output, input, password, &result.error))
         return result;
     summarize(rows, output, &result);
     result.ok = true;
@@ -662,6 +906,10 @@ ImportResult importFiles(const QString &input, const QStringList &auxiliaryInput
     QStringList warnings;
     // Faults of the input name the input; faults of writing name the output.
     ImportResult result;
+    // A target that will be refused is named before any input is read.
+    for (const QString &source : QStringList{input} + auxiliaryInputs)
+        if (!checkTarget(output, source, &result.error))
+            return result;
     QList<ClassRow> rows;
     bool partial = false;
     if (!readSourceFile(input, &rows, &partial, &result.error, options, &warnings))
@@ -685,13 +933,24 @@ ImportResult importFiles(const QString &input, const QStringList &auxiliaryInput
         }
         anyPartial = anyPartial || partial;
     }
-    result = withLevelWarnings(importRows(rows, output, password), warnings);
+    result = withLevelWarnings(importRows(rows, output, password, input), warnings);
     if (result.ok && anyPartial) {
         result.auxiliaryPartial = true;
         result.summary += QStringLiteral("the auxiliary tables are our own partial selection, "
                                          "not the complete tables\n");
     }
     return result;
+}
+
+void removeTempFileOnSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = removeTempAndDie;
+    sigemptyset(&action.sa_mask);
+    for (const int sig : kCleanupSignals)
+        sigaddset(&action.sa_mask, sig);
+    for (const int sig : kCleanupSignals)
+        sigaction(sig, &action, nullptr);
 }
 
 } // namespace kel

@@ -27,9 +27,17 @@
 // auxiliary-table rows as a partial selection; the summary then says so.
 //
 // A level should be its parent's level plus one; a row where it is not is kept
-// as given with a warning naming its line (refused with ImportOptions::strict). Rows are kept exactly as the
-// source gives them, duplicates included. The file is written anew: it appears
-// complete under its name or not at all.
+// as given with a warning naming its line (refused with ImportOptions::strict).
+// Rows are kept exactly as the source gives them, duplicates included, except
+// what the browser cannot show:
+// a code used twice at level 1 of one table, a code that is the key of one of
+// the tree's own nodes ("BaseClass", "ffclass", "ff1" to "ff8"), control
+// characters in a code, lone surrogates, and a name, note or subject-term text
+// longer than 4,000 characters are refused, naming the line.
+//
+// The file is written anew: it appears complete under its name or not at all.
+// The output is either missing or a regular file other than the input;
+// anything else is refused.
 namespace kel {
 
 struct ImportResult
@@ -77,6 +85,11 @@ ImportResult importFiles(const QString &input, const QStringList &auxiliaryInput
 ImportResult importTsvText(const QString &tsvText, const QString &output, const QString &password,
                            const ImportOptions &options = {});
 ImportResult importJsonText(const QByteArray &json, const QString &output, const QString &password);
+
+// On SIGINT, SIGTERM or SIGHUP the temporary file of an import under way is
+// removed and the process ends by the signal. (After SIGKILL the next import
+// into the same directory removes it.)
+void removeTempFileOnSignals();
 
 // The rows of a source, checked; false with *error set on bad input.
 bool parseTsvText(const QString &tsvText, QList<ClassRow> *rows, QString *error,

@@ -81,6 +81,7 @@ int main(int argc, char *argv[])
     if (!havePassword)
         password = kel::databasePassword();
 
+    kel::removeTempFileOnSignals();
     const kel::ImportResult result = kel::importFiles(files[0], auxiliary, files[1], password, options);
     for (const QString &warning : result.warnings)
         printErr(QStringLiteral("kelimport: warning: %1\n").arg(warning));

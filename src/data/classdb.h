@@ -13,6 +13,9 @@ namespace classdb {
 inline constexpr char kClassTable[] = "B_C";
 inline constexpr char kVerifierTable[] = "kel_verifier";
 inline constexpr int kCodeMaxLength = 50;
+// The longest name, note or subject-term text a file holds; the importer
+// refuses longer ones, and the program reads no more of a text than this.
+inline constexpr int kTextMaxLength = 4000;
 
 // Statements that create the empty class table, its indexes and the verifier table.
 QString schemaSql();

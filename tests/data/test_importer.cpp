@@ -12,10 +12,17 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 using namespace kel;
 
@@ -102,9 +109,13 @@ private slots:
     void badInputFiles();
     void levelThatDoesNotFollowItsParent_data();
     void levelThatDoesNotFollowItsParent();
+    void badOutput_data();
     void badOutput();
     void reimportReplaces();
     void commandLine();
+    void signalRemovesTempFile_data();
+    void signalRemovesTempFile();
+    void staleTempFilesGo();
     void publicDataSet();
     void defaultDataFile();
 };
@@ -264,6 +275,36 @@ void TestImporter::badInput_data()
         << "line 2: parent '1' of '11' is not a class of the main table";
     QTest::newRow("no classes") << "in.tsv" << QByteArray("# nothing but a comment\n\n") << "holds no classes";
     QTest::newRow("not UTF-8") << "in.tsv" << QByteArray(a + "A1\t\xff\xfe\t2\tA\t1\tbaseclass\n") << "line 2: not UTF-8";
+    // What the browser could not show, or only slowly.
+    QTest::newRow("name too long")
+        << "in.tsv" << QByteArray(a + "A1\t" + QString(4001, QChar(0x540D)).toUtf8() + "\t2\tA\t1\tbaseclass\n")
+        << "line 2: name of 'A1' is longer than 4000 characters";
+    QTest::newRow("notes too long")
+        << "in.tsv" << QByteArray("A\t马克思主义\t1\t\t1\tbaseclass\t" + QByteArray(4001, 'x') + "\n")
+        << "line 1: notes of 'A' is longer than 4000";
+    QTest::newRow("level-1 code twice in the main table")
+        << "in.tsv" << QByteArray(a + "A1\t著作\t2\tA\t1\tbaseclass\nA\t另一类\t1\t\t0\tbaseclass\n")
+        << "line 3: 'A' is already a class of level 1 of the main table (line 1)";
+    QTest::newRow("level-1 code twice in a table")
+        << "in.tsv" << QByteArray("1\t世界\t1\tff2\t1\tff2\n1\t世界\t1\tff2\t1\tff2\n")
+        << "line 2: '1' is already a class of level 1 of table ff2 (line 1)";
+    QTest::newRow("root key as code")
+        << "in.tsv" << QByteArray("BaseClass\t根\t1\t\t1\tbaseclass\n") << "line 1: class code 'BaseClass' is the key";
+    QTest::newRow("table key as code")
+        << "in.tsv" << QByteArray(a + "FF3\t表\t2\tA\t1\tbaseclass\n") << "line 2: class code 'FF3' is the key";
+    QTest::newRow("NUL in code")
+        << "in.tsv" << QByteArray(a + "A" + '\0' + "1\t著作\t2\tA\t1\tbaseclass\n")
+        << "line 2: class code 'A?1' holds the control character U+0000";
+
+    QTest::newRow("JSON control character in code")
+        << "in.json" << QByteArray("[{\"code\":\"A\\u0007\",\"name\":\"x\"}]")
+        << "A?: class code 'A?' holds the control character U+0007";
+    QTest::newRow("JSON lone surrogate")
+        << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\\ud800y\"}]") << "A: name of 'A' holds a lone surrogate";
+    QTest::newRow("JSON level-1 code twice")
+        << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\"},{\"code\":\"B\",\"name\":\"y\"},"
+                                   "{\"code\":\"A\",\"name\":\"z\"}]")
+        << "A: 'A' is already a class of level 1 of the main table (node 1)";
 
     QTest::newRow("malformed JSON") << "in.json" << QByteArray("[{\"code\": \"A\", \"name\": \"x\",}]")
                                     << "invalid JSON at offset";
@@ -385,23 +426,60 @@ void TestImporter::badInputFiles()
     QCOMPARE(dirEntries(out.path()), QStringList());
 }
 
+void TestImporter::badOutput_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing directory") << "nodir" << "does not exist";
+    QTest::newRow("directory") << "dir" << "is a directory";
+    QTest::newRow("named pipe") << "fifo" << "is not a regular file";
+    QTest::newRow("device") << "device" << "is not a regular file";
+    QTest::newRow("symbolic link") << "symlink" << "is not a regular file";
+    QTest::newRow("the input itself") << "input" << "is the input file";
+    QTest::newRow("hard link to the input") << "hardlink" << "is the input file";
+}
+
 void TestImporter::badOutput()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+
     QTemporaryDir out;
-    const QString input = fixturePath(QStringLiteral("data_import.tsv"));
+    const QString input = out.filePath(QStringLiteral("in.tsv"));
+    QVERIFY(QFile::copy(fixturePath(QStringLiteral("data_import.tsv")), input));
+    QString target = out.filePath(QStringLiteral("kel.dat"));
+    const QByteArray name = QFile::encodeName(target);
+    if (kind == QLatin1String("nodir")) {
+        target = out.filePath(QStringLiteral("no/such/dir/kel.dat"));
+    } else if (kind == QLatin1String("dir")) {
+        QVERIFY(QDir().mkpath(target));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(mkfifo(name.constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        target = QStringLiteral("/dev/null");
+    } else if (kind == QLatin1String("symlink")) {
+        writeFile(out.filePath(QStringLiteral("other.dat")), "x");
+        QVERIFY(QFile::link(out.filePath(QStringLiteral("other.dat")), target));
+    } else if (kind == QLatin1String("input")) {
+        target = input;
+    } else if (kind == QLatin1String("hardlink")) {
+        QCOMPARE(::link(QFile::encodeName(input).constData(), name.constData()), 0);
+    }
 
-    const QString missingDir = out.filePath(QStringLiteral("no/such/dir/kel.dat"));
-    ImportResult result = importFile(input, missingDir, kPassword);
+    struct stat before = {};
+    const bool existed = ::lstat(QFile::encodeName(target).constData(), &before) == 0;
+    const QStringList entries = dirEntries(out.path());
+    const ImportResult result = importFile(input, target, kPassword);
     QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains(QStringLiteral("does not exist")), qPrintable(result.error));
-
-    const QString directory = out.filePath(QStringLiteral("kel.dat"));
-    QVERIFY(QDir().mkpath(directory));
-    result = importFile(input, directory, kPassword);
-    QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains(QStringLiteral("is a directory")), qPrintable(result.error));
-    QCOMPARE(dirEntries(out.path()), QStringList{QStringLiteral("kel.dat")});
-    QCOMPARE(dirEntries(directory), QStringList());
+    QVERIFY2(result.error.contains(message), qPrintable(result.error));
+    QCOMPARE(dirEntries(out.path()), entries);
+    if (existed) {
+        struct stat after = {};
+        QCOMPARE(::lstat(QFile::encodeName(target).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_size, before.st_size);
+    }
 }
 
 void TestImporter::reimportReplaces()
@@ -493,6 +571,65 @@ void TestImporter::commandLine()
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 2);
     QVERIFY(p.readAllStandardError().contains("usage"));
+}
+
+void TestImporter::signalRemovesTempFile_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestImporter::signalRemovesTempFile()
+{
+    QFETCH(int, signalNumber);
+    const QString kelimport = kelimportPath();
+    if (kelimport.isEmpty())
+        QSKIP("kelimport is not built beside the tests");
+
+    // Enough rows that the file is still being written when the signal comes.
+    QTemporaryDir in;
+    const QString input = in.filePath(QStringLiteral("big.tsv"));
+    QByteArray tsv = "A\t马克思主义\t1\t\t1\tbaseclass\n";
+    for (int i = 0; i < 50000; ++i)
+        tsv += "A" + QByteArray::number(i) + "\t类名\t2\tA\t1\tbaseclass\n";
+    writeFile(input, tsv);
+
+    QTemporaryDir out;
+    QProcess p;
+    p.start(kelimport, {QStringLiteral("--quiet"), input, out.filePath(QStringLiteral("kel.dat"))});
+    QVERIFY(p.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    QStringList entries;
+    while (entries.isEmpty() && waited.elapsed() < 60000) {
+        entries = dirEntries(out.path());
+        if (entries.isEmpty())
+            QThread::usleep(200);
+    }
+    QVERIFY2(entries.size() == 1 && entries[0].startsWith(QLatin1String(".kel.dat.")), qPrintable(entries.join(' ')));
+    QCOMPARE(::kill(pid_t(p.processId()), signalNumber), 0);
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY(p.exitStatus() == QProcess::CrashExit || p.exitCode() != 0);
+    QCOMPARE(dirEntries(out.path()).join(QLatin1Char(' ')), QString());
+}
+
+void TestImporter::staleTempFilesGo()
+{
+    // Left by a killed import, by an import under way, and files of other names.
+    QTemporaryDir out;
+    const QStringList names = {QStringLiteral(".kel.dat.Ab12Cd.tmp"), QStringLiteral(".kel.dat.Zz99Yy.tmp"),
+                               QStringLiteral(".kel.dat.notes.tmp"), QStringLiteral(".other.dat.Ab12Cd.tmp")};
+    for (const QString &name : names)
+        writeFile(out.filePath(name), "x");
+    QFile underWay(out.filePath(names[1]));
+    QVERIFY(underWay.open(QIODevice::ReadOnly));
+    QCOMPARE(::flock(underWay.handle(), LOCK_EX | LOCK_NB), 0);
+
+    QVERIFY(importFile(fixturePath(QStringLiteral("data_import.tsv")), out.filePath(QStringLiteral("kel.dat")),
+                       kPassword).ok);
+    QCOMPARE(dirEntries(out.path()), (QStringList{names[1], names[2], names[3], QStringLiteral("kel.dat")}));
 }
 
 void TestImporter::publicDataSet()
