@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -24,7 +25,10 @@ namespace {
 // Z, Z1, Z11, ... is a chain seventeen levels deep.
 struct Session : guitest::BrowserSession
 {
-    Session() : BrowserSession(guitest::readFixture(QStringLiteral("drilldown_classes.tsv"))) {}
+    explicit Session(const QString &tweakSql = {})
+        : BrowserSession(guitest::readFixture(QStringLiteral("drilldown_classes.tsv")), tweakSql)
+    {
+    }
 };
 
 // Adds nodes below a parent in one go, as a level load does.
@@ -110,6 +114,7 @@ private slots:
     void enterThatClosesABoxDoesNotRunAgain();
     void auxiliaryTableThreeLevelsDeep();
     void levelsBeyondTheIconList();
+    void levelAtTheTopOfTheRange();
     void quoteInsideACode();
     void databaseGoneIsReportedAsNoClass();
 };
@@ -433,6 +438,19 @@ void TestDrillDown::levelsBeyondTheIconList()
     QCOMPARE(level17->Image(), QStringLiteral("ico15"));
     QVERIFY(guitest::messages().isEmpty());
     QVERIFY(pointerIsNormal());
+}
+
+void TestDrillDown::levelAtTheTopOfTheRange()
+{
+    // A file made elsewhere stores TP3 at the largest level a number can hold.
+    Session s(QStringLiteral("UPDATE B_C SET b_c_clay = 2147483647 WHERE b_c_ccod = 'TP3'"));
+    OPEN_SESSION(s);
+    addLevel(s.tree(), QStringLiteral("T"), {QStringLiteral("TP3")}, 7);
+    doubleClickNode(s.tree(), s.node(QStringLiteral("TP3")));
+    QCOMPARE(childKeys(s.node(QStringLiteral("TP3"))), QStringList({"TP31", "TP33"}));
+    QCOMPARE(s.node(QStringLiteral("TP31"))->tagValue(), std::numeric_limits<int>::max());
+    QCOMPARE(s.node(QStringLiteral("TP31"))->Image(), QStringLiteral("ico15"));
+    QVERIFY(guitest::messages().isEmpty());
 }
 
 void TestDrillDown::quoteInsideACode()
