@@ -380,16 +380,31 @@ bool TreeView::Remove(int index)
     TreeNode *node = Nodes(index);
     if (!node)
         return false;
+    removeRows(node->m_parent, node->m_row, 1);
+    return true;
+}
+
+int TreeView::RemoveChildren(TreeNode *parent)
+{
+    if (!parent || parent->m_tree != this || parent->m_children.isEmpty())
+        return 0;
+    const int count = int(parent->m_children.size());
+    removeRows(parent, 0, count);
+    return count;
+}
+
+// Rows [row, row + count) of parent's children go with their subtrees, as one
+// change of the model and one renumbering, however many they are.
+void TreeView::removeRows(TreeNode *parent, int row, int count)
+{
     announceAppends();
-
-    TreeNode *parent = node->m_parent;
     QList<TreeNode *> &list = parent ? parent->m_children : m_roots;
-    const int row = node->m_row;
 
-    m_model->beginRemoveRows(indexOf(parent), row, row);
+    m_model->beginRemoveRows(indexOf(parent), row, row + count - 1);
 
     QList<TreeNode *> removed;
-    forgetSubtree(node, removed);
+    for (int i = row; i < row + count; ++i)
+        forgetSubtree(list[i], removed);
     int first = int(m_nodes.size());
     for (TreeNode *n : std::as_const(removed)) {
         if (n == m_pendingEnsure)
@@ -403,7 +418,7 @@ bool TreeView::Remove(int index)
         n->m_tree = nullptr; // marks it for the sweep below
     }
 
-    list.removeAt(row);
+    list.remove(row, count);
     for (int i = row; i < list.size(); ++i)
         list[i]->m_row = i;
 
@@ -428,7 +443,6 @@ bool TreeView::Remove(int index)
         }
     }
     columnMayShrink();
-    return true;
 }
 
 void TreeView::Clear()

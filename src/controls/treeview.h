@@ -90,6 +90,9 @@ public:
     TreeNode *node(const QString &key) const { return m_byKey.value(key); }
     // Removes the node at index with its whole subtree.
     bool Remove(int index);
+    // Removes every child of node with its subtree, all in one step; returns
+    // how many children went.
+    int RemoveChildren(TreeNode *node);
     void Clear();
 
     TreeNode *SelectedItem() const;
@@ -160,6 +163,7 @@ protected:
 
 private:
     void renumberFrom(int position);
+    void removeRows(TreeNode *parent, int row, int count);
     // The column is kept as wide as the widest shown node: nodes are measured
     // once, when they are first shown, and only a node that goes out of sight
     // (a collapse, a removal) makes the tree look again at the shown nodes'

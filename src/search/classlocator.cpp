@@ -130,11 +130,9 @@ void ClassLocator::Search(const QString &txtSearch)
 
     mainClass->EnsureVisible();
 
-    // Whatever was loaded below this main class goes; the walk loads it afresh.
-    const int children = mainClass->Children();
-    for (int i = 0; i < children; ++i)
-        if (TreeNode *child = mainClass->Child())
-            m_tree->Remove(child->Index());
+    // Whatever was loaded below this main class goes, in one step; the walk
+    // loads it afresh.
+    m_tree->RemoveChildren(mainClass);
 
     // The way down: the main class, each ancestor, the class itself. A chain
     // that does not lead to this main class (a parent code that names no class,

@@ -217,10 +217,14 @@ void TestTreeView::numberingClosesUpAfterRemove()
     QCOMPARE(keysByIndex(*tree), (QStringList{"BaseClass", "B", "B1", "ffclass", "B2", "B3", "B4"}));
     QCOMPARE(childKeys(b), (QStringList{"B1", "B2", "B3", "B4"}));
 
-    // Children added in one go under a node whose children were removed have
-    // consecutive numbers starting at the first child's.
-    while (b->Children() > 0)
-        QVERIFY(tree->Remove(b->Child()->Index()));
+    // All of B's children go in one step, numbered apart as they are; children
+    // added in one go afterwards have consecutive numbers starting at the
+    // first child's.
+    QCOMPARE(tree->RemoveChildren(b), 4);
+    QCOMPARE(keysByIndex(*tree), (QStringList{"BaseClass", "B", "ffclass"}));
+    QCOMPARE(tree->model()->rowCount(tree->indexOf(b)), 0);
+    QCOMPARE(tree->node("B3"), nullptr);
+    QCOMPARE(tree->RemoveChildren(b), 0);
     for (const char *key : {"C1", "C2", "C3"})
         add(b, key);
     const int first = b->Child()->Index();

@@ -142,6 +142,7 @@ private slots:
     void codeWithAQuoteIsLocated();
     void deepClassOfTheWholeClassification();
     void everyClassOfTheWholeClassification();
+    void secondWalkUnderManySiblings();
 
 private:
     QString fullDataDir();
@@ -591,6 +592,31 @@ void TestLocate::everyClassOfTheWholeClassification()
     QVERIFY2(eligible > 44000, qPrintable(QString::number(eligible)));
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 failed, first: ").arg(failures.size())
                                             + failures.mid(0, 10).join(QStringLiteral("; "))));
+}
+
+void TestLocate::secondWalkUnderManySiblings()
+{
+    // Many classes on one level below a main class: the second walk takes the
+    // first walk's nodes away in one step, and so costs about what the first did.
+    constexpr int kSiblings = 20000;
+    QString tsv = fixtureText() + QStringLiteral("N\t多子类\t1\t\t1\tbaseclass\n");
+    for (int i = 0; i < kSiblings; ++i)
+        tsv += QStringLiteral("N%1\t子类\t2\tN\t1\tbaseclass\n").arg(i, 6, 10, QLatin1Char('0'));
+    Session s(tsv);
+    OPEN_SESSION(s);
+
+    const QString target = QStringLiteral("N%1").arg(kSiblings / 2, 6, 10, QLatin1Char('0'));
+    QElapsedTimer timer;
+    timer.start();
+    locate(s.w, target);
+    const qint64 first = timer.restart();
+    locate(s.w, target);
+    const qint64 second = timer.elapsed();
+    qInfo() << "locate under" << kSiblings << "siblings:" << first << "ms, again:" << second << "ms";
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), target);
+    QCOMPARE(s.node(QStringLiteral("N"))->Children(), kSiblings);
+    QVERIFY2(second <= 2 * first + 20, qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(first).arg(second)));
 }
 
 QTEST_MAIN(TestLocate)
