@@ -10,6 +10,7 @@ namespace {
 constexpr int kSaltLength = 16;
 constexpr int kKeyLength = 32; // one SHA-256 block
 constexpr int kDefaultIterations = 20000;
+constexpr int kMaxIterations = kDefaultIterations + kDefaultIterations / 4;
 constexpr int kHmacBlockSize = 64;
 
 // HMAC-SHA256 with the key's pads prepared once, for the many rounds of PBKDF2.
@@ -123,8 +124,9 @@ Verifier makeVerifier(const QString &password)
 bool checkVerifier(const Verifier &verifier, const QString &password)
 {
     // A verifier read from a file is checked before any slow work is done on it.
+    // A count far above the importer's own would only keep the caller waiting.
     if (verifier.salt.isEmpty() || verifier.hash.size() != kKeyLength || verifier.iterations < 1
-        || verifier.iterations > 10'000'000)
+        || verifier.iterations > kMaxIterations)
         return false;
     return equalInConstantTime(deriveKey(password, verifier.salt, verifier.iterations), verifier.hash);
 }

@@ -1,9 +1,12 @@
 // Running a statement on a checked handle and reading its rows.
 #include "connection_p.h"
 
+#include "classdb.h"
 #include "sqltext.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace kel {
 
@@ -30,6 +33,21 @@ QString fieldName(const QString &spelled)
     return spelled;
 }
 
+// A file made elsewhere may hold a text of any length, and laying out a text
+// of millions of characters freezes the window: no more of a text is read
+// than the importer writes.
+QString cappedText(const char *utf8, int bytes)
+{
+    // No character takes more than four bytes.
+    QString text = QString::fromUtf8(utf8, std::min(bytes, classdb::kTextMaxLength * 4));
+    if (text.size() > classdb::kTextMaxLength) {
+        text.truncate(classdb::kTextMaxLength);
+        if (text.back().isHighSurrogate())
+            text.chop(1);
+    }
+    return text;
+}
+
 QVariant columnValue(sqlite3_stmt *stmt, int col)
 {
     switch (sqlite3_column_type(stmt, col)) {
@@ -38,8 +56,8 @@ QVariant columnValue(sqlite3_stmt *stmt, int col)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(stmt, col));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
-                                          sqlite3_column_bytes(stmt, col)));
+        return QVariant(cappedText(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
+                                   sqlite3_column_bytes(stmt, col)));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, col)),
                                    sqlite3_column_bytes(stmt, col)));

@@ -6,11 +6,15 @@
 #include "classdb.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
+#include <QThread>
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
 
 namespace kel::detail {
 
@@ -69,12 +73,52 @@ bool isFormatError(int rc)
 const char *const kClassColumns[] = {"b_c_ccod", "b_c_cnam",  "b_c_clay",   "b_c_ctex",
                                      "b_c_ctit", "b_c_csta", "b_c_cclass", "b_c_fcode"};
 
+// The checked file is opened as one that does not change: the engine then
+// reads that file alone, never a journal or WAL file beside it, creates none,
+// and takes no locks. A file changed or replaced later is another file to the
+// handle cache, and is opened and checked anew.
 QString readOnlyUri(const QString &absolutePath)
 {
     // '?', '#' and '%' in a directory name must not be read as URI syntax.
     return QStringLiteral("file:")
            + QString::fromLatin1(QUrl::toPercentEncoding(absolutePath, QByteArrayLiteral("/")))
-           + QStringLiteral("?mode=ro");
+           + QStringLiteral("?mode=ro&immutable=1");
+}
+
+// Without locks of its own the program still waits for a writer of another
+// program: one that holds the file (SQLite's pending byte, or its shared range
+// for writing) is waited for, a little, before the file is refused as locked.
+constexpr off_t kPendingByte = 0x40000000;
+constexpr off_t kSharedFirst = kPendingByte + 2;
+constexpr off_t kSharedSize = 510;
+constexpr int kLockWaitMs = 2000;
+constexpr int kLockPollMs = 20;
+
+bool heldByWriter(int fd)
+{
+    for (const auto &[start, length] : {std::pair{kPendingByte, off_t(1)}, std::pair{kSharedFirst, kSharedSize}}) {
+        struct flock probe = {};
+        probe.l_type = F_RDLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = start;
+        probe.l_len = length;
+        // Open file description locks see the locks of this process's other
+        // descriptors too.
+        if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
+            return true;
+    }
+    return false;
+}
+
+void waitForWriters(int fd, const QString &path)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (heldByWriter(fd)) {
+        if (waited.elapsed() >= kLockWaitMs)
+            throw unreadable(path, QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
+        QThread::msleep(kLockPollMs);
+    }
 }
 
 } // namespace
@@ -250,6 +294,7 @@ std::shared_ptr<Connection::Handle> openCheckedHandle(const ConnectionParams &pa
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw unreadable(path, file.errorString());
+        waitForWriters(file.handle(), path);
         header = file.read(100);
         if (file.error() != QFile::NoError)
             throw unreadable(path, file.errorString());
@@ -268,9 +313,8 @@ std::shared_ptr<Connection::Handle> openCheckedHandle(const ConnectionParams &pa
         failOnEngine(db, rc, path);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 15 * 1000);
 
-    // The checks read in one transaction: one lock, one look at the file.
+    // The checks read in one transaction: one look at the file.
     exec(db, "BEGIN", path);
     checkSchema(db, path);
     const classdb::Verifier verifier = readVerifier(db, path);

@@ -10,6 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace kel::detail {
 
 namespace {
@@ -56,9 +59,11 @@ classdb::Verifier readVerifier(sqlite3 *db, const QString &path)
     v.salt = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
     const sqlite3_int64 iterations = sqlite3_column_int64(s, 1);
     v.hash = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, 2)), sqlite3_column_bytes(s, 2));
-    if (v.salt.isEmpty() || v.hash.size() != 32 || iterations < 1 || iterations > 10'000'000)
+    if (v.salt.isEmpty() || v.hash.size() != 32 || iterations < 1)
         throw notClassDatabase(path);
-    v.iterations = int(iterations);
+    // A count beyond the int range is refused as any count above the most the
+    // password check does work for.
+    v.iterations = int(std::min<sqlite3_int64>(iterations, std::numeric_limits<int>::max()));
     if (sqlite3_step(s) != SQLITE_DONE)
         throw notClassDatabase(path); // one verifier, no more
     return v;

@@ -17,8 +17,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QElapsedTimer>
+
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
 
 using namespace kel;
 
@@ -77,6 +83,52 @@ void writeRawDb(const QString &path, const char *sql)
     QVERIFY2(rc == SQLITE_OK, qPrintable(message));
 }
 
+// Another program's SQLite connection that holds a file locked for writing
+// (an exclusive transaction), in a child process, until this goes.
+class WriterLock
+{
+public:
+    explicit WriterLock(const QString &path)
+    {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        const QByteArray name = QFile::encodeName(path);
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            sqlite3 *db = nullptr;
+            const bool locked = sqlite3_open(name.constData(), &db) == SQLITE_OK
+                                && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            const char answer = locked ? 'y' : 'n';
+            (void)!::write(ready[1], &answer, 1);
+            char ignored;
+            (void)!::read(release[0], &ignored, 1); // until the parent closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char answer = 'n';
+        m_locked = m_child > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+    }
+    ~WriterLock()
+    {
+        if (m_release >= 0)
+            ::close(m_release);
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    pid_t m_child = -1;
+    int m_release = -1;
+    bool m_locked = false;
+};
+
 QString describeOpenFailure(const QString &connStr)
 {
     try {
@@ -125,6 +177,7 @@ private slots:
 
     void badFiles_data();
     void badFiles();
+    void sideFilesAreNeverRead();
     void awkwardDirectoryNames_data();
     void awkwardDirectoryNames();
     void passwordCheckFollowsTheFile();
@@ -648,6 +701,10 @@ void TestDataLayer::badFiles_data()
     QTest::newRow("empty verifier") << "emptyverifier" << "文件 '%1' 不是有效的分类数据库。";
     QTest::newRow("WAL mode") << "wal" << "文件 '%1' 不是有效的分类数据库。";
     QTest::newRow("named pipe") << "fifo" << "文件 '%1' 不是有效的分类数据库。";
+    // Refused at once, not after minutes of hashing.
+    QTest::newRow("verifier with ten million rounds") << "slowverifier" << "密码无效。";
+    // Waited for a little, then refused.
+    QTest::newRow("locked by another program") << "locked" << "无法读取文件 '%1'：database is locked";
 }
 
 void TestDataLayer::badFiles()
@@ -699,21 +756,65 @@ void TestDataLayer::badFiles()
         writeRawDb(path, "PRAGMA journal_mode=WAL;");
         QFile::remove(path + QStringLiteral("-wal"));
         QFile::remove(path + QStringLiteral("-shm"));
+    } else if (kind == QLatin1String("slowverifier")) {
+        QVERIFY(QFile::copy(good, path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        writeRawDb(path, "UPDATE kel_verifier SET iterations = 10000000;");
+    } else if (kind == QLatin1String("locked")) {
+        QVERIFY(QFile::copy(good, path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     }
     if (QTest::currentTestFailed())
         return;
+    std::unique_ptr<WriterLock> writer;
+    if (kind == QLatin1String("locked")) {
+        writer = std::make_unique<WriterLock>(path);
+        QVERIFY(writer->locked());
+    }
 
     const QStringList entries = dirEntries(dir.path());
     const QByteArray before = fileHash(path);
     const QString connStr = buildConnectionString(buildAppPath(dir.path()), kPassword);
-    QCOMPARE(describeOpenFailure(connStr), description.arg(path));
+    const QString expected = description.contains(QLatin1String("%1")) ? description.arg(path) : description;
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(describeOpenFailure(connStr), expected);
+    QVERIFY2(timer.elapsed() < 4000, qPrintable(QStringLiteral("refused after %1 ms").arg(timer.elapsed())));
     strConn = connStr;
     adoClass ado;
     QVERIFY(!ado.GetRecordset(QStringLiteral("select * from b_c")));
-    QCOMPARE(ado.lastError(), description.arg(path));
+    QCOMPARE(ado.lastError(), expected);
     strConn = m_connStr;
     QCOMPARE(dirEntries(dir.path()), entries);
     QCOMPARE(fileHash(path), before);
+}
+
+void TestDataLayer::sideFilesAreNeverRead()
+{
+    // Another tool left a WAL file beside kel.dat, with pages of a changed copy.
+    QTemporaryDir dir, elsewhere;
+    const QString path = dir.filePath(QStringLiteral("kel.dat"));
+    const QString good = QDir(m_dir).filePath(QStringLiteral("kel.dat"));
+    const QString copy = elsewhere.filePath(QStringLiteral("kel.dat"));
+    QVERIFY(QFile::copy(good, path));
+    QVERIFY(QFile::copy(good, copy));
+    QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner));
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(copy).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db,
+                          "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                          "UPDATE B_C SET b_c_cnam = '别处的页' WHERE b_c_ccod = 'T';",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    QVERIFY(QFile::copy(copy + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
+    sqlite3_close(db);
+
+    const QStringList entries = dirEntries(dir.path());
+    QCOMPARE(entries, (QStringList{QStringLiteral("kel.dat"), QStringLiteral("kel.dat-wal")}));
+    const QString connStr = buildConnectionString(buildAppPath(dir.path()), kPassword);
+    QCOMPARE(render(Connection::Open(connStr)->query(QStringLiteral("select b_c_cnam from b_c where b_c_ccod='T'"))),
+             QStringLiteral("工业技术"));
+    QCOMPARE(dirEntries(dir.path()), entries);
 }
 
 void TestDataLayer::awkwardDirectoryNames_data()

@@ -138,6 +138,7 @@ private slots:
     void rowClickUpdatesPaneOnly();
     void doubleClickShowsRowFamily();
     void paddedCodeIsTrimmedInPaneOnly();
+    void hugeNameIsShownCut();
     void nothingFoundLeavesHeaderOnly();
     void guardsStopQuietly_data();
     void guardsStopQuietly();
@@ -309,6 +310,21 @@ void TestDetailView::paddedCodeIsTrimmedInPaneOnly()
     doubleClickRow(s.grid(), 1);
     QCOMPARE(column(s.grid(), 0), QStringList({" TP3  "}));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+}
+
+void TestDetailView::hugeNameIsShownCut()
+{
+    // A file made elsewhere gives T a name of a million characters without a
+    // break point: tree, grid and pane show its first 4,000 and stay quick.
+    Session s(QStringLiteral("update b_c set b_c_cnam = replace(hex(zeroblob(500000)), '0', 'x') "
+                             "where b_c_ccod = 'T'"));
+    OPEN_SESSION(s);
+    const QString shown(4000, QLatin1Char('x'));
+    QCOMPARE(s.tree()->node(QStringLiteral("T"))->Text(), QStringLiteral("T ") + shown);
+    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+    QCOMPARE(column(s.grid(), 1).value(0), shown);
+    QCOMPARE(s.pane()->Text(), QStringLiteral("   T   ") + shown);
+    QVERIFY(guitest::messages().isEmpty());
 }
 
 void TestDetailView::nothingFoundLeavesHeaderOnly()
