@@ -369,29 +369,34 @@ void TestMainWindow::quitQuestionOnEveryWayOfClosing()
 void TestMainWindow::setupFailures_data()
 {
     QTest::addColumn<QString>("tsv");
+    QTest::addColumn<QString>("tweakSql"); // for what the importer refuses to write
     QTest::addColumn<QString>("expected"); // part of the message text
     QTest::addColumn<QStringList>("mainClasses");
     QTest::addColumn<bool>("opens");
 
     QTest::newRow("duplicate level-1 code")
-        << "A\t甲\t1\t\t1\tbaseclass\nA\t乙\t1\t\t1\tbaseclass\n"
+        << "A\t甲\t1\t\t1\tbaseclass\nB\t乙\t1\t\t1\tbaseclass\n"
+        << "update b_c set b_c_ccod = 'A' where b_c_ccod = 'B'"
         << QStringLiteral("出现意外错误！详细信息如下：\r\n") << QStringList() << false;
     QTest::newRow("numeric level-1 code left out")
         << "A\t甲\t1\t\t1\tbaseclass\n12\t数字\t1\t\t1\tbaseclass\nB\t乙\t1\t\t1\tbaseclass\n"
-        << QString() << QStringList({"A", "B"}) << true;
+        << QString() << QString() << QStringList({"A", "B"}) << true;
     QTest::newRow("deeper and hidden classes stay out")
         << "A\t甲\t1\t\t1\tbaseclass\nA1\t子\t2\tA\t1\tbaseclass\nB\t乙\t1\t\t0\tbaseclass\n"
-        << QString() << QStringList({"A"}) << true;
+        << QString() << QString() << QStringList({"A"}) << true;
 }
 
 void TestMainWindow::setupFailures()
 {
     QFETCH(QString, tsv);
+    QFETCH(QString, tweakSql);
     QFETCH(QString, expected);
     QFETCH(QStringList, mainClasses);
     QFETCH(bool, opens);
     guitest::ProgramDir dir(tsv);
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    QString error;
+    QVERIFY2(tweakSql.isEmpty() || guitest::execSql(dir.dataFile(), tweakSql, &error), qPrintable(error));
     guitest::App app(dir.path());
     frmKELHelp *browser = app.openBrowser();
     QCOMPARE(bool(browser), opens);
