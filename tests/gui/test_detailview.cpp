@@ -50,7 +50,9 @@ TreeNode *addClassNode(TreeView *tree, const QString &key, int level)
 void clickNode(TreeView *tree, TreeNode *node)
 {
     node->EnsureVisible();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->indexOf(node)).center());
+    // The part of the node's row in view: a very long node reaches beyond it.
+    const QRect row = tree->visualRect(tree->indexOf(node)).intersected(tree->viewport()->rect());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
 }
 
 QPoint cellCentre(FlexGrid *grid, int row, int col)
