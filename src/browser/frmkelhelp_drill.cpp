@@ -13,8 +13,6 @@
 
 #include <QStringList>
 
-#include <limits>
-
 void frmKELHelp::TreeView1_DblClick()
 {
     if (TreeView1->Count() < 1)
@@ -70,10 +68,8 @@ void frmKELHelp::LoadChildNodes()
         const QVariant level = lookup->Fields(QStringLiteral("b_c_clay"));
         bool ok = false;
         const int stored = level.toString().trimmed().toInt(&ok);
-        // The top level number has no level below it: its subclasses share it,
-        // beyond the icon list like every level above 15.
         if (ok)
-            newLevel = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;
+            newLevel = clc::childLevel(stored);
     } catch (const kel::DbError &e) {
         qCDebug(lcSkipped) << "level of" << code << "not read, subclasses shown at level 0:" << e.description();
     }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 
 class ImageList;
 class TreeNode;
@@ -49,6 +50,14 @@ struct AddedChildren
     TreeNode *last = nullptr; // the node added last, if any
     QString failure;          // the last step that failed: a refused key, a level without an icon
 };
+
+// The level of a class's subclasses: one below it. The top level number has no
+// level below it, so its subclasses share it (beyond the icon list, like every
+// level above 15).
+inline int childLevel(int level)
+{
+    return level < std::numeric_limits<int>::max() ? level + 1 : level;
+}
 
 // Adds one node below parent per row of the subclass query (childClassesSql),
 // in row order, at newLevel. A row extending a guard key is left out; without

@@ -150,12 +150,12 @@ void ClassLocator::Search(const QString &txtSearch)
     bool gap = false;
     if (chain.size() == 1) {
         // A main class itself: its subclasses are loaded as a drill-down would.
-        LocateNextLevel(*connection, chain.first().level + 1, QString(), txtSearch);
+        LocateNextLevel(*connection, clc::childLevel(chain.first().level), QString(), txtSearch);
         gap = !(whole && mainClass->Key() == txtSearch);
     }
     for (int i = 1; i < chain.size(); ++i) {
         const QString next = i == chain.size() - 1 ? txtSearch : chain[i].code;
-        const QString result = LocateNextLevel(*connection, chain[i - 1].level + 1, next, txtSearch);
+        const QString result = LocateNextLevel(*connection, clc::childLevel(chain[i - 1].level), next, txtSearch);
         if (result == kError || result == kFindNode)
             break;
         if (result != kYesNodes) {
