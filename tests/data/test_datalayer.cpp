@@ -5,6 +5,7 @@
 #include "data/adoclass.h"
 #include "data/apppaths.h"
 #include "data/classdb.h"
+#include "data/codeorder.h"
 #include "data/connection.h"
 #include "data/dberror.h"
 #include "data/recordset.h"
@@ -801,6 +802,7 @@ void TestDataLayer::sideFilesAreNeverRead()
     QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner));
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(copy).constData(), &db), SQLITE_OK);
+    QCOMPARE(kel::codeorder::registerCollation(db), SQLITE_OK);
     QCOMPARE(sqlite3_exec(db,
                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
                           "UPDATE B_C SET b_c_cnam = '别处的页' WHERE b_c_ccod = 'T';",
