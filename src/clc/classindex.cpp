@@ -4,6 +4,7 @@
 #include "data/codeorder.h"
 #include "data/connection.h"
 #include "data/dberror.h"
+#include "data/log.h"
 
 #include <algorithm>
 #include <charconv>
@@ -101,7 +102,9 @@ std::shared_ptr<const ClassIndex> ClassIndex::forConnection(const QString &connS
         index->link();
         g_kept = Kept{file, connStr, index};
         return index;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // Without the index, tooltips show no path and the search box offers no list.
+        qCDebug(lcSkipped) << "class index not read:" << e.description();
         return {};
     }
 }
