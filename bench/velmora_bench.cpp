@@ -349,7 +349,7 @@ int main(int argc, char *argv[])
         const long before = rssKb();
         QElapsedTimer readTimer;
         readTimer.start();
-        const auto index = kel::ClassIndex::forConnection(strConn);
+        const auto index = kel::ClassIndex::current();
         indexReadMs = long(readTimer.elapsed());
         const QList<std::pair<QString, QString>> typing = {
             {QStringLiteral("分类号"), QStringLiteral("TP311.1")}, {QStringLiteral("分类号"), QStringLiteral("K24")},

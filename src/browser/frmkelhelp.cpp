@@ -12,12 +12,8 @@
 #include "controls/treeview.h"
 #include "controls/twips.h"
 #include "controls/windowframe.h"
-#include "data/adoclass.h"
-#include "data/apppaths.h"
-#include "data/codeorder.h"
-#include "data/connection.h"
-#include "data/dberror.h"
-#include "data/log.h"
+#include "clc/classstore.h"
+#include "clc/log.h"
 #include "search/classlocator.h"
 #include "search/frmadsearch.h"
 #include "search/searchrunner.h"
@@ -214,10 +210,10 @@ const QString frmKELHelp::kGridHeader = QStringLiteral(" 分类号|             
 bool frmKELHelp::Form_Load()
 {
     // The set-up's queries follow one another without a pause for the user.
-    const kel::FileCheckScope oneLook;
+    const clc::ClassStore::Batch oneLook;
     applySkin(this, 1);
 
-    const QString result = publicLoadFenlei(clc::mainClassesSql(), QStringLiteral("root"));
+    const QString result = publicLoadFenlei(QStringLiteral("root"));
     if (result == QLatin1String("error"))
         return false;
     if (result.isEmpty()) {
@@ -251,46 +247,33 @@ void frmKELHelp::applyGridLayout()
     MSHFlexGrid2->endUpdate();
 }
 
-QString frmKELHelp::publicLoadFenlei(const QString &varSql, const QString &ifRoot)
+QString frmKELHelp::publicLoadFenlei(const QString &ifRoot)
 {
-    if (varSql.isEmpty())
-        return QString();
-
     const BusyGuard busy;
     QString result;
     try {
-        const kel::ConnectionPtr probe = kel::openProbeConnection(strConn);
-        adoClass ado;
-        const kel::RecordsetPtr rs = ado.GetRecordset(varSql);
-        if (!rs)
-            throw kel::DbError(ado.lastError().isEmpty() ? QStringLiteral("对象变量未设置。")
-                                                          : ado.lastError());
-        if (rs->RecordCount() > 0) {
+        const clc::ClassRows classes = clc::ClassStore().mainClasses();
+        if (!classes.isEmpty()) {
             result = QStringLiteral("yes");
             if (ifRoot == QLatin1String("root")) {
                 const TreeView::Update treeUpdate(TreeView1);
-                rs->MoveFirst();
                 QString error;
                 TreeNode *root = TreeView1->Add(nullptr, TreeView::tvwLast, NodeScheme::kMainRootKey,
                                                 NodeScheme::kMainRootText, 0, &error);
                 if (!root)
-                    throw kel::DbError(error);
+                    throw clc::StoreError(error);
                 root->setImage(NodeScheme::kClosedIcon);
-                for (int i = 0; i < rs->RecordCount(); ++i) {
-                    const QString code = rs->text(QStringLiteral("b_c_ccod"));
-                    const clc::AddedNode added = clc::addClassNode(
-                        TreeView1, root,
-                        {code, code, rs->text(QStringLiteral("b_c_cnam")),
-                         rs->Fields(QStringLiteral("b_c_clay")).toInt()});
+                for (const clc::ClassRow &row : classes) {
+                    const clc::AddedNode added =
+                        clc::addClassNode(TreeView1, root, {row.code, row.code, row.name, row.level});
                     if (!added.node && !added.error.isEmpty())
-                        throw kel::DbError(added.error);
-                    rs->MoveNext();
+                        throw clc::StoreError(added.error);
                 }
                 TreeView1->setSelectedItem(TreeView1->Nodes(1));
             }
         }
         return result;
-    } catch (const kel::DbError &e) {
+    } catch (const clc::StoreError &e) {
         BusyPointer::clear();
         MessageBox::information(QStringLiteral("出现意外错误！详细信息如下：\r\n") + e.description()
                                     + QStringLiteral("\r\n请重新操作！"),
@@ -309,19 +292,19 @@ void frmKELHelp::loadFFtree()
         TreeNode *aux = TreeView1->Add(nullptr, TreeView::tvwLast, NodeScheme::kAuxRootKey,
                                        NodeScheme::kAuxRootText, 0, &error);
         if (!aux)
-            throw kel::DbError(error);
+            throw clc::StoreError(error);
         aux->setImage(NodeScheme::kClosedIcon);
         const QStringList titles = NodeScheme::auxTableTitles();
         for (int n = 1; n <= titles.size(); ++n) {
             const QString key = NodeScheme::auxTableKey(n);
             TreeNode *table = TreeView1->Add(aux, TreeView::tvwChild, key, titles[n - 1], 0, &error);
             if (!table)
-                throw kel::DbError(error);
+                throw clc::StoreError(error);
             table->setTag(0);
             table->setImage(NodeScheme::kClosedIcon);
             loadFFtree1(key);
         }
-    } catch (const kel::DbError &e) {
+    } catch (const clc::StoreError &e) {
         BusyPointer::clear();
         MessageBox::exclamation(QStringLiteral("加载复分表时出错了,详细信息:") + e.description(), Captions::kSystem);
     }
@@ -331,43 +314,24 @@ void frmKELHelp::loadFFtree1(const QString &fchar)
 {
     if (fchar.left(2).trimmed() != QLatin1String("ff"))
         return;
-    kel::RecordsetPtr rs;
+    clc::ClassRows rows;
     try {
-        rs = kel::openConnectedRecordset(strConn, clc::auxTableClassesSql(fchar));
-    } catch (const kel::DbError &e) {
-        qCDebug(lcSkipped) << "auxiliary table" << fchar << "left empty:" << e.description();
+        rows = clc::ClassStore().tableClasses(fchar);
+    } catch (const clc::StoreError &e) {
+        qCDebug(clc::lcSkipped) << "auxiliary table" << fchar << "left empty:" << e.description();
         return;
     }
-    const int count = rs->RecordCount();
-    if (count <= 0 || count > 32767)
+    if (rows.isEmpty() || rows.size() > 32767)
         return;
 
-    // The query names no order; the classes are listed in code order as in the main table.
-    const auto rows = rs->rows();
-    auto column = [&](const char *name) {
-        for (int c = 0; c < rows->columnCount(); ++c)
-            if (rows->names[c].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                return c;
-        return -1;
-    };
-    const int codeCol = column("b_c_ccod"), nameCol = column("b_c_cnam"), levelCol = column("b_c_clay");
-    if (codeCol < 0 || nameCol < 0 || levelCol < 0)
-        return;
-    std::vector<int> order(count);
-    for (int i = 0; i < count; ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return kel::codeorder::less(rows->at(a, codeCol).toString(), rows->at(b, codeCol).toString());
-    });
+    // The table's classes are listed in code order, as in the main table.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const clc::ClassRow &a, const clc::ClassRow &b) { return clc::codeLess(a.code, b.code); });
     TreeNode *table = TreeView1->node(fchar);
     if (!table)
         return;
-    for (int i : order) {
-        const QString code = rows->at(i, codeCol).toString();
-        clc::addClassNode(TreeView1, table,
-                          {fchar + code, code, rows->at(i, nameCol).toString(),
-                           rows->at(i, levelCol).toString().trimmed().toInt()});
-    }
+    for (const clc::ClassRow &row : std::as_const(rows))
+        clc::addClassNode(TreeView1, table, {fchar + row.code, row.code, row.name, row.level});
 }
 
 void frmKELHelp::cmdQuit_Click() { close(); }

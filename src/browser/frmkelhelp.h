@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/recordset.h"
+#include "clc/classstore.h"
 
 #include <QPointer>
 #include <QString>
@@ -42,7 +42,7 @@ public:
     void prepareAhead();
 
     // --- class tree loading ---
-    QString publicLoadFenlei(const QString &varSql, const QString &ifRoot);
+    QString publicLoadFenlei(const QString &ifRoot);
     void loadFFtree();
     void loadFFtree1(const QString &fchar);
 
@@ -61,8 +61,8 @@ public:
     void TreeView1_KeyUp(int keyCode, Qt::KeyboardModifiers shift);
 
     // --- search bar ---
-    // Runs a class search for a WHERE text; its hits go out by resultsReady.
-    void SearchRe(const QString &WhereStr);
+    // Runs a class search; its hits go out by resultsReady.
+    void SearchRe(const clc::SearchQuery &query);
     // Opens the class tree down to a class code and shows the class.
     void Search(const QString &txtSearch);
     void cmdFind_Click();
@@ -106,7 +106,7 @@ public:
 
 signals:
     // A search found classes: the results window is to show them.
-    void resultsReady(kel::RecordsetPtr recordset);
+    void resultsReady(const clc::ClassRows &hits);
 
 protected:
     bool event(QEvent *event) override;
@@ -117,8 +117,7 @@ private:
     void installClassTools();
     void LoadChildNodes();
     // Shows a family in the grid; table is the auxiliary table it belongs to ("" for the main table).
-    void fillFamily(const std::shared_ptr<kel::Recordset> &rs, const QString &emptyMessage,
-                    const QString &table);
+    void fillFamily(const clc::ClassRows &family, const QString &emptyMessage, const QString &table);
     QString gridRowKey(int row, bool trimmed) const;
     void imgSplitter_MouseDown(double x, double y);
     void imgSplitter_MouseMove(double x, double y);

@@ -10,7 +10,7 @@ void frmKELHelp::Command2_Click()
     if (!m_adSearch) {
         auto *window = new frmAdSearch(this);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        connect(window, &frmAdSearch::searchRequested, this, &frmKELHelp::SearchRe);
+        connect(window, &frmAdSearch::searchRequested, this, [this](const clc::SearchQuery &query) { SearchRe(query); });
         m_adSearch = window;
     }
     m_adSearch->WHereFrm = QStringLiteral("Z");

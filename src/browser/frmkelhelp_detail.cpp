@@ -2,18 +2,14 @@
 // direct subclasses) and the notes pane shows the code and name of the current row.
 #include "browser/frmkelhelp.h"
 
+#include "clc/classstore.h"
 #include "clc/nodescheme.h"
-#include "clc/queries.h"
 #include "controls/busypointer.h"
 #include "controls/flexgrid.h"
 #include "controls/messagebox.h"
 #include "controls/richtextbox.h"
 #include "controls/treeview.h"
-#include "data/adoclass.h"
-#include "data/apppaths.h"
-#include "data/connection.h"
-#include "data/dberror.h"
-#include "search/recordsetsource.h"
+#include "search/classrowsource.h"
 
 #include <QColor>
 
@@ -24,35 +20,8 @@ const QString kNoSubclasses = QStringLiteral("没有找到该分类子分类的�
 const QString kErrorLead = QStringLiteral("出现意外错误！详细信息如下：");
 const QColor kHeadRowColor(252, 149, 114);
 const QColor kCodeColor(0, 0, 255);
-constexpr int kProbeTimeout = 600;
 
-// Runs a query through adoClass; a missing record set is an error here, as reading
-// its record count would be.
-kel::RecordsetPtr fetch(const QString &sql)
-{
-    adoClass ado;
-    kel::RecordsetPtr rs = ado.GetRecordset(sql);
-    if (!rs)
-        throw kel::DbError(ado.lastError().isEmpty() ? QStringLiteral("对象变量或 With 块变量未设置。")
-                                                      : ado.lastError());
-    return rs;
-}
-
-// The parent code of the one class a lookup found; empty when it found no row or more.
-bool readParentCode(kel::Connection &connection, const QString &code, QString *parent)
-{
-    const kel::RecordsetPtr rs = connection.OpenRecordset(clc::parentCodeSql(code));
-    if (rs->RecordCount() != 1)
-        return false;
-    rs->MoveFirst();
-    const QVariant value = rs->Fields(QStringLiteral("b_c_fcode"));
-    if (value.isNull())
-        throw kel::DbError(QStringLiteral("无效使用 Null"));
-    *parent = value.toString();
-    return true;
-}
-
-void reportTrappedError(const kel::DbError &e)
+void reportTrappedError(const clc::StoreError &e)
 {
     BusyPointer::clear();
     MessageBox::information(kErrorLead + QStringLiteral("\r\n") + e.description(), Captions::kOperation);
@@ -80,10 +49,8 @@ void frmKELHelp::loadData()
         if (!node || node->Key().isEmpty())
             return;
         const QString K = node->Key();
-        const kel::FileCheckScope oneLook;
-        const kel::ConnectionPtr probe = kel::openProbeConnection(strConn, kProbeTimeout);
-        fillFamily(fetch(clc::familySql(K)), kNoClass, NodeScheme::tableOfKey(K));
-    } catch (const kel::DbError &e) {
+        fillFamily(clc::ClassStore().family(K), kNoClass, NodeScheme::tableOfKey(K));
+    } catch (const clc::StoreError &e) {
         reportTrappedError(e);
     }
 }
@@ -96,10 +63,8 @@ void frmKELHelp::loaddataR()
         if (MSHFlexGrid2->Rows() < 2 || MSHFlexGrid2->TextMatrix(1, 0).isEmpty() || MSHFlexGrid2->Row() < 1)
             return;
         const QString K = gridRowKey(MSHFlexGrid2->Row(), false);
-        const kel::FileCheckScope oneLook;
-        const kel::ConnectionPtr probe = kel::openProbeConnection(strConn, kProbeTimeout);
-        fillFamily(fetch(clc::familySql(K)), kNoSubclasses, NodeScheme::tableOfKey(K));
-    } catch (const kel::DbError &e) {
+        fillFamily(clc::ClassStore().family(K), kNoSubclasses, NodeScheme::tableOfKey(K));
+    } catch (const clc::StoreError &e) {
         reportTrappedError(e);
     }
 }
@@ -111,24 +76,25 @@ void frmKELHelp::LoadFather()
         return;
     const QString code = gridRowKey(row, true);
     try {
-        const kel::ConnectionPtr connection = kel::Connection::Open(strConn);
-        QString parent, grandparent;
-        if (!readParentCode(*connection, code, &parent))
+        const clc::ClassStore store;
+        const clc::ClassStore::Batch oneLook;
+        const std::optional<QString> parent = store.parentCode(code);
+        if (!parent)
             return;
-        if (!readParentCode(*connection, parent, &grandparent))
+        const std::optional<QString> grandparent = store.parentCode(*parent);
+        if (!grandparent)
             return;
-        fillFamily(connection->OpenRecordset(clc::fatherFamilySql(grandparent)), kNoSubclasses,
-                   NodeScheme::tableOfKey(grandparent));
-    } catch (const kel::DbError &e) {
+        fillFamily(store.family(*grandparent), kNoSubclasses, NodeScheme::tableOfKey(*grandparent));
+    } catch (const clc::StoreError &e) {
         reportTrappedError(e);
     }
 }
 
 // Steps shared by every load once the family query has run: empty the grid, show
 // the rows with row 1 highlighted, or say that nothing was found; then the pane.
-void frmKELHelp::fillFamily(const kel::RecordsetPtr &rs, const QString &emptyMessage, const QString &table)
+void frmKELHelp::fillFamily(const clc::ClassRows &family, const QString &emptyMessage, const QString &table)
 {
-    const int n = rs->RecordCount();
+    const auto n = family.size();
     m_familyTable = table;
 
     // The grid takes all of this as one change; the view is told once.
@@ -138,7 +104,7 @@ void frmKELHelp::fillFamily(const kel::RecordsetPtr &rs, const QString &emptyMes
     MSHFlexGrid2->setFormatString(kGridHeader);
 
     if (n > 0) {
-        MSHFlexGrid2->setDataSource(std::make_shared<RowTableSource>(rs->rows()));
+        MSHFlexGrid2->setDataSource(std::make_shared<ClassRowSource>(family));
         applyGridLayout();
         if (MSHFlexGrid2->Rows() > 1) {
             MSHFlexGrid2->setRow(1);

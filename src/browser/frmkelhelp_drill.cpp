@@ -2,14 +2,11 @@
 #include "browser/frmkelhelp.h"
 
 #include "clc/classnodes.h"
-#include "clc/queries.h"
+#include "clc/classstore.h"
+#include "clc/log.h"
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
-#include "data/adoclass.h"
-#include "data/apppaths.h"
-#include "data/dberror.h"
-#include "data/log.h"
 
 #include <QStringList>
 
@@ -44,54 +41,43 @@ void frmKELHelp::LoadChildNodes()
     const QString K = selected->Key();
     const QStringList guard = clc::guardKeys(TreeView1, selected);
 
-    kel::ConnectionPtr probe;
-    try {
-        probe = kel::openProbeConnection(strConn, 600);
-    } catch (const kel::DbError &e) {
-        // The lookup below reports an unusable file.
-        qCDebug(lcSkipped) << "drill-down probe connection not opened:" << e.description();
-    }
-
     // Auxiliary class keys carry their table key in front of the code.
     const QString code = K.left(2) != QLatin1String("ff") ? K : K.trimmed().mid(3);
-    adoClass ado;
-    const kel::RecordsetPtr lookup = ado.GetRecordset(clc::classLookupSql(code));
-    if (!lookup || lookup->RecordCount() == 0) {
+    const clc::ClassStore store;
+    const clc::ClassStore::Batch oneLook;
+    clc::ClassRows lookup;
+    try {
+        lookup = store.lookup(code);
+    } catch (const clc::StoreError &e) {
+        qCDebug(clc::lcSkipped) << "drill-down lookup of" << code << "failed:" << e.description();
+    }
+    if (lookup.isEmpty()) {
         BusyPointer::clear();
         MessageBox::information(QStringLiteral("没有找到该分类的信息！"), Captions::kOperation);
         return;
     }
-
-    int newLevel = 0;
-    try {
-        lookup->MoveFirst();
-        const QVariant level = lookup->Fields(QStringLiteral("b_c_clay"));
-        bool ok = false;
-        const int stored = level.toString().trimmed().toInt(&ok);
-        if (ok)
-            newLevel = clc::childLevel(stored);
-    } catch (const kel::DbError &e) {
-        qCDebug(lcSkipped) << "level of" << code << "not read, subclasses shown at level 0:" << e.description();
-    }
+    const int newLevel = clc::childLevel(lookup.first().level);
 
     if (selected->Children() > 0)
         return;
 
-    const kel::RecordsetPtr children = ado.GetRecordset(clc::childClassesSql(K));
-    if (!children) {
-        qCDebug(lcSkipped) << "subclasses of" << K << "not read:" << ado.lastError();
+    clc::ClassRows children;
+    try {
+        children = store.children(K);
+    } catch (const clc::StoreError &e) {
+        qCDebug(clc::lcSkipped) << "subclasses of" << K << "not read:" << e.description();
         return;
     }
-    if (children->RecordCount() == 0)
+    if (children.isEmpty())
         return;
 
     // The new level reaches the view in one piece. Rows the tree refuses (a
     // key already in it, one that reads as a number) are left out silently;
     // levels above the image list's last level icon keep the deepest icon.
     const TreeView::Update treeUpdate(TreeView1);
-    const clc::AddedChildren added = clc::addChildNodes(TreeView1, selected, *children, newLevel, guard);
+    const clc::AddedChildren added = clc::addChildNodes(TreeView1, selected, children, newLevel, guard);
     if (!added.failure.isEmpty())
-        qCDebug(lcSkipped) << "subclass of" << K << "left out or shown without its icon:" << added.failure;
+        qCDebug(clc::lcSkipped) << "subclass of" << K << "left out or shown without its icon:" << added.failure;
     TreeNode *lastAdded = added.last;
 
     if (lastAdded)

@@ -11,7 +11,7 @@
 
 #include <QComboBox>
 
-void frmKELHelp::SearchRe(const QString &WhereStr) { m_searchRunner->SearchRe(WhereStr); }
+void frmKELHelp::SearchRe(const clc::SearchQuery &query) { m_searchRunner->SearchRe(query); }
 
 void frmKELHelp::Search(const QString &txtSearch) { m_locator->Search(txtSearch); }
 
@@ -33,8 +33,8 @@ void frmKELHelp::cmdFind_Click()
         return;
     }
     RecentSearches::add(Text2->text());
-    SearchRe(clc::quickWhereHead(Combo1->currentText())
-             + clc::quickWhereTail(Combo2->currentText(), clc::trimBlanks(Text2->text())));
+    m_searchRunner->SearchRe(
+        clc::quickSearch(Combo1->currentText(), Combo2->currentText(), clc::trimBlanks(Text2->text())));
 }
 
 // The locate button: only a class code can be located.

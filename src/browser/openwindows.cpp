@@ -73,7 +73,7 @@ void OpenWindows::adopt(frmKELHelp *browser)
     });
     const QPointer<frmKELHelp> from(browser);
     connect(browser, &frmKELHelp::resultsReady, this,
-            [this, from](kel::RecordsetPtr recordset) { showResults(from, std::move(recordset)); });
+            [this, from](const clc::ClassRows &hits) { showResults(from, hits); });
     m_browser = browser;
 }
 
@@ -103,7 +103,7 @@ frmKELHelp *OpenWindows::openBrowser()
     return m_browser;
 }
 
-void OpenWindows::showResults(const QPointer<frmKELHelp> &from, kel::RecordsetPtr recordset)
+void OpenWindows::showResults(const QPointer<frmKELHelp> &from, const clc::ClassRows &hits)
 {
     if (m_results) {
         m_results->close();
@@ -116,7 +116,7 @@ void OpenWindows::showResults(const QPointer<frmKELHelp> &from, kel::RecordsetPt
     connect(results, &frmKELsearch::locateRequested, this,
             [this, from](const QString &code) { locate(from, code); });
     results->Form_Load();
-    results->bind(std::move(recordset));
+    results->bind(hits);
     results->show();
     results->raise();
     results->activateWindow();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/recordset.h"
+#include "clc/classstore.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,7 +42,7 @@ public:
 private:
     void buildSpare();
     void adopt(frmKELHelp *browser);
-    void showResults(const QPointer<frmKELHelp> &from, kel::RecordsetPtr recordset);
+    void showResults(const QPointer<frmKELHelp> &from, const clc::ClassRows &hits);
     void locate(const QPointer<frmKELHelp> &from, const QString &code);
 
     QWidget *m_mainWindow;

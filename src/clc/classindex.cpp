@@ -1,10 +1,8 @@
 #include "clc/classindex.h"
 
-#include "clc/queries.h"
+#include "clc/classstore.h"
+#include "clc/log.h"
 #include "data/codeorder.h"
-#include "data/connection.h"
-#include "data/dberror.h"
-#include "data/log.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,8 +14,7 @@ namespace {
 
 struct Kept
 {
-    std::weak_ptr<const Connection::Handle> file;
-    QString connStr;
+    std::weak_ptr<const void> file;
     std::shared_ptr<const ClassIndex> index;
 };
 Kept g_kept;
@@ -68,17 +65,17 @@ int tableNumber(QStringView s)
 
 } // namespace
 
-std::shared_ptr<const ClassIndex> ClassIndex::forConnection(const QString &connStr)
+std::shared_ptr<const ClassIndex> ClassIndex::current()
 {
     try {
-        const ConnectionPtr connection = Connection::Open(connStr);
-        const std::shared_ptr<const Connection::Handle> file = connection->handle();
-        if (g_kept.index && g_kept.connStr == connStr && g_kept.file.lock() == file)
+        const clc::ClassStore store;
+        const std::shared_ptr<const void> file = store.fileToken();
+        if (g_kept.index && g_kept.file.lock() == file)
             return g_kept.index;
         g_kept = Kept(); // the old index goes before the new one is read
         std::shared_ptr<ClassIndex> index(new ClassIndex);
         index->m_rows.reserve(1024);
-        connection->forEachRow(clc::allClassesSql(), [&](const QByteArrayView *cells, int count) {
+        store.forEachClass([&](const QByteArrayView *cells, int count) {
             if (count < 8 || index->m_rows.size() >= size_t(std::numeric_limits<qint32>::max()))
                 return;
             Row row;
@@ -100,11 +97,11 @@ std::shared_ptr<const ClassIndex> ClassIndex::forConnection(const QString &connS
         index->m_rows.shrink_to_fit();
         index->m_folded = foldedText(index->m_text);
         index->link();
-        g_kept = Kept{file, connStr, index};
+        g_kept = Kept{file, index};
         return index;
-    } catch (const DbError &e) {
+    } catch (const clc::StoreError &e) {
         // Without the index, tooltips show no path and the search box offers no list.
-        qCDebug(lcSkipped) << "class index not read:" << e.description();
+        qCDebug(clc::lcSkipped) << "class index not read:" << e.description();
         return {};
     }
 }

@@ -18,10 +18,9 @@ namespace kel {
 class ClassIndex
 {
 public:
-    // The index of the file the connection string opens, read on first use and
-    // kept until the file changes. Nothing (and no message) when the file
-    // cannot be read.
-    static std::shared_ptr<const ClassIndex> forConnection(const QString &connStr);
+    // The index of the program's data file, read on first use and kept until
+    // the file changes. Nothing (and no message) when the file cannot be read.
+    static std::shared_ptr<const ClassIndex> current();
     // Forgets the kept index (the next use reads the file again).
     static void release();
 

@@ -3,8 +3,6 @@
 #include "controls/imagelist.h"
 #include "controls/numeric.h"
 #include "controls/treeview.h"
-#include "data/dberror.h"
-#include "data/recordset.h"
 
 namespace clc {
 
@@ -78,40 +76,33 @@ QStringList guardKeys(const TreeView *tree, const TreeNode *node)
 
 bool hasGuardKeys(const QStringList &guard) { return !guard.isEmpty() && guard.first() != kNoSame; }
 
-AddedChildren addChildNodes(TreeView *tree, TreeNode *parent, kel::Recordset &rows, int newLevel,
+AddedChildren addChildNodes(TreeView *tree, TreeNode *parent, const ClassRows &rows, int newLevel,
                             const QStringList &guard, const std::function<void(int, int)> &progress)
 {
     AddedChildren added;
     const bool guarded = hasGuardKeys(guard);
-    const int count = rows.RecordCount();
-    rows.MoveFirst();
-    for (int i = 1; i <= count; ++i, rows.MoveNext()) {
-        try {
-            const QString code = rows.text(QStringLiteral("b_c_ccod"));
-            const QString name = rows.text(QStringLiteral("b_c_cnam"));
-            const QString parentCode = rows.text(QStringLiteral("b_c_fcode"));
-            QString key = code;
-            bool skip = false;
-            if (!guarded) {
-                // A class of an auxiliary table keeps its table key in front of
-                // the code, as the table's first level does, so that the same
-                // code can stand in several tables and its own subclasses can be found.
-                if (parentCode.startsWith(QLatin1String("ff")))
-                    key = parentCode.left(3) + code;
-            } else {
-                skip = extendsGuardKey(code, guard);
-            }
-            if (!skip) {
-                const AddedNode node = addClassNode(tree, parent, {key, code, name, newLevel});
-                if (node.node)
-                    added.last = node.node;
-                if (!node.error.isEmpty())
-                    added.failure = node.error;
-                else if (!node.imageError.isEmpty())
-                    added.failure = node.imageError;
-            }
-        } catch (const kel::DbError &e) {
-            added.failure = e.description();
+    const int count = int(rows.size());
+    for (int i = 1; i <= count; ++i) {
+        const ClassRow &row = rows[i - 1];
+        QString key = row.code;
+        bool skip = false;
+        if (!guarded) {
+            // A class of an auxiliary table keeps its table key in front of
+            // the code, as the table's first level does, so that the same
+            // code can stand in several tables and its own subclasses can be found.
+            if (row.parentCode.startsWith(QLatin1String("ff")))
+                key = row.parentCode.left(3) + row.code;
+        } else {
+            skip = extendsGuardKey(row.code, guard);
+        }
+        if (!skip) {
+            const AddedNode node = addClassNode(tree, parent, {key, row.code, row.name, newLevel});
+            if (node.node)
+                added.last = node.node;
+            if (!node.error.isEmpty())
+                added.failure = node.error;
+            else if (!node.imageError.isEmpty())
+                added.failure = node.imageError;
         }
         if (progress)
             progress(i, count);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clc/classstore.h"
 #include "clc/nodescheme.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 class ImageList;
 class TreeNode;
 class TreeView;
-namespace kel { class Recordset; }
 
 namespace clc {
 
@@ -59,11 +59,11 @@ inline int childLevel(int level)
     return level < std::numeric_limits<int>::max() ? level + 1 : level;
 }
 
-// Adds one node below parent per row of the subclass query (childClassesSql),
+// Adds one node below parent per subclass row (ClassStore::children),
 // in row order, at newLevel. A row extending a guard key is left out; without
 // guard keys, a class of an auxiliary table is keyed by its table key and code.
 // progress is told of every row handled (row number from 1, row count).
-AddedChildren addChildNodes(TreeView *tree, TreeNode *parent, kel::Recordset &rows, int newLevel,
+AddedChildren addChildNodes(TreeView *tree, TreeNode *parent, const ClassRows &rows, int newLevel,
                             const QStringList &guard, const std::function<void(int, int)> &progress = {});
 
 // The class tree's pictures under the keys above: "ico1".."ico15", "root0",

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace kel {
 
@@ -137,6 +138,97 @@ void Connection::forEachRow(const QString &sql, const RowVisitor &visit)
         for (int c = 0; c < columns; ++c) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), c));
             cells[c] = QByteArrayView(text, text ? sqlite3_column_bytes(stmt.get(), c) : 0);
+        }
+        visit(cells.data(), columns);
+    }
+    if (rc != SQLITE_DONE)
+        throw DbError(detail::engineMessage(m_db));
+}
+
+sqlite3_stmt *Connection::preparedSelect(const char *sql)
+{
+    if (g_statementObserver)
+        g_statementObserver(QString::fromUtf8(sql));
+    if (!m_db)
+        throw DbError(QStringLiteral("连接已关闭。"));
+    const QByteArray key = QByteArray::fromRawData(sql, qsizetype(strlen(sql)));
+    if (sqlite3_stmt *kept = m_handle->statements.value(key))
+        return kept;
+    sqlite3_stmt *raw = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    StatementPtr stmt(raw);
+    if (rc != SQLITE_OK)
+        throw DbError(detail::engineMessage(m_db));
+    if (!stmt || !sqlite3_stmt_readonly(stmt.get()))
+        throw DbError(QStringLiteral("只能读取数据：不允许修改数据库。"));
+    m_handle->statements.insert(QByteArray(sql), stmt.get());
+    return stmt.release();
+}
+
+// A kept statement with its values bound; reset, and its values cleared, when it goes.
+struct Connection::BoundStatement
+{
+    BoundStatement(Connection &connection, const char *sql, const QVariantList &values)
+        : db(connection.m_db), stmt(connection.preparedSelect(sql))
+    {
+        if (values.size() != sqlite3_bind_parameter_count(stmt))
+            throw DbError(QStringLiteral("参数个数不符。"));
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &value = values[i];
+            int rc;
+            if (value.isNull()) {
+                rc = sqlite3_bind_null(stmt, i + 1);
+            } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
+                rc = sqlite3_bind_int64(stmt, i + 1, value.toLongLong());
+            } else {
+                const QByteArray text = value.toString().toUtf8();
+                rc = sqlite3_bind_text64(stmt, i + 1, text.constData(), sqlite3_uint64(text.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
+            if (rc != SQLITE_OK)
+                throw DbError(detail::engineMessage(db));
+        }
+    }
+    ~BoundStatement()
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    BoundStatement(const BoundStatement &) = delete;
+    BoundStatement &operator=(const BoundStatement &) = delete;
+
+    sqlite3 *db;
+    sqlite3_stmt *stmt;
+};
+
+RowTable Connection::select(const char *sql, const QVariantList &values)
+{
+    const BoundStatement bound(*this, sql, values);
+    RowTable table;
+    const int columns = sqlite3_column_count(bound.stmt);
+    for (int c = 0; c < columns; ++c)
+        table.names << fieldName(QString::fromUtf8(sqlite3_column_name(bound.stmt, c)));
+    int rc;
+    while ((rc = sqlite3_step(bound.stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c)
+            table.cells.append(columnValue(bound.stmt, c));
+    }
+    if (rc != SQLITE_DONE)
+        throw DbError(detail::engineMessage(m_db));
+    return table;
+}
+
+void Connection::forEachRow(const char *sql, const QVariantList &values,
+                            const std::function<void(const QByteArrayView *cells, int count)> &visit)
+{
+    const BoundStatement bound(*this, sql, values);
+    const int columns = sqlite3_column_count(bound.stmt);
+    std::vector<QByteArrayView> cells(columns);
+    int rc;
+    while ((rc = sqlite3_step(bound.stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(bound.stmt, c));
+            cells[c] = QByteArrayView(text, text ? sqlite3_column_bytes(bound.stmt, c) : 0);
         }
         visit(cells.data(), columns);
     }

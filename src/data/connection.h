@@ -3,7 +3,9 @@
 #include "recordset.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -31,6 +33,13 @@ public:
 
     // Runs one SELECT and returns every row. Throws DbError.
     RowTable query(const QString &sql);
+    // Runs one of the program's own SELECTs with its values bound in order to
+    // its "?" parameters (a QString as text, an integer as an integer, a null
+    // QVariant as null). The statement is prepared once per file handle and
+    // kept. Throws DbError.
+    RowTable select(const char *sql, const QVariantList &values = {});
+    // The same, handing the rows to visit one at a time as UTF-8 cells.
+    void forEachRow(const char *sql, const QVariantList &values, const std::function<void(const QByteArrayView *cells, int count)> &visit);
     // A connected record set over the result: it keeps this connection alive.
     RecordsetPtr OpenRecordset(const QString &sql);
     // Runs one SELECT and hands its rows to visit one at a time, each cell as
@@ -48,6 +57,8 @@ public:
     struct Handle
     {
         sqlite3 *db = nullptr;
+        // The program's statements, prepared on first use and kept with the handle.
+        QHash<QByteArray, sqlite3_stmt *> statements;
         ~Handle();
     };
     // Shared by every connection on the same unchanged file; a changed or
@@ -63,6 +74,9 @@ private:
     using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
     // One read-only statement from the text, as query() takes it. Throws DbError.
     StatementPtr prepareSelect(const QString &sql);
+    // The kept statement for sql with values bound; reset when the guard goes.
+    struct BoundStatement;
+    sqlite3_stmt *preparedSelect(const char *sql);
     std::shared_ptr<Handle> m_handle;
     sqlite3 *m_db = nullptr;
     QString m_dataSource;

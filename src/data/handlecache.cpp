@@ -57,6 +57,8 @@ int g_scopeDepth = 0;
 
 Connection::Handle::~Handle()
 {
+    for (sqlite3_stmt *stmt : std::as_const(statements))
+        sqlite3_finalize(stmt);
     if (db)
         sqlite3_close_v2(db);
 }

@@ -1,6 +1,5 @@
 #include "search/classcompleter.h"
 
-#include "data/apppaths.h"
 #include "clc/classindex.h"
 
 #include <QAbstractItemView>
@@ -95,7 +94,7 @@ void ClassCompleter::update(const QString &typed)
     const Field field = fieldOf(m_field->currentText());
     const QString text = typed.trimmed();
     if (field != Field::None && !text.isEmpty()) {
-        if (const auto index = kel::ClassIndex::forConnection(strConn)) {
+        if (const auto index = kel::ClassIndex::current()) {
             const QList<int> rows = field == Field::Code ? index->codesStartingWith(text, kMaxEntries)
                                     : field == Field::Name ? index->namesContaining(text, kMaxEntries)
                                                            : index->termsContaining(text, kMaxEntries);
@@ -148,7 +147,7 @@ bool ClassCompleter::eventFilter(QObject *watched, QEvent *event)
     // The classes are read when the box gets the focus, so that the first
     // keystroke finds them in memory.
     if (watched == m_box && event->type() == QEvent::FocusIn && fieldOf(m_field->currentText()) != Field::None)
-        kel::ClassIndex::forConnection(strConn);
+        kel::ClassIndex::current();
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -1,14 +1,11 @@
 #include "search/classlocator.h"
 
 #include "clc/classnodes.h"
-#include "clc/queries.h"
+#include "clc/classstore.h"
+#include "clc/log.h"
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
-#include "data/apppaths.h"
-#include "data/connection.h"
-#include "data/dberror.h"
-#include "data/log.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -32,19 +29,18 @@ struct ChainStep
 };
 
 // The main class down to the class itself, or nothing when the chain is broken.
-QList<ChainStep> readChain(kel::Connection &connection, const QString &code)
+QList<ChainStep> readChain(const clc::ClassStore &store, const QString &code)
 {
-    const kel::RowTable rows = connection.query(clc::classChainSql(code, kMaxLevelSteps));
-    const int n = rows.rowCount();
-    if (n == 0 || rows.columnCount() < 3)
+    const clc::ChainRows rows = store.chain(code, kMaxLevelSteps);
+    if (rows.isEmpty())
         return {};
     // Only a class without a parent code ends a whole chain.
-    if (!rows.at(n - 1, 1).toString().isEmpty())
+    if (!rows.last().parentCode.isEmpty())
         return {};
     QList<ChainStep> chain;
-    chain.reserve(n);
-    for (int r = n - 1; r >= 0; --r)
-        chain.append(ChainStep{rows.at(r, 0).toString(), rows.at(r, 2).toInt()});
+    chain.reserve(rows.size());
+    for (auto r = rows.crbegin(); r != rows.crend(); ++r)
+        chain.append(ChainStep{r->code, r->level});
     return chain;
 }
 
@@ -94,14 +90,14 @@ void ClassLocator::Search(const QString &txtSearch)
 
     const BusyGuard busy;
 
-    // One connection serves the existence test and every level step.
-    kel::ConnectionPtr connection;
-    int found = 0;
+    // One look at the file serves the existence test and every level step.
+    const clc::ClassStore store;
+    const clc::ClassStore::Batch oneLook;
+    qsizetype found = 0;
     try {
-        connection = kel::Connection::Open(strConn);
-        found = connection->OpenRecordset(clc::classExistsSql(txtSearch))->RecordCount();
-    } catch (const kel::DbError &e) {
-        qCDebug(lcSkipped) << "locate" << txtSearch << "taken as not found:" << e.description();
+        found = store.classesWithCode(txtSearch).size();
+    } catch (const clc::StoreError &e) {
+        qCDebug(clc::lcSkipped) << "locate" << txtSearch << "taken as not found:" << e.description();
         found = 0;
     }
     if (found <= 0) {
@@ -139,9 +135,9 @@ void ClassLocator::Search(const QString &txtSearch)
     // a loop, too many steps) is broken: the walk cannot leave the main class.
     QList<ChainStep> chain;
     try {
-        chain = readChain(*connection, txtSearch);
-    } catch (const kel::DbError &e) {
-        qCDebug(lcSkipped) << "locate" << txtSearch << "ancestors not read:" << e.description();
+        chain = readChain(store, txtSearch);
+    } catch (const clc::StoreError &e) {
+        qCDebug(clc::lcSkipped) << "locate" << txtSearch << "ancestors not read:" << e.description();
     }
     const bool whole = !chain.isEmpty() && chain.first().code == head;
     if (!whole)
@@ -150,12 +146,12 @@ void ClassLocator::Search(const QString &txtSearch)
     bool gap = false;
     if (chain.size() == 1) {
         // A main class itself: its subclasses are loaded as a drill-down would.
-        LocateNextLevel(*connection, clc::childLevel(chain.first().level), QString(), txtSearch);
+        LocateNextLevel(clc::childLevel(chain.first().level), QString(), txtSearch);
         gap = !(whole && mainClass->Key() == txtSearch);
     }
     for (int i = 1; i < chain.size(); ++i) {
         const QString next = i == chain.size() - 1 ? txtSearch : chain[i].code;
-        const QString result = LocateNextLevel(*connection, clc::childLevel(chain[i - 1].level), next, txtSearch);
+        const QString result = LocateNextLevel(clc::childLevel(chain[i - 1].level), next, txtSearch);
         if (result == kError || result == kFindNode)
             break;
         if (result != kYesNodes) {
@@ -173,7 +169,7 @@ void ClassLocator::Search(const QString &txtSearch)
         m_hooks.clickAction();
 }
 
-QString ClassLocator::LocateNextLevel(kel::Connection &connection, int level, const QString &next,
+QString ClassLocator::LocateNextLevel(int level, const QString &next,
                                       const QString &target)
 {
     QString result;
@@ -182,14 +178,14 @@ QString ClassLocator::LocateNextLevel(kel::Connection &connection, int level, co
         return result;
 
     // The same rows, in the same order, as a drill-down on the node loads.
-    kel::RecordsetPtr rs;
+    clc::ClassRows rows;
     try {
-        rs = connection.OpenRecordset(clc::childClassesSql(parent->Key()));
-    } catch (const kel::DbError &e) {
-        qCDebug(lcSkipped) << "locate: subclasses of" << parent->Key() << "not read:" << e.description();
+        rows = clc::ClassStore().children(parent->Key());
+    } catch (const clc::StoreError &e) {
+        qCDebug(clc::lcSkipped) << "locate: subclasses of" << parent->Key() << "not read:" << e.description();
         return kNoNodes;
     }
-    if (rs->RecordCount() <= 0)
+    if (rows.isEmpty())
         return kNoNodes;
 
     int shownValue = -1;
@@ -214,7 +210,7 @@ QString ClassLocator::LocateNextLevel(kel::Connection &connection, int level, co
     };
     // A failing step is skipped; the last failure is reported once a node is selected.
     const clc::AddedChildren added =
-        clc::addChildNodes(m_tree, parent, *rs, level, clc::guardKeys(m_tree, parent), progress);
+        clc::addChildNodes(m_tree, parent, rows, level, clc::guardKeys(m_tree, parent), progress);
     const QString failure = added.failure;
     m_progress->setUpdatesEnabled(true);
     if (added.last)
@@ -233,7 +229,7 @@ QString ClassLocator::LocateNextLevel(kel::Connection &connection, int level, co
     result = next == target ? kFindNode : kYesNodes;
 
     m_tree->setSelectedItem(chosen);
-    rs.reset();
+    rows.clear();
     BusyPointer::clear();
     if (!failure.isEmpty()) {
         m_progress->setVisible(false);

@@ -8,7 +8,6 @@
 class QProgressBar;
 class TreeNode;
 class TreeView;
-namespace kel { class Connection; }
 
 // Opens the class tree down to a class code along its stored parent codes,
 // loading each level on the way.
@@ -29,7 +28,7 @@ public:
     // class on the way to it). "findNode" (the target is selected), "yesNodes"
     // (an ancestor is), "noNodes" (no subclass), "" (none is `next`) or "error"
     // (a node was selected, but a step failed; the user has been told).
-    QString LocateNextLevel(kel::Connection &connection, int level, const QString &next,
+    QString LocateNextLevel(int level, const QString &next,
                             const QString &target);
 
     // True when the first character of text takes two bytes in the GBK code page.

@@ -1,6 +1,5 @@
 #include "search/classtools.h"
 
-#include "data/apppaths.h"
 #include "clc/classindex.h"
 #include "clc/nodescheme.h"
 #include "controls/flexgrid.h"
@@ -72,7 +71,7 @@ public:
         const QModelIndex item = m_view->indexAt(help->pos());
         if (!item.isValid())
             return false;
-        const std::shared_ptr<const kel::ClassIndex> index = kel::ClassIndex::forConnection(strConn);
+        const std::shared_ptr<const kel::ClassIndex> index = kel::ClassIndex::current();
         const int row = index ? m_locate(*index, item) : -1;
         if (row < 0)
             return false; // the view's own tooltip, if any

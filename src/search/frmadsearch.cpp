@@ -148,12 +148,12 @@ std::array<frmAdSearch::Row, 3> frmAdSearch::rows() const
     return r;
 }
 
-QString frmAdSearch::composeWhere(const std::array<Row, 3> &rows, Built *outcome)
+clc::SearchQuery frmAdSearch::composeSearch(const std::array<Row, 3> &rows, Built *outcome)
 {
-    return clc::advancedWhere(rows, outcome);
+    return clc::advancedSearch(rows, outcome);
 }
 
-QString frmAdSearch::buildWhere() const { return composeWhere(rows()); }
+clc::SearchQuery frmAdSearch::buildSearch() const { return composeSearch(rows()); }
 
 void frmAdSearch::AdSearch()
 {
@@ -161,7 +161,7 @@ void frmAdSearch::AdSearch()
     setCursor(Qt::WaitCursor);
 
     Built outcome = Built::NoCondition;
-    const QString where = composeWhere(rows(), &outcome);
+    const clc::SearchQuery query = composeSearch(rows(), &outcome);
     if (outcome == Built::NoCondition) {
         MessageBox::exclamationOkCancel(kNothingToSearch, QStringLiteral("系统信息"));
         if (self)
@@ -173,7 +173,7 @@ void frmAdSearch::AdSearch()
     if (!failed && WHereFrm == QLatin1String("Z")) {
         // The browser window that opened this one runs the search.
         if (isSignalConnected(QMetaMethod::fromSignal(&frmAdSearch::searchRequested)))
-            emit searchRequested(where);
+            emit searchRequested(query);
         else
             failed = true;
     }

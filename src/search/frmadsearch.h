@@ -27,16 +27,15 @@ public:
     void AdSearch();
     void Command1_Click(int index);
 
-    // The WHERE text for the current rows, "" when no row has a text or when a
-    // list shows an entry that has no piece of SQL.
-    QString buildWhere() const;
+    // The search the current rows make: empty when no row has a text or when
+    // a list shows an entry that is not in its list.
+    clc::SearchQuery buildSearch() const;
 
     // One condition row as the window shows it, and what the rows build.
     using Row = clc::Condition;
     using Built = clc::Built;
-    // Joins the rows that have a text into " where ..."; a row's text goes into
-    // its template trimmed and as an SQL literal body (quotes doubled).
-    static QString composeWhere(const std::array<Row, 3> &rows, Built *outcome = nullptr);
+    // Joins the rows that have a text into one search; a row's text is taken trimmed.
+    static clc::SearchQuery composeSearch(const std::array<Row, 3> &rows, Built *outcome = nullptr);
 
     // List entries, in list order.
     static QStringList fieldEntries();
@@ -56,9 +55,9 @@ public:
     QPushButton *Command1[3] = {};
 
 signals:
-    // The condition is to be searched: " where ...". The window counts a
-    // hand-over as failed when nothing is connected here.
-    void searchRequested(const QString &whereText);
+    // The conditions are to be searched. The window counts a hand-over as
+    // failed when nothing is connected here.
+    void searchRequested(const clc::SearchQuery &query);
 
 protected:
     bool event(QEvent *event) override;

@@ -6,7 +6,7 @@
 #include "controls/twips.h"
 #include "controls/windowframe.h"
 #include "search/classtools.h"
-#include "search/recordsetsource.h"
+#include "search/classrowsource.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -100,21 +100,15 @@ void frmKELsearch::Form_Load()
     BusyPointer::clear();
 }
 
-void frmKELsearch::bind(kel::RecordsetPtr recordset)
+void frmKELsearch::bind(const clc::ClassRows &hits)
 {
-    m_recordset = std::move(recordset);
-    if (!m_recordset) {
-        MSHFlexGrid1->Clear();
-        Label2->clear();
-        return;
-    }
     MSHFlexGrid1->beginUpdate();
-    MSHFlexGrid1->setDataSource(std::make_shared<RecordsetSource>(m_recordset));
+    MSHFlexGrid1->setDataSource(std::make_shared<ClassRowSource>(hits));
     MSHFlexGrid1->setFormatString(kHeader);
     for (int c = 0; c < 3; ++c)
         MSHFlexGrid1->setColWidth(c, kColumnWidths[c]);
     MSHFlexGrid1->endUpdate();
-    Label2->setText(QString::number(m_recordset->RecordCount()));
+    Label2->setText(QString::number(hits.size()));
     Label2->repaint();
 }
 
@@ -157,8 +151,7 @@ void frmKELsearch::showEvent(QShowEvent *event)
 
 void frmKELsearch::closeEvent(QCloseEvent *event)
 {
-    // The hits, and the connection behind them, go with the window.
+    // The hits go with the window.
     MSHFlexGrid1->Clear();
-    m_recordset.reset();
     QWidget::closeEvent(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/recordset.h"
+#include "clc/classstore.h"
 
 #include <QString>
 #include <QWidget>
@@ -20,8 +20,8 @@ public:
     ~frmKELsearch() override;
 
     void Form_Load();
-    // Binds the grid to the record set, sets the header, widths and count.
-    void bind(kel::RecordsetPtr recordset);
+    // Shows the hits: the grid's rows, header and widths, and their count.
+    void bind(const clc::ClassRows &hits);
 
     void MSHFlexGrid1_Click();
     void MSHFlexGrid1_DblClick();
@@ -51,7 +51,6 @@ private:
     void chooseCurrentRow();
     void showCopyMenu();
 
-    kel::RecordsetPtr m_recordset;
     QString m_currentCode;
     bool m_shownOnce = false;
 };

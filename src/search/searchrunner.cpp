@@ -2,11 +2,6 @@
 
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
-#include "data/adoclass.h"
-#include "data/apppaths.h"
-#include "data/dberror.h"
-#include "clc/nodescheme.h"
-#include "clc/queries.h"
 
 #include <QLineEdit>
 
@@ -15,21 +10,21 @@ SearchRunner::SearchRunner(QLineEdit *searchText, QObject *parent)
 
 SearchRunner::~SearchRunner() = default;
 
-void SearchRunner::SearchRe(const QString &WhereStr)
+void SearchRunner::SearchRe(const std::optional<clc::SearchQuery> &query)
 {
     const BusyGuard busy;
     try {
-        // The record set stays connected: the results grid holds it, and its
-        // connection, for as long as the window is open.
-        kel::RecordsetPtr rs = kel::openConnectedRecordset(strConn, clc::searchSql(WhereStr));
-        if (rs->RecordCount() != 0) {
-            emit resultsReady(std::move(rs));
+        if (!query)
+            throw clc::StoreError(QStringLiteral("检索途径或匹配方式不在列表中。"));
+        const clc::ClassRows hits = clc::ClassStore().search(*query);
+        if (!hits.isEmpty()) {
+            emit resultsReady(hits);
         } else {
             MessageBox::exclamation(QStringLiteral("未检索到任何记录"), Captions::kSystem);
         }
         if (m_searchText)
             m_searchText->clear();
-    } catch (const kel::DbError &e) {
+    } catch (const clc::StoreError &e) {
         BusyPointer::clear();
         MessageBox::exclamationOkCancel(QStringLiteral("检索时出错了，出错详细信息：") + e.description(), Captions::kSystem);
     }

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "data/recordset.h"
+#include "clc/classstore.h"
 
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class QLineEdit;
 
@@ -17,10 +19,11 @@ public:
     explicit SearchRunner(QLineEdit *searchText, QObject *parent = nullptr);
     ~SearchRunner() override;
 
-    void SearchRe(const QString &WhereStr);
+    // Nothing: the search bar's lists showed an entry that makes no search.
+    void SearchRe(const std::optional<clc::SearchQuery> &query);
 
 signals:
-    void resultsReady(kel::RecordsetPtr recordset);
+    void resultsReady(const clc::ClassRows &hits);
 
 private:
     QLineEdit *m_searchText;

@@ -1,4 +1,4 @@
-// The advanced search window: the WHERE text it builds, its lists and keys, and
+// The advanced search window: the search its rows make, its lists and keys, and
 // the hand-over to the browser window.
 #include "guitest.h"
 
@@ -19,6 +19,7 @@
 using Rows = std::array<frmAdSearch::Row, 3>;
 Q_DECLARE_METATYPE(Rows)
 Q_DECLARE_METATYPE(frmAdSearch::Built)
+Q_DECLARE_METATYPE(clc::SearchQuery)
 
 namespace {
 
@@ -44,11 +45,11 @@ Rows defaults(const QString &t1, const QString &t2, const QString &t3)
 class FakeBrowser : public QWidget
 {
 public:
-    QStringList searches;
+    QList<clc::SearchQuery> searches;
     std::function<void()> during;
-    void SearchRe(const QString &WhereStr)
+    void SearchRe(const clc::SearchQuery &query)
     {
-        searches << WhereStr;
+        searches << query;
         if (during)
             during();
     }
@@ -99,8 +100,8 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void whereText_data();
-    void whereText();
+    void conditionsFromRows_data();
+    void conditionsFromRows();
     void entriesThatBuildNothing_data();
     void entriesThatBuildNothing();
 
@@ -120,60 +121,57 @@ private slots:
     void searchWithoutHitsStillCloses();
 };
 
-void TestAdSearch::whereText_data()
+void TestAdSearch::conditionsFromRows_data()
 {
+    using clc::Joiner;
+    using clc::MatchMode;
+    using clc::SearchField;
     QTest::addColumn<Rows>("rows");
-    QTest::addColumn<QStringList>("pieces"); // joined without separators
+    QTest::addColumn<clc::SearchQuery>("query");
 
     QTest::newRow("prefix and contains joined by and")
         << Rows{frmAdSearch::Row{kField, kPrefix, QString(), "TP3"},
                 frmAdSearch::Row{kName, kContains, kAnd, " 计算机 "}, frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
-        << QStringList{" where ", " b_c_ccod ", " like '", "TP3", "%'", " and ", " b_c_cnam ", " like '%", "计算机", "%'"};
+        << clc::SearchQuery{{SearchField::Code, MatchMode::Prefix, "TP3"},
+                            {SearchField::Name, MatchMode::Contains, "计算机", Joiner::And}};
     QTest::newRow("rows 1 and 3 take the joiner of row 3")
         << Rows{frmAdSearch::Row{kField, kEqual, QString(), "TP3"}, frmAdSearch::Row{kName, kEqual, kAnd, ""},
                 frmAdSearch::Row{kTerms, kNotContains, kOr, "农业"}}
-        << QStringList{" where ", " b_c_ccod ", " = '", "TP3", "'", " or ", " b_c_ctit ", " not like'%", "农业", "%'"};
+        << clc::SearchQuery{{SearchField::Code, MatchMode::Exact, "TP3"},
+                            {SearchField::Terms, MatchMode::Excludes, "农业", Joiner::Or}};
     QTest::newRow("first filled row takes no joiner; blanks become the empty text")
         << Rows{frmAdSearch::Row{kField, kEqual, QString(), ""}, frmAdSearch::Row{kName, kSuffix, kOr, "史"},
                 frmAdSearch::Row{kTerms, kContains, kAnd, "   "}}
-        << QStringList{" where ", " b_c_cnam ", " like '%", "史", "'", " and ", " b_c_ctit ", " like '%", "", "%'"};
-    QTest::newRow("only row 1, defaults") << defaults("TP3", "", "")
-                                          << QStringList{" where ", " b_c_ccod ", " = '", "TP3", "'"};
+        << clc::SearchQuery{{SearchField::Name, MatchMode::Suffix, "史"},
+                            {SearchField::Terms, MatchMode::Contains, "", Joiner::And}};
     QTest::newRow("all three rows, defaults")
         << defaults("a", "b", "c")
-        << QStringList{" where ", " b_c_ccod ", " = '", "a", "'", " and ", " b_c_cnam ", " = '", "b", "'",
-                       " and ", " b_c_ctit ", " = '", "c", "'"};
+        << clc::SearchQuery{{SearchField::Code, MatchMode::Exact, "a"},
+                            {SearchField::Name, MatchMode::Exact, "b", Joiner::And},
+                            {SearchField::Terms, MatchMode::Exact, "c", Joiner::And}};
     QTest::newRow("only row 3: no joiner at all")
         << Rows{frmAdSearch::Row{kField, kEqual, QString(), ""}, frmAdSearch::Row{kName, kEqual, kOr, ""},
                 frmAdSearch::Row{kTerms, kPrefix, kOr, "X"}}
-        << QStringList{" where ", " b_c_ctit ", " like '", "X", "%'"};
-    QTest::newRow("mixed joiners, no parentheses")
+        << clc::SearchQuery{{SearchField::Terms, MatchMode::Prefix, "X"}};
+    QTest::newRow("mixed joiners")
         << Rows{frmAdSearch::Row{kField, kPrefix, QString(), "A"}, frmAdSearch::Row{kField, kPrefix, kOr, "B"},
                 frmAdSearch::Row{kName, kContains, kAnd, "C"}}
-        << QStringList{" where ", " b_c_ccod ", " like '", "A", "%'", " or ", " b_c_ccod ", " like '", "B", "%'",
-                       " and ", " b_c_cnam ", " like '%", "C", "%'"};
-    QTest::newRow("blanks with equality") << defaults("  ", "", "")
-                                          << QStringList{" where ", " b_c_ccod ", " = '", "", "'"};
-    QTest::newRow("pattern characters stay")
-        << Rows{frmAdSearch::Row{kField, kPrefix, QString(), "T_3%"}, frmAdSearch::Row{kName, kEqual, kAnd, ""},
-                frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
-        << QStringList{" where ", " b_c_ccod ", " like '", "T_3%", "%'"};
-    QTest::newRow("inner blanks stay, outer ones go") << defaults("", " 计算 技术  ", "")
-                                                      << QStringList{" where ", " b_c_cnam ", " = '", "计算 技术", "'"};
-    QTest::newRow("a quote is doubled and cannot end the literal")
-        << Rows{frmAdSearch::Row{kName, kContains, QString(), "O'Brien' or '1'='1"},
-                frmAdSearch::Row{kName, kEqual, kAnd, ""}, frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
-        << QStringList{" where ", " b_c_cnam ", " like '%", "O''Brien'' or ''1''=''1", "%'"};
-    QTest::newRow("marks in the text are not a place for it") << defaults("a##b", "", "")
-                                                              << QStringList{" where ", " b_c_ccod ", " = '", "a##b", "'"};
+        << clc::SearchQuery{{SearchField::Code, MatchMode::Prefix, "A"},
+                            {SearchField::Code, MatchMode::Prefix, "B", Joiner::Or},
+                            {SearchField::Name, MatchMode::Contains, "C", Joiner::And}};
+    QTest::newRow("pattern characters, quotes and inner blanks are kept as typed")
+        << Rows{frmAdSearch::Row{kField, kPrefix, QString(), "T_3%"},
+                frmAdSearch::Row{kName, kContains, kAnd, " O'Brien' or '1'='1 "}, frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
+        << clc::SearchQuery{{SearchField::Code, MatchMode::Prefix, "T_3%"},
+                            {SearchField::Name, MatchMode::Contains, "O'Brien' or '1'='1", Joiner::And}};
 }
 
-void TestAdSearch::whereText()
+void TestAdSearch::conditionsFromRows()
 {
     QFETCH(Rows, rows);
-    QFETCH(QStringList, pieces);
+    QFETCH(clc::SearchQuery, query);
     frmAdSearch::Built outcome = frmAdSearch::Built::NoCondition;
-    QCOMPARE(frmAdSearch::composeWhere(rows, &outcome), pieces.join(QString()));
+    QCOMPARE(frmAdSearch::composeSearch(rows, &outcome), query);
     QCOMPARE(outcome, frmAdSearch::Built::Condition);
 }
 
@@ -212,9 +210,9 @@ void TestAdSearch::entriesThatBuildNothing()
     QFETCH(Rows, rows);
     QFETCH(frmAdSearch::Built, outcome);
     frmAdSearch::Built built = frmAdSearch::Built::Condition;
-    const QString where = frmAdSearch::composeWhere(rows, &built);
+    const clc::SearchQuery query = frmAdSearch::composeSearch(rows, &built);
     QCOMPARE(built, outcome);
-    QCOMPARE(where.isEmpty(), outcome != frmAdSearch::Built::Condition);
+    QCOMPARE(query.isEmpty(), outcome != frmAdSearch::Built::Condition);
 }
 
 void TestAdSearch::loadsWithDefaultsAndResetsToThem()
@@ -242,7 +240,7 @@ void TestAdSearch::loadsWithDefaultsAndResetsToThem()
     };
     check();
     QCOMPARE(w.windowTitle(), QStringLiteral("高级检索"));
-    QCOMPARE(w.buildWhere(), QString());
+    QVERIFY(w.buildSearch().isEmpty());
 
     w.show();
     for (int round = 0; round < 3; ++round) {
@@ -279,8 +277,9 @@ void TestAdSearch::searchHandsOverThenCloses()
     };
     QTest::mouseClick(w->Command1[0], Qt::LeftButton);
 
-    QCOMPARE(browser.searches,
-             QStringList({QStringLiteral(" where  b_c_ccod  like 'TP3%' and  b_c_cnam  like '%计算机%'")}));
+    const clc::SearchQuery expected{{clc::SearchField::Code, clc::MatchMode::Prefix, "TP3"},
+                                    {clc::SearchField::Name, clc::MatchMode::Contains, "计算机", clc::Joiner::And}};
+    QCOMPARE(browser.searches, QList<clc::SearchQuery>{expected});
     QVERIFY(openWhileSearching);
     QCOMPARE(pointerWhileSearching, Qt::WaitCursor);
     QVERIFY(!w || !w->isVisible());
@@ -360,7 +359,8 @@ void TestAdSearch::reachesTheOpenBrowserWhenItHasNoParent()
     w.show();
     w.Text1[2]->setText(QStringLiteral("农业"));
     QTest::mouseClick(w.Command1[0], Qt::LeftButton);
-    QCOMPARE(browser.searches, QStringList({QStringLiteral(" where  b_c_ctit  = '农业'")}));
+    const clc::SearchQuery expected{{clc::SearchField::Terms, clc::MatchMode::Exact, "农业"}};
+    QCOMPARE(browser.searches, QList<clc::SearchQuery>{expected});
     const bool opening = browserWindowCount() != browsersBefore;
     QVERIFY(!opening); // the connected browser only; none is opened for it
     QVERIFY(!w.isVisible());

@@ -239,7 +239,7 @@ void TestClassTools::tooltipPath()
     QVERIFY(!hoverText(s.tree(), s.tree()->indexOf(s.node(QStringLiteral("BaseClass")))).contains(QStringLiteral("›")));
 
     // An auxiliary class: its path within the table, and the table.
-    const auto index = kel::ClassIndex::forConnection(strConn);
+    const auto index = kel::ClassIndex::current();
     QVERIFY(index);
     const int aux = index->findKey(QStringLiteral("ff1-02"));
     QVERIFY(aux >= 0);

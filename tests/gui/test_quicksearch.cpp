@@ -67,8 +67,8 @@ class TestQuickSearch : public QObject
     Q_OBJECT
 
 private slots:
-    void whereTexts_data();
-    void whereTexts();
+    void searchEntries_data();
+    void searchEntries();
     void checksRefuseBeforeAnyQuery_data();
     void checksRefuseBeforeAnyQuery();
     void searchLists_data();
@@ -78,60 +78,42 @@ private slots:
     void typedLettersBecomeUpperCase();
     void pastedTextKeepsItsCase();
     void focusSelectsTheWholeText();
-    void failedSearchKeepsTheText_data();
     void failedSearchKeepsTheText();
     void searchWithoutHitsKeepsTheOpenResults();
 };
 
-void TestQuickSearch::whereTexts_data()
+void TestQuickSearch::searchEntries_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("column");  // clc::SearchField, -1: no search
+    QTest::addColumn<int>("match");   // clc::MatchMode
 
-    const struct
-    {
-        const char *field;
-        const char *head;
-    } fields[] = {{"分类号", " where b_c_ccod  "}, {"类名", " where b_c_cnam  "}, {"主题词", " where B_C_Ctit  "}};
-    const struct
-    {
-        const char *mode;
-        const char *tail;
-    } modes[] = {{"完全一致", " ='TP3'"},
-                 {"前方一致", " like 'TP3%'"},
-                 {"后方一致", " like '%TP3'"},
-                 {"模糊匹配", " like '%TP3%'"},
-                 {"不包含", " not like '%TP3%'"}};
-    for (const auto &f : fields)
-        for (const auto &m : modes)
-            QTest::addRow("%s %s", f.field, m.mode)
-                << QString::fromUtf8(f.field) << QString::fromUtf8(m.mode) << QStringLiteral("TP3")
-                << QString::fromUtf8(f.head) + QString::fromUtf8(m.tail);
-
-    // A quote is doubled so that it stays inside the literal; pattern characters stay.
-    QTest::newRow("quote, equal") << QStringLiteral("类名") << QStringLiteral("完全一致") << QStringLiteral("O'Brien")
-                                  << QStringLiteral(" where b_c_cnam   ='O''Brien'");
-    QTest::newRow("quotes, contains") << QStringLiteral("类名") << QStringLiteral("模糊匹配") << QStringLiteral("''")
-                                      << QStringLiteral(" where b_c_cnam   like '%''''%'");
-    QTest::newRow("pattern characters") << QStringLiteral("分类号") << QStringLiteral("前方一致")
-                                        << QStringLiteral("T_%") << QStringLiteral(" where b_c_ccod   like 'T_%%'");
-    QTest::newRow("empty text") << QStringLiteral("主题词") << QStringLiteral("不包含") << QString()
-                                << QStringLiteral(" where B_C_Ctit   not like '%%'");
+    const char *fields[] = {"分类号", "类名", "主题词"};
+    const char *modes[] = {"完全一致", "前方一致", "后方一致", "模糊匹配", "不包含"};
+    for (int f = 0; f < 3; ++f)
+        for (int m = 0; m < 5; ++m)
+            QTest::addRow("%s %s", fields[f], modes[m])
+                << QString::fromUtf8(fields[f]) << QString::fromUtf8(modes[m]) << f << m;
+    // The advanced search's "分类名" is no entry of the search bar.
+    QTest::newRow("unknown field") << QStringLiteral("分类名") << QStringLiteral("完全一致") << -1 << 0;
+    QTest::newRow("unknown mode") << QStringLiteral("类名") << QStringLiteral("完全一致 ") << -1 << 0;
 }
 
-void TestQuickSearch::whereTexts()
+void TestQuickSearch::searchEntries()
 {
     QFETCH(QString, field);
     QFETCH(QString, mode);
-    QFETCH(QString, text);
-    QFETCH(QString, where);
-    const QString built = clc::quickWhereHead(field) + clc::quickWhereTail(mode, text);
-    QCOMPARE(built, where);
-    QCOMPARE(clc::searchSql(built),
-             QStringLiteral("select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c") + where
-                 + QStringLiteral(" order by b_c_ccod "));
+    QFETCH(int, column);
+    QFETCH(int, match);
+    // The text travels as typed: quotes and pattern characters are data.
+    const QString text = QStringLiteral("O'B_%");
+    const std::optional<clc::SearchQuery> query = clc::quickSearch(field, mode, text);
+    QCOMPARE(query.has_value(), column >= 0);
+    if (column >= 0) {
+        const clc::SearchCondition expected{clc::SearchField(column), clc::MatchMode(match), text};
+        QCOMPARE(*query, clc::SearchQuery{expected});
+    }
 }
 
 void TestQuickSearch::checksRefuseBeforeAnyQuery_data()
@@ -373,28 +355,13 @@ void TestQuickSearch::focusSelectsTheWholeText()
     QVERIFY(s.w->Text2->selectedText().isEmpty());
 }
 
-void TestQuickSearch::failedSearchKeepsTheText_data()
-{
-    QTest::addColumn<bool>("removeDataFile");
-    QTest::addColumn<QString>("where");
-
-    QTest::newRow("data file gone") << true << QString();
-    QTest::newRow("invalid condition") << false << QStringLiteral(" where no_such_column = 1");
-}
-
 void TestQuickSearch::failedSearchKeepsTheText()
 {
-    QFETCH(bool, removeDataFile);
-    QFETCH(QString, where);
     Session s;
     OPEN_SESSION(s);
-    if (removeDataFile)
-        QVERIFY(QFile::remove(s.dir.dataFile()));
+    QVERIFY(QFile::remove(s.dir.dataFile()));
     s.w->Text2->setText(QStringLiteral("Q95"));
-    if (removeDataFile)
-        QTest::mouseClick(s.w->cmdFind, Qt::LeftButton);
-    else
-        s.w->SearchRe(where);
+    QTest::mouseClick(s.w->cmdFind, Qt::LeftButton);
 
     const QString lead = QStringLiteral("检索时出错了，出错详细信息：");
     QCOMPARE(guitest::messages().size(), 1);

@@ -7,7 +7,6 @@
 #include "data/apppaths.h"
 #include "data/connection.h"
 #include "importer.h"
-#include "search/recordsetsource.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,11 +36,6 @@ int visibleResultWindows()
     return n;
 }
 
-std::weak_ptr<kel::Recordset> heldRecordset(frmKELsearch *results)
-{
-    const auto *source = dynamic_cast<const RecordsetSource *>(results->MSHFlexGrid1->DataSource().get());
-    return source ? source->recordset() : std::weak_ptr<kel::Recordset>();
-}
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -162,12 +156,9 @@ void TestResults::gridHoldsTheSearchUntilClosed()
     QPointer<frmKELsearch> r = guitest::resultsWindow();
     QVERIFY(r);
 
-    // The grid shows the search's own record set, still connected, in place.
-    std::weak_ptr<kel::Recordset> recordset = heldRecordset(r);
-    QVERIFY(!recordset.expired());
-    std::weak_ptr<kel::Connection> connection = recordset.lock()->ActiveConnection();
-    QVERIFY(!connection.expired());
-    QCOMPARE(r->MSHFlexGrid1->model()->rowCount(), recordset.lock()->RecordCount());
+    // The grid shows the search's hits, as many as the count says.
+    QCOMPARE(r->MSHFlexGrid1->model()->rowCount(), r->Label2->text().toInt());
+    QVERIFY(r->MSHFlexGrid1->model()->rowCount() > 0);
 
     if (how == QLatin1String("quit"))
         QTest::mouseClick(r->Command1_0, Qt::LeftButton);
@@ -178,8 +169,6 @@ void TestResults::gridHoldsTheSearchUntilClosed()
     flushDeletes();
 
     QVERIFY(!r);
-    QVERIFY(recordset.expired());
-    QVERIFY(connection.expired());
 }
 
 void TestResults::oneResultsWindowInTheProgram()
@@ -392,10 +381,10 @@ void TestResults::everyClassOfTheClassification()
     frmKELHelp *w = app.openBrowser();
     QVERIFY2(w, qPrintable(guitest::lastMessage()));
 
-    // An empty WHERE text lists every class.
+    // A search without conditions lists every class.
     QElapsedTimer timer;
     timer.start();
-    w->SearchRe(QString());
+    w->SearchRe(clc::SearchQuery());
     const qint64 elapsed = timer.elapsed();
     qInfo() << "listed" << distinct.size() << "classes in" << elapsed << "ms";
 
@@ -403,12 +392,6 @@ void TestResults::everyClassOfTheClassification()
     QVERIFY(r);
     QCOMPARE(r->Label2->text(), QString::number(distinct.size()));
     QCOMPARE(r->MSHFlexGrid1->Rows(), int(distinct.size()) + 1);
-    // The grid reads the record set's own rows.
-    const auto recordset = heldRecordset(r).lock();
-    QVERIFY(recordset);
-    QCOMPARE(recordset->RecordCount(), int(distinct.size()));
-    const int last = recordset->RecordCount();
-    QCOMPARE(r->MSHFlexGrid1->TextMatrix(last, 0), recordset->rows()->at(last - 1, 0).toString());
     QVERIFY2(elapsed < 3000, "listing every class should not take seconds");
     r->close();
     flushDeletes();

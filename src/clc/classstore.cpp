@@ -1,0 +1,259 @@
+// Every statement the program runs on the class database. Values are bound to
+// "?" parameters, never written into a statement's text.
+#include "clc/classstore.h"
+
+#include "clc/nodescheme.h"
+#include "data/apppaths.h"
+#include "data/codeorder.h"
+#include "data/connection.h"
+#include "data/dberror.h"
+
+#include <QVariantList>
+
+namespace clc {
+
+namespace {
+
+// --- statements ---------------------------------------------------------------
+
+constexpr char kMainClasses[] =
+    "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_csta FROM B_C"
+    " WHERE b_c_csta = ? AND b_c_clay = ? AND b_c_cclass = ? ORDER BY b_c_ccod";
+constexpr char kTableClasses[] =
+    "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode FROM B_C WHERE b_c_fcode = ?";
+constexpr char kFamily[] =
+    "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C"
+    " WHERE b_c_ccod = ? OR b_c_fcode = ? ORDER BY b_c_ccod ASC";
+// An auxiliary class: the class with the code in the table (its parent code
+// begins with the table key); its subclasses name the whole key as their parent.
+constexpr char kTableFamily[] =
+    "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C"
+    " WHERE (b_c_ccod = ? AND b_c_fcode LIKE ? || '%') OR b_c_fcode = ? ORDER BY b_c_ccod ASC";
+constexpr char kParentCode[] = "SELECT b_c_fcode FROM B_C WHERE b_c_ccod = ? LIMIT 1";
+constexpr char kTableParentCode[] =
+    "SELECT b_c_fcode FROM B_C WHERE b_c_ccod = ? AND b_c_fcode LIKE ? || '%' LIMIT 1";
+constexpr char kLookup[] =
+    "SELECT b_c_ccod, b_c_cnam, b_c_ctex, b_c_ctit, b_c_clay FROM B_C WHERE b_c_ccod = ? ORDER BY b_c_ccod ASC";
+constexpr char kChildren[] =
+    "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode FROM B_C WHERE b_c_fcode = ? ORDER BY b_c_ccod ASC";
+constexpr char kClassesWithCode[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C WHERE b_c_ccod = ?";
+constexpr char kChain[] =
+    "WITH RECURSIVE chain(depth, code, parent, level) AS ("
+    " SELECT 0, b_c_ccod, b_c_fcode, b_c_clay FROM B_C"
+    "  WHERE rowid = (SELECT min(rowid) FROM B_C WHERE b_c_ccod = ?)"
+    " UNION ALL"
+    " SELECT chain.depth + 1, B_C.b_c_ccod, B_C.b_c_fcode, B_C.b_c_clay FROM chain"
+    "  JOIN B_C ON B_C.rowid = (SELECT min(rowid) FROM B_C WHERE b_c_ccod = chain.parent)"
+    "  WHERE chain.depth < ? AND chain.parent <> '')"
+    " SELECT code, parent, level FROM chain";
+
+constexpr char kAllClasses[] =
+    "SELECT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode, b_c_csta, b_c_cclass, b_c_ctex, b_c_ctit FROM B_C";
+
+constexpr int kInUse = 1;
+constexpr int kTopLevel = 1;
+const QString kMainTable = QStringLiteral("baseclass");
+
+// --- rows -----------------------------------------------------------------------
+
+QString textAt(const kel::RowTable &rows, int row, int col) { return rows.at(row, col).toString(); }
+
+// A level or status as the grid and the tree read it: a number, or 0.
+int numberAt(const kel::RowTable &rows, int row, int col)
+{
+    return rows.at(row, col).toString().trimmed().toInt();
+}
+
+// Runs a statement on the program's data file; engine failures become StoreError.
+template <typename Read>
+auto run(Read read)
+{
+    try {
+        const kel::ConnectionPtr connection = kel::Connection::Open(strConn);
+        return read(*connection);
+    } catch (const kel::DbError &e) {
+        throw StoreError(e.description());
+    }
+}
+
+// Rows of (code, name, level) in the first three columns.
+ClassRows codeNameLevel(const kel::RowTable &rows)
+{
+    ClassRows out;
+    out.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out.append(ClassRow{.code = textAt(rows, r, 0), .name = textAt(rows, r, 1), .level = numberAt(rows, r, 2)});
+    return out;
+}
+
+// Rows of (code, name, level, parent code).
+ClassRows withParent(const kel::RowTable &rows)
+{
+    ClassRows out = codeNameLevel(rows);
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out[r].parentCode = textAt(rows, r, 3);
+    return out;
+}
+
+// --- searches ---------------------------------------------------------------------
+
+const char *columnOf(SearchField field)
+{
+    switch (field) {
+    case SearchField::Code:
+        return "b_c_ccod";
+    case SearchField::Name:
+        return "b_c_cnam";
+    case SearchField::Terms:
+        return "b_c_ctit";
+    }
+    return "b_c_ccod";
+}
+
+const char *matchOf(MatchMode mode)
+{
+    switch (mode) {
+    case MatchMode::Exact:
+        return " = ?";
+    case MatchMode::Prefix:
+        return " LIKE ? || '%'";
+    case MatchMode::Suffix:
+        return " LIKE '%' || ?";
+    case MatchMode::Contains:
+        return " LIKE '%' || ? || '%'";
+    case MatchMode::Excludes:
+        return " NOT LIKE '%' || ? || '%'";
+    }
+    return " = ?";
+}
+
+} // namespace
+
+bool codeLess(QStringView a, QStringView b) { return kel::codeorder::less(a, b); }
+
+ClassStore::ClassStore() = default;
+
+void ClassStore::check() const
+{
+    run([](kel::Connection &) { return 0; });
+}
+
+ClassRows ClassStore::mainClasses() const
+{
+    return run([](kel::Connection &c) {
+        const kel::RowTable rows = c.select(kMainClasses, {kInUse, kTopLevel, kMainTable});
+        ClassRows out = codeNameLevel(rows);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out[r].status = numberAt(rows, r, 3);
+        return out;
+    });
+}
+
+ClassRows ClassStore::tableClasses(const QString &tableKey) const
+{
+    return run([&](kel::Connection &c) { return withParent(c.select(kTableClasses, {tableKey})); });
+}
+
+ClassRows ClassStore::family(const QString &key) const
+{
+    return run([&](kel::Connection &c) {
+        QString table, code;
+        if (NodeScheme::splitAuxClassKey(key, &table, &code))
+            return codeNameLevel(c.select(kTableFamily, {code, table, key}));
+        return codeNameLevel(c.select(kFamily, {key, key}));
+    });
+}
+
+std::optional<QString> ClassStore::parentCode(const QString &key) const
+{
+    return run([&](kel::Connection &c) -> std::optional<QString> {
+        QString table, code;
+        const kel::RowTable rows = NodeScheme::splitAuxClassKey(key, &table, &code)
+                                       ? c.select(kTableParentCode, {code, table})
+                                       : c.select(kParentCode, {key});
+        if (rows.rowCount() != 1)
+            return std::nullopt;
+        if (rows.at(0, 0).isNull())
+            throw kel::DbError(QStringLiteral("无效使用 Null"));
+        return rows.at(0, 0).toString();
+    });
+}
+
+ClassRows ClassStore::lookup(const QString &code) const
+{
+    return run([&](kel::Connection &c) {
+        const kel::RowTable rows = c.select(kLookup, {code});
+        ClassRows out;
+        out.reserve(rows.rowCount());
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out.append(ClassRow{.code = textAt(rows, r, 0),
+                                .name = textAt(rows, r, 1),
+                                .level = numberAt(rows, r, 4),
+                                .notes = textAt(rows, r, 2),
+                                .terms = textAt(rows, r, 3)});
+        return out;
+    });
+}
+
+ClassRows ClassStore::children(const QString &parentKey) const
+{
+    return run([&](kel::Connection &c) { return withParent(c.select(kChildren, {parentKey})); });
+}
+
+ClassRows ClassStore::classesWithCode(const QString &code) const
+{
+    return run([&](kel::Connection &c) { return codeNameLevel(c.select(kClassesWithCode, {code})); });
+}
+
+ChainRows ClassStore::chain(const QString &code, int maxSteps) const
+{
+    return run([&](kel::Connection &c) {
+        const kel::RowTable rows = c.select(kChain, {code, maxSteps});
+        ChainRows out;
+        out.reserve(rows.rowCount());
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out.append(ClassRow{.code = textAt(rows, r, 0), .level = numberAt(rows, r, 2),
+                                .parentCode = textAt(rows, r, 1)});
+        return out;
+    });
+}
+
+ClassRows ClassStore::search(const SearchQuery &query) const
+{
+    // The statement's shape follows the conditions; their texts are bound.
+    QByteArray sql = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C";
+    QVariantList values;
+    for (qsizetype i = 0; i < query.size(); ++i) {
+        const SearchCondition &condition = query[i];
+        sql += i == 0 ? " WHERE " : condition.joiner == Joiner::Or ? " OR " : " AND ";
+        sql += columnOf(condition.field);
+        sql += matchOf(condition.mode);
+        values.append(condition.text);
+    }
+    sql += " ORDER BY b_c_ccod";
+    return run([&](kel::Connection &c) { return codeNameLevel(c.select(sql.constData(), values)); });
+}
+
+void ClassStore::forEachClass(const CellVisitor &visit) const
+{
+    run([&](kel::Connection &c) {
+        c.forEachRow(kAllClasses, {}, visit);
+        return 0;
+    });
+}
+
+std::shared_ptr<const void> ClassStore::fileToken() const
+{
+    return run([](kel::Connection &c) { return std::shared_ptr<const void>(c.handle()); });
+}
+
+struct ClassStore::Batch::Scope
+{
+    kel::FileCheckScope scope;
+};
+
+ClassStore::Batch::Batch() : m_scope(std::make_unique<Scope>()) {}
+
+ClassStore::Batch::~Batch() = default;
+
+} // namespace clc

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+// The one way to the class database. Every call opens (or reuses) the checked,
+// read-only handle of the program's data file, runs its statement with the
+// values bound, and returns typed rows; nothing above this layer sees SQL.
+namespace clc {
+
+// One class as the class table stores it. A call fills the fields its rows
+// need; the others stay empty (0 for numbers).
+struct ClassRow
+{
+    QString code;
+    QString name;
+    int level = 0;
+    QString parentCode;
+    int status = 0;
+    QString table; // "baseclass" for the main table
+    QString notes;
+    QString terms;
+
+    bool operator==(const ClassRow &) const = default;
+};
+using ClassRows = QList<ClassRow>;
+
+// A failure of the class database, with the description the user reads after
+// a window's own lead-in.
+class StoreError : public std::runtime_error
+{
+public:
+    explicit StoreError(const QString &description)
+        : std::runtime_error(description.toStdString()), m_description(description)
+    {
+    }
+    const QString &description() const { return m_description; }
+
+private:
+    QString m_description;
+};
+
+// What a search looks in and how its text must match.
+enum class SearchField { Code, Name, Terms };
+enum class MatchMode { Exact, Prefix, Suffix, Contains, Excludes };
+enum class Joiner { And, Or };
+
+// One condition of a search. In the like modes "%" and "_" in the text keep
+// their meaning as wildcards; quotes are plain characters.
+struct SearchCondition
+{
+    SearchField field = SearchField::Code;
+    MatchMode mode = MatchMode::Exact;
+    QString text;
+    Joiner joiner = Joiner::And; // joins it to the conditions before it; unused for the first
+
+    bool operator==(const SearchCondition &) const = default;
+};
+// Conditions are joined left to right, "and" binding closer than "or".
+using SearchQuery = QList<SearchCondition>;
+
+// A step of a class's chain of parents: code, parent code and level.
+using ChainRows = ClassRows;
+
+// Filing order of class codes: letters without regard to case, a bracketed
+// code just after the same code written plainly.
+bool codeLess(QStringView a, QStringView b);
+
+class ClassStore
+{
+public:
+    // The program's data file (set once at start-up).
+    ClassStore();
+
+    // Opens the file without reading a class: an unusable file reports itself
+    // here in the engine's words. Throws StoreError.
+    void check() const;
+
+    // The shown main classes of level 1 (code, name, level, status), in code order.
+    ClassRows mainClasses() const;
+    // A table's first level: the classes whose parent code is the table key
+    // "ff1".."ff8" (code, name, level, parent code), in file order.
+    ClassRows tableClasses(const QString &tableKey) const;
+    // The family of a class: the class itself and every class whose parent
+    // code is key (code, name, level), distinct, in code order. An auxiliary
+    // class key ("ff2" followed by a code) finds the class with that code in
+    // that table.
+    ClassRows family(const QString &key) const;
+    // The parent code of the first class with the code (an auxiliary class key
+    // as in family): nothing when there is no such class. Throws StoreError
+    // when the class has no parent code at all (a null).
+    std::optional<QString> parentCode(const QString &key) const;
+    // The classes with exactly this code (code, name, notes, terms, level), in code order.
+    ClassRows lookup(const QString &code) const;
+    // The classes whose parent code is key (code, name, level, parent code),
+    // distinct, in code order.
+    ClassRows children(const QString &parentKey) const;
+    // The distinct classes with exactly this code (code, name, level).
+    ClassRows classesWithCode(const QString &code) const;
+    // The class and its ancestors through the stored parent codes, nearest
+    // first (code, parent code, level): the first class of a code that occurs
+    // more than once, at most maxSteps + 1 rows. The last row is a class
+    // without a parent code, or one whose parent code names no class.
+    ChainRows chain(const QString &code, int maxSteps) const;
+    // The classes a search finds (code, name, level), distinct, in code order.
+    // An empty query finds every class.
+    ClassRows search(const SearchQuery &query) const;
+
+    // Every class with every column, in file order, handed to visit one at a
+    // time as UTF-8 cells (code, name, level, parent code, status, table,
+    // notes, subject terms), without keeping them.
+    using CellVisitor = std::function<void(const QByteArrayView *cells, int count)>;
+    void forEachClass(const CellVisitor &visit) const;
+    // Stands for the data file as it is now: the same token while the file is
+    // unchanged, a new one once it was changed or replaced.
+    std::shared_ptr<const void> fileToken() const;
+
+    // Several calls in a row, with nothing in between that waits for the user:
+    // the file is looked at once, by the first call, while one is alive.
+    class Batch
+    {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        struct Scope;
+        std::unique_ptr<Scope> m_scope;
+    };
+};
+
+} // namespace clc

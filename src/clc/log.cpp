@@ -1,0 +1,9 @@
+#include "clc/log.h"
+
+#include "data/log.h"
+
+namespace clc {
+
+const QLoggingCategory &lcSkipped() { return ::lcSkipped(); }
+
+} // namespace clc
