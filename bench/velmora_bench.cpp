@@ -19,7 +19,6 @@
 #include "clc/classindex.h"
 #include "data/codeorder.h"
 #include "data/connection.h"
-#include "data/sqltext.h"
 #include "importer.h"
 #include "search/frmadsearch.h"
 #include "search/searchtextbox.h"
@@ -76,6 +75,13 @@ void lenFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 // SQLite on its own: one read-only connection, opened once like any program
 // would, running the statements and reading every value.
+// A statement the program ran, with the values bound to it.
+struct Statement
+{
+    QString sql;
+    QVariantList values;
+};
+
 class DirectSqlite
 {
 public:
@@ -88,15 +94,24 @@ public:
     }
     ~DirectSqlite() { sqlite3_close(m_db); }
 
-    double replay(const QStringList &statements)
+    double replay(const QList<Statement> &statements)
     {
         QElapsedTimer timer;
         timer.start();
-        for (const QString &sql : statements) {
-            const QByteArray text = kel::rewriteTopClause(sql).toUtf8();
+        for (const Statement &s : statements) {
+            const QByteArray text = s.sql.toUtf8();
             sqlite3_stmt *stmt = nullptr;
             if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
                 continue;
+            for (int i = 0; i < s.values.size(); ++i) {
+                const QVariant &v = s.values[i];
+                if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+                    sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+                } else {
+                    const QByteArray value = v.toString().toUtf8();
+                    sqlite3_bind_text(stmt, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+                }
+            }
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 for (int c = 0; c < sqlite3_column_count(stmt); ++c)
                     m_sink += sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) ? 1 : 0);
@@ -167,8 +182,9 @@ public:
             if (setup)
                 setup();
             QCoreApplication::processEvents();
-            QStringList statements;
-            kel::setStatementObserver([&](const QString &sql) { statements << sql; });
+            QList<Statement> statements;
+            kel::setStatementObserver(
+                [&](const QString &sql, const QVariantList &values) { statements << Statement{sql, values}; });
             QElapsedTimer timer;
             timer.start();
             action();

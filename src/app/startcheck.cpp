@@ -26,7 +26,7 @@ void runStartCheck(JSMainFrm &mainWindow)
                     codes << node->Key();
             }
         }
-        printf("kel.dat: %s\n", qPrintable(strAppPath + QLatin1String(kel::kDataFileName)));
+        printf("kel.dat: %s\n", qPrintable(kel::dataSource().file));
         printf("user guide: %s\n", qPrintable(mainWindow.userGuideFile()));
         printf("main classes: %lld %s\n", static_cast<long long>(codes.size()),
                qPrintable(codes.join(QLatin1Char(' '))));

@@ -28,10 +28,10 @@ constexpr char kFamily[] =
 // begins with the table key); its subclasses name the whole key as their parent.
 constexpr char kTableFamily[] =
     "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C"
-    " WHERE (b_c_ccod = ? AND b_c_fcode LIKE ? || '%') OR b_c_fcode = ? ORDER BY b_c_ccod ASC";
+    " WHERE (b_c_ccod = ? AND b_c_fcode LIKE ?) OR b_c_fcode = ? ORDER BY b_c_ccod ASC";
 constexpr char kParentCode[] = "SELECT b_c_fcode FROM B_C WHERE b_c_ccod = ? LIMIT 1";
 constexpr char kTableParentCode[] =
-    "SELECT b_c_fcode FROM B_C WHERE b_c_ccod = ? AND b_c_fcode LIKE ? || '%' LIMIT 1";
+    "SELECT b_c_fcode FROM B_C WHERE b_c_ccod = ? AND b_c_fcode LIKE ? LIMIT 1";
 constexpr char kLookup[] =
     "SELECT b_c_ccod, b_c_cnam, b_c_ctex, b_c_ctit, b_c_clay FROM B_C WHERE b_c_ccod = ? ORDER BY b_c_ccod ASC";
 constexpr char kChildren[] =
@@ -49,6 +49,13 @@ constexpr char kChain[] =
 
 constexpr char kAllClasses[] =
     "SELECT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode, b_c_csta, b_c_cclass, b_c_ctex, b_c_ctit FROM B_C";
+
+// A statement's text, without a copy.
+template <size_t N>
+QByteArray statement(const char (&text)[N])
+{
+    return QByteArray::fromRawData(text, N - 1);
+}
 
 constexpr int kInUse = 1;
 constexpr int kTopLevel = 1;
@@ -69,7 +76,7 @@ template <typename Read>
 auto run(Read read)
 {
     try {
-        const kel::ConnectionPtr connection = kel::Connection::Open(strConn);
+        const kel::ConnectionPtr connection = kel::Connection::open(kel::dataSource());
         return read(*connection);
     } catch (const kel::DbError &e) {
         throw StoreError(e.description());
@@ -110,22 +117,42 @@ const char *columnOf(SearchField field)
     return "b_c_ccod";
 }
 
+// The comparison of a mode, and the value it is bound to. The like patterns
+// are whole values, so that a prefix can be looked up in an index.
 const char *matchOf(MatchMode mode)
 {
     switch (mode) {
     case MatchMode::Exact:
         return " = ?";
     case MatchMode::Prefix:
-        return " LIKE ? || '%'";
     case MatchMode::Suffix:
-        return " LIKE '%' || ?";
     case MatchMode::Contains:
-        return " LIKE '%' || ? || '%'";
+        return " LIKE ?";
     case MatchMode::Excludes:
-        return " NOT LIKE '%' || ? || '%'";
+        return " NOT LIKE ?";
     }
     return " = ?";
 }
+
+QString valueOf(MatchMode mode, const QString &text)
+{
+    const QChar any = QLatin1Char('%');
+    switch (mode) {
+    case MatchMode::Exact:
+        return text;
+    case MatchMode::Prefix:
+        return text + any;
+    case MatchMode::Suffix:
+        return any + text;
+    case MatchMode::Contains:
+    case MatchMode::Excludes:
+        return any + text + any;
+    }
+    return text;
+}
+
+// The parent codes of a table's classes begin with its key ("ff1".."ff8").
+QString tablePattern(const QString &tableKey) { return tableKey + QLatin1Char('%'); }
 
 } // namespace
 
@@ -141,7 +168,7 @@ void ClassStore::check() const
 ClassRows ClassStore::mainClasses() const
 {
     return run([](kel::Connection &c) {
-        const kel::RowTable rows = c.select(kMainClasses, {kInUse, kTopLevel, kMainTable});
+        const kel::RowTable rows = c.select(statement(kMainClasses), {kInUse, kTopLevel, kMainTable});
         ClassRows out = codeNameLevel(rows);
         for (int r = 0; r < rows.rowCount(); ++r)
             out[r].status = numberAt(rows, r, 3);
@@ -151,7 +178,7 @@ ClassRows ClassStore::mainClasses() const
 
 ClassRows ClassStore::tableClasses(const QString &tableKey) const
 {
-    return run([&](kel::Connection &c) { return withParent(c.select(kTableClasses, {tableKey})); });
+    return run([&](kel::Connection &c) { return withParent(c.select(statement(kTableClasses), {tableKey})); });
 }
 
 ClassRows ClassStore::family(const QString &key) const
@@ -159,8 +186,8 @@ ClassRows ClassStore::family(const QString &key) const
     return run([&](kel::Connection &c) {
         QString table, code;
         if (NodeScheme::splitAuxClassKey(key, &table, &code))
-            return codeNameLevel(c.select(kTableFamily, {code, table, key}));
-        return codeNameLevel(c.select(kFamily, {key, key}));
+            return codeNameLevel(c.select(statement(kTableFamily), {code, tablePattern(table), key}));
+        return codeNameLevel(c.select(statement(kFamily), {key, key}));
     });
 }
 
@@ -169,8 +196,8 @@ std::optional<QString> ClassStore::parentCode(const QString &key) const
     return run([&](kel::Connection &c) -> std::optional<QString> {
         QString table, code;
         const kel::RowTable rows = NodeScheme::splitAuxClassKey(key, &table, &code)
-                                       ? c.select(kTableParentCode, {code, table})
-                                       : c.select(kParentCode, {key});
+                                       ? c.select(statement(kTableParentCode), {code, tablePattern(table)})
+                                       : c.select(statement(kParentCode), {key});
         if (rows.rowCount() != 1)
             return std::nullopt;
         if (rows.at(0, 0).isNull())
@@ -182,7 +209,7 @@ std::optional<QString> ClassStore::parentCode(const QString &key) const
 ClassRows ClassStore::lookup(const QString &code) const
 {
     return run([&](kel::Connection &c) {
-        const kel::RowTable rows = c.select(kLookup, {code});
+        const kel::RowTable rows = c.select(statement(kLookup), {code});
         ClassRows out;
         out.reserve(rows.rowCount());
         for (int r = 0; r < rows.rowCount(); ++r)
@@ -197,18 +224,18 @@ ClassRows ClassStore::lookup(const QString &code) const
 
 ClassRows ClassStore::children(const QString &parentKey) const
 {
-    return run([&](kel::Connection &c) { return withParent(c.select(kChildren, {parentKey})); });
+    return run([&](kel::Connection &c) { return withParent(c.select(statement(kChildren), {parentKey})); });
 }
 
 ClassRows ClassStore::classesWithCode(const QString &code) const
 {
-    return run([&](kel::Connection &c) { return codeNameLevel(c.select(kClassesWithCode, {code})); });
+    return run([&](kel::Connection &c) { return codeNameLevel(c.select(statement(kClassesWithCode), {code})); });
 }
 
 ChainRows ClassStore::chain(const QString &code, int maxSteps) const
 {
     return run([&](kel::Connection &c) {
-        const kel::RowTable rows = c.select(kChain, {code, maxSteps});
+        const kel::RowTable rows = c.select(statement(kChain), {code, maxSteps});
         ChainRows out;
         out.reserve(rows.rowCount());
         for (int r = 0; r < rows.rowCount(); ++r)
@@ -228,16 +255,16 @@ ClassRows ClassStore::search(const SearchQuery &query) const
         sql += i == 0 ? " WHERE " : condition.joiner == Joiner::Or ? " OR " : " AND ";
         sql += columnOf(condition.field);
         sql += matchOf(condition.mode);
-        values.append(condition.text);
+        values.append(valueOf(condition.mode, condition.text));
     }
     sql += " ORDER BY b_c_ccod";
-    return run([&](kel::Connection &c) { return codeNameLevel(c.select(sql.constData(), values)); });
+    return run([&](kel::Connection &c) { return codeNameLevel(c.select(sql, values)); });
 }
 
 void ClassStore::forEachClass(const CellVisitor &visit) const
 {
     run([&](kel::Connection &c) {
-        c.forEachRow(kAllClasses, {}, visit);
+        c.forEachRow(statement(kAllClasses), {}, visit);
         return 0;
     });
 }

@@ -2,15 +2,12 @@
 
 #include <QDir>
 
-QString strAppPath;
-QString strConn;
-
 namespace kel {
 
 namespace {
 
-const QString kProviderPart = QStringLiteral("provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
-const QString kPasswordPart = QStringLiteral(";Jet OLEDB:Database Password='");
+QString g_appPath;
+DataSource g_dataSource;
 
 } // namespace
 
@@ -24,10 +21,9 @@ QString buildAppPath(const QString &programDir)
     return path;
 }
 
-QString buildConnectionString(const QString &appPath, const QString &password)
+DataSource dataSourceIn(const QString &programDir, const QString &password)
 {
-    return kProviderPart + appPath + QLatin1String(kDataFileName) + kPasswordPart + password
-           + QLatin1Char('\'');
+    return DataSource{buildAppPath(programDir) + QLatin1String(kDataFileName), password};
 }
 
 QString databasePassword()
@@ -40,53 +36,14 @@ QString databasePassword()
 
 void initAppPaths(const QString &programDir)
 {
-    strAppPath = buildAppPath(programDir);
-    strConn = buildConnectionString(strAppPath, databasePassword());
+    g_appPath = buildAppPath(programDir);
+    g_dataSource = dataSourceIn(programDir, databasePassword());
 }
 
-ConnectionParams parseConnectionString(const QString &connStr)
-{
-    ConnectionParams params;
-    const QString sourceKey = QStringLiteral("Data Source=");
-    const QString passwordKey = QStringLiteral(";Jet OLEDB:Database Password=");
+const QString &appPath() { return g_appPath; }
 
-    const qsizetype sourceAt = connStr.indexOf(sourceKey, 0, Qt::CaseInsensitive);
-    if (sourceAt < 0) {
-        params.error = QStringLiteral("连接字符串中没有指定数据源。");
-        return params;
-    }
-    const qsizetype sourceStart = sourceAt + sourceKey.size();
-    // The data source runs up to the password part, so that a ';' inside a
-    // directory name stays part of the path. Without a password part it ends at
-    // the next ';'.
-    qsizetype sourceEnd = connStr.indexOf(passwordKey, sourceStart, Qt::CaseInsensitive);
-    const bool hasPassword = sourceEnd >= 0;
-    if (!hasPassword) {
-        sourceEnd = connStr.indexOf(QLatin1Char(';'), sourceStart);
-        if (sourceEnd < 0)
-            sourceEnd = connStr.size();
-    }
-    params.dataSource = connStr.mid(sourceStart, sourceEnd - sourceStart).trimmed();
-    if (params.dataSource.isEmpty()) {
-        params.error = QStringLiteral("连接字符串中没有指定数据源。");
-        return params;
-    }
+const DataSource &dataSource() { return g_dataSource; }
 
-    if (hasPassword) {
-        QString value = connStr.mid(sourceEnd + passwordKey.size());
-        // The password stands between "Password='" and the final "'".
-        if (value.startsWith(QLatin1Char('\''))) {
-            const qsizetype close = value.lastIndexOf(QLatin1Char('\''));
-            value = close > 0 ? value.mid(1, close - 1) : value.mid(1);
-        } else {
-            const qsizetype semicolon = value.indexOf(QLatin1Char(';'));
-            if (semicolon >= 0)
-                value.truncate(semicolon);
-        }
-        params.password = value;
-    }
-    params.valid = true;
-    return params;
-}
+void setDataSource(const DataSource &source) { g_dataSource = source; }
 
 } // namespace kel

@@ -2,12 +2,10 @@
 #include "connection_p.h"
 
 #include "classdb.h"
-#include "sqltext.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace kel {
 
@@ -68,6 +66,7 @@ QVariant columnValue(sqlite3_stmt *stmt, int col)
 }
 
 StatementObserver g_statementObserver;
+constexpr qsizetype kMaxKeptStatements = 64;
 
 } // namespace
 
@@ -78,25 +77,22 @@ void setStatementObserver(StatementObserver observer)
 
 Connection::~Connection() = default;
 
-void Connection::StatementDeleter::operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
 
-Connection::StatementPtr Connection::prepareSelect(const QString &sql)
+sqlite3_stmt *Connection::preparedSelect(const QByteArray &sql)
 {
-    if (g_statementObserver)
-        g_statementObserver(sql);
     if (!m_db)
         throw DbError(QStringLiteral("连接已关闭。"));
-    const QByteArray text = rewriteTopClause(sql).toUtf8();
+    if (sqlite3_stmt *kept = m_handle->statements.value(sql))
+        return kept;
 
     sqlite3_stmt *raw = nullptr;
     const char *tail = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &raw, &tail);
-    StatementPtr stmt(raw);
+    const int rc = sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw, &tail);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> stmt(raw, sqlite3_finalize);
     if (rc != SQLITE_OK)
         throw DbError(detail::engineMessage(m_db));
     if (!stmt)
         throw DbError(QStringLiteral("SQL 语句无效：没有可执行的语句。"));
-
     // One statement per text. What follows it may be blanks or a comment only.
     if (tail && *tail) {
         sqlite3_stmt *next = nullptr;
@@ -108,68 +104,28 @@ Connection::StatementPtr Connection::prepareSelect(const QString &sql)
     }
     if (!sqlite3_stmt_readonly(stmt.get()))
         throw DbError(QStringLiteral("只能读取数据：不允许修改数据库。"));
-    return stmt;
-}
 
-RowTable Connection::query(const QString &sql)
-{
-    const StatementPtr stmt = prepareSelect(sql);
-    RowTable table;
-    const int columns = sqlite3_column_count(stmt.get());
-    for (int c = 0; c < columns; ++c)
-        table.names << fieldName(QString::fromUtf8(sqlite3_column_name(stmt.get(), c)));
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c)
-            table.cells.append(columnValue(stmt.get(), c));
-    }
-    if (rc != SQLITE_DONE)
-        throw DbError(detail::engineMessage(m_db));
-    return table;
-}
-
-void Connection::forEachRow(const QString &sql, const RowVisitor &visit)
-{
-    const StatementPtr stmt = prepareSelect(sql);
-    const int columns = sqlite3_column_count(stmt.get());
-    std::vector<QByteArrayView> cells(columns);
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), c));
-            cells[c] = QByteArrayView(text, text ? sqlite3_column_bytes(stmt.get(), c) : 0);
+    // The program's own statements are few; searches make one per shape of
+    // their conditions. Statements not running now go when the list grows long.
+    if (m_handle->statements.size() >= kMaxKeptStatements) {
+        for (auto it = m_handle->statements.begin(); it != m_handle->statements.end();) {
+            if (sqlite3_stmt_busy(it.value())) {
+                ++it;
+            } else {
+                sqlite3_finalize(it.value());
+                it = m_handle->statements.erase(it);
+            }
         }
-        visit(cells.data(), columns);
     }
-    if (rc != SQLITE_DONE)
-        throw DbError(detail::engineMessage(m_db));
-}
-
-sqlite3_stmt *Connection::preparedSelect(const char *sql)
-{
-    if (g_statementObserver)
-        g_statementObserver(QString::fromUtf8(sql));
-    if (!m_db)
-        throw DbError(QStringLiteral("连接已关闭。"));
-    const QByteArray key = QByteArray::fromRawData(sql, qsizetype(strlen(sql)));
-    if (sqlite3_stmt *kept = m_handle->statements.value(key))
-        return kept;
-    sqlite3_stmt *raw = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-    StatementPtr stmt(raw);
-    if (rc != SQLITE_OK)
-        throw DbError(detail::engineMessage(m_db));
-    if (!stmt || !sqlite3_stmt_readonly(stmt.get()))
-        throw DbError(QStringLiteral("只能读取数据：不允许修改数据库。"));
-    m_handle->statements.insert(QByteArray(sql), stmt.get());
+    m_handle->statements.insert(sql, stmt.get());
     return stmt.release();
 }
 
 // A kept statement with its values bound; reset, and its values cleared, when it goes.
 struct Connection::BoundStatement
 {
-    BoundStatement(Connection &connection, const char *sql, const QVariantList &values)
-        : db(connection.m_db), stmt(connection.preparedSelect(sql))
+    BoundStatement(Connection &connection, const QByteArray &sql, const QVariantList &values)
+        : db(connection.m_db), stmt((observe(sql, values), connection.preparedSelect(sql)))
     {
         if (values.size() != sqlite3_bind_parameter_count(stmt))
             throw DbError(QStringLiteral("参数个数不符。"));
@@ -189,6 +145,11 @@ struct Connection::BoundStatement
                 throw DbError(detail::engineMessage(db));
         }
     }
+    static void observe(const QByteArray &sql, const QVariantList &values)
+    {
+        if (g_statementObserver)
+            g_statementObserver(QString::fromUtf8(sql), values);
+    }
     ~BoundStatement()
     {
         sqlite3_reset(stmt);
@@ -201,7 +162,7 @@ struct Connection::BoundStatement
     sqlite3_stmt *stmt;
 };
 
-RowTable Connection::select(const char *sql, const QVariantList &values)
+RowTable Connection::select(const QByteArray &sql, const QVariantList &values)
 {
     const BoundStatement bound(*this, sql, values);
     RowTable table;
@@ -218,8 +179,7 @@ RowTable Connection::select(const char *sql, const QVariantList &values)
     return table;
 }
 
-void Connection::forEachRow(const char *sql, const QVariantList &values,
-                            const std::function<void(const QByteArrayView *cells, int count)> &visit)
+void Connection::forEachRow(const QByteArray &sql, const QVariantList &values, const RowVisitor &visit)
 {
     const BoundStatement bound(*this, sql, values);
     const int columns = sqlite3_column_count(bound.stmt);
@@ -234,12 +194,6 @@ void Connection::forEachRow(const char *sql, const QVariantList &values,
     }
     if (rc != SQLITE_DONE)
         throw DbError(detail::engineMessage(m_db));
-}
-
-RecordsetPtr Connection::OpenRecordset(const QString &sql)
-{
-    auto rows = std::make_shared<const RowTable>(query(sql));
-    return std::make_shared<Recordset>(std::move(rows), shared_from_this());
 }
 
 } // namespace kel

@@ -18,8 +18,6 @@ struct sqlite3_stmt;
 
 namespace kel {
 
-struct ConnectionParams;
-
 namespace classdb { struct Verifier; }
 
 namespace detail {
@@ -59,7 +57,7 @@ private:
 
 // Opens the file read-only after looking at it, checks its tables, its verifier
 // and the password, and locks the handle down. Throws DbError.
-std::shared_ptr<Connection::Handle> openCheckedHandle(const ConnectionParams &params);
+std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source);
 
 // The class and verifier tables with the class table's columns; throws DbError.
 void checkSchema(sqlite3 *db, const QString &path);

@@ -278,9 +278,9 @@ void checkSchema(sqlite3 *db, const QString &path)
 // ---------------------------------------------------------------------------
 // Opening
 
-std::shared_ptr<Connection::Handle> openCheckedHandle(const ConnectionParams &params)
+std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source)
 {
-    const QString &path = params.dataSource;
+    const QString &path = source.file;
 
     QFileInfo info(path);
     if (!info.exists())
@@ -319,7 +319,7 @@ std::shared_ptr<Connection::Handle> openCheckedHandle(const ConnectionParams &pa
     checkSchema(db, path);
     const classdb::Verifier verifier = readVerifier(db, path);
     exec(db, "COMMIT", path);
-    checkPassword(info, verifier, params.password);
+    checkPassword(info, verifier, source.password);
 
     lockDown(db, path);
     return handle;

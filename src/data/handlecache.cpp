@@ -1,7 +1,6 @@
 // One checked handle kept between connections while the file stays the same.
 #include "connection_p.h"
 
-#include "apppaths.h"
 
 #include <QFile>
 
@@ -38,14 +37,12 @@ bool identify(const QString &path, FileIdentity *id)
     return true;
 }
 
-// The handle of the last file opened. Every window opens a connection per
-// query, so the checked, locked-down handle is kept for the next one as long as
-// the file stays the same; a connection string with another file or password
-// gets its own.
+// The handle of the last file opened. Every call of the class store opens a
+// connection, so the checked, locked-down handle is kept for the next one as
+// long as the file stays the same; another file or password gets its own.
 struct CachedHandle
 {
-    QString connStr;
-    QString dataSource;
+    DataSource source;
     FileIdentity identity;
     std::shared_ptr<Connection::Handle> handle;
     bool checkedInScope = false; // the file was looked at in the open FileCheckScope
@@ -63,38 +60,32 @@ Connection::Handle::~Handle()
         sqlite3_close_v2(db);
 }
 
-std::shared_ptr<Connection> Connection::Open(const QString &connStr)
+std::shared_ptr<Connection> Connection::open(const DataSource &source)
 {
-    // The same connection string as the handle at hand names the same file:
-    // only the file itself needs a fresh look.
-    const bool sameString = g_cachedHandle.handle && g_cachedHandle.connStr == connStr;
-    const QString dataSource = sameString ? g_cachedHandle.dataSource : QString();
+    // The same data source as the handle at hand names the same file: only the
+    // file itself needs a fresh look.
+    const bool sameSource = g_cachedHandle.handle && g_cachedHandle.source == source;
 
     FileIdentity identity;
     std::shared_ptr<Handle> handle;
-    QString openedSource;
-    if (sameString && g_scopeDepth > 0 && g_cachedHandle.checkedInScope) {
+    if (sameSource && g_scopeDepth > 0 && g_cachedHandle.checkedInScope) {
         handle = g_cachedHandle.handle;
-        openedSource = dataSource;
-    } else if (sameString && identify(dataSource, &identity) && g_cachedHandle.identity == identity) {
+    } else if (sameSource && identify(source.file, &identity) && g_cachedHandle.identity == identity) {
         handle = g_cachedHandle.handle;
-        openedSource = dataSource;
         g_cachedHandle.checkedInScope = g_scopeDepth > 0;
     } else {
         g_cachedHandle = CachedHandle();
-        const ConnectionParams params = parseConnectionString(connStr);
-        if (!params.valid)
-            throw DbError(params.error);
-        const bool known = identify(params.dataSource, &identity);
-        handle = detail::openCheckedHandle(params);
+        if (source.file.trimmed().isEmpty())
+            throw DbError(QStringLiteral("没有指定数据文件。"));
+        const bool known = identify(source.file, &identity);
+        handle = detail::openCheckedHandle(source);
         if (known)
-            g_cachedHandle = CachedHandle{connStr, params.dataSource, identity, handle, g_scopeDepth > 0};
-        openedSource = params.dataSource;
+            g_cachedHandle = CachedHandle{source, identity, handle, g_scopeDepth > 0};
     }
     std::shared_ptr<Connection> connection(new Connection);
     connection->m_handle = std::move(handle);
     connection->m_db = connection->m_handle->db;
-    connection->m_dataSource = openedSource;
+    connection->m_dataSource = source.file;
     return connection;
 }
 

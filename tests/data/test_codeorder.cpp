@@ -1,10 +1,10 @@
 // Filing order of class codes: the comparison itself, and the class database
 // ordering and matching codes by it on the program's own connection.
 
-#include "data/adoclass.h"
 #include "data/apppaths.h"
 #include "data/codeorder.h"
 #include "data/connection.h"
+#include "data/dberror.h"
 #include "fixturedb.h"
 
 #include <QTemporaryDir>
@@ -25,14 +25,18 @@ QString row(const QString &code, const QString &parent, int level, int status = 
            + QLatin1Char('\n');
 }
 
-QStringList codes(const RecordsetPtr &rs)
+// The first column of a statement's rows, on the fixture file.
+QStringList codes(const char *sql, const QVariantList &values = {})
 {
-    QStringList out;
-    if (!rs)
-        return {QStringLiteral("<no record set>")};
-    for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
-        out << rs->text(QStringLiteral("b_c_ccod"));
-    return out;
+    try {
+        const RowTable rows = Connection::open(dataSource())->select(QByteArray(sql), values);
+        QStringList out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << rows.at(r, 0).toString();
+        return out;
+    } catch (const DbError &e) {
+        return {e.description()};
+    }
 }
 
 } // namespace
@@ -71,8 +75,7 @@ void TestCodeOrder::initTestCase()
                         + row(QStringLiteral("TH73"), QStringLiteral("TH7"), 3);
     QString error;
     QVERIFY2(makeFixtureDb(m_tmp.path(), tsv, &error), qPrintable(error));
-    strAppPath = m_tmp.path() + QLatin1Char('/');
-    strConn = buildConnectionString(strAppPath, databasePassword());
+    initAppPaths(m_tmp.path());
 }
 
 void TestCodeOrder::compare_data()
@@ -133,40 +136,33 @@ void TestCodeOrder::compare()
 
 void TestCodeOrder::familyFilesInPrintedOrder()
 {
-    // The grid's family query, as the detail view sends it.
-    adoClass ado;
-    QCOMPARE(codes(ado.GetRecordset(QStringLiteral("SELECT  distinct b_c_ccod,b_c_cnam,B_C_Clay  From B_C where "
-                                                   "b_c_ccod='B83' or b_c_fcode='B83'  ORDER BY b_c_ccod asc"))),
+    // A class and its subclasses, as the detail view lists them.
+    QCOMPARE(codes("SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C WHERE b_c_ccod = ? OR b_c_fcode = ?"
+                   " ORDER BY b_c_ccod ASC",
+                   {"B83", "B83"}),
              (QStringList{"B83", "B83-0", "B832", "B834", "[B835]"}));
     // The drill-down orders the children alone.
-    QCOMPARE(codes(ado.GetRecordset(QStringLiteral("SELECT distinct b_c_ccod,b_c_cnam,B_C_Clay,b_c_fcode,"
-                                                   "len(b_c_ccod) as temp1 From B_C where b_c_fcode='TH7' "
-                                                   "ORDER BY b_c_ccod asc"))),
+    QCOMPARE(codes("SELECT DISTINCT b_c_ccod FROM B_C WHERE b_c_fcode = ? ORDER BY b_c_ccod ASC", {"TH7"}),
              (QStringList{"TH71", "{TH721}", "[TH722]", "TH73"}));
 }
 
 void TestCodeOrder::resultsDoNotStartWithBracketedCodes()
 {
-    const RecordsetPtr rs = openConnectedRecordset(
-        strConn, QStringLiteral("select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where b_c_ccod  like 'T%' "
-                                "or b_c_ccod like '[T%' or b_c_ccod like '{T%' order by b_c_ccod "));
-    QCOMPARE(codes(rs), (QStringList{"T", "TH7", "TH71", "{TH721}", "[TH722]", "TH73"}));
+    QCOMPARE(codes("SELECT DISTINCT b_c_ccod FROM B_C WHERE b_c_ccod LIKE ? OR b_c_ccod LIKE ? OR b_c_ccod LIKE ?"
+                   " ORDER BY b_c_ccod",
+                   {"T%", "[T%", "{T%"}),
+             (QStringList{"T", "TH7", "TH71", "{TH721}", "[TH722]", "TH73"}));
 }
 
 void TestCodeOrder::equalityIgnoresCaseOnly()
 {
-    adoClass ado;
-    auto find = [&](const QString &code) {
-        return codes(ado.GetRecordset(QStringLiteral("select b_c_ccod from b_c where b_c_ccod='") + code
-                                      + QStringLiteral("'")));
-    };
+    auto find = [](const QString &code) { return codes("SELECT b_c_ccod FROM B_C WHERE b_c_ccod = ?", {code}); };
     QCOMPARE(find(QStringLiteral("b83-0")), QStringList{"B83-0"});
     QCOMPARE(find(QStringLiteral("[b835]")), QStringList{"[B835]"});
     QCOMPARE(find(QStringLiteral("B835")), QStringList());
     QCOMPARE(find(QStringLiteral("th721")), QStringList());
     // A prefix search still finds codes whatever their letter case.
-    QCOMPARE(codes(ado.GetRecordset(QStringLiteral("select b_c_ccod from b_c where b_c_ccod like 'b83%' "
-                                                   "order by b_c_ccod"))),
+    QCOMPARE(codes("SELECT b_c_ccod FROM B_C WHERE b_c_ccod LIKE ? ORDER BY b_c_ccod", {"b83%"}),
              (QStringList{"B83", "B83-0", "B832", "B834"}));
 }
 

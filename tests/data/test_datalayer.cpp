@@ -1,15 +1,12 @@
-// The class database as the windows reach it: the connection string, the three
-// ways of fetching rows, the SQL texts the windows send, and what the
+// The class database as the class store reaches it: the data file's place,
+// statements with bound values, the SQL the engine takes, and what the
 // connection refuses to do.
 
-#include "data/adoclass.h"
 #include "data/apppaths.h"
 #include "data/classdb.h"
 #include "data/codeorder.h"
 #include "data/connection.h"
 #include "data/dberror.h"
-#include "data/recordset.h"
-#include "data/sqltext.h"
 #include "fixturedb.h"
 
 #include <QCryptographicHash>
@@ -130,10 +127,10 @@ private:
     bool m_locked = false;
 };
 
-QString describeOpenFailure(const QString &connStr)
+QString describeOpenFailure(const DataSource &source)
 {
     try {
-        Connection::Open(connStr);
+        Connection::open(source);
     } catch (const DbError &e) {
         return e.description();
     }
@@ -152,12 +149,9 @@ private slots:
     void appPath_data();
     void appPath();
     void passwordFromEnvironment();
-    void parseConnectionString_data();
-    void parseConnectionString();
 
-    void rewriteTop_data();
-    void rewriteTop();
-    void quoteDoubledFindsName();
+    void boundValuesAreData();
+    void statementsAreKeptWithTheHandle();
 
     void dialect_data();
     void dialect();
@@ -165,12 +159,7 @@ private slots:
     void engineErrorsAreDescribed_data();
     void engineErrorsAreDescribed();
 
-    void getRecordset();
-    void getRecordsetFailuresGiveNothing();
-    void probeAndOpenDescribeFailures();
-    void recordsetOutlivesConnection();
-    void connectedRecordsetKeepsConnection();
-    void cursorAndFields();
+    void openDescribesFailures();
     void statementObserver();
 
     void refusesEverythingButReading_data();
@@ -188,7 +177,7 @@ private slots:
 private:
     QTemporaryDir m_tmp;
     QString m_dir;     // holds the fixture kel.dat
-    QString m_connStr; // to it, with the right password
+    DataSource m_source; // to it, with the right password
 };
 
 void TestDataLayer::initTestCase()
@@ -198,11 +187,11 @@ void TestDataLayer::initTestCase()
     QString error;
     QVERIFY2(makeFixtureDb(m_dir, readFixture(QStringLiteral("data_classes.tsv")), &error, kPassword),
              qPrintable(error));
-    m_connStr = buildConnectionString(buildAppPath(m_dir), kPassword);
+    m_source = dataSourceIn(m_dir, kPassword);
 }
 
 // ---------------------------------------------------------------------------
-// strAppPath and strConn
+// The program directory and its data file
 
 void TestDataLayer::appPath_data()
 {
@@ -220,113 +209,69 @@ void TestDataLayer::appPath()
     QFETCH(QString, appPath);
     qunsetenv(kPasswordEnvVar);
     initAppPaths(dir);
-    QCOMPARE(strAppPath, appPath);
-    QCOMPARE(strConn, QStringLiteral("provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + appPath
-                          + QStringLiteral("kel.dat;Jet OLEDB:Database Password='vakremblohsiqet58316'"));
-    const ConnectionParams params = kel::parseConnectionString(strConn);
-    QVERIFY(params.valid);
-    QCOMPARE(params.dataSource, appPath + QStringLiteral("kel.dat"));
-    QVERIFY(!params.dataSource.contains(QStringLiteral("//")));
-    QCOMPARE(params.password, kPassword);
+    QCOMPARE(kel::appPath(), appPath);
+    QCOMPARE(dataSource().file, appPath + QStringLiteral("kel.dat"));
+    QVERIFY(!dataSource().file.contains(QStringLiteral("//")));
+    QCOMPARE(dataSource().password, kPassword);
 }
 
 void TestDataLayer::passwordFromEnvironment()
 {
     qputenv(kPasswordEnvVar, "another-Secret1");
     initAppPaths(QStringLiteral("/opt/velmora"));
-    const QString withEnv = strConn;
+    const DataSource withEnv = dataSource();
     qunsetenv(kPasswordEnvVar);
     initAppPaths(QStringLiteral("/opt/velmora"));
-    QCOMPARE(kel::parseConnectionString(withEnv).password, QStringLiteral("another-Secret1"));
-    QCOMPARE(kel::parseConnectionString(strConn).password, kPassword);
-}
-
-void TestDataLayer::parseConnectionString_data()
-{
-    QTest::addColumn<QString>("connStr");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<QString>("dataSource");
-    QTest::addColumn<QString>("password");
-    QTest::newRow("as built")
-        << "provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a/b/kel.dat;Jet OLEDB:Database Password='pw1'"
-        << true << "/a/b/kel.dat" << "pw1";
-    QTest::newRow("semicolon in directory")
-        << "provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a;b/kel.dat;Jet OLEDB:Database Password='pw'"
-        << true << "/a;b/kel.dat" << "pw";
-    QTest::newRow("quote in password")
-        << "provider=Microsoft.Jet.OLEDB.4.0;Data Source=/k.dat;Jet OLEDB:Database Password='it's'"
-        << true << "/k.dat" << "it's";
-    QTest::newRow("empty password")
-        << "provider=Microsoft.Jet.OLEDB.4.0;Data Source=/k.dat;Jet OLEDB:Database Password=''"
-        << true << "/k.dat" << "";
-    QTest::newRow("no password part") << "provider=x;Data Source=/k.dat" << true << "/k.dat" << "";
-    QTest::newRow("no data source") << "provider=Microsoft.Jet.OLEDB.4.0;" << false << "" << "";
-    QTest::newRow("empty") << "" << false << "" << "";
-}
-
-void TestDataLayer::parseConnectionString()
-{
-    QFETCH(QString, connStr);
-    QFETCH(bool, valid);
-    QFETCH(QString, dataSource);
-    QFETCH(QString, password);
-    const ConnectionParams params = kel::parseConnectionString(connStr);
-    QCOMPARE(params.valid, valid);
-    if (!valid) {
-        QVERIFY(!params.error.isEmpty());
-        return;
-    }
-    QCOMPARE(params.dataSource, dataSource);
-    QCOMPARE(params.password, password);
+    QCOMPARE(withEnv.password, QStringLiteral("another-Secret1"));
+    QCOMPARE(dataSource().password, kPassword);
 }
 
 // ---------------------------------------------------------------------------
 // SQL text
 
-void TestDataLayer::rewriteTop_data()
+void TestDataLayer::boundValuesAreData()
 {
-    QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("rewritten");
-    QTest::newRow("top 1") << "select top 1 b_c_fcode from b_c where b_c_ccod='TP3'"
-                           << "select b_c_fcode from b_c where b_c_ccod='TP3' limit 1";
-    QTest::newRow("distinct, upper case") << "SELECT DISTINCT TOP 10 a From B_C ORDER BY a"
-                                          << "SELECT DISTINCT a From B_C ORDER BY a limit 10";
-    QTest::newRow("blanks kept") << "SELECT  top 2  b_c_ccod From B_C" << "SELECT  b_c_ccod From B_C limit 2";
-    QTest::newRow("trailing semicolon") << "select top 3 a from b_c ;" << "select a from b_c  limit 3";
-    QTest::newRow("no top") << "select a from b_c where x='top 1'" << "select a from b_c where x='top 1'";
-    QTest::newRow("semicolon in literal")
-        << "select top 1 a from b_c where x='a;'" << "select a from b_c where x='a;' limit 1";
-    QTest::newRow("doubled quote in literal")
-        << "select top 1 a from b_c where x='it''s;'" << "select a from b_c where x='it''s;' limit 1";
-    QTest::newRow("open literal left alone") << "select top 1 a from b_c where x='a" << "select top 1 a from b_c where x='a";
-    QTest::newRow("column named topx") << "select topx from b_c" << "select topx from b_c";
-    QTest::newRow("top without number") << "select top a from b_c" << "select top a from b_c";
-    QTest::newRow("percent not rewritten") << "select top 5 percent a from b_c" << "select top 5 percent a from b_c";
-    QTest::newRow("not a select") << "delete top 1 from b_c" << "delete top 1 from b_c";
+    auto connection = Connection::open(m_source);
+    const QByteArray byName = "select b_c_ccod from b_c where b_c_cnam = ?";
+    QCOMPARE(render(connection->select(byName, {QStringLiteral("Bob's 管理系统")})), QStringLiteral("TP315"));
+    // A value is compared, never read as SQL: quotes, comment marks and a
+    // second statement find nothing and change nothing.
+    for (const char *text : {"' or '1'='1", "x'; delete from b_c; --", "TP3' --"})
+        QCOMPARE(render(connection->select(byName, {QString::fromUtf8(text)})), QString());
+    QCOMPARE(render(connection->select("select count(*) from b_c")), QStringLiteral("18"));
+    // Integers are bound as integers, nulls as null.
+    QCOMPARE(render(connection->select("select ?, ? is null, typeof(?)", {7, QVariant(), 7})),
+             QStringLiteral("7|1|integer"));
+    // Every parameter needs its value.
+    QVERIFY_THROWS_EXCEPTION(DbError, connection->select(byName));
+    QVERIFY_THROWS_EXCEPTION(DbError, connection->select(byName, {QStringLiteral("a"), QStringLiteral("b")}));
 }
 
-void TestDataLayer::rewriteTop()
+void TestDataLayer::statementsAreKeptWithTheHandle()
 {
-    QFETCH(QString, sql);
-    QFETCH(QString, rewritten);
-    QCOMPARE(rewriteTopClause(sql), rewritten);
-}
-
-void TestDataLayer::quoteDoubledFindsName()
-{
-    QCOMPARE(sqlLiteralBody(QStringLiteral("Bob's '%_")), QStringLiteral("Bob''s ''%_"));
-    auto connection = Connection::Open(m_connStr);
-    const RowTable rows = connection->query(QStringLiteral("select b_c_ccod from b_c where b_c_cnam='")
-                                            + sqlLiteralBody(QStringLiteral("Bob's 管理系统"))
-                                            + QLatin1Char('\''));
-    QCOMPARE(render(rows), QStringLiteral("TP315"));
-    // The same text undoubled is what the search windows send: the engine rejects it.
-    QVERIFY_THROWS_EXCEPTION(DbError, connection->query(QStringLiteral(
-                                          "select b_c_ccod from b_c where b_c_cnam='Bob's 管理系统'")));
+    auto connection = Connection::open(m_source);
+    const QByteArray sql = "select b_c_ccod from b_c where b_c_fcode = ? order by b_c_ccod";
+    const qsizetype before = connection->handle()->statements.size();
+    QCOMPARE(render(connection->select(sql, {QStringLiteral("TP3")})), QStringLiteral("TP31;TP3_1"));
+    QCOMPARE(connection->handle()->statements.size(), before + 1);
+    // The kept statement runs again with other values, from a new connection too.
+    auto again = Connection::open(m_source);
+    QCOMPARE(render(again->select(sql, {QStringLiteral("ff2")})), QStringLiteral("1;3"));
+    QCOMPARE(render(again->select(sql, {QStringLiteral("TP3")})), QStringLiteral("TP31;TP3_1"));
+    QCOMPARE(again->handle()->statements.size(), before + 1);
+    // A statement abandoned half-way is reset for its next run.
+    int seen = 0;
+    again->forEachRow(sql, {QStringLiteral("TP31")}, [&](const QByteArrayView *, int) { ++seen; });
+    QCOMPARE(seen, 7);
+    // Many statement shapes: the list is bounded, and each still runs.
+    for (int i = 0; i < 200; ++i)
+        QCOMPARE(again->select("select ? + " + QByteArray::number(i), {1}).at(0, 0).toInt(), i + 1);
+    QVERIFY(again->handle()->statements.size() <= 64);
+    QCOMPARE(render(again->select(sql, {QStringLiteral("TP3")})), QStringLiteral("TP31;TP3_1"));
 }
 
 // ---------------------------------------------------------------------------
-// The SQL texts the windows send, on the fixture classes
+// The SQL the engine takes, on the fixture classes
 
 void TestDataLayer::dialect_data()
 {
@@ -346,10 +291,10 @@ void TestDataLayer::dialect_data()
         << "select distinct b_c_ccod,b_c_cnam from b_c where b_c_ccod='TP312'" << "TP312|程序语言、算法语言";
     QTest::newRow("without distinct both rows")
         << "select b_c_ccod from b_c where b_c_ccod='TP312'" << "TP312;TP312";
-    QTest::newRow("top 1 with order by")
-        << "select top 1 b_c_ccod from b_c where b_c_fcode='TP31' order by b_c_ccod desc" << "TP316";
-    QTest::newRow("top 1 parent lookup")
-        << "select top 1 b_c_fcode from b_c where b_c_ccod='TP312'" << "TP31";
+    QTest::newRow("limit 1 with order by")
+        << "select b_c_ccod from b_c where b_c_fcode='TP31' order by b_c_ccod desc limit 1" << "TP316";
+    QTest::newRow("limit 1 parent lookup")
+        << "select b_c_fcode from b_c where b_c_ccod='TP312' limit 1" << "TP31";
     QTest::newRow("family with len alias")
         << "SELECT distinct b_c_ccod,b_c_cnam,B_C_Clay,b_c_fcode,len(b_c_ccod) as temp1 From B_C "
            "where b_c_fcode='TP311' ORDER BY b_c_ccod asc"
@@ -409,8 +354,8 @@ void TestDataLayer::dialect()
     QFETCH(QString, sql);
     QFETCH(QString, rows);
     try {
-        auto connection = Connection::Open(m_connStr);
-        QCOMPARE(render(connection->query(sql)), rows);
+        auto connection = Connection::open(m_source);
+        QCOMPARE(render(connection->select(sql.toUtf8())), rows);
     } catch (const DbError &e) {
         QFAIL(qPrintable(e.description()));
     }
@@ -418,12 +363,11 @@ void TestDataLayer::dialect()
 
 void TestDataLayer::columnNamesAndTypes()
 {
-    auto connection = Connection::Open(m_connStr);
-    const RowTable t = connection->query(
-        QStringLiteral("select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where b_c_ccod='TP3'"));
+    auto connection = Connection::open(m_source);
+    const RowTable t = connection->select("select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where b_c_ccod='TP3'");
     QCOMPARE(t.names, (QStringList{"b_c_ccod", "b_c_cnam", "B_C_Clay"}));
-    const RowTable spelled = connection->query(QStringLiteral(
-        "select B_C_CCOD, b_c.b_c_cnam, len(b_c_ccod), len(b_c_ccod) as temp1 from b_c where b_c_ccod='T'"));
+    const RowTable spelled = connection->select(
+        "select B_C_CCOD, b_c.b_c_cnam, len(b_c_ccod), len(b_c_ccod) as temp1 from b_c where b_c_ccod='T'");
     QCOMPARE(spelled.names, (QStringList{"B_C_CCOD", "b_c_cnam", "len(b_c_ccod)", "temp1"}));
     QCOMPARE(t.at(0, 0).typeId(), QMetaType::QString);
     QCOMPARE(t.at(0, 2).typeId(), QMetaType::LongLong);
@@ -453,9 +397,9 @@ void TestDataLayer::engineErrorsAreDescribed()
     QFETCH(QString, sql);
     QFETCH(QString, lead);
     QFETCH(QString, fragment);
-    auto connection = Connection::Open(m_connStr);
+    auto connection = Connection::open(m_source);
     try {
-        connection->query(sql);
+        connection->select(sql.toUtf8());
         QFAIL("query succeeded");
     } catch (const DbError &e) {
         QVERIFY2(e.description().startsWith(lead), qPrintable(e.description()));
@@ -464,173 +408,39 @@ void TestDataLayer::engineErrorsAreDescribed()
 }
 
 // ---------------------------------------------------------------------------
-// The three shapes
+// Opening
 
-void TestDataLayer::getRecordset()
-{
-    initAppPaths(m_dir);
-    strConn = m_connStr;
-    adoClass ado;
-    kel::RecordsetPtr rs = ado.GetRecordset(QStringLiteral(
-        "SELECT distinct b_c_ccod,b_c_cnam,B_C_Clay,b_c_fcode,len(b_c_ccod) as temp1 From B_C "
-        "where b_c_fcode='TP31' ORDER BY b_c_ccod asc"));
-    QVERIFY(rs);
-    QVERIFY(!rs->isConnected());
-    QCOMPARE(rs->RecordCount(), 6);
-    // Codes in filing order: a bracketed code at the place of the code inside.
-    QCOMPARE(rs->text(QStringLiteral("b_c_ccod")), QStringLiteral("TP311"));
-    QCOMPARE(rs->Fields(QStringLiteral("TEMP1")).toInt(), 5);
-    rs->MoveNext();
-    rs->MoveNext();
-    QCOMPARE(rs->text(QStringLiteral("b_c_ccod")), QStringLiteral("[TP313]"));
-    QCOMPARE(rs->Fields(QStringLiteral("TEMP1")).toInt(), 7);
-
-    kel::RecordsetPtr none = ado.GetRecordset(QStringLiteral("select b_c_ccod from b_c where b_c_ccod='NOPE'"));
-    QVERIFY(none);
-    QCOMPARE(none->RecordCount(), 0);
-    QVERIFY(none->isEOF());
-    QVERIFY(none->isBOF());
-    QCOMPARE(none->fieldNames(), QStringList{QStringLiteral("b_c_ccod")});
-}
-
-void TestDataLayer::getRecordsetFailuresGiveNothing()
-{
-    QTemporaryDir empty;
-    adoClass ado;
-    const QString sql = QStringLiteral("select b_c_ccod from b_c");
-
-    strConn = buildConnectionString(buildAppPath(empty.path()), kPassword);
-    QVERIFY(!ado.GetRecordset(sql));
-    QVERIFY(ado.lastError().contains(empty.path()));
-
-    strConn = buildConnectionString(buildAppPath(m_dir), QStringLiteral("wrong"));
-    QVERIFY(!ado.GetRecordset(sql));
-    QCOMPARE(ado.lastError(), QStringLiteral("密码无效。"));
-
-    strConn = m_connStr;
-    QVERIFY(!ado.GetRecordset(QStringLiteral("select b_c_ccod from b_c where b_c_ccod='a'b'")));
-    QVERIFY(!ado.GetRecordset(QStringLiteral("delete from b_c")));
-    QVERIFY(ado.GetRecordset(sql));
-    QVERIFY(ado.lastError().isEmpty());
-
-    strConn.clear();
-    QVERIFY(!ado.GetRecordset(sql));
-}
-
-void TestDataLayer::probeAndOpenDescribeFailures()
+void TestDataLayer::openDescribesFailures()
 {
     QTemporaryDir empty;
     const QString missingPath = empty.filePath(QStringLiteral("kel.dat"));
-    const QString missing = buildConnectionString(buildAppPath(empty.path()), kPassword);
-    const QString wrong = buildConnectionString(buildAppPath(m_dir), QStringLiteral("vakremblohsiqet58317"));
+    QCOMPARE(describeOpenFailure(dataSourceIn(empty.path(), kPassword)),
+             QStringLiteral("找不到文件 '%1'。").arg(missingPath));
+    QCOMPARE(describeOpenFailure(dataSourceIn(m_dir, QStringLiteral("vakremblohsiqet58317"))),
+             QStringLiteral("密码无效。"));
+    QCOMPARE(describeOpenFailure(DataSource{}), QStringLiteral("没有指定数据文件。"));
 
-    QCOMPARE(describeOpenFailure(missing), QStringLiteral("找不到文件 '%1'。").arg(missingPath));
-    QCOMPARE(describeOpenFailure(wrong), QStringLiteral("密码无效。"));
-    try {
-        openProbeConnection(missing, 600);
-        QFAIL("probe opened a missing file");
-    } catch (const DbError &e) {
-        QCOMPARE(e.description(), QStringLiteral("找不到文件 '%1'。").arg(missingPath));
-    }
-    QVERIFY_THROWS_EXCEPTION(DbError, openProbeConnection(wrong));
-    QVERIFY_THROWS_EXCEPTION(DbError, openConnectedRecordset(wrong, QStringLiteral("select * from b_c")));
-
-    ConnectionPtr probe = openProbeConnection(m_connStr, 600);
-    QVERIFY(probe);
-    QCOMPARE(probe->ConnectionTimeout, 600);
-    QCOMPARE(probe->dataSource(), QDir(m_dir).filePath(QStringLiteral("kel.dat")));
-}
-
-void TestDataLayer::recordsetOutlivesConnection()
-{
-    // A copy of the database, removed once the rows are fetched.
-    QTemporaryDir dir;
-    QVERIFY(QFile::copy(QDir(m_dir).filePath(QStringLiteral("kel.dat")), dir.filePath(QStringLiteral("kel.dat"))));
-    strConn = buildConnectionString(buildAppPath(dir.path()), kPassword);
-    adoClass ado;
-    kel::RecordsetPtr rs = ado.GetRecordset(
-        QStringLiteral("select distinct b_c_ccod,b_c_cnam from b_c where b_c_fcode='ff2' order by b_c_ccod"));
-    QVERIFY(rs);
-    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("kel.dat"))));
-    QVERIFY(!ado.GetRecordset(QStringLiteral("select * from b_c")));
-
-    std::shared_ptr<const RowTable> rows = rs->rows();
-    QCOMPARE(rs->RecordCount(), 2);
-    rs->MoveNext();
-    QCOMPARE(rs->text(QStringLiteral("B_C_CNAM")), QStringLiteral("亚洲"));
-    rs.reset();
-    // Whatever a grid took from the record set stays.
-    QCOMPARE(rows->rowCount(), 2);
-    QCOMPARE(rows->at(0, 1).toString(), QStringLiteral("世界"));
-    strConn = m_connStr;
-}
-
-void TestDataLayer::connectedRecordsetKeepsConnection()
-{
-    kel::RecordsetPtr rs;
-    std::weak_ptr<Connection> weak;
-    {
-        ConnectionPtr connection = Connection::Open(m_connStr);
-        weak = connection;
-        rs = connection->OpenRecordset(QStringLiteral("select b_c_ccod from b_c where b_c_fcode='TP3' order by 1"));
-    }
-    QVERIFY(rs->isConnected());
-    QVERIFY(!weak.expired());
-    QCOMPARE(rs->RecordCount(), 2);
-    QCOMPARE(render(rs->ActiveConnection()->query(QStringLiteral("select b_c_ccod from b_c where b_c_ccod='T'"))),
-             QStringLiteral("T"));
-    rs.reset();
-    QVERIFY(weak.expired());
-
-    kel::RecordsetPtr own = openConnectedRecordset(m_connStr, QStringLiteral("select b_c_ccod from b_c"));
-    QVERIFY(own->isConnected());
-    QCOMPARE(own->RecordCount(), 18);
-}
-
-void TestDataLayer::cursorAndFields()
-{
-    auto connection = Connection::Open(m_connStr);
-    kel::RecordsetPtr rs = connection->OpenRecordset(
-        QStringLiteral("select b_c_ccod, B_C_Clay from b_c where b_c_fcode='ff2' order by b_c_ccod"));
-    QCOMPARE(rs->RecordCount(), 2);
-    QVERIFY(!rs->isBOF());
-    QVERIFY(!rs->isEOF());
-    QStringList seen;
-    for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
-        seen << rs->text(QStringLiteral("B_C_CCOD")) + QLatin1Char('/') + rs->text(QStringLiteral("b_c_clay"));
-    QCOMPARE(seen, (QStringList{"1/1", "3/1"}));
-    rs->MoveNext(); // past the end stays at the end
-    QVERIFY(rs->isEOF());
-    try {
-        rs->Fields(QStringLiteral("b_c_ccod"));
-        QFAIL("read a field at EOF");
-    } catch (const DbError &e) {
-        QVERIFY(!e.description().isEmpty());
-    }
-    rs->MoveFirst();
-    QCOMPARE(rs->text(QStringLiteral("b_c_ccod")), QStringLiteral("1"));
-    try {
-        rs->Fields(QStringLiteral("b_c_cnam"));
-        QFAIL("read a field that was not selected");
-    } catch (const DbError &e) {
-        QCOMPARE(e.description(), QStringLiteral("项目在此集合中找不到。 (b_c_cnam)"));
-    }
+    ConnectionPtr connection = Connection::open(m_source);
+    QVERIFY(connection);
+    QCOMPARE(connection->dataSource(), QDir(m_dir).filePath(QStringLiteral("kel.dat")));
+    // Nothing matched is no failure.
+    QCOMPARE(connection->select("select b_c_ccod from b_c where b_c_ccod = ?", {QStringLiteral("NOPE")}).rowCount(), 0);
 }
 
 void TestDataLayer::statementObserver()
 {
     QStringList seen;
-    setStatementObserver([&](const QString &sql) { seen << sql; });
-    strConn = m_connStr;
-    adoClass ado;
-    const QString top = QStringLiteral("select top 1 b_c_fcode from b_c where b_c_ccod='TP3'");
-    QVERIFY(ado.GetRecordset(top));
-    QVERIFY(!ado.GetRecordset(QStringLiteral("select '")));
-    QVERIFY(openConnectedRecordset(m_connStr, QStringLiteral("select 1")));
+    setStatementObserver([&](const QString &sql, const QVariantList &values) {
+        seen << sql + QLatin1Char('|') + QVariant(values).toStringList().join(QLatin1Char(','));
+    });
+    auto connection = Connection::open(m_source);
+    const QByteArray parent = "select b_c_fcode from b_c where b_c_ccod = ? limit 1";
+    QCOMPARE(render(connection->select(parent, {QStringLiteral("TP3")})), QStringLiteral("TP"));
+    QVERIFY_THROWS_EXCEPTION(DbError, connection->select("select '"));
     setStatementObserver({});
-    QVERIFY(ado.GetRecordset(top));
-    // As the caller built them, failing ones too, and nothing once switched off.
-    QCOMPARE(seen, (QStringList{top, QStringLiteral("select '"), QStringLiteral("select 1")}));
+    connection->select(parent, {QStringLiteral("T")});
+    // With their values, failing ones too, and nothing once switched off.
+    QCOMPARE(seen, (QStringList{QString::fromUtf8(parent) + QStringLiteral("|TP3"), QStringLiteral("select '|")}));
 }
 
 // ---------------------------------------------------------------------------
@@ -673,10 +483,10 @@ void TestDataLayer::refusesEverythingButReading()
     const QByteArray before = fileHash(file);
     const QStringList entries = dirEntries(m_dir);
     {
-        auto connection = Connection::Open(m_connStr);
-        QVERIFY_THROWS_EXCEPTION(DbError, connection->query(sql));
+        auto connection = Connection::open(m_source);
+        QVERIFY_THROWS_EXCEPTION(DbError, connection->select(sql.toUtf8()));
         // The connection still reads afterwards.
-        QCOMPARE(render(connection->query(QStringLiteral("select count(*) from b_c"))), QStringLiteral("18"));
+        QCOMPARE(render(connection->select("select count(*) from b_c")), QStringLiteral("18"));
     }
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/velmora-copy.dat")));
     QCOMPARE(fileHash(file), before);
@@ -775,17 +585,14 @@ void TestDataLayer::badFiles()
 
     const QStringList entries = dirEntries(dir.path());
     const QByteArray before = fileHash(path);
-    const QString connStr = buildConnectionString(buildAppPath(dir.path()), kPassword);
+    const DataSource source = dataSourceIn(dir.path(), kPassword);
     const QString expected = description.contains(QLatin1String("%1")) ? description.arg(path) : description;
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(describeOpenFailure(connStr), expected);
+    QCOMPARE(describeOpenFailure(source), expected);
     QVERIFY2(timer.elapsed() < 4000, qPrintable(QStringLiteral("refused after %1 ms").arg(timer.elapsed())));
-    strConn = connStr;
-    adoClass ado;
-    QVERIFY(!ado.GetRecordset(QStringLiteral("select * from b_c")));
-    QCOMPARE(ado.lastError(), expected);
-    strConn = m_connStr;
+    // Asked again, the file is looked at again and refused the same way.
+    QCOMPARE(describeOpenFailure(source), expected);
     QCOMPARE(dirEntries(dir.path()), entries);
     QCOMPARE(fileHash(path), before);
 }
@@ -813,8 +620,8 @@ void TestDataLayer::sideFilesAreNeverRead()
 
     const QStringList entries = dirEntries(dir.path());
     QCOMPARE(entries, (QStringList{QStringLiteral("kel.dat"), QStringLiteral("kel.dat-wal")}));
-    const QString connStr = buildConnectionString(buildAppPath(dir.path()), kPassword);
-    QCOMPARE(render(Connection::Open(connStr)->query(QStringLiteral("select b_c_cnam from b_c where b_c_ccod='T'"))),
+    const DataSource source = dataSourceIn(dir.path(), kPassword);
+    QCOMPARE(render(Connection::open(source)->select("select b_c_cnam from b_c where b_c_ccod='T'")),
              QStringLiteral("工业技术"));
     QCOMPARE(dirEntries(dir.path()), entries);
 }
@@ -834,13 +641,13 @@ void TestDataLayer::awkwardDirectoryNames()
     const QString dir = tmp.filePath(name);
     QVERIFY(QDir().mkpath(dir));
     QVERIFY(QFile::copy(QDir(m_dir).filePath(QStringLiteral("kel.dat")), QDir(dir).filePath(QStringLiteral("kel.dat"))));
-    const QString connStr = buildConnectionString(buildAppPath(dir), kPassword);
-    QCOMPARE(render(Connection::Open(connStr)->query(QStringLiteral("select b_c_ccod from b_c where b_c_ccod='T'"))),
+    const DataSource source = dataSourceIn(dir, kPassword);
+    QCOMPARE(render(Connection::open(source)->select("select b_c_ccod from b_c where b_c_ccod='T'")),
              QStringLiteral("T"));
     QCOMPARE(dirEntries(dir), QStringList{QStringLiteral("kel.dat")});
     // A missing file in such a directory is named as it is.
     QVERIFY(QFile::remove(QDir(dir).filePath(QStringLiteral("kel.dat"))));
-    QCOMPARE(describeOpenFailure(connStr),
+    QCOMPARE(describeOpenFailure(source),
              QStringLiteral("找不到文件 '%1'。").arg(QDir(dir).filePath(QStringLiteral("kel.dat"))));
 }
 
@@ -850,13 +657,13 @@ void TestDataLayer::passwordCheckFollowsTheFile()
     QTemporaryDir tmp;
     const QString tsv = QStringLiteral("A\t马克思主义\t1\t\t1\tbaseclass\n");
     QVERIFY(makeFixtureDb(tmp.path(), tsv, nullptr, QStringLiteral("first-pw")));
-    const QString first = buildConnectionString(buildAppPath(tmp.path()), QStringLiteral("first-pw"));
-    const QString second = buildConnectionString(buildAppPath(tmp.path()), QStringLiteral("second-pw"));
-    QVERIFY(Connection::Open(first));
+    const DataSource first = dataSourceIn(tmp.path(), QStringLiteral("first-pw"));
+    const DataSource second = dataSourceIn(tmp.path(), QStringLiteral("second-pw"));
+    QVERIFY(Connection::open(first));
     QCOMPARE(describeOpenFailure(second), QStringLiteral("密码无效。"));
 
     QVERIFY(makeFixtureDb(tmp.path(), tsv, nullptr, QStringLiteral("second-pw")));
-    QVERIFY(Connection::Open(second));
+    QVERIFY(Connection::open(second));
     QCOMPARE(describeOpenFailure(first), QStringLiteral("密码无效。"));
 }
 
@@ -865,15 +672,15 @@ void TestDataLayer::oneLookAtTheFilePerScope()
     QTemporaryDir tmp;
     const QString file = tmp.filePath(QStringLiteral("kel.dat"));
     QVERIFY(makeFixtureDb(tmp.path(), QStringLiteral("A\t马克思主义\t1\t\t1\tbaseclass\n"), nullptr, kPassword));
-    const QString conn = buildConnectionString(buildAppPath(tmp.path()), kPassword);
-    QVERIFY(Connection::Open(conn));
+    const DataSource conn = dataSourceIn(tmp.path(), kPassword);
+    QVERIFY(Connection::open(conn));
     {
         const kel::FileCheckScope scope;
-        QVERIFY(Connection::Open(conn)); // the one look of this scope
+        QVERIFY(Connection::open(conn)); // the one look of this scope
         QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
         // Later opens in the same scope trust it and read the file as it was.
         const kel::FileCheckScope nested;
-        QCOMPARE(Connection::Open(conn)->query(QStringLiteral("select b_c_ccod from b_c")).rowCount(), 1);
+        QCOMPARE(Connection::open(conn)->select("select b_c_ccod from b_c").rowCount(), 1);
     }
     // Outside the scope the file is looked at again, and found missing.
     QVERIFY(describeOpenFailure(conn).startsWith(QStringLiteral("找不到文件")));
@@ -883,7 +690,7 @@ void TestDataLayer::oneLookAtTheFilePerScope()
         QVERIFY(describeOpenFailure(conn).startsWith(QStringLiteral("找不到文件")));
         QVERIFY(describeOpenFailure(conn).startsWith(QStringLiteral("找不到文件")));
         QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));
-        QVERIFY(Connection::Open(conn));
+        QVERIFY(Connection::open(conn));
     }
 }
 

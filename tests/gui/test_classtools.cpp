@@ -218,7 +218,7 @@ void TestClassTools::tooltipPath()
     QVERIFY(showK24(s));
 
     int statements = 0;
-    kel::setStatementObserver([&](const QString &) { ++statements; });
+    kel::setStatementObserver([&](const QString &, const QVariantList &) { ++statements; });
     const QString tip = hoverText(s.grid(), s.grid()->model()->index(2, 1));
     const QString unused = hoverText(s.grid(), s.grid()->model()->index(3, 0));
     kel::setStatementObserver({});

@@ -121,9 +121,8 @@ void TestMainWindow::pathsHaveExactlyOneSeparator()
     QCOMPARE(kel::buildAppPath(QStringLiteral("/opt/velmora")), QStringLiteral("/opt/velmora/"));
     QCOMPARE(kel::buildAppPath(QStringLiteral("/opt/velmora/")), QStringLiteral("/opt/velmora/"));
     QCOMPARE(kel::buildAppPath(QStringLiteral("/")), QStringLiteral("/"));
-    QCOMPARE(kel::buildConnectionString(QStringLiteral("/opt/v/"), QStringLiteral("pw")),
-             QStringLiteral("provider=Microsoft.Jet.OLEDB.4.0;Data Source=/opt/v/kel.dat;"
-                            "Jet OLEDB:Database Password='pw'"));
+    QCOMPARE(kel::dataSourceIn(QStringLiteral("/opt/v/"), QStringLiteral("pw")),
+             (kel::DataSource{QStringLiteral("/opt/v/kel.dat"), QStringLiteral("pw")}));
 }
 
 void TestMainWindow::browserSetupBuildsBothRoots()
