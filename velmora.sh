@@ -20,7 +20,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build_dir=${VELMORA_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELMORA_CMAKE_ARGS:-} >/dev/null
+werror=OFF
+[ "$action" = test ] && werror=ON
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=$werror \
+      ${VELMORA_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
 
 case "$action" in
@@ -32,8 +35,16 @@ case "$action" in
     exec "$build_dir/velmora"
     ;;
   test)
-    cd "$build_dir"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 300
+    (cd "$build_dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 300)
+    # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer
+    # (without the benchmark and the installation checks, which add nothing there).
+    sanitize_dir=${VELMORA_SANITIZE_DIR:-build-sanitize}
+    cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g1" \
+          -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON -DVELMORA_BENCH=OFF >/dev/null
+    cmake --build "$sanitize_dir" -j"$(nproc)"
+    (cd "$sanitize_dir" && QT_QPA_PLATFORM=offscreen \
+       ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+       ctest --output-on-failure -j"$(nproc)" --timeout 600 -E '^(desktop_entry_valid|metainfo_valid|installed_program_starts)$')
     ;;
   *)
     echo "usage: $0 [start|test]" >&2

@@ -1,5 +1,5 @@
 // The advanced search window: up to three conditions on the class table, each a
-// field, a match mode and a text, joined by "与" or "或" into one WHERE text that
+// field, a match mode and a text, joined by "与" or "或" into one search that
 // the browser window's class search runs.
 #include "search/frmadsearch.h"
 
