@@ -2,9 +2,10 @@
 #include "browser/frmkelhelp.h"
 
 #include "clc/classnodes.h"
+#include "clc/classtablemodel.h"
 #include "clc/queries.h"
 #include "controls/busypointer.h"
-#include "controls/flexgrid.h"
+#include "controls/gridview.h"
 #include "controls/messagebox.h"
 #include "controls/richtextbox.h"
 #include "controls/skin.h"
@@ -34,6 +35,7 @@
 namespace {
 
 const QString kCaption = QStringLiteral("《中国图书馆分类法》（第四版）");
+const QColor kHeadRowColor(252, 149, 114); // the class grid's family head
 
 using Twips::place;
 
@@ -90,10 +92,13 @@ void frmKELHelp::buildControls()
 
     TreeView1 = place(new TreeView(this), "TreeView1", 0, 1080, 3855, 6430);
     TreeView1->setImageList(clc::classTreeImages());
-    MSHFlexGrid2 = place(new FlexGrid(this), "MSHFlexGrid2", 3915, 1080, 6375, 4575);
+    MSHFlexGrid2 = place(new GridView(this), "MSHFlexGrid2", 3915, 1080, 6375, 4575);
+    m_classModel = new clc::ClassTableModel(clc::ClassTableModel::Layout::Family, this);
+    MSHFlexGrid2->setModel(m_classModel);
+    MSHFlexGrid2->setRowHighlight(clc::ClassTableModel::HighlightRole, kHeadRowColor);
     // Long codes widen their column at the cost of the name column.
-    MSHFlexGrid2->setColFit(0, FlexGrid::ColFit::FitText);
-    MSHFlexGrid2->setColFit(1, FlexGrid::ColFit::FillRest);
+    MSHFlexGrid2->setColumnFit(clc::ClassTableModel::Code, GridView::ColumnFit::FitText);
+    MSHFlexGrid2->setColumnFit(clc::ClassTableModel::Name, GridView::ColumnFit::FillRest);
     Text1 = place(new RichTextBox(this), "Text1", 3920, 5720, 6375, 1815);
 
     imgSplitter = place(new SplitterHandle(Qt::Vertical, this), "imgSplitter", 3840, 1080, 135, 6585);
@@ -136,10 +141,9 @@ void frmKELHelp::buildControls()
     connect(m_searchRunner, &SearchRunner::resultsReady, this, &frmKELHelp::resultsReady);
     ClassLocator::Hooks hooks;
     hooks.resetGrid = [this] {
-        MSHFlexGrid2->beginUpdate();
-        MSHFlexGrid2->Clear();
+        const GridView::Update gridUpdate(MSHFlexGrid2);
+        m_classModel->clear();
         applyGridLayout();
-        MSHFlexGrid2->endUpdate();
     };
     hooks.clickAction = [this] { TreeView1_Click(); };
     m_locator = new ClassLocator(TreeView1, barJinduTishi, std::move(hooks));
@@ -158,9 +162,9 @@ void frmKELHelp::connectControls()
     connect(TreeView1, &TreeView::Click, this, &frmKELHelp::TreeView1_Click);
     connect(TreeView1, &TreeView::DblClick, this, &frmKELHelp::TreeView1_DblClick);
     connect(TreeView1, &TreeView::KeyUp, this, &frmKELHelp::TreeView1_KeyUp);
-    connect(MSHFlexGrid2, &FlexGrid::Click, this, &frmKELHelp::refreshNotesPane);
-    connect(MSHFlexGrid2, &FlexGrid::DblClick, this, &frmKELHelp::loaddataR);
-    connect(MSHFlexGrid2, &FlexGrid::MouseDown, this, &frmKELHelp::MSHFlexGrid2_MouseDown);
+    connect(MSHFlexGrid2, &GridView::cellClicked, this, &frmKELHelp::refreshNotesPane);
+    connect(MSHFlexGrid2, &GridView::cellDoubleClicked, this, &frmKELHelp::loaddataR);
+    connect(MSHFlexGrid2, &GridView::rightPressed, this, &frmKELHelp::showGridMenu);
     connect(cmdFind, &QPushButton::clicked, this, &frmKELHelp::cmdFind_Click);
     connect(Text2, &SearchTextBox::enterPressed, this, &frmKELHelp::cmdFind_Click);
     connect(Command1, &QPushButton::clicked, this, &frmKELHelp::Command1_Click);
@@ -205,8 +209,6 @@ void frmKELHelp::prepareAhead()
     }
 }
 
-const QString frmKELHelp::kGridHeader = QStringLiteral(" 分类号|                   分类名称|级别|编号");
-
 bool frmKELHelp::Form_Load()
 {
     // The set-up's queries follow one another without a pause for the user.
@@ -219,10 +221,7 @@ bool frmKELHelp::Form_Load()
     if (result.isEmpty()) {
         // The window opens with an empty grid without column heads, also when
         // it was built ahead with its layout in place.
-        MSHFlexGrid2->beginUpdate();
-        MSHFlexGrid2->Clear();
-        MSHFlexGrid2->ClearStructure();
-        MSHFlexGrid2->endUpdate();
+        m_classModel->setColumnsShown(false);
         MessageBox::information(QStringLiteral("没有查找到一级分类号，请重新操作！"), Captions::kOperation);
         return true;
     }
@@ -238,13 +237,12 @@ bool frmKELHelp::Form_Load()
 
 void frmKELHelp::applyGridLayout()
 {
-    MSHFlexGrid2->beginUpdate();
-    MSHFlexGrid2->setFormatString(kGridHeader);
+    const GridView::Update gridUpdate(MSHFlexGrid2);
+    m_classModel->setColumnsShown(true);
+    // The number column stays hidden.
     const int widths[] = {1000, 3800, 500, 0};
     for (int c = 0; c < 4; ++c)
-        MSHFlexGrid2->setColWidth(c, widths[c]);
-    MSHFlexGrid2->setColAlignment(2, 4);
-    MSHFlexGrid2->endUpdate();
+        MSHFlexGrid2->setColumnTwips(c, widths[c]);
 }
 
 QString frmKELHelp::publicLoadFenlei(const QString &ifRoot)

@@ -13,7 +13,7 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class FlexGrid;
+class GridView;
 class RichTextBox;
 class SplitterHandle;
 class TreeNode;
@@ -23,6 +23,7 @@ class frmAdSearch;
 class SearchRunner;
 class ClassLocator;
 class ClassCompleter;
+namespace clc { class ClassTableModel; }
 
 // The browser window: class tree, class grid, notes pane and search bar.
 class frmKELHelp : public QWidget
@@ -53,8 +54,6 @@ public:
     void LoadFather();
     void refreshNotesPane();
     void applyGridLayout();
-    // The class grid's header texts.
-    static const QString kGridHeader;
 
     // --- drill-down ---
     void TreeView1_DblClick();
@@ -72,7 +71,7 @@ public:
     frmAdSearch *advancedSearchWindow() const;
 
     // --- grid context menu ---
-    void MSHFlexGrid2_MouseDown(int button, int shift, double x, double y);
+    void showGridMenu();
 
     // --- splitters ---
     void SizeControls(double x);
@@ -97,7 +96,7 @@ public:
     QPushButton *cmdQuit = nullptr;
     QProgressBar *barJinduTishi = nullptr;
     TreeView *TreeView1 = nullptr;
-    FlexGrid *MSHFlexGrid2 = nullptr;
+    GridView *MSHFlexGrid2 = nullptr;
     RichTextBox *Text1 = nullptr;
     SplitterHandle *imgSplitter = nullptr;
     QWidget *picSplitter = nullptr;
@@ -119,6 +118,7 @@ private:
     // Shows a family in the grid; table is the auxiliary table it belongs to ("" for the main table).
     void fillFamily(const clc::ClassRows &family, const QString &emptyMessage, const QString &table);
     QString gridRowKey(int row, bool trimmed) const;
+    int currentGridRow() const;
     void imgSplitter_MouseDown(double x, double y);
     void imgSplitter_MouseMove(double x, double y);
     void imgSplitter_MouseUp(double x, double y);
@@ -130,5 +130,5 @@ private:
     ClassLocator *m_locator = nullptr;
     QPointer<frmAdSearch> m_adSearch;
     ClassCompleter *m_completer = nullptr;
-    QString m_familyTable; // the auxiliary table of the family in the grid, "" for the main table
+    clc::ClassTableModel *m_classModel = nullptr; // the class grid's family
 };

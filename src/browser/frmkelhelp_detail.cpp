@@ -3,13 +3,13 @@
 #include "browser/frmkelhelp.h"
 
 #include "clc/classstore.h"
+#include "clc/classtablemodel.h"
 #include "clc/nodescheme.h"
 #include "controls/busypointer.h"
-#include "controls/flexgrid.h"
+#include "controls/gridview.h"
 #include "controls/messagebox.h"
 #include "controls/richtextbox.h"
 #include "controls/treeview.h"
-#include "search/classrowsource.h"
 
 #include <QColor>
 
@@ -18,7 +18,6 @@ namespace {
 const QString kNoClass = QStringLiteral("没有找到该分类的信息！");
 const QString kNoSubclasses = QStringLiteral("没有找到该分类子分类的信息！");
 const QString kErrorLead = QStringLiteral("出现意外错误！详细信息如下：");
-const QColor kHeadRowColor(252, 149, 114);
 const QColor kCodeColor(0, 0, 255);
 
 void reportTrappedError(const clc::StoreError &e)
@@ -59,10 +58,11 @@ void frmKELHelp::loaddataR()
 {
     const BusyGuard busy;
     try {
-        // The header row is never a class: without a current data row there is nothing to show.
-        if (MSHFlexGrid2->Rows() < 2 || MSHFlexGrid2->TextMatrix(1, 0).isEmpty() || MSHFlexGrid2->Row() < 1)
+        // Without a current class, or a grid whose head has no code, there is nothing to show.
+        const int row = currentGridRow();
+        if (m_classModel->classAt(0).code.isEmpty() || row < 0)
             return;
-        const QString K = gridRowKey(MSHFlexGrid2->Row(), false);
+        const QString K = gridRowKey(row, false);
         fillFamily(clc::ClassStore().family(K), kNoSubclasses, NodeScheme::tableOfKey(K));
     } catch (const clc::StoreError &e) {
         reportTrappedError(e);
@@ -71,8 +71,8 @@ void frmKELHelp::loaddataR()
 
 void frmKELHelp::LoadFather()
 {
-    const int row = MSHFlexGrid2->Row();
-    if (row < 1 || MSHFlexGrid2->TextMatrix(row, 0).trimmed().isEmpty())
+    const int row = currentGridRow();
+    if (m_classModel->classAt(row).code.trimmed().isEmpty())
         return;
     const QString code = gridRowKey(row, true);
     try {
@@ -90,32 +90,26 @@ void frmKELHelp::LoadFather()
     }
 }
 
-// Steps shared by every load once the family query has run: empty the grid, show
-// the rows with row 1 highlighted, or say that nothing was found; then the pane.
+// Steps shared by every load once the family query has run: show the rows with
+// the family's head highlighted, or say that nothing was found; then the pane.
 void frmKELHelp::fillFamily(const clc::ClassRows &family, const QString &emptyMessage, const QString &table)
 {
     const auto n = family.size();
-    m_familyTable = table;
 
-    // The grid takes all of this as one change; the view is told once.
-    MSHFlexGrid2->beginUpdate();
-    MSHFlexGrid2->Clear();
-    MSHFlexGrid2->ClearStructure();
-    MSHFlexGrid2->setFormatString(kGridHeader);
+    // The grid takes all of this as one change: one reset, one column layout.
+    auto gridUpdate = std::make_optional<GridView::Update>(MSHFlexGrid2);
+    m_classModel->setClasses(family, table);
 
     if (n > 0) {
-        MSHFlexGrid2->setDataSource(std::make_shared<ClassRowSource>(family));
         applyGridLayout();
-        if (MSHFlexGrid2->Rows() > 1) {
-            MSHFlexGrid2->setRow(1);
-            for (int c = 0; c < MSHFlexGrid2->Cols(); ++c) {
-                MSHFlexGrid2->setCol(c);
-                MSHFlexGrid2->setCellBackColor(kHeadRowColor);
-            }
-        }
-        MSHFlexGrid2->endUpdate();
+        // The head becomes current on its hidden number cell: the row is
+        // marked, no cell of it framed until the user picks one.
+        MSHFlexGrid2->setCurrentIndex(m_classModel->index(0, clc::ClassTableModel::Number));
+        gridUpdate.reset();
     } else {
-        MSHFlexGrid2->endUpdate();
+        // Without a family the columns are as wide as their header texts.
+        MSHFlexGrid2->resetColumnWidths();
+        gridUpdate.reset();
         // Nobody waits on the database while the box waits on the user.
         BusyPointer::clear();
         MessageBox::information(emptyMessage, Captions::kOperation);
@@ -130,17 +124,24 @@ void frmKELHelp::fillFamily(const clc::ClassRows &family, const QString &emptyMe
 // never taken for it.
 QString frmKELHelp::gridRowKey(int row, bool trimmed) const
 {
-    const QString cell = MSHFlexGrid2->TextMatrix(row, 0);
-    const QString code = trimmed ? cell.trimmed() : cell;
-    return m_familyTable.isEmpty() ? code : m_familyTable + code;
+    const QString stored = m_classModel->classAt(row).code;
+    const QString code = trimmed ? stored.trimmed() : stored;
+    return m_classModel->tableKey() + code;
+}
+
+// The row of the current class in the grid, -1 for none.
+int frmKELHelp::currentGridRow() const
+{
+    const QModelIndex current = MSHFlexGrid2->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
 void frmKELHelp::refreshNotesPane()
 {
-    // Only data rows name a class; with the header alone the pane shows no class.
-    const int r = MSHFlexGrid2->Row();
-    const QString code = r >= 1 ? MSHFlexGrid2->TextMatrix(r, 0).trimmed() : QString();
-    const QString name = r >= 1 ? MSHFlexGrid2->TextMatrix(r, 1) : QString();
+    // Without a current class the pane shows none.
+    const clc::ClassRow shown = m_classModel->classAt(MSHFlexGrid2->currentIndex());
+    const QString code = shown.code.trimmed();
+    const QString &name = shown.name;
 
     Text1->beginUpdate();
     Text1->setText(QStringLiteral("   ") + code + QStringLiteral("   ") + name);

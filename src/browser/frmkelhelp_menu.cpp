@@ -2,7 +2,8 @@
 #include "browser/frmkelhelp.h"
 
 #include "browser/menuclass.h"
-#include "controls/flexgrid.h"
+#include "controls/gridview.h"
+#include "clc/classtablemodel.h"
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
 #include "search/classtools.h"
@@ -11,13 +12,11 @@ namespace {
 enum GridMenuItem { kUpOneLevel = 1, kDownOneLevel = 3, kLocate = 5, kCopyCode = 7 };
 } // namespace
 
-// Only the right button on its own opens the menu. The commands act on the row
-// that was current before the click; the row under the pointer does not matter.
-void frmKELHelp::MSHFlexGrid2_MouseDown(int button, int, double, double)
+// Opened by the right button on its own (GridView::rightPressed). The commands
+// act on the row that was current before the click; the row under the pointer
+// does not matter.
+void frmKELHelp::showGridMenu()
 {
-    if (button != 2)
-        return;
-
     menuClass menu;
     const int r = menu.Popup(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"),
                                          QStringLiteral("下一级分类"), QStringLiteral("-"),
@@ -30,7 +29,7 @@ void frmKELHelp::MSHFlexGrid2_MouseDown(int button, int, double, double)
         loaddataR();
         break;
     case kLocate:
-        Search(clc::trimBlanks(MSHFlexGrid2->TextMatrix(MSHFlexGrid2->Row(), 0)));
+        Search(clc::trimBlanks(m_classModel->classAt(MSHFlexGrid2->currentIndex()).code));
         break;
     case kCopyCode:
         ClassCopy::copy(ClassCopy::currentRow(MSHFlexGrid2), false);

@@ -3,7 +3,7 @@
 // held only a thin bar follows the pointer; the panes are laid out once, on release.
 #include "browser/frmkelhelp.h"
 
-#include "controls/flexgrid.h"
+#include "controls/gridview.h"
 #include "controls/richtextbox.h"
 #include "controls/splitterhandle.h"
 #include "controls/treeview.h"
@@ -88,7 +88,7 @@ void frmKELHelp::imgSplitter_MouseUp(double, double)
     SizeControls(Twips::left(picSplitter));
     picSplitter->setVisible(false);
     MovingX = false;
-    MSHFlexGrid2->Refresh();
+    MSHFlexGrid2->viewport()->update();
     Text1->Refresh();
 }
 
@@ -121,6 +121,6 @@ void frmKELHelp::Image1_MouseUp(double, double)
     SizeControlsY(Twips::top(Picture1));
     Picture1->setVisible(false);
     MovingY = false;
-    MSHFlexGrid2->Refresh();
+    MSHFlexGrid2->viewport()->update();
     Text1->Refresh();
 }

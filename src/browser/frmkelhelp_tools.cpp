@@ -2,7 +2,7 @@
 // sits, completion and recent searches in the search bar.
 #include "browser/frmkelhelp.h"
 
-#include "controls/flexgrid.h"
+#include "controls/gridview.h"
 #include "controls/treeview.h"
 #include "clc/classindex.h"
 #include "search/classcompleter.h"

@@ -1,8 +1,8 @@
 #include "search/classtools.h"
 
 #include "clc/classindex.h"
+#include "clc/classtablemodel.h"
 #include "clc/nodescheme.h"
-#include "controls/flexgrid.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -141,12 +141,13 @@ void copy(const ShownClass &shown, bool withName)
     QGuiApplication::clipboard()->setText(withName ? code + QLatin1Char(' ') + shown.name.trimmed() : code);
 }
 
-ShownClass currentRow(const FlexGrid *grid)
+ShownClass currentRow(const QAbstractItemView *view)
 {
-    const int row = grid->Row();
-    if (row < 1)
+    const auto *classes = qobject_cast<const clc::ClassTableModel *>(view->model());
+    if (!classes)
         return {};
-    return {grid->TextMatrix(row, 0), grid->TextMatrix(row, 1)};
+    const clc::ClassRow c = classes->classAt(view->currentIndex());
+    return {c.code, c.name};
 }
 
 } // namespace ClassCopy

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-class FlexGrid;
 class QAbstractItemView;
 class QModelIndex;
 namespace kel { class ClassIndex; }
@@ -29,9 +28,8 @@ using Current = std::function<ShownClass()>;
 void install(QAbstractItemView *view, Current current);
 // Puts the code (withName: "code name") on the clipboard; nothing for no code.
 void copy(const ShownClass &shown, bool withName);
-// The current row of a class grid (code in column 0, name in column 1); none
-// while no data row is current.
-ShownClass currentRow(const FlexGrid *grid);
+// The current class of a view over a class table; none while no row is current.
+ShownClass currentRow(const QAbstractItemView *view);
 // The text of the grid menu's item that copies the code.
 inline QString menuText() { return QStringLiteral("复制分类号"); }
 } // namespace ClassCopy

@@ -1,12 +1,12 @@
 #include "search/frmkelsearch.h"
 
+#include "clc/classtablemodel.h"
 #include "controls/busypointer.h"
-#include "controls/flexgrid.h"
+#include "controls/gridview.h"
 #include "controls/skin.h"
 #include "controls/twips.h"
 #include "controls/windowframe.h"
 #include "search/classtools.h"
-#include "search/classrowsource.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString kHeader = QStringLiteral(" 分类号|                   分类名称|级别");
 constexpr int kColumnWidths[] = {1000, 4000, 450};
 
 using Twips::place;
@@ -38,10 +37,12 @@ frmKELsearch::frmKELsearch(QWidget *parent) : QWidget(parent, Qt::Window)
     Picture1 = place(new QWidget(this), "Picture1", 0, 0, 7575, 6135);
     Frame1 = place(new QFrame(Picture1), "Frame1", 120, 0, 6015, 5895);
     Frame1->setFrameShape(QFrame::StyledPanel);
-    MSHFlexGrid1 = place(new FlexGrid(Frame1), "MSHFlexGrid1", 120, 240, 5775, 5535);
+    MSHFlexGrid1 = place(new GridView(Frame1), "MSHFlexGrid1", 120, 240, 5775, 5535);
+    m_hits = new clc::ClassTableModel(clc::ClassTableModel::Layout::Hits, this);
+    MSHFlexGrid1->setModel(m_hits);
     // Long codes widen their column at the cost of the name column.
-    MSHFlexGrid1->setColFit(0, FlexGrid::ColFit::FitText);
-    MSHFlexGrid1->setColFit(1, FlexGrid::ColFit::FillRest);
+    MSHFlexGrid1->setColumnFit(clc::ClassTableModel::Code, GridView::ColumnFit::FitText);
+    MSHFlexGrid1->setColumnFit(clc::ClassTableModel::Name, GridView::ColumnFit::FillRest);
     Command1_0 = place(new QPushButton(QStringLiteral("退出(&Q)"), Picture1), "Command1(0)", 6240, 5520, 1095, 375);
     Command1_1 = place(new QPushButton(QStringLiteral("返回(&R)"), Picture1), "Command1(1)", 6240, 120, 1095, 375);
     Label1 = place(new QLabel(QStringLiteral("共有记录数："), Picture1), "Label1", 6240, 720, 1095, 255);
@@ -54,8 +55,8 @@ frmKELsearch::frmKELsearch(QWidget *parent) : QWidget(parent, Qt::Window)
     for (QPushButton *b : {Command1_0, Command1_1})
         b->setAutoDefault(false);
 
-    connect(MSHFlexGrid1, &FlexGrid::Click, this, &frmKELsearch::MSHFlexGrid1_Click);
-    connect(MSHFlexGrid1, &FlexGrid::DblClick, this, &frmKELsearch::MSHFlexGrid1_DblClick);
+    connect(MSHFlexGrid1, &GridView::cellClicked, this, &frmKELsearch::MSHFlexGrid1_Click);
+    connect(MSHFlexGrid1, &GridView::cellDoubleClicked, this, &frmKELsearch::MSHFlexGrid1_DblClick);
     connect(Command1_0, &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(Command1_1, &QPushButton::clicked, this, [this] { Command1_Click(1); });
 
@@ -65,10 +66,7 @@ frmKELsearch::frmKELsearch(QWidget *parent) : QWidget(parent, Qt::Window)
     MSHFlexGrid1->installEventFilter(this);
     ClassCopy::install(MSHFlexGrid1, [this] { return ClassCopy::currentRow(MSHFlexGrid1); });
     ClassTips::install(MSHFlexGrid1, ClassTips::locateGridRow);
-    connect(MSHFlexGrid1, &FlexGrid::MouseDown, this, [this](int button) {
-        if (button == 2)
-            showCopyMenu();
-    });
+    connect(MSHFlexGrid1, &GridView::rightPressed, this, &frmKELsearch::showCopyMenu);
 }
 
 void frmKELsearch::showCopyMenu()
@@ -84,7 +82,7 @@ bool frmKELsearch::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == MSHFlexGrid1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && MSHFlexGrid1->Row() >= 1) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && MSHFlexGrid1->currentIndex().isValid()) {
             MSHFlexGrid1_DblClick();
             return true;
         }
@@ -102,17 +100,22 @@ void frmKELsearch::Form_Load()
 
 void frmKELsearch::bind(const clc::ClassRows &hits)
 {
-    MSHFlexGrid1->beginUpdate();
-    MSHFlexGrid1->setDataSource(std::make_shared<ClassRowSource>(hits));
-    MSHFlexGrid1->setFormatString(kHeader);
-    for (int c = 0; c < 3; ++c)
-        MSHFlexGrid1->setColWidth(c, kColumnWidths[c]);
-    MSHFlexGrid1->endUpdate();
+    {
+        const GridView::Update gridUpdate(MSHFlexGrid1);
+        m_hits->setClasses(hits);
+        for (int c = 0; c < 3; ++c)
+            MSHFlexGrid1->setColumnTwips(c, kColumnWidths[c]);
+        // The first hit is current.
+        MSHFlexGrid1->setCurrentIndex(m_hits->index(0, clc::ClassTableModel::Code));
+    }
     Label2->setText(QString::number(hits.size()));
     Label2->repaint();
 }
 
-void frmKELsearch::MSHFlexGrid1_Click() { m_currentCode = MSHFlexGrid1->TextMatrix(MSHFlexGrid1->Row(), 0); }
+// The code of the current hit; "" while none is current.
+QString frmKELsearch::currentHitCode() const { return m_hits->classAt(MSHFlexGrid1->currentIndex()).code; }
+
+void frmKELsearch::MSHFlexGrid1_Click() { m_currentCode = currentHitCode(); }
 
 void frmKELsearch::MSHFlexGrid1_DblClick() { chooseCurrentRow(); }
 
@@ -126,7 +129,7 @@ void frmKELsearch::Command1_Click(int index)
 
 void frmKELsearch::chooseCurrentRow()
 {
-    m_currentCode = MSHFlexGrid1->TextMatrix(MSHFlexGrid1->Row(), 0);
+    m_currentCode = currentHitCode();
     const QPointer<frmKELsearch> self(this);
     // The locate runs to its end, messages and all, before this window goes.
     emit locateRequested(m_currentCode);
@@ -152,6 +155,6 @@ void frmKELsearch::showEvent(QShowEvent *event)
 void frmKELsearch::closeEvent(QCloseEvent *event)
 {
     // The hits go with the window.
-    MSHFlexGrid1->Clear();
+    m_hits->clear();
     QWidget::closeEvent(event);
 }

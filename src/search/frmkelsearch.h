@@ -5,7 +5,8 @@
 #include <QString>
 #include <QWidget>
 
-class FlexGrid;
+class GridView;
+namespace clc { class ClassTableModel; }
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -30,7 +31,7 @@ public:
 
     QWidget *Picture1 = nullptr;
     QFrame *Frame1 = nullptr;
-    FlexGrid *MSHFlexGrid1 = nullptr;
+    GridView *MSHFlexGrid1 = nullptr;
     QPushButton *Command1_0 = nullptr;
     QPushButton *Command1_1 = nullptr;
     QLabel *Label1 = nullptr;
@@ -51,6 +52,9 @@ private:
     void chooseCurrentRow();
     void showCopyMenu();
 
+    QString currentHitCode() const;
+
+    clc::ClassTableModel *m_hits = nullptr;
     QString m_currentCode;
     bool m_shownOnce = false;
 };

@@ -2,11 +2,12 @@
 // Shared by the search bar, results window and locate tests: the browser window
 // open on a fixture class database, and ways to read the tree and the grids.
 
+#include "gridtest.h"
 #include "guitest.h"
 
 #include "browser/frmkelhelp.h"
 #include "controls/busypointer.h"
-#include "controls/flexgrid.h"
+#include "controls/gridview.h"
 #include "controls/treeview.h"
 #include "search/frmkelsearch.h"
 #include "search/searchtextbox.h"
@@ -66,30 +67,24 @@ inline QString selectedKey(TreeView *tree)
     return n ? n->Key() : QString();
 }
 
-// Column col of a grid's data rows.
-inline QStringList column(FlexGrid *grid, int col)
+using gridtest::column;
+
+// Rows count from 0.
+inline QPoint cellCentre(GridView *grid, int row, int col)
 {
-    QStringList cells;
-    for (int r = 1; r < grid->Rows(); ++r)
-        cells << grid->TextMatrix(r, col);
-    return cells;
+    return grid->visualRect(grid->model()->index(row, col)).center();
 }
 
-inline QPoint cellCentre(FlexGrid *grid, int row, int col)
+inline void clickRow(GridView *grid, int row)
 {
-    return grid->visualRect(grid->model()->index(row - 1, col)).center();
-}
-
-inline void clickRow(FlexGrid *grid, int row)
-{
-    grid->scrollTo(grid->model()->index(row - 1, 0));
+    grid->scrollTo(grid->model()->index(row, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, 0));
 }
 
 // Press, release, double-click, release: the events a real double-click sends.
-inline void doubleClickRow(FlexGrid *grid, int row)
+inline void doubleClickRow(GridView *grid, int row)
 {
-    grid->scrollTo(grid->model()->index(row - 1, 0));
+    grid->scrollTo(grid->model()->index(row, 0));
     const QPoint at = cellCentre(grid, row, 0);
     const QPointer<QWidget> viewport = grid->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at);

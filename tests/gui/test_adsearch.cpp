@@ -1,10 +1,11 @@
 // The advanced search window: the search its rows make, its lists and keys, and
 // the hand-over to the browser window.
+#include "gridtest.h"
 #include "guitest.h"
 
 #include "app/jsmainfrm.h"
 #include "browser/frmkelhelp.h"
-#include "controls/flexgrid.h"
+#include "controls/gridview.h"
 #include "search/frmadsearch.h"
 #include "search/frmkelsearch.h"
 
@@ -517,8 +518,8 @@ void TestAdSearch::searchOpensTheResultsWindow()
     auto *results = qobject_cast<frmKELsearch *>(guitest::visibleWindow(QStringLiteral("frmKELsearch")));
     QVERIFY(results);
     QStringList codes;
-    for (int r = 1; r < results->MSHFlexGrid1->Rows(); ++r)
-        codes << results->MSHFlexGrid1->TextMatrix(r, 0).trimmed();
+    for (const QString &code : gridtest::column(results->MSHFlexGrid1, 0))
+        codes << code.trimmed();
     QCOMPARE(codes, QStringList({"B", "B0", "TP3"}));
     QVERIFY(!QGuiApplication::overrideCursor());
 }

@@ -71,10 +71,10 @@ void pressCopy(QWidget *view, bool withName)
 }
 
 // Shows the family of the class in row `code` of the grid, as a double-click does.
-bool descend(FlexGrid *grid, const QString &code)
+bool descend(GridView *grid, const QString &code)
 {
-    const int row = int(column(grid, 0).indexOf(code)) + 1;
-    if (row < 1)
+    const int row = int(column(grid, 0).indexOf(code));
+    if (row < 0)
         return false;
     doubleClickRow(grid, row);
     return true;
@@ -182,15 +182,15 @@ void TestClassTools::copy()
     // Class grid: the current row, code without blanks; then the menu item.
     QVERIFY(showK24(s));
     QCOMPARE(column(s.grid(), 0), (QStringList{"K24", "K241", "K242", "[K243]"}));
-    clickRow(s.grid(), 3);
+    clickRow(s.grid(), 2);
     pressCopy(s.grid(), false);
     QCOMPARE(clipboard->text(), QStringLiteral("K242"));
     pressCopy(s.grid(), true);
     QCOMPARE(clipboard->text(), QStringLiteral("K242 唐（618~907年）"));
-    clickRow(s.grid(), 4);
+    clickRow(s.grid(), 3);
     QStringList seen;
     answerMenu(QStringLiteral("复制分类号"), &seen);
-    s.w->MSHFlexGrid2_MouseDown(2, 0, 0, 0);
+    s.w->showGridMenu();
     QCOMPARE(seen, (QStringList{"上一级分类=1", "-=2", "下一级分类=3", "-=4", "定位=5", "-=6", "复制分类号=7"}));
     QCOMPARE(clipboard->text(), QStringLiteral("[K243]"));
     QCOMPARE(column(s.grid(), 0).size(), 4); // nothing else ran
@@ -199,13 +199,13 @@ void TestClassTools::copy()
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("TP"));
     frmKELsearch *results = guitest::resultsWindow();
     QVERIFY(results);
-    clickRow(results->MSHFlexGrid1, 2);
+    clickRow(results->MSHFlexGrid1, 1);
     pressCopy(results->MSHFlexGrid1, true);
     QCOMPARE(clipboard->text(), QStringLiteral("TP3 计算技术、计算机技术"));
-    clickRow(results->MSHFlexGrid1, 1);
+    clickRow(results->MSHFlexGrid1, 0);
     seen.clear();
     answerMenu(QStringLiteral("复制分类号"), &seen);
-    QTest::mouseClick(results->MSHFlexGrid1->viewport(), Qt::RightButton, {}, cellCentre(results->MSHFlexGrid1, 2, 1));
+    QTest::mouseClick(results->MSHFlexGrid1->viewport(), Qt::RightButton, {}, cellCentre(results->MSHFlexGrid1, 1, 1));
     QCOMPARE(seen.size(), 1);
     QCOMPARE(clipboard->text(), QStringLiteral("TP")); // the current row, not the one clicked
     QVERIFY(results->isVisible());
@@ -354,7 +354,7 @@ void TestClassTools::enterOpensResultsRow()
     QPointer<frmKELsearch> results = guitest::resultsWindow();
     QVERIFY(results);
     QCOMPARE(column(results->MSHFlexGrid1, 0), (QStringList{"TP", "TP3"}));
-    clickRow(results->MSHFlexGrid1, 2);
+    clickRow(results->MSHFlexGrid1, 1);
     QTest::keyClick(results->MSHFlexGrid1, Qt::Key_Return);
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("TP3"));
     QVERIFY(!results || !results->isVisible());

@@ -41,7 +41,7 @@ void checkSelectedInView(TreeView *tree)
 }
 
 // The space a cell's text gets: the column less the text margins and the grid line.
-int textRoom(FlexGrid *grid, int col)
+int textRoom(GridView *grid, int col)
 {
     const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
     return grid->columnWidth(col) - 2 * margin - 1;
@@ -50,44 +50,43 @@ int textRoom(FlexGrid *grid, int col)
 // Every code fits; the code column is at least its given width; the level and
 // hidden columns keep theirs; the name column is at most its given width and
 // takes no more than the room the others leave; a cut name has its tooltip.
-void checkGrid(FlexGrid *grid, const QList<int> &twips)
+void checkGrid(GridView *grid, const QList<int> &twips)
 {
-    QVERIFY(grid->Rows() > 2);
+    QVERIFY(gridtest::rows(grid) > 1);
     const QFontMetrics fm(grid->font());
     int widestCode = 0;
-    for (int r = 1; r < grid->Rows(); ++r) {
-        const QString code = grid->TextMatrix(r, 0);
+    for (const QString &code : gridtest::column(grid, 0)) {
         widestCode = std::max(widestCode, fm.horizontalAdvance(code));
         QVERIFY2(fm.horizontalAdvance(code) <= textRoom(grid, 0), qPrintable(code));
     }
     QVERIFY2(widestCode > Twips::toPx(twips[0]), "the fixture's codes need a wider column");
-    QVERIFY(grid->ColWidth(0) > twips[0]);
-    QVERIFY(grid->ColWidth(1) <= twips[1]);
-    QCOMPARE(grid->ColWidth(2), twips[2]);
+    QVERIFY(grid->columnTwips(0) > twips[0]);
+    QVERIFY(grid->columnTwips(1) <= twips[1]);
+    QCOMPARE(grid->columnTwips(2), twips[2]);
     if (twips.size() > 3)
-        QCOMPARE(grid->ColWidth(3), 0);
+        QCOMPARE(grid->columnTwips(3), 0);
     int shown = 0;
-    for (int c = 0; c < grid->Cols(); ++c)
+    for (int c = 0; c < gridtest::columns(grid); ++c)
         shown += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
     QVERIFY2(shown <= grid->viewport()->width(),
              qPrintable(QStringLiteral("%1 > %2").arg(shown).arg(grid->viewport()->width())));
 
-    int cutRow = 0;
-    for (int r = 1; r < grid->Rows() && !cutRow; ++r)
-        if (fm.horizontalAdvance(grid->TextMatrix(r, 1)) > textRoom(grid, 1))
+    int cutRow = -1;
+    for (int r = 0; r < gridtest::rows(grid) && cutRow < 0; ++r)
+        if (fm.horizontalAdvance(gridtest::cell(grid, r, 1)) > textRoom(grid, 1))
             cutRow = r;
-    QVERIFY2(cutRow > 0, "the fixture needs a name longer than its column");
-    const QModelIndex cut = grid->model()->index(cutRow - 1, 1);
+    QVERIFY2(cutRow >= 0, "the fixture needs a name longer than its column");
+    const QModelIndex cut = grid->model()->index(cutRow, 1);
     grid->scrollTo(cut);
     QPoint at = grid->visualRect(cut).center();
     QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(grid->viewport(), &help);
     // A class row's tooltip is where the class sits: its path ends in the full name.
-    const QString fullName = grid->TextMatrix(cutRow, 0) + QLatin1Char(' ') + grid->TextMatrix(cutRow, 1);
+    const QString fullName = gridtest::cell(grid, cutRow, 0) + QLatin1Char(' ') + gridtest::cell(grid, cutRow, 1);
     QVERIFY2(QToolTip::text().contains(fullName.toHtmlEscaped() + QStringLiteral("</p>")), qPrintable(QToolTip::text()));
     // The code cell of the same row shows the same tooltip.
     const QString rowTip = QToolTip::text();
-    at = grid->visualRect(grid->model()->index(cutRow - 1, 0)).center();
+    at = grid->visualRect(grid->model()->index(cutRow, 0)).center();
     QHelpEvent codeCell(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(grid->viewport(), &codeCell);
     QCOMPARE(QToolTip::text(), rowTip);
@@ -148,7 +147,7 @@ void TestDeepClasses::codesFitTheirColumns()
     // The class grid lists S435.111.3+1 and its level-10 subclasses.
     locate(s.w, QStringLiteral("S435.111.3+1"));
     QCOMPARE(guitest::messages().size(), 0);
-    QCOMPARE(s.grid()->Rows(), 5);
+    QCOMPARE(gridtest::rows(s.grid()), 4);
     checkGrid(s.grid(), {1000, 3800, 500, 0});
     if (QTest::currentTestFailed())
         return;
@@ -156,7 +155,7 @@ void TestDeepClasses::codesFitTheirColumns()
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("S435.111"));
     frmKELsearch *results = guitest::resultsWindow();
     QVERIFY(results);
-    QCOMPARE(results->MSHFlexGrid1->Rows(), 8);
+    QCOMPARE(gridtest::rows(results->MSHFlexGrid1), 7);
     checkGrid(results->MSHFlexGrid1, {1000, 4000, 450});
 }
 

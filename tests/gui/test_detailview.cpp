@@ -1,10 +1,12 @@
 // The class grid and the notes pane: what a click on the tree, a click or
 // double-click on a grid row and "one level up" show.
+#include "gridtest.h"
 #include "guitest.h"
 
 #include "browser/frmkelhelp.h"
+#include "clc/classtablemodel.h"
 #include "controls/busypointer.h"
-#include "controls/flexgrid.h"
+#include "controls/gridview.h"
 #include "controls/richtextbox.h"
 #include "controls/treeview.h"
 
@@ -55,12 +57,13 @@ void clickNode(TreeView *tree, TreeNode *node)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
 }
 
-QPoint cellCentre(FlexGrid *grid, int row, int col)
+// Rows count from 0.
+QPoint cellCentre(GridView *grid, int row, int col)
 {
-    return grid->visualRect(grid->model()->index(row - 1, col)).center();
+    return grid->visualRect(grid->model()->index(row, col)).center();
 }
 
-void clickRow(FlexGrid *grid, int row)
+void clickRow(GridView *grid, int row)
 {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, 0));
 }
@@ -74,26 +77,20 @@ void doubleClickAt(QWidget *viewport, QPoint pos)
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, pos);
 }
 
-void doubleClickRow(FlexGrid *grid, int row)
+void doubleClickRow(GridView *grid, int row)
 {
     doubleClickAt(grid->viewport(), cellCentre(grid, row, 0));
 }
 
-QStringList column(FlexGrid *grid, int col)
-{
-    QStringList cells;
-    for (int r = 1; r < grid->Rows(); ++r)
-        cells << grid->TextMatrix(r, col);
-    return cells;
-}
+using gridtest::column;
+using gridtest::highlighted;
 
 // Everything a load may change, to tell whether an action left the view alone.
 QString viewSnapshot(const Session &s)
 {
-    QStringList state{QString::number(s.grid()->Rows()), QString::number(s.grid()->Row())};
-    for (int r = 0; r < s.grid()->Rows(); ++r)
-        for (int c = 0; c < s.grid()->Cols(); ++c)
-            state << s.grid()->TextMatrix(r, c);
+    QStringList state{QString::number(gridtest::rows(s.grid())), QString::number(gridtest::currentRow(s.grid()))};
+    for (int c = 0; c < gridtest::columns(s.grid()); ++c)
+        state << gridtest::header(s.grid(), c) << column(s.grid(), c);
     state << s.pane()->Text();
     return state.join(QLatin1Char('|'));
 }
@@ -156,26 +153,28 @@ void TestDetailView::clickOnClassListsItsFamily()
     OPEN_SESSION(s);
     clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
 
-    FlexGrid *grid = s.grid();
-    QCOMPARE(grid->Rows(), 4);
-    QCOMPARE(grid->Cols(), 4);
+    GridView *grid = s.grid();
+    QCOMPARE(gridtest::rows(grid), 3);
+    QCOMPARE(gridtest::columns(grid), 4);
     QCOMPARE(column(grid, 0), QStringList({"T", "TB", "TP"}));
     QCOMPARE(column(grid, 1), QStringList({QStringLiteral("工业技术"), QStringLiteral("一般工业技术"),
                                            QStringLiteral("自动化技术、计算机技术")}));
     QCOMPARE(column(grid, 2), QStringList({"1", "2", "2"}));
     QCOMPARE(column(grid, 3), QStringList({"", "", ""}));
-    QCOMPARE(grid->TextMatrix(0, 0), QStringLiteral(" 分类号"));
-    QCOMPARE(grid->TextMatrix(0, 3), QStringLiteral("编号"));
-    QCOMPARE(QList<int>({grid->ColWidth(0), grid->ColWidth(1), grid->ColWidth(2), grid->ColWidth(3)}),
+    QCOMPARE(gridtest::header(grid, 0), QStringLiteral(" 分类号"));
+    QCOMPARE(gridtest::header(grid, 3), QStringLiteral("编号"));
+    QCOMPARE(QList<int>({grid->columnTwips(0), grid->columnTwips(1), grid->columnTwips(2), grid->columnTwips(3)}),
              QList<int>({1000, 3800, 500, 0}));
-    QCOMPARE(grid->ColAlignment(2), 4);
+    QCOMPARE(grid->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
 
-    // Row 1 is highlighted across all four columns, and nothing else is.
-    for (int r = 1; r < grid->Rows(); ++r)
+    // The first row is highlighted across all four columns, and nothing else is.
+    QCOMPARE(grid->rowHighlightRole(), int(clc::ClassTableModel::HighlightRole));
+    QCOMPARE(grid->rowHighlightColor(), kHighlight);
+    for (int r = 0; r < gridtest::rows(grid); ++r)
         for (int c = 0; c < 4; ++c)
-            QCOMPARE(grid->cellBackColor(r, c) == kHighlight, r == 1);
-    QCOMPARE(grid->Row(), 1);
-    QCOMPARE(grid->Col(), 3);
+            QCOMPARE(highlighted(grid, r, c), r == 0);
+    // The head is current, on its hidden number cell.
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, 3));
 
     QCOMPARE(s.pane()->Text(), QStringLiteral("   T   工业技术"));
     QCOMPARE(paneMarks(s.pane()), expectedMarks("T", QStringLiteral("工业技术")));
@@ -214,10 +213,10 @@ void TestDetailView::familyOfNode()
     clickNode(s.tree(), s.tree()->node(key));
 
     QCOMPARE(column(s.grid(), 0), codes);
-    QCOMPARE(s.grid()->cellBackColor(1, 0), kHighlight);
-    QCOMPARE(s.grid()->cellBackColor(1, 3), kHighlight);
+    QVERIFY(highlighted(s.grid(), 0, 0));
+    QVERIFY(highlighted(s.grid(), 0, 3));
     QCOMPARE(s.pane()->Text(), QStringLiteral("   ") + codes.first() + QStringLiteral("   ")
-                                   + s.grid()->TextMatrix(1, 1));
+                                   + gridtest::cell(s.grid(), 0, 1));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
     QVERIFY(pointerIsNormal());
 }
@@ -252,14 +251,14 @@ void TestDetailView::rowClickUpdatesPaneOnly()
     OPEN_SESSION(s);
     clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
 
-    clickRow(s.grid(), 3);
-    QCOMPARE(s.grid()->Row(), 3);
+    clickRow(s.grid(), 2);
+    QCOMPARE(gridtest::currentRow(s.grid()), 2);
     const QString name = QStringLiteral("自动化技术、计算机技术");
     QCOMPARE(s.pane()->Text(), QStringLiteral("   TP   ") + name);
     QCOMPARE(paneMarks(s.pane()), expectedMarks("TP", name));
-    // The highlight stays on row 1 until the next load.
-    QCOMPARE(s.grid()->cellBackColor(1, 0), kHighlight);
-    QVERIFY(s.grid()->cellBackColor(3, 0) != kHighlight);
+    // The highlight stays on the first row until the next load.
+    QVERIFY(highlighted(s.grid(), 0, 0));
+    QVERIFY(!highlighted(s.grid(), 2, 0));
     QCOMPARE(column(s.grid(), 0), QStringList({"T", "TB", "TP"}));
 
     // Moving the current row with the keyboard leaves the pane as it is.
@@ -275,18 +274,18 @@ void TestDetailView::doubleClickShowsRowFamily()
     OPEN_SESSION(s);
     clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
 
-    doubleClickRow(s.grid(), 3);
+    doubleClickRow(s.grid(), 2);
     QCOMPARE(column(s.grid(), 0), QStringList({"TP", "TP3"}));
-    QCOMPARE(s.grid()->Row(), 1);
-    QCOMPARE(s.grid()->cellBackColor(1, 2), kHighlight);
-    QVERIFY(s.grid()->cellBackColor(2, 2) != kHighlight);
+    QCOMPARE(gridtest::currentRow(s.grid()), 0);
+    QVERIFY(highlighted(s.grid(), 0, 2));
+    QVERIFY(!highlighted(s.grid(), 1, 2));
     QCOMPARE(s.pane()->Text(), QStringLiteral("   TP   自动化技术、计算机技术"));
 
-    doubleClickRow(s.grid(), 2);
+    doubleClickRow(s.grid(), 1);
     QCOMPARE(column(s.grid(), 0), QStringList({"TP3", "TP31", "TP33"}));
 
-    // Row 1 is the family head: the same family again.
-    doubleClickRow(s.grid(), 1);
+    // The first row is the family head: the same family again.
+    doubleClickRow(s.grid(), 0);
     QCOMPARE(column(s.grid(), 0), QStringList({"TP3", "TP31", "TP33"}));
     QCOMPARE(s.pane()->Text(), QStringLiteral("   TP3   计算技术、计算机技术"));
 
@@ -309,7 +308,7 @@ void TestDetailView::paddedCodeIsTrimmedInPaneOnly()
 
     // The double-click takes the cell as it stands: the padded class alone, not
     // the subclasses that name "TP3" as their parent.
-    doubleClickRow(s.grid(), 1);
+    doubleClickRow(s.grid(), 0);
     QCOMPARE(column(s.grid(), 0), QStringList({" TP3  "}));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
 }
@@ -345,10 +344,10 @@ void TestDetailView::nothingFoundLeavesHeaderOnly()
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(!box.busyPointer); // the hourglass is gone before the box waits on the user
-    QCOMPARE(s.grid()->Rows(), 1);
-    QCOMPARE(s.grid()->Cols(), 4);
-    QCOMPARE(s.grid()->TextMatrix(0, 3), QStringLiteral("编号"));
-    QVERIFY(s.grid()->ColWidth(3) > 0); // sized by its header text alone
+    QCOMPARE(gridtest::rows(s.grid()), 0);
+    QCOMPARE(gridtest::columns(s.grid()), 4);
+    QCOMPARE(gridtest::header(s.grid(), 3), QStringLiteral("编号"));
+    QVERIFY(s.grid()->columnTwips(3) > 0); // sized by its header text alone
     QCOMPARE(s.pane()->Text().trimmed(), QString());
     QVERIFY(pointerIsNormal());
 
@@ -358,13 +357,13 @@ void TestDetailView::nothingFoundLeavesHeaderOnly()
     QVERIFY2(execSql(s.dir.dataFile(), QStringLiteral("delete from b_c where b_c_ccod like 'TB%'"), &error),
              qPrintable(error));
     guitest::resetMessages();
-    doubleClickRow(s.grid(), 2);
+    doubleClickRow(s.grid(), 1);
     QCOMPARE(guitest::lastMessage(), QStringLiteral("没有找到该分类子分类的信息！"));
     QCOMPARE(guitest::messages().size(), 1);
     // The user is not kept waiting under an hourglass while the box waits.
     QVERIFY(!guitest::messages().first().busyPointer);
-    QCOMPARE(s.grid()->Rows(), 1);
-    QVERIFY(s.grid()->ColWidth(3) > 0);
+    QCOMPARE(gridtest::rows(s.grid()), 0);
+    QVERIFY(s.grid()->columnTwips(3) > 0);
     QVERIFY(pointerIsNormal());
 }
 
@@ -375,8 +374,8 @@ void TestDetailView::guardsStopQuietly_data()
 
     QTest::newRow("no node selected") << QString() << "loadData";
     QTest::newRow("grid holds only its header") << QString() << "loaddataR";
-    // TB's code emptied: row 1 of T's family has an empty code cell.
-    QTest::newRow("row 1 without a code")
+    // TB's code emptied: the first row of T's family has an empty code cell.
+    QTest::newRow("first row without a code")
         << "update b_c set b_c_ccod='' where b_c_ccod='TB'" << "loaddataR";
     // TB's code made of blanks: the current row's code trims to nothing.
     QTest::newRow("blank code one level up")
@@ -392,9 +391,9 @@ void TestDetailView::guardsStopQuietly()
     if (!tweak.isEmpty()) {
         clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
         QCOMPARE(column(s.grid(), 0).size(), 3);
-        QVERIFY(s.grid()->TextMatrix(1, 0).trimmed().isEmpty());
+        QVERIFY(gridtest::cell(s.grid(), 0, 0).trimmed().isEmpty());
         if (action == QLatin1String("loaddataR"))
-            clickRow(s.grid(), 3); // a row with a code: the guard looks at row 1
+            clickRow(s.grid(), 2); // a row with a code: the guard looks at the first row
     }
     const QString before = viewSnapshot(s);
 
@@ -435,7 +434,7 @@ void TestDetailView::trappedErrors()
     clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
     QCOMPARE(column(s.grid(), 0), QStringList({"T", "TB", "TP"}));
     if (action == QLatin1String("row"))
-        clickRow(s.grid(), 3); // as the double-click's own first click does
+        clickRow(s.grid(), 2); // as the double-click's own first click does
     const QString before = viewSnapshot(s);
     if (fileGone)
         QVERIFY(QFile::rename(s.dir.dataFile(), s.dir.dataFile() + QStringLiteral(".gone")));
@@ -443,7 +442,7 @@ void TestDetailView::trappedErrors()
     if (action == QLatin1String("tree"))
         clickNode(s.tree(), s.tree()->node(QStringLiteral("A")));
     else if (action == QLatin1String("row"))
-        doubleClickRow(s.grid(), 3);
+        doubleClickRow(s.grid(), 2);
     else
         s.w->LoadFather(); // row 1, T: its parent code is looked up
 
@@ -463,16 +462,16 @@ void TestDetailView::oneLevelUp_data()
 {
     QTest::addColumn<QString>("key");         // tree node whose family is shown first
     QTest::addColumn<int>("level");           // > 0: add that node below the main root
-    QTest::addColumn<int>("row");             // current row when moving up
+    QTest::addColumn<int>("row");             // current row when moving up (from 0)
     QTest::addColumn<QStringList>("codes");   // family shown afterwards; empty: unchanged
 
-    QTest::newRow("subclass row: the head among its siblings") << "TP3" << 3 << 2 << QStringList({"TP", "TP3"});
-    QTest::newRow("head row: two levels up") << "TP3" << 3 << 1 << QStringList({"T", "TB", "TP"});
+    QTest::newRow("subclass row: the head among its siblings") << "TP3" << 3 << 1 << QStringList({"TP", "TP3"});
+    QTest::newRow("head row: two levels up") << "TP3" << 3 << 0 << QStringList({"T", "TB", "TP"});
     QTest::newRow("subclass of a main class: the main classes")
-        << "T" << 0 << 3 << QStringList({"A", "T", "X'K"});
-    QTest::newRow("main class at the top") << "T" << 0 << 1 << QStringList();
-    QTest::newRow("quote inside a code: subclass row") << "X'K" << 0 << 2 << QStringList({"A", "T", "X'K"});
-    QTest::newRow("top of an auxiliary table") << "ff23" << 0 << 1 << QStringList();
+        << "T" << 0 << 2 << QStringList({"A", "T", "X'K"});
+    QTest::newRow("main class at the top") << "T" << 0 << 0 << QStringList();
+    QTest::newRow("quote inside a code: subclass row") << "X'K" << 0 << 1 << QStringList({"A", "T", "X'K"});
+    QTest::newRow("top of an auxiliary table") << "ff23" << 0 << 0 << QStringList();
 }
 
 void TestDetailView::oneLevelUp()
@@ -486,9 +485,9 @@ void TestDetailView::oneLevelUp()
     if (level > 0)
         QVERIFY(addClassNode(s.tree(), key, level));
     clickNode(s.tree(), s.tree()->node(key));
-    if (row != 1)
+    if (row != 0)
         clickRow(s.grid(), row);
-    QCOMPARE(s.grid()->Row(), row);
+    QCOMPARE(gridtest::currentRow(s.grid()), row);
     const QString before = viewSnapshot(s);
 
     s.w->LoadFather();
@@ -496,11 +495,11 @@ void TestDetailView::oneLevelUp()
         QCOMPARE(viewSnapshot(s), before);
     } else {
         QCOMPARE(column(s.grid(), 0), codes);
-        QCOMPARE(s.grid()->Row(), 1);
-        QCOMPARE(s.grid()->cellBackColor(1, 0), kHighlight);
-        QCOMPARE(s.grid()->ColWidth(3), 0);
+        QCOMPARE(gridtest::currentRow(s.grid()), 0);
+        QVERIFY(highlighted(s.grid(), 0, 0));
+        QCOMPARE(s.grid()->columnTwips(3), 0);
         QCOMPARE(s.pane()->Text(),
-                 QStringLiteral("   ") + codes.first() + QStringLiteral("   ") + s.grid()->TextMatrix(1, 1));
+                 QStringLiteral("   ") + codes.first() + QStringLiteral("   ") + gridtest::cell(s.grid(), 0, 1));
     }
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
     QVERIFY(pointerIsNormal());

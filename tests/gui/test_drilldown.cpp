@@ -1,9 +1,10 @@
 // Loading a class's subclasses into the tree on double-click or Enter.
+#include "gridtest.h"
 #include "guitest.h"
 
 #include "browser/frmkelhelp.h"
 #include "controls/busypointer.h"
-#include "controls/flexgrid.h"
+#include "controls/gridview.h"
 #include "controls/treeview.h"
 
 #include <QFile>
@@ -80,13 +81,7 @@ bool fullyShown(TreeView *tree, TreeNode *node)
     return r.isValid() && tree->viewport()->rect().contains(r);
 }
 
-QStringList gridCodes(FlexGrid *grid)
-{
-    QStringList codes;
-    for (int r = 1; r < grid->Rows(); ++r)
-        codes << grid->TextMatrix(r, 0);
-    return codes;
-}
+QStringList gridCodes(GridView *grid) { return gridtest::column(grid, 0); }
 
 bool pointerIsNormal() { return !BusyPointer::isBusy() && QGuiApplication::overrideCursor() == nullptr; }
 
@@ -274,7 +269,7 @@ void TestDrillDown::enterLoadsWithAnyModifier()
     QCOMPARE(childKeys(t), QStringList({"TB", "TP"}));
     QVERIFY(t->Expanded());
     // No click happened: the grid still holds only its header.
-    QCOMPARE(s.w->MSHFlexGrid2->Rows(), 1);
+    QCOMPARE(gridtest::rows(s.w->MSHFlexGrid2), 0);
     QVERIFY(pointerIsNormal());
 }
 
@@ -309,7 +304,7 @@ void TestDrillDown::otherKeysDoNothing()
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space, Qt::Key_Right})
         QTest::keyClick(s.tree(), key);
     QCOMPARE(s.tree()->Count(), count);
-    QCOMPARE(s.w->MSHFlexGrid2->Rows(), 1); // arrow keys do not refresh the grid
+    QCOMPARE(gridtest::rows(s.w->MSHFlexGrid2), 0); // arrow keys do not refresh the grid
     QVERIFY(guitest::messages().isEmpty());
 }
 
@@ -391,7 +386,7 @@ void TestDrillDown::auxiliaryTableThreeLevelsDeep()
 {
     Session s;
     OPEN_SESSION(s);
-    FlexGrid *grid = s.w->MSHFlexGrid2;
+    GridView *grid = s.w->MSHFlexGrid2;
 
     struct Step { const char *key; const char *child; const char *text; int level; QStringList family; };
     const Step steps[] = {

@@ -1,10 +1,11 @@
 // The class grid's context menu and the pop-up menu class behind it.
+#include "gridtest.h"
 #include "guitest.h"
 
 #include "app/jsmainfrm.h"
 #include "browser/frmkelhelp.h"
 #include "browser/menuclass.h"
-#include "controls/flexgrid.h"
+#include "controls/gridview.h"
 #include "controls/treeview.h"
 
 #include <QAction>
@@ -100,20 +101,21 @@ private:
     SeenMenu m_seen;
 };
 
-QStringList column(FlexGrid *grid, int col)
+QStringList column(GridView *grid, int col)
 {
-    QStringList cells;
-    for (int r = 1; r < grid->Rows(); ++r)
-        cells << grid->TextMatrix(r, col).trimmed();
+    QStringList cells = gridtest::column(grid, col);
+    for (QString &cell : cells)
+        cell = cell.trimmed();
     return cells;
 }
 
-QPoint cellCentre(FlexGrid *grid, int row, int col = 1)
+// Rows count from 0.
+QPoint cellCentre(GridView *grid, int row, int col = 1)
 {
-    return grid->visualRect(grid->model()->index(row - 1, col)).center();
+    return grid->visualRect(grid->model()->index(row, col)).center();
 }
 
-void rightClickRow(FlexGrid *grid, int row)
+void rightClickRow(GridView *grid, int row)
 {
     QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cellCentre(grid, row));
 }
@@ -230,22 +232,22 @@ void TestGridMenu::dismissalForgetsTheLastChoice()
 void TestGridMenu::gridMenuCommands_data()
 {
     QTest::addColumn<QString>("family");    // the family on display first
-    QTest::addColumn<int>("currentRow");    // the row clicked with the left button first
+    QTest::addColumn<int>("currentRow");    // the row clicked with the left button first (from 0)
     QTest::addColumn<QString>("choice");    // "" dismisses the menu
     QTest::addColumn<QStringList>("codes"); // the grid's codes afterwards
     QTest::addColumn<QString>("selectedNode");
 
-    // "上一级分类" from a subclass row moves one level up, from row 1 two levels.
-    QTest::newRow("up from a subclass row") << "A1" << 2 << "上一级分类" << QStringList({"A", "A1", "A2"}) << "A1";
-    QTest::newRow("up from row 1") << "A11" << 1 << "上一级分类" << QStringList({"A", "A1", "A2"}) << "A11";
-    QTest::newRow("up at the top changes nothing") << "A" << 1 << "上一级分类" << QStringList({"A", "A1", "A2"}) << "A";
+    // "上一级分类" from a subclass row moves one level up, from the head row two levels.
+    QTest::newRow("up from a subclass row") << "A1" << 1 << "上一级分类" << QStringList({"A", "A1", "A2"}) << "A1";
+    QTest::newRow("up from the head row") << "A11" << 0 << "上一级分类" << QStringList({"A", "A1", "A2"}) << "A11";
+    QTest::newRow("up at the top changes nothing") << "A" << 0 << "上一级分类" << QStringList({"A", "A1", "A2"}) << "A";
     // "下一级分类" is the grid's double-click action.
-    QTest::newRow("down from a subclass row") << "A" << 2 << "下一级分类" << QStringList({"A1", "A11", "A12"}) << "A";
-    QTest::newRow("down from row 1 reloads") << "A1" << 1 << "下一级分类" << QStringList({"A1", "A11", "A12"}) << "A1";
-    QTest::newRow("down to a class without subclasses") << "A1" << 3 << "下一级分类" << QStringList({"A12"}) << "A1";
+    QTest::newRow("down from a subclass row") << "A" << 1 << "下一级分类" << QStringList({"A1", "A11", "A12"}) << "A";
+    QTest::newRow("down from the head row reloads") << "A1" << 0 << "下一级分类" << QStringList({"A1", "A11", "A12"}) << "A1";
+    QTest::newRow("down to a class without subclasses") << "A1" << 2 << "下一级分类" << QStringList({"A12"}) << "A1";
     // "定位" opens the tree down to the row's class and shows its family.
-    QTest::newRow("locate") << "A11" << 2 << "定位" << QStringList({"A111"}) << "A111";
-    QTest::newRow("dismissed") << "A1" << 2 << QString() << QStringList({"A1", "A11", "A12"}) << "A1";
+    QTest::newRow("locate") << "A11" << 1 << "定位" << QStringList({"A111"}) << "A111";
+    QTest::newRow("dismissed") << "A1" << 1 << QString() << QStringList({"A1", "A11", "A12"}) << "A1";
 }
 
 void TestGridMenu::gridMenuCommands()
@@ -264,10 +266,10 @@ void TestGridMenu::gridMenuCommands()
     // Open the tree down to the family's class, then show its family.
     browser->Search(family);
     QCOMPARE(browser->TreeView1->SelectedItem()->Key(), family);
-    FlexGrid *grid = browser->MSHFlexGrid2;
-    QCOMPARE(grid->TextMatrix(1, 0).trimmed(), family);
+    GridView *grid = browser->MSHFlexGrid2;
+    QCOMPARE(gridtest::cell(grid, 0, 0).trimmed(), family);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, currentRow));
-    QCOMPARE(grid->Row(), currentRow);
+    QCOMPARE(gridtest::currentRow(grid), currentRow);
     guitest::resetMessages();
 
     MenuAnswer answer(choice);
@@ -288,12 +290,12 @@ void TestGridMenu::commandsActOnTheCurrentRowNotTheClickedOne()
     guitest::App app(dir.path());
     frmKELHelp *browser = showFamily(app, QStringLiteral("A"));
     QVERIFY(browser);
-    FlexGrid *grid = browser->MSHFlexGrid2;
+    GridView *grid = browser->MSHFlexGrid2;
     QCOMPARE(column(grid, 0), QStringList({"A", "A1", "A2"}));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 1));
 
     MenuAnswer answer(QStringLiteral("下一级分类"));
-    rightClickRow(grid, 3); // A2 lies under the pointer, A1 is current
+    rightClickRow(grid, 2); // A2 lies under the pointer, A1 is current
     QVERIFY(answer.seen().shown);
     QCOMPARE(column(grid, 0), QStringList({"A1", "A11", "A12"}));
 }
@@ -318,10 +320,10 @@ void TestGridMenu::otherButtonsShowNoMenu()
     guitest::App app(dir.path());
     frmKELHelp *browser = showFamily(app, QStringLiteral("A"));
     QVERIFY(browser);
-    FlexGrid *grid = browser->MSHFlexGrid2;
+    GridView *grid = browser->MSHFlexGrid2;
 
     MenuAnswer answer(QStringLiteral("下一级分类"));
-    const QPoint at = cellCentre(grid, 2);
+    const QPoint at = cellCentre(grid, 1);
     const auto pressed = Qt::MouseButton(button);
     QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), pressed,
                       pressed | Qt::MouseButtons(held), Qt::NoModifier);
@@ -350,8 +352,8 @@ void TestGridMenu::headerOnlyGridChangesNothing()
     guitest::App app(dir.path());
     frmKELHelp *browser = app.openBrowser();
     QVERIFY(browser);
-    FlexGrid *grid = browser->MSHFlexGrid2;
-    QCOMPARE(grid->Rows(), 1);
+    GridView *grid = browser->MSHFlexGrid2;
+    QCOMPARE(gridtest::rows(grid), 0);
     TreeNode *selected = browser->TreeView1->SelectedItem();
     const int nodes = browser->TreeView1->Count();
 
@@ -359,8 +361,8 @@ void TestGridMenu::headerOnlyGridChangesNothing()
     // A right-click on the empty area below the header.
     QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, QPoint(20, 20));
     QVERIFY(answer.seen().shown);
-    QCOMPARE(grid->Rows(), 1);
-    QCOMPARE(grid->TextMatrix(0, 0), QStringLiteral(" 分类号"));
+    QCOMPARE(gridtest::rows(grid), 0);
+    QCOMPARE(gridtest::header(grid, 0), QStringLiteral(" 分类号"));
     QCOMPARE(browser->TreeView1->SelectedItem(), selected);
     QCOMPARE(browser->TreeView1->Count(), nodes);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
@@ -369,20 +371,20 @@ void TestGridMenu::headerOnlyGridChangesNothing()
 void TestGridMenu::commandsOnAuxiliaryRows_data()
 {
     QTest::addColumn<QString>("node");      // the tree node whose family is shown first
-    QTest::addColumn<int>("currentRow");    // the row clicked with the left button first
+    QTest::addColumn<int>("currentRow");    // the row clicked with the left button first (from 0)
     QTest::addColumn<QString>("command");   // a menu item, or "双击" for a double-click on the row
     QTest::addColumn<QStringList>("names"); // the grid's names afterwards: they tell the tables apart
 
     const QStringList asia{"亚洲", "东亚", "东南亚"};
-    QTest::newRow("double-click row 1") << "ff23" << 1 << "双击" << asia;
-    QTest::newRow("double-click a subclass row") << "ff23" << 2 << "双击" << QStringList({"东亚", "蒙古", "日本"});
-    QTest::newRow("down from row 31 of table 2") << "ff23" << 2 << "下一级分类" << QStringList({"东亚", "蒙古", "日本"});
-    QTest::newRow("down in table 3") << "ff33" << 2 << "下一级分类" << QStringList({"北京市", "北京市区"});
-    QTest::newRow("down to a class without subclasses") << "ff231" << 2 << "下一级分类" << QStringList({"蒙古"});
-    QTest::newRow("up from a subclass row") << "ff231" << 2 << "上一级分类" << asia;
-    QTest::newRow("up from row 1") << "ff231" << 1 << "上一级分类" << QStringList({"世界", "亚洲"});
-    QTest::newRow("up in table 3") << "ff33" << 3 << "上一级分类" << QStringList({"华北地区"});
-    QTest::newRow("up at the top changes nothing") << "ff23" << 1 << "上一级分类" << asia;
+    QTest::newRow("double-click the head row") << "ff23" << 0 << "双击" << asia;
+    QTest::newRow("double-click a subclass row") << "ff23" << 1 << "双击" << QStringList({"东亚", "蒙古", "日本"});
+    QTest::newRow("down from row 31 of table 2") << "ff23" << 1 << "下一级分类" << QStringList({"东亚", "蒙古", "日本"});
+    QTest::newRow("down in table 3") << "ff33" << 1 << "下一级分类" << QStringList({"北京市", "北京市区"});
+    QTest::newRow("down to a class without subclasses") << "ff231" << 1 << "下一级分类" << QStringList({"蒙古"});
+    QTest::newRow("up from a subclass row") << "ff231" << 1 << "上一级分类" << asia;
+    QTest::newRow("up from the head row") << "ff231" << 0 << "上一级分类" << QStringList({"世界", "亚洲"});
+    QTest::newRow("up in table 3") << "ff33" << 2 << "上一级分类" << QStringList({"华北地区"});
+    QTest::newRow("up at the top changes nothing") << "ff23" << 0 << "上一级分类" << asia;
 }
 
 void TestGridMenu::commandsOnAuxiliaryRows()
@@ -406,10 +408,10 @@ void TestGridMenu::commandsOnAuxiliaryRows()
             browser->TreeView1_DblClick();
     }
     browser->TreeView1_Click();
-    FlexGrid *grid = browser->MSHFlexGrid2;
-    QVERIFY(grid->Rows() > currentRow);
+    GridView *grid = browser->MSHFlexGrid2;
+    QVERIFY(gridtest::rows(grid) > currentRow);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, currentRow));
-    QCOMPARE(grid->Row(), currentRow);
+    QCOMPARE(gridtest::currentRow(grid), currentRow);
     guitest::resetMessages();
 
     if (command == QStringLiteral("双击")) {

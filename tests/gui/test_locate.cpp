@@ -98,10 +98,9 @@ QString viewSnapshot(const Session &s)
     for (int i = 1; i <= s.tree()->Count(); ++i)
         if (!s.tree()->Nodes(i)->Parent())
             parts << outline(s.tree()->Nodes(i));
-    parts << selectedKey(s.tree()) << QString::number(s.grid()->Rows());
-    for (int r = 0; r < s.grid()->Rows(); ++r)
-        for (int c = 0; c < s.grid()->Cols(); ++c)
-            parts << s.grid()->TextMatrix(r, c);
+    parts << selectedKey(s.tree()) << QString::number(gridtest::rows(s.grid()));
+    for (int c = 0; c < gridtest::columns(s.grid()); ++c)
+        parts << gridtest::header(s.grid(), c) << column(s.grid(), c);
     return parts.join(QLatin1Char('|'));
 }
 
@@ -177,7 +176,7 @@ void TestLocate::walkLoadsEveryLevelDownToTheTarget()
     QVERIFY(s.tree()->node(QStringLiteral("Q95.2"))->Expanded());
 
     // The located class is shown; the search text stays.
-    QCOMPARE(s.grid()->TextMatrix(1, 0), QStringLiteral("Q95.27"));
+    QCOMPARE(gridtest::cell(s.grid(), 0, 0), QStringLiteral("Q95.27"));
     QVERIFY(s.w->Text1->Text().contains(QStringLiteral("Q95.27")));
     QCOMPARE(s.w->Text2->text(), QStringLiteral("Q95.27"));
     QVERIFY(pointerIsNormal());
@@ -270,7 +269,7 @@ void TestLocate::walkFollowsTheStoredParents()
     QCOMPARE(outline(s.tree()->node(mainKey)), expectedOutline);
     QVERIFY(s.tree()->node(selected)->Expanded() || s.tree()->node(selected)->Children() == 0);
     // The click action shows where the walk ended.
-    QCOMPARE(s.grid()->TextMatrix(1, 0), selected);
+    QCOMPARE(gridtest::cell(s.grid(), 0, 0), selected);
     QVERIFY(pointerIsNormal());
     QVERIFY(s.w->barJinduTishi->isHidden());
 }
@@ -350,7 +349,7 @@ void TestLocate::failingStepReportsAndStops()
     const TreeNode *node = s.tree()->node(stopsAt);
     QCOMPARE(node->Image(), image);
     QCOMPARE(node->Children(), 0); // the walk went no deeper
-    QCOMPARE(s.grid()->TextMatrix(1, 0), stopsAt);
+    QCOMPARE(gridtest::cell(s.grid(), 0, 0), stopsAt);
     QVERIFY(pointerIsNormal());
     QVERIFY(s.w->barJinduTishi->isHidden());
 }
@@ -394,12 +393,12 @@ void TestLocate::mainClassWithoutNodeClearsTheGridOnly()
     Session s;
     OPEN_SESSION(s);
     locate(s.w, QStringLiteral("Q95.27"));
-    QCOMPARE(s.grid()->TextMatrix(1, 0), QStringLiteral("Q95.27"));
+    QCOMPARE(gridtest::cell(s.grid(), 0, 0), QStringLiteral("Q95.27"));
     const int nodes = s.tree()->Count();
     locate(s.w, QStringLiteral("K1"));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
-    QCOMPARE(s.grid()->Rows(), 1);
-    QCOMPARE(s.grid()->TextMatrix(0, 0), QStringLiteral(" 分类号"));
+    QCOMPARE(gridtest::rows(s.grid()), 0);
+    QCOMPARE(gridtest::header(s.grid(), 0), QStringLiteral(" 分类号"));
     QCOMPARE(s.tree()->Count(), nodes);
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("Q95.27"));
     QVERIFY(pointerIsNormal());
@@ -524,7 +523,7 @@ void TestLocate::deepClassOfTheWholeClassification()
     QCOMPARE(path.join(QLatin1Char('/')),
              QStringLiteral("BaseClass/S/S4/S43/S435/S435.1/S435.11/S435.111/S435.111.3/S435.111.3+1/"
                             "S435.111.3+11"));
-    QCOMPARE(w->MSHFlexGrid2->TextMatrix(1, 0), code);
+    QCOMPARE(gridtest::cell(w->MSHFlexGrid2, 0, 0), code);
 }
 
 void TestLocate::everyClassOfTheWholeClassification()

@@ -1,9 +1,10 @@
 // The main window and the browser window's set-up, driven through the real widgets.
+#include "gridtest.h"
 #include "guitest.h"
 
 #include "app/jsmainfrm.h"
 #include "browser/frmkelhelp.h"
-#include "controls/flexgrid.h"
+#include "controls/gridview.h"
 #include "controls/treeview.h"
 #include "controls/twips.h"
 #include "data/apppaths.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
@@ -155,13 +157,12 @@ void TestMainWindow::browserSetupBuildsBothRoots()
     QVERIFY(!tree->node(QStringLiteral("ffclass"))->Expanded());
     QCOMPARE(tree->SelectedItem(), main);
 
-    FlexGrid *grid = guitest::find<FlexGrid>(browser, QStringLiteral("MSHFlexGrid2"));
-    QCOMPARE(grid->Rows(), 1);
-    QCOMPARE(grid->Cols(), 4);
-    QCOMPARE(grid->TextMatrix(0, 1), QStringLiteral("                   分类名称"));
-    QCOMPARE(grid->ColWidth(0), 1000);
-    QCOMPARE(grid->ColWidth(3), 0);
-    QCOMPARE(grid->ColAlignment(2), 4);
+    GridView *grid = guitest::find<GridView>(browser, QStringLiteral("MSHFlexGrid2"));
+    QCOMPARE(gridtest::rows(grid), 0);
+    QCOMPARE(gridtest::columns(grid), 4);
+    QCOMPARE(gridtest::header(grid, 1), QStringLiteral("                   分类名称"));
+    QCOMPARE(grid->columnTwips(0), 1000);
+    QCOMPARE(grid->columnTwips(3), 0);
 
     auto *combo1 = guitest::find<QComboBox>(browser, QStringLiteral("Combo1"));
     auto *combo2 = guitest::find<QComboBox>(browser, QStringLiteral("Combo2"));
@@ -461,8 +462,9 @@ void TestMainWindow::noLevelOneClassOpensAnEmptyWindow()
     QCOMPARE(browser->Combo1->currentIndex(), -1);
     QCOMPARE(browser->Combo2->count(), 0);
     // An empty grid without column heads.
-    QCOMPARE(browser->MSHFlexGrid2->Cols(), 0);
-    QCOMPARE(browser->MSHFlexGrid2->Rows() <= 1, true);
+    QCOMPARE(gridtest::columns(browser->MSHFlexGrid2), 0);
+    QCOMPARE(gridtest::rows(browser->MSHFlexGrid2), 0);
+    QVERIFY(browser->MSHFlexGrid2->horizontalHeader()->length() == 0);
 }
 
 void TestMainWindow::f2WorksAfterEachClosing_data()

@@ -108,22 +108,22 @@ void TestResults::layoutAndContents()
     QCOMPARE(r->Label2->text(), QStringLiteral("5"));
     QCOMPARE(r->Label2->palette().color(QPalette::WindowText), QColor(Qt::black));
 
-    FlexGrid *g = r->MSHFlexGrid1;
+    GridView *g = r->MSHFlexGrid1;
     QCOMPARE(QApplication::focusWidget(), g);
-    QCOMPARE(g->Cols(), 3);
-    QCOMPARE(g->Rows(), 6);
-    QCOMPARE(g->TextMatrix(0, 0), QStringLiteral(" 分类号"));
-    QCOMPARE(g->TextMatrix(0, 1), QString(19, QLatin1Char(' ')) + QStringLiteral("分类名称"));
-    QCOMPARE(g->TextMatrix(0, 2), QStringLiteral("级别"));
-    QCOMPARE(QList<int>({g->ColWidth(0), g->ColWidth(1), g->ColWidth(2)}), QList<int>({1000, 4000, 450}));
+    QCOMPARE(gridtest::columns(g), 3);
+    QCOMPARE(gridtest::rows(g), 5);
+    QCOMPARE(gridtest::header(g, 0), QStringLiteral(" 分类号"));
+    QCOMPARE(gridtest::header(g, 1), QString(19, QLatin1Char(' ')) + QStringLiteral("分类名称"));
+    QCOMPARE(gridtest::header(g, 2), QStringLiteral("级别"));
+    QCOMPARE(QList<int>({g->columnTwips(0), g->columnTwips(1), g->columnTwips(2)}), QList<int>({1000, 4000, 450}));
     const QStringList rows[] = {{"Q95.2", "群落生态", "4"},
                                 {"Q95.21", "群落结构", "5"},
                                 {"Q95.27", "群落演替", "5"},
                                 {"Q95.28", "停用的群落类", "5"},
                                 {"Q95.29", "群落分类", "5"}};
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(QStringList({g->TextMatrix(i + 1, 0), g->TextMatrix(i + 1, 1), g->TextMatrix(i + 1, 2)}), rows[i]);
-    QCOMPARE(g->Row(), 1);
+        QCOMPARE(QStringList({gridtest::cell(g, i, 0), gridtest::cell(g, i, 1), gridtest::cell(g, i, 2)}), rows[i]);
+    QCOMPARE(gridtest::currentRow(g), 0);
     QVERIFY(pointerIsNormal());
 }
 
@@ -135,8 +135,8 @@ void TestResults::oneHit()
     frmKELsearch *r = guitest::resultsWindow();
     QVERIFY(r);
     QCOMPARE(r->Label2->text(), QStringLiteral("1"));
-    QCOMPARE(r->MSHFlexGrid1->Rows(), 2);
-    QCOMPARE(r->MSHFlexGrid1->TextMatrix(1, 0), QStringLiteral("Q95.27"));
+    QCOMPARE(gridtest::rows(r->MSHFlexGrid1), 1);
+    QCOMPARE(gridtest::cell(r->MSHFlexGrid1, 0, 0), QStringLiteral("Q95.27"));
 }
 
 void TestResults::gridHoldsTheSearchUntilClosed_data()
@@ -207,13 +207,13 @@ void TestResults::oneResultsWindowInTheProgram()
 
 void TestResults::choosingAHitLocatesItAndCloses_data()
 {
-    QTest::addColumn<int>("clickRow");  // 0: no click
+    QTest::addColumn<int>("clickRow");  // from 0; -1: no click
     QTest::addColumn<QString>("choose"); // "double", "return"
     QTest::addColumn<QString>("located");
 
-    QTest::newRow("double-click") << 0 << QStringLiteral("double") << QStringLiteral("Q95.27");
-    QTest::newRow("return without a click") << 0 << QStringLiteral("return") << QStringLiteral("Q95.2");
-    QTest::newRow("click, then return") << 2 << QStringLiteral("return") << QStringLiteral("Q95.21");
+    QTest::newRow("double-click") << -1 << QStringLiteral("double") << QStringLiteral("Q95.27");
+    QTest::newRow("return without a click") << -1 << QStringLiteral("return") << QStringLiteral("Q95.2");
+    QTest::newRow("click, then return") << 1 << QStringLiteral("return") << QStringLiteral("Q95.21");
 }
 
 void TestResults::choosingAHitLocatesItAndCloses()
@@ -228,19 +228,19 @@ void TestResults::choosingAHitLocatesItAndCloses()
     QVERIFY(r);
     QVERIFY(QTest::qWaitForWindowExposed(r));
 
-    if (clickRow > 0) {
+    if (clickRow >= 0) {
         searchtest::clickRow(r->MSHFlexGrid1, clickRow);
         QCOMPARE(r->currentCode(), located);
     }
     if (choose == QLatin1String("double"))
-        doubleClickRow(r->MSHFlexGrid1, 3);
+        doubleClickRow(r->MSHFlexGrid1, 2);
     else
         QTest::mouseClick(r->Command1_1, Qt::LeftButton);
     flushDeletes();
 
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(selectedKey(s.tree()), located);
-    QCOMPARE(s.grid()->TextMatrix(1, 0), located);
+    QCOMPARE(gridtest::cell(s.grid(), 0, 0), located);
     QVERIFY(!r);
     QVERIFY(!guitest::resultsWindow());
 }
@@ -301,7 +301,7 @@ void TestResults::unlocatableHitJustCloses()
     const int nodes = s.tree()->Count();
     const QString selected = selectedKey(s.tree());
 
-    doubleClickRow(r->MSHFlexGrid1, 1);
+    doubleClickRow(r->MSHFlexGrid1, 0);
     flushDeletes();
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(s.tree()->Count(), nodes);
@@ -324,7 +324,7 @@ void TestResults::closingLocatesNothing()
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
     QPointer<frmKELsearch> r = guitest::resultsWindow();
     QVERIFY(r);
-    clickRow(r->MSHFlexGrid1, 3);
+    clickRow(r->MSHFlexGrid1, 2);
     const int nodes = s.tree()->Count();
     const QString selected = selectedKey(s.tree());
 
@@ -350,13 +350,13 @@ void TestResults::browserClosedMeanwhile()
     flushDeletes();
     QVERIFY(!s.app->main->browser());
 
-    doubleClickRow(r->MSHFlexGrid1, 3);
+    doubleClickRow(r->MSHFlexGrid1, 2);
     flushDeletes();
     frmKELHelp *reopened = s.app->main->browser();
     QVERIFY(reopened);
     QVERIFY(reopened->isVisible());
     QCOMPARE(selectedKey(reopened->TreeView1), QStringLiteral("Q95.27"));
-    QCOMPARE(reopened->MSHFlexGrid2->TextMatrix(1, 0), QStringLiteral("Q95.27"));
+    QCOMPARE(gridtest::cell(reopened->MSHFlexGrid2, 0, 0), QStringLiteral("Q95.27"));
     QVERIFY(!r);
 }
 
@@ -391,7 +391,7 @@ void TestResults::everyClassOfTheClassification()
     frmKELsearch *r = guitest::resultsWindow();
     QVERIFY(r);
     QCOMPARE(r->Label2->text(), QString::number(distinct.size()));
-    QCOMPARE(r->MSHFlexGrid1->Rows(), int(distinct.size()) + 1);
+    QCOMPARE(gridtest::rows(r->MSHFlexGrid1), int(distinct.size()));
     QVERIFY2(elapsed < 3000, "listing every class should not take seconds");
     r->close();
     flushDeletes();

@@ -2,7 +2,7 @@
 #include "guitest.h"
 
 #include "browser/frmkelhelp.h"
-#include "controls/flexgrid.h"
+#include "controls/gridview.h"
 #include "controls/richtextbox.h"
 #include "controls/splitterhandle.h"
 #include "controls/treeview.h"

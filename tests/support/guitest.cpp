@@ -104,7 +104,7 @@ BrowserSession::BrowserSession(const QString &tsv, const QString &tweakSql) : di
 }
 
 TreeView *BrowserSession::tree() const { return w->TreeView1; }
-FlexGrid *BrowserSession::grid() const { return w->MSHFlexGrid2; }
+GridView *BrowserSession::grid() const { return w->MSHFlexGrid2; }
 RichTextBox *BrowserSession::pane() const { return w->Text1; }
 TreeNode *BrowserSession::node(const QString &key) const { return w->TreeView1->node(key); }
 

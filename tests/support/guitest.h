@@ -12,7 +12,7 @@
 class JSMainFrm;
 class frmKELHelp;
 class frmKELsearch;
-class FlexGrid;
+class GridView;
 class RichTextBox;
 class TreeNode;
 class TreeView;
@@ -65,7 +65,7 @@ struct BrowserSession
 {
     explicit BrowserSession(const QString &tsv, const QString &tweakSql = {});
     TreeView *tree() const;
-    FlexGrid *grid() const;
+    GridView *grid() const;
     RichTextBox *pane() const;
     TreeNode *node(const QString &key) const;
 
