@@ -13,12 +13,9 @@ namespace {
 
 ClassRows family()
 {
-    ClassRow head{QStringLiteral("TP3"), QStringLiteral("计算技术"), 3};
-    head.status = 1;
-    ClassRow first{QStringLiteral("TP31"), QStringLiteral("软件"), 4};
-    first.status = 1;
-    ClassRow unused{QStringLiteral("TP32"), QStringLiteral("一般计算器"), 4};
-    unused.status = 0;
+    const ClassRow head{.code = QStringLiteral("TP3"), .name = QStringLiteral("计算技术"), .level = 3, .status = 1};
+    const ClassRow first{.code = QStringLiteral("TP31"), .name = QStringLiteral("软件"), .level = 4, .status = 1};
+    const ClassRow unused{.code = QStringLiteral("TP32"), .name = QStringLiteral("一般计算器"), .level = 4, .status = 0};
     return {head, first, unused};
 }
 
