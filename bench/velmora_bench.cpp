@@ -13,6 +13,7 @@
 
 #include "app/jsmainfrm.h"
 #include "browser/frmkelhelp.h"
+#include "clc/classtreemodel.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 #include "data/apppaths.h"
@@ -306,23 +307,23 @@ int main(int argc, char *argv[])
                   [&] { mainWindow.openBrowser(); });
     frmKELHelp *browser = mainWindow.browser();
     TreeView *tree = browser->TreeView1;
+    clc::ClassTreeModel *model = browser->classTree;
 
     // A class with many subclasses: H2 has the most direct subclasses in the data set.
     const QString wide = QStringLiteral("H2");
     auto selectWide = [&] {
-        if (!tree->node(wide))
+        if (!model->indexForKey(wide).isValid())
             browser->Search(wide);
-        tree->setSelectedItem(tree->node(wide));
+        tree->selectIndex(model->indexForKey(wide));
     };
     bench.measure(QStringLiteral("tree click that fills the grid (H2)"), selectWide,
                   [&] { browser->TreeView1_Click(); });
     bench.measure(QStringLiteral("drill-down on a class with 54 subclasses (H2)"),
                   [&] {
                       selectWide();
-                      TreeNode *node = tree->node(wide);
-                      while (node->Children() > 0)
-                          tree->Remove(node->Child()->Index());
-                      tree->setSelectedItem(node);
+                      const QModelIndex node = model->indexForKey(wide);
+                      model->removeChildren(node);
+                      tree->selectIndex(node);
                   },
                   [&] { browser->TreeView1_KeyUp(Qt::Key_Return, Qt::NoModifier); });
 

@@ -2,9 +2,8 @@
 
 #include "app/jsmainfrm.h"
 #include "browser/frmkelhelp.h"
-#include "clc/nodescheme.h"
+#include "clc/classtreemodel.h"
 #include "controls/messagebox.h"
-#include "controls/treeview.h"
 #include "data/apppaths.h"
 
 #include <QCoreApplication>
@@ -21,10 +20,10 @@ void runStartCheck(JSMainFrm &mainWindow)
         mainWindow.openBrowser();
         QStringList codes;
         if (frmKELHelp *browser = mainWindow.browser()) {
-            if (TreeNode *root = browser->TreeView1->node(NodeScheme::kMainRootKey)) {
-                for (const TreeNode *node : root->childNodes())
-                    codes << node->Key();
-            }
+            const clc::ClassTreeModel *tree = browser->classTree;
+            const QModelIndex root = tree->mainRoot();
+            for (int row = 0; root.isValid() && row < tree->rowCount(root); ++row)
+                codes << tree->keyAt(tree->index(row, 0, root));
         }
         printf("kel.dat: %s\n", qPrintable(kel::dataSource().file));
         printf("user guide: %s\n", qPrintable(mainWindow.userGuideFile()));

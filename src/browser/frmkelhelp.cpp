@@ -1,8 +1,8 @@
 // The browser window: its controls, its set-up and the first filling of the class tree.
 #include "browser/frmkelhelp.h"
 
-#include "clc/classnodes.h"
 #include "clc/classtablemodel.h"
+#include "clc/classtreemodel.h"
 #include "clc/queries.h"
 #include "controls/busypointer.h"
 #include "controls/gridview.h"
@@ -91,7 +91,8 @@ void frmKELHelp::buildControls()
     barJinduTishi->setVisible(false);
 
     TreeView1 = place(new TreeView(this), "TreeView1", 0, 1080, 3855, 6430);
-    TreeView1->setImageList(clc::classTreeImages());
+    classTree = new clc::ClassTreeModel(TreeView1);
+    TreeView1->setModel(classTree);
     MSHFlexGrid2 = place(new GridView(this), "MSHFlexGrid2", 3915, 1080, 6375, 4575);
     m_classModel = new clc::ClassTableModel(clc::ClassTableModel::Layout::Family, this);
     MSHFlexGrid2->setModel(m_classModel);
@@ -146,22 +147,19 @@ void frmKELHelp::buildControls()
         applyGridLayout();
     };
     hooks.clickAction = [this] { TreeView1_Click(); };
-    m_locator = new ClassLocator(TreeView1, barJinduTishi, std::move(hooks));
+    m_locator = new ClassLocator(TreeView1, classTree, barJinduTishi, std::move(hooks));
 }
 
 void frmKELHelp::connectControls()
 {
-    connect(TreeView1, &TreeView::Expand, this, [](TreeNode *node) {
-        if (node && (NodeScheme::isTableNodeKey(node->Key()) || node->Key() == NodeScheme::kMainRootKey))
-            node->setImage(NodeScheme::kOpenIcon);
-    });
-    connect(TreeView1, &TreeView::Collapse, this, [](TreeNode *node) {
-        if (node && (NodeScheme::isTableNodeKey(node->Key()) || node->Key() == NodeScheme::kMainRootKey))
-            node->setImage(NodeScheme::kClosedIcon);
-    });
-    connect(TreeView1, &TreeView::Click, this, &frmKELHelp::TreeView1_Click);
-    connect(TreeView1, &TreeView::DblClick, this, &frmKELHelp::TreeView1_DblClick);
-    connect(TreeView1, &TreeView::KeyUp, this, &frmKELHelp::TreeView1_KeyUp);
+    // The main root and the tables show an open book while they are open.
+    connect(TreeView1, &QTreeView::expanded, classTree,
+            [this](const QModelIndex &index) { classTree->setExpanded(index, true); });
+    connect(TreeView1, &QTreeView::collapsed, classTree,
+            [this](const QModelIndex &index) { classTree->setExpanded(index, false); });
+    connect(TreeView1, &TreeView::clickReleased, this, &frmKELHelp::TreeView1_Click);
+    connect(TreeView1, &TreeView::rowDoubleClicked, this, &frmKELHelp::TreeView1_DblClick);
+    connect(TreeView1, &TreeView::keyReleased, this, &frmKELHelp::TreeView1_KeyUp);
     connect(MSHFlexGrid2, &GridView::cellClicked, this, &frmKELHelp::refreshNotesPane);
     connect(MSHFlexGrid2, &GridView::cellDoubleClicked, this, &frmKELHelp::loaddataR);
     connect(MSHFlexGrid2, &GridView::rightPressed, this, &frmKELHelp::showGridMenu);
@@ -248,29 +246,14 @@ void frmKELHelp::applyGridLayout()
 QString frmKELHelp::publicLoadFenlei(const QString &ifRoot)
 {
     const BusyGuard busy;
-    QString result;
     try {
-        const clc::ClassRows classes = clc::ClassStore().mainClasses();
-        if (!classes.isEmpty()) {
-            result = QStringLiteral("yes");
-            if (ifRoot == QLatin1String("root")) {
-                const TreeView::Update treeUpdate(TreeView1);
-                QString error;
-                TreeNode *root = TreeView1->Add(nullptr, TreeView::tvwLast, NodeScheme::kMainRootKey,
-                                                NodeScheme::kMainRootText, 0, &error);
-                if (!root)
-                    throw clc::StoreError(error);
-                root->setImage(NodeScheme::kClosedIcon);
-                for (const clc::ClassRow &row : classes) {
-                    const clc::AddedNode added =
-                        clc::addClassNode(TreeView1, root, {row.code, row.code, row.name, row.level});
-                    if (!added.node && !added.error.isEmpty())
-                        throw clc::StoreError(added.error);
-                }
-                TreeView1->setSelectedItem(TreeView1->Nodes(1));
-            }
-        }
-        return result;
+        if (ifRoot != QLatin1String("root"))
+            return clc::ClassStore().mainClasses().isEmpty() ? QString() : QStringLiteral("yes");
+        const TreeView::Update treeUpdate(TreeView1);
+        if (!classTree->loadMainClasses())
+            return QString();
+        TreeView1->selectIndex(classTree->mainRoot());
+        return QStringLiteral("yes");
     } catch (const clc::StoreError &e) {
         BusyPointer::clear();
         MessageBox::information(QStringLiteral("出现意外错误！详细信息如下：\r\n") + e.description()
@@ -286,50 +269,11 @@ void frmKELHelp::loadFFtree()
     const BusyGuard busy;
     try {
         const TreeView::Update treeUpdate(TreeView1);
-        QString error;
-        TreeNode *aux = TreeView1->Add(nullptr, TreeView::tvwLast, NodeScheme::kAuxRootKey,
-                                       NodeScheme::kAuxRootText, 0, &error);
-        if (!aux)
-            throw clc::StoreError(error);
-        aux->setImage(NodeScheme::kClosedIcon);
-        const QStringList titles = NodeScheme::auxTableTitles();
-        for (int n = 1; n <= titles.size(); ++n) {
-            const QString key = NodeScheme::auxTableKey(n);
-            TreeNode *table = TreeView1->Add(aux, TreeView::tvwChild, key, titles[n - 1], 0, &error);
-            if (!table)
-                throw clc::StoreError(error);
-            table->setTag(0);
-            table->setImage(NodeScheme::kClosedIcon);
-            loadFFtree1(key);
-        }
+        classTree->loadAuxiliaryTables();
     } catch (const clc::StoreError &e) {
         BusyPointer::clear();
         MessageBox::exclamation(QStringLiteral("加载复分表时出错了,详细信息:") + e.description(), Captions::kSystem);
     }
-}
-
-void frmKELHelp::loadFFtree1(const QString &fchar)
-{
-    if (fchar.left(2).trimmed() != QLatin1String("ff"))
-        return;
-    clc::ClassRows rows;
-    try {
-        rows = clc::ClassStore().tableClasses(fchar);
-    } catch (const clc::StoreError &e) {
-        qCDebug(clc::lcSkipped) << "auxiliary table" << fchar << "left empty:" << e.description();
-        return;
-    }
-    if (rows.isEmpty() || rows.size() > 32767)
-        return;
-
-    // The table's classes are listed in code order, as in the main table.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const clc::ClassRow &a, const clc::ClassRow &b) { return clc::codeLess(a.code, b.code); });
-    TreeNode *table = TreeView1->node(fchar);
-    if (!table)
-        return;
-    for (const clc::ClassRow &row : std::as_const(rows))
-        clc::addClassNode(TreeView1, table, {fchar + row.code, row.code, row.name, row.level});
 }
 
 void frmKELHelp::cmdQuit_Click() { close(); }

@@ -16,8 +16,8 @@ class QPushButton;
 class GridView;
 class RichTextBox;
 class SplitterHandle;
-class TreeNode;
 class TreeView;
+namespace clc { class ClassTreeModel; }
 class SearchTextBox;
 class frmAdSearch;
 class SearchRunner;
@@ -45,7 +45,6 @@ public:
     // --- class tree loading ---
     QString publicLoadFenlei(const QString &ifRoot);
     void loadFFtree();
-    void loadFFtree1(const QString &fchar);
 
     // --- class detail view ---
     void TreeView1_Click();
@@ -96,6 +95,7 @@ public:
     QPushButton *cmdQuit = nullptr;
     QProgressBar *barJinduTishi = nullptr;
     TreeView *TreeView1 = nullptr;
+    clc::ClassTreeModel *classTree = nullptr; // the nodes TreeView1 shows
     GridView *MSHFlexGrid2 = nullptr;
     RichTextBox *Text1 = nullptr;
     SplitterHandle *imgSplitter = nullptr;

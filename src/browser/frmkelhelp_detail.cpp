@@ -4,6 +4,7 @@
 
 #include "clc/classstore.h"
 #include "clc/classtablemodel.h"
+#include "clc/classtreemodel.h"
 #include "clc/nodescheme.h"
 #include "controls/busypointer.h"
 #include "controls/gridview.h"
@@ -30,12 +31,8 @@ void reportTrappedError(const clc::StoreError &e)
 
 void frmKELHelp::TreeView1_Click()
 {
-    TreeNode *node = TreeView1->SelectedItem();
-    if (!node)
-        return;
-    if (node->Text() == NodeScheme::kMainRootText || node->Text() == NodeScheme::kAuxRootText)
-        return;
-    if (NodeScheme::isTableNodeKey(node->Key()))
+    // The roots and the tables are no class.
+    if (!classTree->isClass(TreeView1->selectedIndex()))
         return;
     loadData();
 }
@@ -44,11 +41,12 @@ void frmKELHelp::loadData()
 {
     const BusyGuard busy;
     try {
-        TreeNode *node = TreeView1->SelectedItem();
-        if (!node || node->Key().isEmpty())
+        const QModelIndex node = TreeView1->selectedIndex();
+        const QString K = classTree->keyAt(node);
+        if (K.isEmpty())
             return;
-        const QString K = node->Key();
-        fillFamily(clc::ClassStore().family(K), kNoClass, NodeScheme::tableOfKey(K));
+        fillFamily(clc::ClassStore().family(K), kNoClass,
+                   node.data(clc::ClassTreeModel::TableRole).toString());
     } catch (const clc::StoreError &e) {
         reportTrappedError(e);
     }

@@ -1,85 +1,69 @@
 // Tree drill-down: loading a class's subclasses below its node.
 #include "browser/frmkelhelp.h"
 
-#include "clc/classnodes.h"
 #include "clc/classstore.h"
+#include "clc/classtreemodel.h"
 #include "clc/log.h"
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 
-#include <QStringList>
-
 void frmKELHelp::TreeView1_DblClick()
 {
-    if (TreeView1->Count() < 1)
-        return;
-    TreeNode *node = TreeView1->SelectedItem();
+    const QModelIndex node = TreeView1->selectedIndex();
     // A node with children opens or closes by itself.
-    if (node && node->Children() == 0)
+    if (node.isValid() && classTree->rowCount(node) == 0)
         LoadChildNodes();
 }
 
 void frmKELHelp::TreeView1_KeyUp(int keyCode, Qt::KeyboardModifiers)
 {
-    if (TreeView1->Count() < 1 || !TreeView1->SelectedItem())
+    if (!TreeView1->selectedIndex().isValid())
         return;
     if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter)
         LoadChildNodes();
 }
 
 // Skip style: a failing step is passed over; only a class the lookup cannot find
-// is reported.
+// is reported (the roots and the tables are no class).
 void frmKELHelp::LoadChildNodes()
 {
     BusyGuard busy;
 
-    TreeNode *selected = TreeView1->SelectedItem();
-    if (!selected || selected->Key().isEmpty())
+    const QModelIndex selected = TreeView1->selectedIndex();
+    if (!selected.isValid())
         return;
+    const clc::ClassTreeModel::ClassEntry cls = classTree->classAt(selected);
 
-    const QString K = selected->Key();
-    const QStringList guard = clc::guardKeys(TreeView1, selected);
-
-    // Auxiliary class keys carry their table key in front of the code.
-    const QString code = K.left(2) != QLatin1String("ff") ? K : K.trimmed().mid(3);
     const clc::ClassStore store;
     const clc::ClassStore::Batch oneLook;
     clc::ClassRows lookup;
-    try {
-        lookup = store.lookup(code);
-    } catch (const clc::StoreError &e) {
-        qCDebug(clc::lcSkipped) << "drill-down lookup of" << code << "failed:" << e.description();
+    if (classTree->isClass(selected)) {
+        try {
+            lookup = store.lookup(cls.code);
+        } catch (const clc::StoreError &e) {
+            qCDebug(clc::lcSkipped) << "drill-down lookup of" << cls.code << "failed:" << e.description();
+        }
     }
     if (lookup.isEmpty()) {
         BusyPointer::clear();
         MessageBox::information(QStringLiteral("没有找到该分类的信息！"), Captions::kOperation);
         return;
     }
-    const int newLevel = clc::childLevel(lookup.first().level);
+    const int newLevel = clc::ClassTreeModel::childLevel(lookup.first().level);
 
-    if (selected->Children() > 0)
-        return;
-
-    clc::ClassRows children;
-    try {
-        children = store.children(K);
-    } catch (const clc::StoreError &e) {
-        qCDebug(clc::lcSkipped) << "subclasses of" << K << "not read:" << e.description();
-        return;
-    }
-    if (children.isEmpty())
+    if (classTree->rowCount(selected) > 0)
         return;
 
     // The new level reaches the view in one piece. Rows the tree refuses (a
     // key already in it, one that reads as a number) are left out silently;
-    // levels above the image list's last level icon keep the deepest icon.
+    // levels beyond the last level picture show the deepest one.
     const TreeView::Update treeUpdate(TreeView1);
-    const clc::AddedChildren added = clc::addChildNodes(TreeView1, selected, children, newLevel, guard);
-    if (!added.failure.isEmpty())
-        qCDebug(clc::lcSkipped) << "subclass of" << K << "left out or shown without its icon:" << added.failure;
-    TreeNode *lastAdded = added.last;
-
-    if (lastAdded)
-        lastAdded->EnsureVisible();
+    const clc::ClassTreeModel::Loaded loaded = classTree->loadChildren(selected, newLevel);
+    if (!loaded.readError.isEmpty())
+        qCDebug(clc::lcSkipped) << "subclasses of" << cls.key << "not read:" << loaded.readError;
+    if (!loaded.failure.isEmpty())
+        qCDebug(clc::lcSkipped) << "subclass of" << cls.key << "left out or shown without its icon:" << loaded.failure;
+    if (loaded.last.isValid())
+        TreeView1->ensureVisible(loaded.last);
 }

@@ -5,20 +5,20 @@
 #include "controls/gridview.h"
 #include "controls/treeview.h"
 #include "clc/classindex.h"
+#include "clc/classtreemodel.h"
 #include "search/classcompleter.h"
 #include "search/classtools.h"
-#include "clc/nodescheme.h"
 #include "search/searchtextbox.h"
 
 namespace {
 
-// A class node's code and name; nothing for the roots and the table nodes.
-ShownClass shownNode(const TreeNode *node)
+// A class node's code and name as its text shows them; nothing for the roots
+// and the table nodes.
+ShownClass shownNode(const clc::ClassTreeModel *model, const QModelIndex &node)
 {
-    if (!node || node->Key() == NodeScheme::kMainRootKey || node->Key() == NodeScheme::kAuxRootKey
-        || NodeScheme::isTableNodeKey(node->Key()))
+    if (!model->isClass(node))
         return {};
-    const QString text = node->Text();
+    const QString text = node.data(Qt::DisplayRole).toString();
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     return blank < 0 ? ShownClass{text, QString()} : ShownClass{text.left(blank), text.mid(blank + 1)};
 }
@@ -28,12 +28,11 @@ ShownClass shownNode(const TreeNode *node)
 void frmKELHelp::installClassTools()
 {
     ClassCopy::install(MSHFlexGrid2, [this] { return ClassCopy::currentRow(MSHFlexGrid2); });
-    ClassCopy::install(TreeView1, [this] { return shownNode(TreeView1->SelectedItem()); });
+    ClassCopy::install(TreeView1, [this] { return shownNode(classTree, TreeView1->selectedIndex()); });
 
     ClassTips::install(MSHFlexGrid2, ClassTips::locateGridRow);
     ClassTips::install(TreeView1, [this](const kel::ClassIndex &index, const QModelIndex &item) {
-        const TreeNode *node = TreeView1->nodeAt(item);
-        return shownNode(node).code.isEmpty() ? -1 : index.findKey(node->Key());
+        return shownNode(classTree, item).code.isEmpty() ? -1 : index.findKey(classTree->keyAt(item));
     });
 
     m_completer = new ClassCompleter(Text2, Combo1, this);

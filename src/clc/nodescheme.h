@@ -3,25 +3,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
-
-// Keys, texts and icons of the class tree's nodes.
+// Keys and texts of the class tree's nodes.
 namespace NodeScheme {
 
 inline const QString kMainRootKey = QStringLiteral("BaseClass");
 inline const QString kMainRootText = QStringLiteral("主表");
 inline const QString kAuxRootKey = QStringLiteral("ffclass");
 inline const QString kAuxRootText = QStringLiteral("通用复分表");
-
-// The image list's keys: a level icon per class level, and the pictures of the
-// roots and tables (a book, closed and open), of cards and of a leaf.
-inline const QString kLevelIconPrefix = QStringLiteral("ico");
-inline constexpr int kLevelIcons = 15;
-inline const QString kClosedIcon = QStringLiteral("root0");
-inline const QString kOpenIcon = QStringLiteral("root00");
-inline const QString kCardsIcon = QStringLiteral("root1");
-inline const QString kCardsOpenIcon = QStringLiteral("root11");
-inline const QString kLeafIcon = QStringLiteral("lt");
 
 // The eight general auxiliary tables in tree order: key "ff1".."ff8" and title.
 inline QStringList auxTableTitles()
@@ -61,14 +49,6 @@ inline QString tableOfKey(const QString &key)
         return table;
     return isTableNodeKey(key) ? key.trimmed() : QString();
 }
-
-// The icon key of a class level: "ico" followed by the level.
-inline QString levelIconKey(const QString &level) { return kLevelIconPrefix + level.trimmed(); }
-inline QString levelIconKey(int level) { return kLevelIconPrefix + QString::number(level); }
-
-// The image position a class node is added with. The list has level icons for
-// levels 1 to 15; deeper levels show the deepest level icon.
-inline int levelIconPosition(int level) { return std::clamp(level, 0, kLevelIcons); }
 
 // Tree text of a class node: code, one blank, name.
 inline QString classNodeText(const QString &code, const QString &name) { return code + QLatin1Char(' ') + name; }

@@ -1,7 +1,7 @@
 #include "search/classlocator.h"
 
-#include "clc/classnodes.h"
 #include "clc/classstore.h"
+#include "clc/classtreemodel.h"
 #include "clc/log.h"
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
@@ -46,8 +46,8 @@ QList<ChainStep> readChain(const clc::ClassStore &store, const QString &code)
 
 } // namespace
 
-ClassLocator::ClassLocator(TreeView *tree, QProgressBar *progress, Hooks hooks)
-    : QObject(tree), m_tree(tree), m_progress(progress), m_hooks(std::move(hooks)) {}
+ClassLocator::ClassLocator(TreeView *tree, clc::ClassTreeModel *model, QProgressBar *progress, Hooks hooks)
+    : QObject(tree), m_tree(tree), m_model(model), m_progress(progress), m_hooks(std::move(hooks)) {}
 
 bool ClassLocator::startsDoubleByte(const QString &text)
 {
@@ -112,23 +112,19 @@ void ClassLocator::Search(const QString &txtSearch)
     // once, when it is done (or before a message shows).
     TreeView::Update treeUpdate(m_tree);
 
-    const int count = m_tree->Count();
-    for (int i = 1; i <= count; ++i) {
-        TreeNode *node = m_tree->Nodes(i);
-        if (node && node->Image() == QLatin1String("ico1") && node->Key() == head) {
-            m_tree->setSelectedItem(node);
-            break;
-        }
-    }
-    TreeNode *mainClass = m_tree->SelectedItem();
-    if (!mainClass || mainClass->Key() != head)
+    // The main class: the class of level 1 keyed by the letter.
+    const QModelIndex known = m_model->indexForKey(head);
+    if (m_model->isClass(known) && m_model->classAt(known).level == 1)
+        m_tree->selectIndex(known);
+    const QModelIndex mainClass = m_tree->selectedIndex();
+    if (!mainClass.isValid() || m_model->keyAt(mainClass) != head)
         return;
 
-    mainClass->EnsureVisible();
+    m_tree->ensureVisible(mainClass);
 
     // Whatever was loaded below this main class goes, in one step; the walk
     // loads it afresh.
-    m_tree->RemoveChildren(mainClass);
+    m_model->removeChildren(mainClass);
 
     // The way down: the main class, each ancestor, the class itself. A chain
     // that does not lead to this main class (a parent code that names no class,
@@ -141,17 +137,17 @@ void ClassLocator::Search(const QString &txtSearch)
     }
     const bool whole = !chain.isEmpty() && chain.first().code == head;
     if (!whole)
-        chain = {ChainStep{head, mainClass->tagValue()}};
+        chain = {ChainStep{head, m_model->classAt(mainClass).level}};
 
     bool gap = false;
     if (chain.size() == 1) {
         // A main class itself: its subclasses are loaded as a drill-down would.
-        LocateNextLevel(clc::childLevel(chain.first().level), QString(), txtSearch);
-        gap = !(whole && mainClass->Key() == txtSearch);
+        LocateNextLevel(clc::ClassTreeModel::childLevel(chain.first().level), QString(), txtSearch);
+        gap = !(whole && head == txtSearch);
     }
     for (int i = 1; i < chain.size(); ++i) {
         const QString next = i == chain.size() - 1 ? txtSearch : chain[i].code;
-        const QString result = LocateNextLevel(clc::childLevel(chain[i - 1].level), next, txtSearch);
+        const QString result = LocateNextLevel(clc::ClassTreeModel::childLevel(chain[i - 1].level), next, txtSearch);
         if (result == kError || result == kFindNode)
             break;
         if (result != kYesNodes) {
@@ -173,25 +169,13 @@ QString ClassLocator::LocateNextLevel(int level, const QString &next,
                                       const QString &target)
 {
     QString result;
-    TreeNode *parent = m_tree->SelectedItem();
-    if (!parent)
+    const QModelIndex parent = m_tree->selectedIndex();
+    if (!parent.isValid())
         return result;
-
-    // The same rows, in the same order, as a drill-down on the node loads.
-    clc::ClassRows rows;
-    try {
-        rows = clc::ClassStore().children(parent->Key());
-    } catch (const clc::StoreError &e) {
-        qCDebug(clc::lcSkipped) << "locate: subclasses of" << parent->Key() << "not read:" << e.description();
-        return kNoNodes;
-    }
-    if (rows.isEmpty())
-        return kNoNodes;
 
     int shownValue = -1;
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    m_progress->setUpdatesEnabled(false);
     const auto progress = [&](int i, int count) {
         const int value = int(double(i) / count * 100);
         m_progress->setVisible(true);
@@ -208,28 +192,28 @@ QString ClassLocator::LocateNextLevel(int level, const QString &next,
             sinceRepaint.restart();
         }
     };
-    // A failing step is skipped; the last failure is reported once a node is selected.
-    const clc::AddedChildren added =
-        clc::addChildNodes(m_tree, parent, rows, level, clc::guardKeys(m_tree, parent), progress);
-    const QString failure = added.failure;
+    // The same rows, in the same order, as a drill-down on the node loads. A
+    // failing step is skipped; the last failure is reported once a node is selected.
+    m_progress->setUpdatesEnabled(false);
+    const clc::ClassTreeModel::Loaded loaded = m_model->loadChildren(parent, level, progress);
     m_progress->setUpdatesEnabled(true);
-    if (added.last)
-        added.last->EnsureVisible();
+    if (!loaded.readError.isEmpty()) {
+        qCDebug(clc::lcSkipped) << "locate: subclasses of" << m_model->keyAt(parent) << "not read:" << loaded.readError;
+        return kNoNodes;
+    }
+    if (loaded.rows == 0)
+        return kNoNodes;
+    const QString failure = loaded.failure;
+    if (loaded.last.isValid())
+        m_tree->ensureVisible(loaded.last);
     m_progress->setVisible(false);
 
-    TreeNode *chosen = nullptr;
-    if (!next.isEmpty())
-        for (TreeNode *node : parent->childNodes())
-            if (node->Key() == next) {
-                chosen = node;
-                break;
-            }
-    if (!chosen)
+    const QModelIndex chosen = next.isEmpty() ? QModelIndex() : m_model->childForKey(parent, next);
+    if (!chosen.isValid())
         return result;
     result = next == target ? kFindNode : kYesNodes;
 
-    m_tree->setSelectedItem(chosen);
-    rows.clear();
+    m_tree->selectIndex(chosen);
     BusyPointer::clear();
     if (!failure.isEmpty()) {
         m_progress->setVisible(false);

@@ -6,8 +6,8 @@
 #include <functional>
 
 class QProgressBar;
-class TreeNode;
 class TreeView;
+namespace clc { class ClassTreeModel; }
 
 // Opens the class tree down to a class code along its stored parent codes,
 // loading each level on the way.
@@ -20,11 +20,11 @@ public:
         std::function<void()> resetGrid;   // clear the class grid and set its header layout
         std::function<void()> clickAction; // the tree click action on the selected node
     };
-    ClassLocator(TreeView *tree, QProgressBar *progress, Hooks hooks);
+    ClassLocator(TreeView *tree, clc::ClassTreeModel *model, QProgressBar *progress, Hooks hooks);
 
     void Search(const QString &txtSearch);
     // One step down: loads the selected node's subclasses as the drill-down
-    // does and selects the one whose key is `next` (the target, or the next
+    // does (ClassTreeModel::loadChildren) and selects the one whose key is `next` (the target, or the next
     // class on the way to it). "findNode" (the target is selected), "yesNodes"
     // (an ancestor is), "noNodes" (no subclass), "" (none is `next`) or "error"
     // (a node was selected, but a step failed; the user has been told).
@@ -39,6 +39,7 @@ public:
 
 private:
     TreeView *m_tree;
+    clc::ClassTreeModel *m_model;
     QProgressBar *m_progress;
     Hooks m_hooks;
 };

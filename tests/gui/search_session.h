@@ -47,25 +47,22 @@ struct Session : guitest::BrowserSession
 };
 
 // The subtree below a node as "key[child,child[...]]".
-inline QString outline(const TreeNode *node)
+inline QString outline(const QModelIndex &node)
 {
-    if (!node)
+    if (!node.isValid())
         return QStringLiteral("<none>");
-    QString text = node->Key();
-    if (node->Children() > 0) {
+    QString text = guitest::key(node);
+    const QModelIndexList children = guitest::children(node);
+    if (!children.isEmpty()) {
         QStringList parts;
-        for (const TreeNode *c : node->childNodes())
+        for (const QModelIndex &c : children)
             parts << outline(c);
         text += QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
     }
     return text;
 }
 
-inline QString selectedKey(TreeView *tree)
-{
-    const TreeNode *n = tree->SelectedItem();
-    return n ? n->Key() : QString();
-}
+using guitest::selectedKey;
 
 using gridtest::column;
 

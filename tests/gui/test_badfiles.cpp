@@ -273,8 +273,8 @@ void TestBadFiles::reportedThenOpensOnceMended()
     frmKELHelp *browser = app.main->browser();
     QVERIFY(browser);
     QVERIFY(browser->isVisible());
-    QVERIFY(browser->TreeView1->node(QStringLiteral("Q")));
-    QVERIFY(browser->TreeView1->node(QStringLiteral("T")));
+    QVERIFY(guitest::findNode(browser->TreeView1, QStringLiteral("Q")).isValid());
+    QVERIFY(guitest::findNode(browser->TreeView1, QStringLiteral("T")).isValid());
     QVERIFY(!BusyPointer::isBusy());
 }
 

@@ -167,13 +167,13 @@ void TestClassTools::copy()
     QClipboard *clipboard = QGuiApplication::clipboard();
 
     // Tree: a class node; the roots and table nodes copy nothing.
-    s.tree()->setSelectedItem(s.node(QStringLiteral("K")));
+    s.tree()->selectIndex(s.node(QStringLiteral("K")));
     s.w->TreeView1_Click();
     clipboard->setText(QStringLiteral("before"));
-    s.tree()->setSelectedItem(s.node(QStringLiteral("BaseClass")));
+    s.tree()->selectIndex(s.node(QStringLiteral("BaseClass")));
     pressCopy(s.tree(), false);
     QCOMPARE(clipboard->text(), QStringLiteral("before"));
-    s.tree()->setSelectedItem(s.node(QStringLiteral("K")));
+    s.tree()->selectIndex(s.node(QStringLiteral("K")));
     pressCopy(s.tree(), false);
     QCOMPARE(clipboard->text(), QStringLiteral("K"));
     pressCopy(s.tree(), true);
@@ -235,8 +235,8 @@ void TestClassTools::tooltipPath()
     QCOMPARE(statements, 1);
 
     // Tree nodes: a class node shows its path; the roots keep their own tooltip.
-    QVERIFY(hoverText(s.tree(), s.tree()->indexOf(s.node(QStringLiteral("K2")))).contains(QStringLiteral("K 历史、地理 › K2 中国史")));
-    QVERIFY(!hoverText(s.tree(), s.tree()->indexOf(s.node(QStringLiteral("BaseClass")))).contains(QStringLiteral("›")));
+    QVERIFY(hoverText(s.tree(), s.node(QStringLiteral("K2"))).contains(QStringLiteral("K 历史、地理 › K2 中国史")));
+    QVERIFY(!hoverText(s.tree(), s.node(QStringLiteral("BaseClass"))).contains(QStringLiteral("›")));
 
     // An auxiliary class: its path within the table, and the table.
     const auto index = kel::ClassIndex::current();
@@ -245,8 +245,8 @@ void TestClassTools::tooltipPath()
     QVERIFY(aux >= 0);
     QCOMPARE(ClassTips::path(*index, aux), QStringLiteral("-0 理论与方法论 › -02 哲学原理"));
     QVERIFY(ClassTips::toolTip(*index, aux).contains(QStringLiteral("复分表：一、总论复分表")));
-    s.node(QStringLiteral("ff1-0"))->EnsureVisible();
-    QVERIFY(hoverText(s.tree(), s.tree()->indexOf(s.node(QStringLiteral("ff1-0")))).contains(QStringLiteral("复分表")));
+    s.tree()->ensureVisible(s.node(QStringLiteral("ff1-0")));
+    QVERIFY(hoverText(s.tree(), s.node(QStringLiteral("ff1-0"))).contains(QStringLiteral("复分表")));
 }
 
 void TestClassTools::completionChoose()

@@ -126,15 +126,15 @@ void TestDeepClasses::treeColumnReachesTheLocatedNode()
     checkSelectedInView(tree);
 
     // Closing the deep path narrows the column to what is still shown; opening it widens it again.
-    TreeNode *s4 = s.node(QStringLiteral("S4"));
-    s4->setExpanded(false);
+    QModelIndex s4 = s.node(QStringLiteral("S4"));
+    tree->collapse(s4);
     QVERIFY(tree->columnWidth(0) < deep);
     QVERIFY(tree->columnWidth(0) >= widestShown(tree));
-    s4->setExpanded(true);
+    tree->expand(s4);
     QCOMPARE(tree->columnWidth(0), deep);
 
     // Going back to a shallow node scrolls back to it.
-    s.node(QStringLiteral("S"))->setSelected(true);
+    tree->selectIndex(s.node(QStringLiteral("S")));
     tree->scrollTo(selectedIndex(tree));
     checkSelectedInView(tree);
 }

@@ -3,6 +3,8 @@
 #include "gridtest.h"
 #include "guitest.h"
 
+#include "clc/classtreemodel.h"
+
 #include "browser/frmkelhelp.h"
 #include "clc/classtablemodel.h"
 #include "controls/busypointer.h"
@@ -40,20 +42,16 @@ struct Session : guitest::BrowserSession
 };
 
 // A class node below the main root, as a level load would add it.
-TreeNode *addClassNode(TreeView *tree, const QString &key, int level)
+bool addClassNode(clc::ClassTreeModel *model, const QString &key, int level)
 {
-    TreeNode *node = tree->Add(tree->node(QStringLiteral("BaseClass")), TreeView::tvwChild, key,
-                               key + QStringLiteral(" 类"), level);
-    if (node)
-        node->setTag(level);
-    return node;
+    return model->addClass(model->mainRoot(), {key, key, QStringLiteral("类"), level}).index.isValid();
 }
 
-void clickNode(TreeView *tree, TreeNode *node)
+void clickNode(TreeView *tree, const QModelIndex &node)
 {
-    node->EnsureVisible();
+    tree->ensureVisible(node);
     // The part of the node's row in view: a very long node reaches beyond it.
-    const QRect row = tree->visualRect(tree->indexOf(node)).intersected(tree->viewport()->rect());
+    const QRect row = tree->visualRect(node).intersected(tree->viewport()->rect());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
 }
 
@@ -151,7 +149,7 @@ void TestDetailView::clickOnClassListsItsFamily()
 {
     Session s;
     OPEN_SESSION(s);
-    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+    clickNode(s.tree(), s.node(QStringLiteral("T")));
 
     GridView *grid = s.grid();
     QCOMPARE(gridtest::rows(grid), 3);
@@ -183,7 +181,7 @@ void TestDetailView::clickOnClassListsItsFamily()
 
     QVERIFY(guitest::messages().isEmpty());
     QVERIFY(pointerIsNormal());
-    QCOMPARE(s.tree()->node(QStringLiteral("T"))->Children(), 0); // the tree itself is left alone
+    QCOMPARE(int(guitest::children(s.node(QStringLiteral("T"))).size()), 0); // the tree itself is left alone
 }
 
 void TestDetailView::familyOfNode_data()
@@ -209,8 +207,8 @@ void TestDetailView::familyOfNode()
     Session s;
     OPEN_SESSION(s);
     if (level > 0)
-        QVERIFY(addClassNode(s.tree(), key, level));
-    clickNode(s.tree(), s.tree()->node(key));
+        QVERIFY(addClassNode(s.model(), key, level));
+    clickNode(s.tree(), s.node(key));
 
     QCOMPARE(column(s.grid(), 0), codes);
     QVERIFY(highlighted(s.grid(), 0, 0));
@@ -235,11 +233,11 @@ void TestDetailView::rootsAndTablesChangeNothing()
     QFETCH(QString, key);
     Session s;
     OPEN_SESSION(s);
-    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+    clickNode(s.tree(), s.node(QStringLiteral("T")));
     const QString before = viewSnapshot(s);
 
-    clickNode(s.tree(), s.tree()->node(key));
-    QCOMPARE(s.tree()->SelectedItem()->Key(), key);
+    clickNode(s.tree(), s.node(key));
+    QCOMPARE(guitest::key(s.tree()->selectedIndex()), key);
     QCOMPARE(viewSnapshot(s), before);
     QVERIFY(guitest::messages().isEmpty());
     QVERIFY(pointerIsNormal());
@@ -249,7 +247,7 @@ void TestDetailView::rowClickUpdatesPaneOnly()
 {
     Session s;
     OPEN_SESSION(s);
-    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+    clickNode(s.tree(), s.node(QStringLiteral("T")));
 
     clickRow(s.grid(), 2);
     QCOMPARE(gridtest::currentRow(s.grid()), 2);
@@ -272,7 +270,7 @@ void TestDetailView::doubleClickShowsRowFamily()
 {
     Session s;
     OPEN_SESSION(s);
-    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+    clickNode(s.tree(), s.node(QStringLiteral("T")));
 
     doubleClickRow(s.grid(), 2);
     QCOMPARE(column(s.grid(), 0), QStringList({"TP", "TP3"}));
@@ -298,8 +296,8 @@ void TestDetailView::paddedCodeIsTrimmedInPaneOnly()
     // A code stored with blanks around it sorts first in its family.
     Session s(QStringLiteral("update b_c set b_c_ccod=' TP3  ' where b_c_ccod='TP3'"));
     OPEN_SESSION(s);
-    QVERIFY(addClassNode(s.tree(), QStringLiteral("TP"), 2));
-    clickNode(s.tree(), s.tree()->node(QStringLiteral("TP")));
+    QVERIFY(addClassNode(s.model(), QStringLiteral("TP"), 2));
+    clickNode(s.tree(), s.node(QStringLiteral("TP")));
 
     QCOMPARE(column(s.grid(), 0), QStringList({" TP3  ", "TP"}));
     const QString name = QStringLiteral("计算技术、计算机技术");
@@ -321,8 +319,8 @@ void TestDetailView::hugeNameIsShownCut()
                              "where b_c_ccod = 'T'"));
     OPEN_SESSION(s);
     const QString shown(4000, QLatin1Char('x'));
-    QCOMPARE(s.tree()->node(QStringLiteral("T"))->Text(), QStringLiteral("T ") + shown);
-    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+    QCOMPARE(guitest::text(s.node(QStringLiteral("T"))), QStringLiteral("T ") + shown);
+    clickNode(s.tree(), s.node(QStringLiteral("T")));
     QCOMPARE(column(s.grid(), 1).value(0), shown);
     QCOMPARE(s.pane()->Text(), QStringLiteral("   T   ") + shown);
     QVERIFY(guitest::messages().isEmpty());
@@ -332,11 +330,11 @@ void TestDetailView::nothingFoundLeavesHeaderOnly()
 {
     Session s;
     OPEN_SESSION(s);
-    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+    clickNode(s.tree(), s.node(QStringLiteral("T")));
 
     // A node whose class is not in the database.
-    QVERIFY(addClassNode(s.tree(), QStringLiteral("ZZ"), 1));
-    clickNode(s.tree(), s.tree()->node(QStringLiteral("ZZ")));
+    QVERIFY(addClassNode(s.model(), QStringLiteral("ZZ"), 1));
+    clickNode(s.tree(), s.node(QStringLiteral("ZZ")));
     QCOMPARE(guitest::messages().size(), 1);
     const MessageBox::Shown box = guitest::messages().first();
     QCOMPARE(box.text, QStringLiteral("没有找到该分类的信息！"));
@@ -352,7 +350,7 @@ void TestDetailView::nothingFoundLeavesHeaderOnly()
     QVERIFY(pointerIsNormal());
 
     // The same for a grid row whose class has gone from a replaced database.
-    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+    clickNode(s.tree(), s.node(QStringLiteral("T")));
     QString error;
     QVERIFY2(execSql(s.dir.dataFile(), QStringLiteral("delete from b_c where b_c_ccod like 'TB%'"), &error),
              qPrintable(error));
@@ -389,7 +387,7 @@ void TestDetailView::guardsStopQuietly()
     Session s(tweak);
     OPEN_SESSION(s);
     if (!tweak.isEmpty()) {
-        clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+        clickNode(s.tree(), s.node(QStringLiteral("T")));
         QCOMPARE(column(s.grid(), 0).size(), 3);
         QVERIFY(gridtest::cell(s.grid(), 0, 0).trimmed().isEmpty());
         if (action == QLatin1String("loaddataR"))
@@ -398,8 +396,8 @@ void TestDetailView::guardsStopQuietly()
     const QString before = viewSnapshot(s);
 
     if (action == QLatin1String("loadData")) {
-        s.tree()->setSelectedItem(nullptr);
-        QVERIFY(!s.tree()->SelectedItem());
+        s.tree()->selectIndex(QModelIndex());
+        QVERIFY(!s.tree()->selectedIndex().isValid());
         s.w->loadData();
     } else if (action == QLatin1String("loaddataR")) {
         s.w->loaddataR();
@@ -431,7 +429,7 @@ void TestDetailView::trappedErrors()
     QFETCH(QString, detail);
     Session s(fileGone ? QString() : QStringLiteral("update b_c set b_c_fcode=NULL where b_c_ccod='T'"));
     OPEN_SESSION(s);
-    clickNode(s.tree(), s.tree()->node(QStringLiteral("T")));
+    clickNode(s.tree(), s.node(QStringLiteral("T")));
     QCOMPARE(column(s.grid(), 0), QStringList({"T", "TB", "TP"}));
     if (action == QLatin1String("row"))
         clickRow(s.grid(), 2); // as the double-click's own first click does
@@ -440,7 +438,7 @@ void TestDetailView::trappedErrors()
         QVERIFY(QFile::rename(s.dir.dataFile(), s.dir.dataFile() + QStringLiteral(".gone")));
 
     if (action == QLatin1String("tree"))
-        clickNode(s.tree(), s.tree()->node(QStringLiteral("A")));
+        clickNode(s.tree(), s.node(QStringLiteral("A")));
     else if (action == QLatin1String("row"))
         doubleClickRow(s.grid(), 2);
     else
@@ -483,8 +481,8 @@ void TestDetailView::oneLevelUp()
     Session s;
     OPEN_SESSION(s);
     if (level > 0)
-        QVERIFY(addClassNode(s.tree(), key, level));
-    clickNode(s.tree(), s.tree()->node(key));
+        QVERIFY(addClassNode(s.model(), key, level));
+    clickNode(s.tree(), s.node(key));
     if (row != 0)
         clickRow(s.grid(), row);
     QCOMPARE(gridtest::currentRow(s.grid()), row);

@@ -32,25 +32,14 @@ struct Session : guitest::BrowserSession
     }
 };
 
-// Adds nodes below a parent in one go, as a level load does.
-void addLevel(TreeView *tree, const QString &parentKey, const QStringList &keys, int level)
+QPoint nodeCentre(TreeView *tree, const QModelIndex &node)
 {
-    for (const QString &key : keys) {
-        TreeNode *node = tree->Add(parentKey, TreeView::tvwChild, key, key + QStringLiteral(" 类"), level);
-        QVERIFY2(node, qPrintable(key));
-        node->setTag(level);
-        node->setImage(QStringLiteral("ico%1").arg(level));
-    }
-}
-
-QPoint nodeCentre(TreeView *tree, TreeNode *node)
-{
-    node->EnsureVisible();
-    return tree->visualRect(tree->indexOf(node)).center();
+    tree->ensureVisible(node);
+    return tree->visualRect(node).center();
 }
 
 // What the platform delivers for a double-click: press, release, double-click, release.
-void doubleClickNode(TreeView *tree, TreeNode *node)
+void doubleClickNode(TreeView *tree, const QModelIndex &node)
 {
     const QPoint pos = nodeCentre(tree, node);
     QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, pos);
@@ -60,24 +49,17 @@ void doubleClickNode(TreeView *tree, TreeNode *node)
 }
 
 // Selects a node the way a user does, then presses and releases Enter.
-void enterOnNode(TreeView *tree, TreeNode *node, Qt::KeyboardModifiers modifiers = {})
+void enterOnNode(TreeView *tree, const QModelIndex &node, Qt::KeyboardModifiers modifiers = {})
 {
-    tree->setSelectedItem(node);
+    tree->selectIndex(node);
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_Return, modifiers);
 }
 
-QStringList childKeys(TreeNode *node)
-{
-    QStringList keys;
-    for (TreeNode *c : node->childNodes())
-        keys << c->Key();
-    return keys;
-}
 
-bool fullyShown(TreeView *tree, TreeNode *node)
+bool fullyShown(TreeView *tree, const QModelIndex &node)
 {
-    const QRect r = tree->visualRect(tree->indexOf(node));
+    const QRect r = tree->visualRect(node);
     return r.isValid() && tree->viewport()->rect().contains(r);
 }
 
@@ -129,28 +111,28 @@ void TestDrillDown::guardKeepsPrefixLoadedClassesOut()
     QFETCH(QStringList, children);
     Session s;
     OPEN_SESSION(s);
-    addLevel(s.tree(), QStringLiteral("Q"), {QStringLiteral("P")}, 2);
-    addLevel(s.tree(), QStringLiteral("P"), siblings, 3);
-    TreeNode *q9 = s.node(QStringLiteral("Q9"));
+    guitest::addLevel(s.model(), QStringLiteral("Q"), {QStringLiteral("P")}, 2);
+    guitest::addLevel(s.model(), QStringLiteral("P"), siblings, 3);
+    QModelIndex q9 = s.node(QStringLiteral("Q9"));
 
     doubleClickNode(s.tree(), q9);
 
-    QCOMPARE(childKeys(q9), children);
-    for (TreeNode *c : q9->childNodes()) {
-        QCOMPARE(c->tagValue(), 4);
-        QCOMPARE(c->Image(), QStringLiteral("ico4"));
+    QCOMPARE(guitest::childKeys(q9), children);
+    for (QModelIndex c : guitest::children(q9)) {
+        QCOMPARE(guitest::level(c), 4);
+        QCOMPARE(guitest::icon(c), QStringLiteral("level 4"));
     }
-    QCOMPARE(s.node(QStringLiteral("Q91"))->Text(), QStringLiteral("Q91 九一"));
+    QCOMPARE(guitest::text(s.node(QStringLiteral("Q91"))), QStringLiteral("Q91 九一"));
     if (siblings.contains(QStringLiteral("Q95"))) {
         // Q95 stays where the level load put it; Q95.2 is kept out.
-        QCOMPARE(s.node(QStringLiteral("Q95"))->Parent()->Key(), QStringLiteral("P"));
-        QVERIFY(!s.node(QStringLiteral("Q95.2")));
+        QCOMPARE(guitest::key(s.node(QStringLiteral("Q95")).parent()), QStringLiteral("P"));
+        QVERIFY(!s.node(QStringLiteral("Q95.2")).isValid());
     }
-    QVERIFY(q9->Expanded());
+    QVERIFY(s.tree()->isExpanded(q9));
     QVERIFY(fullyShown(s.tree(), s.node(children.last())));
     // The click before the double-click shows Q9's family.
     QCOMPARE(gridCodes(s.w->MSHFlexGrid2), QStringList({"Q9", "Q91", "Q94", "Q95", "Q95.2"}));
-    QCOMPARE(s.tree()->SelectedItem(), q9);
+    QCOMPARE(s.tree()->selectedIndex(), q9);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
     QVERIFY(pointerIsNormal());
 }
@@ -161,8 +143,8 @@ void TestDrillDown::levelOneGuardScansLevelOneNodes()
     Session s;
     OPEN_SESSION(s);
     enterOnNode(s.tree(), s.node(QStringLiteral("A")));
-    QCOMPARE(childKeys(s.node(QStringLiteral("A"))), QStringList({"A1"}));
-    QVERIFY(!s.node(QStringLiteral("AB1")));
+    QCOMPARE(guitest::childKeys(s.node(QStringLiteral("A"))), QStringList({"A1"}));
+    QVERIFY(!s.node(QStringLiteral("AB1")).isValid());
     QVERIFY(guitest::messages().isEmpty());
 }
 
@@ -170,18 +152,18 @@ void TestDrillDown::subclassesArriveInCodeOrderAndShow()
 {
     Session s;
     OPEN_SESSION(s);
-    TreeNode *w = s.node(QStringLiteral("W"));
+    QModelIndex w = s.node(QStringLiteral("W"));
     doubleClickNode(s.tree(), w);
 
     QStringList expected;
     for (int i = 1; i <= 40; ++i)
         expected << QStringLiteral("W%1").arg(i, 2, 10, QLatin1Char('0'));
-    QCOMPARE(childKeys(w), expected);
-    QVERIFY(w->Expanded());
+    QCOMPARE(guitest::childKeys(w), expected);
+    QVERIFY(s.tree()->isExpanded(w));
     // The last one is scrolled into view; the first has gone out of it.
     QVERIFY(fullyShown(s.tree(), s.node(QStringLiteral("W40"))));
     QVERIFY(!fullyShown(s.tree(), s.node(QStringLiteral("W01"))));
-    QCOMPARE(s.tree()->SelectedItem(), w);
+    QCOMPARE(s.tree()->selectedIndex(), w);
     QVERIFY(guitest::messages().isEmpty());
     QVERIFY(pointerIsNormal());
 }
@@ -191,11 +173,11 @@ void TestDrillDown::newLevelFollowsStoredLevel()
     // TP3 is stored at level 3 but stands in the tree with the tag 7.
     Session s;
     OPEN_SESSION(s);
-    addLevel(s.tree(), QStringLiteral("T"), {QStringLiteral("TP3")}, 7);
+    guitest::addLevel(s.model(), QStringLiteral("T"), {QStringLiteral("TP3")}, 7);
     doubleClickNode(s.tree(), s.node(QStringLiteral("TP3")));
-    QCOMPARE(childKeys(s.node(QStringLiteral("TP3"))), QStringList({"TP31", "TP33"}));
-    QCOMPARE(s.node(QStringLiteral("TP31"))->tagValue(), 4);
-    QCOMPARE(s.node(QStringLiteral("TP33"))->Image(), QStringLiteral("ico4"));
+    QCOMPARE(guitest::childKeys(s.node(QStringLiteral("TP3"))), QStringList({"TP31", "TP33"}));
+    QCOMPARE(guitest::level(s.node(QStringLiteral("TP31"))), 4);
+    QCOMPARE(guitest::icon(s.node(QStringLiteral("TP33"))), QStringLiteral("level 4"));
 }
 
 void TestDrillDown::subclassesTheTreeRefuses()
@@ -204,10 +186,10 @@ void TestDrillDown::subclassesTheTreeRefuses()
     // elsewhere by a locate.
     Session s;
     OPEN_SESSION(s);
-    addLevel(s.tree(), QStringLiteral("T"), {QStringLiteral("K2")}, 2);
+    guitest::addLevel(s.model(), QStringLiteral("T"), {QStringLiteral("K2")}, 2);
     doubleClickNode(s.tree(), s.node(QStringLiteral("K")));
-    QCOMPARE(childKeys(s.node(QStringLiteral("K"))), QStringList({"K1", "K3"}));
-    QCOMPARE(s.node(QStringLiteral("K2"))->Parent()->Key(), QStringLiteral("T"));
+    QCOMPARE(guitest::childKeys(s.node(QStringLiteral("K"))), QStringList({"K1", "K3"}));
+    QCOMPARE(guitest::key(s.node(QStringLiteral("K2")).parent()), QStringLiteral("T"));
     QVERIFY(guitest::messages().isEmpty());
     QVERIFY(pointerIsNormal());
 }
@@ -216,10 +198,10 @@ void TestDrillDown::classWithoutSubclassesChangesNothing()
 {
     Session s;
     OPEN_SESSION(s);
-    addLevel(s.tree(), QStringLiteral("T"), {QStringLiteral("TP31")}, 4);
-    const int count = s.tree()->Count();
+    guitest::addLevel(s.model(), QStringLiteral("T"), {QStringLiteral("TP31")}, 4);
+    const int count = s.model()->nodeCount();
     doubleClickNode(s.tree(), s.node(QStringLiteral("TP31")));
-    QCOMPARE(s.tree()->Count(), count);
+    QCOMPARE(s.model()->nodeCount(), count);
     QVERIFY(guitest::messages().isEmpty());
     QVERIFY(pointerIsNormal());
 }
@@ -228,19 +210,19 @@ void TestDrillDown::nodeWithChildrenIsOnlyOpenedOrClosed()
 {
     Session s;
     OPEN_SESSION(s);
-    TreeNode *t = s.node(QStringLiteral("T"));
+    QModelIndex t = s.node(QStringLiteral("T"));
     doubleClickNode(s.tree(), t);
-    QCOMPARE(childKeys(t), QStringList({"TB", "TP"}));
-    QVERIFY(t->Expanded());
-    const int count = s.tree()->Count();
+    QCOMPARE(guitest::childKeys(t), QStringList({"TB", "TP"}));
+    QVERIFY(s.tree()->isExpanded(t));
+    const int count = s.model()->nodeCount();
 
     // Drilling again finds children: the tree only closes and reopens the node.
     doubleClickNode(s.tree(), t);
-    QCOMPARE(s.tree()->Count(), count);
-    QVERIFY(!t->Expanded());
+    QCOMPARE(s.model()->nodeCount(), count);
+    QVERIFY(!s.tree()->isExpanded(t));
     doubleClickNode(s.tree(), t);
-    QCOMPARE(s.tree()->Count(), count);
-    QVERIFY(t->Expanded());
+    QCOMPARE(s.model()->nodeCount(), count);
+    QVERIFY(s.tree()->isExpanded(t));
     QVERIFY(guitest::messages().isEmpty());
 }
 
@@ -258,16 +240,16 @@ void TestDrillDown::enterLoadsWithAnyModifier()
     QFETCH(int, modifiers);
     Session s;
     OPEN_SESSION(s);
-    TreeNode *t = s.node(QStringLiteral("T"));
-    s.tree()->setSelectedItem(t);
+    QModelIndex t = s.node(QStringLiteral("T"));
+    s.tree()->selectIndex(t);
     s.tree()->setFocus();
 
     // Pressing alone does nothing; the release drills.
     QTest::keyPress(s.tree(), Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(t->Children(), 0);
+    QCOMPARE(int(guitest::children(t).size()), 0);
     QTest::keyRelease(s.tree(), Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(childKeys(t), QStringList({"TB", "TP"}));
-    QVERIFY(t->Expanded());
+    QCOMPARE(guitest::childKeys(t), QStringList({"TB", "TP"}));
+    QVERIFY(s.tree()->isExpanded(t));
     // No click happened: the grid still holds only its header.
     QCOMPARE(gridtest::rows(s.w->MSHFlexGrid2), 0);
     QVERIFY(pointerIsNormal());
@@ -278,17 +260,17 @@ void TestDrillDown::enterOnNodeWithChildrenAddsNothing()
     Session s;
     OPEN_SESSION(s);
     // T shows only TB, as if the rest of its level had not been loaded.
-    addLevel(s.tree(), QStringLiteral("T"), {QStringLiteral("TB")}, 2);
+    guitest::addLevel(s.model(), QStringLiteral("T"), {QStringLiteral("TB")}, 2);
     enterOnNode(s.tree(), s.node(QStringLiteral("T")));
-    QCOMPARE(childKeys(s.node(QStringLiteral("T"))), QStringList({"TB"}));
+    QCOMPARE(guitest::childKeys(s.node(QStringLiteral("T"))), QStringList({"TB"}));
     QVERIFY(guitest::messages().isEmpty());
 
     // The lookup still runs: a node whose class is unknown is reported.
-    addLevel(s.tree(), QStringLiteral("BaseClass"), {QStringLiteral("ZZ")}, 1);
-    addLevel(s.tree(), QStringLiteral("ZZ"), {QStringLiteral("ZZ1")}, 2);
+    guitest::addLevel(s.model(), QStringLiteral("BaseClass"), {QStringLiteral("ZZ")}, 1);
+    guitest::addLevel(s.model(), QStringLiteral("ZZ"), {QStringLiteral("ZZ1")}, 2);
     enterOnNode(s.tree(), s.node(QStringLiteral("ZZ")));
     QCOMPARE(guitest::lastMessage(), QStringLiteral("没有找到该分类的信息！"));
-    QCOMPARE(childKeys(s.node(QStringLiteral("ZZ"))), QStringList({"ZZ1"}));
+    QCOMPARE(guitest::childKeys(s.node(QStringLiteral("ZZ"))), QStringList({"ZZ1"}));
     QVERIFY(pointerIsNormal());
 }
 
@@ -296,14 +278,14 @@ void TestDrillDown::otherKeysDoNothing()
 {
     Session s;
     OPEN_SESSION(s);
-    s.node(QStringLiteral("BaseClass"))->setExpanded(true);
-    TreeNode *a = s.node(QStringLiteral("A"));
-    s.tree()->setSelectedItem(a);
+    s.tree()->expand(s.node(QStringLiteral("BaseClass")));
+    QModelIndex a = s.node(QStringLiteral("A"));
+    s.tree()->selectIndex(a);
     s.tree()->setFocus();
-    const int count = s.tree()->Count();
+    const int count = s.model()->nodeCount();
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space, Qt::Key_Right})
         QTest::keyClick(s.tree(), key);
-    QCOMPARE(s.tree()->Count(), count);
+    QCOMPARE(s.model()->nodeCount(), count);
     QCOMPARE(gridtest::rows(s.w->MSHFlexGrid2), 0); // arrow keys do not refresh the grid
     QVERIFY(guitest::messages().isEmpty());
 }
@@ -326,8 +308,8 @@ void TestDrillDown::rootsAndTablesAreNoClass()
     QFETCH(bool, doubleClick);
     Session s;
     OPEN_SESSION(s);
-    TreeNode *node = s.node(key);
-    const QStringList before = childKeys(node);
+    QModelIndex node = s.node(key);
+    const QStringList before = guitest::childKeys(node);
     if (doubleClick)
         doubleClickNode(s.tree(), node);
     else
@@ -339,7 +321,7 @@ void TestDrillDown::rootsAndTablesAreNoClass()
     QCOMPARE(box.caption, QStringLiteral("操作提示"));
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(childKeys(node), before);
+    QCOMPARE(guitest::childKeys(node), before);
     QVERIFY(pointerIsNormal());
 }
 
@@ -347,7 +329,7 @@ void TestDrillDown::enterThatClosesABoxDoesNotRunAgain()
 {
     Session s;
     OPEN_SESSION(s);
-    s.tree()->setSelectedItem(s.node(QStringLiteral("BaseClass")));
+    s.tree()->selectIndex(s.node(QStringLiteral("BaseClass")));
     s.tree()->setFocus();
 
     // Each box is closed as a person does it: Enter goes down on the box, and
@@ -397,14 +379,14 @@ void TestDrillDown::auxiliaryTableThreeLevelsDeep()
         {"ff33", "ff331", "31 辽宁省", 2, {"3", "31"}},
     };
     for (const Step &step : steps) {
-        TreeNode *node = s.node(QString::fromUtf8(step.key));
-        QVERIFY2(node, step.key);
+        QModelIndex node = s.node(QString::fromUtf8(step.key));
+        QVERIFY2(node.isValid(), step.key);
         doubleClickNode(s.tree(), node);
-        QCOMPARE(childKeys(node), QStringList({QString::fromUtf8(step.child)}));
-        TreeNode *child = node->Child();
-        QCOMPARE(child->Text(), QString::fromUtf8(step.text));
-        QCOMPARE(child->tagValue(), step.level);
-        QCOMPARE(child->Image(), QStringLiteral("ico%1").arg(step.level));
+        QCOMPARE(guitest::childKeys(node), QStringList({QString::fromUtf8(step.child)}));
+        const QModelIndex child = guitest::children(node).value(0);
+        QCOMPARE(guitest::text(child), QString::fromUtf8(step.text));
+        QCOMPARE(guitest::level(child), step.level);
+        QCOMPARE(guitest::icon(child), QStringLiteral("level %1").arg(step.level));
         QVERIFY(fullyShown(s.tree(), child));
         // The click before it showed the class of that table with its subclasses.
         QCOMPARE(gridCodes(grid), step.family);
@@ -418,19 +400,19 @@ void TestDrillDown::levelsBeyondTheIconList()
     Session s;
     OPEN_SESSION(s);
     const QString level15 = QStringLiteral("Z") + QString(14, QLatin1Char('1'));
-    addLevel(s.tree(), QStringLiteral("Z"), {level15}, 15);
+    guitest::addLevel(s.model(), QStringLiteral("Z"), {level15}, 15);
 
     doubleClickNode(s.tree(), s.node(level15));
-    TreeNode *level16 = s.node(level15 + QLatin1Char('1'));
-    QVERIFY(level16);
-    QCOMPARE(level16->tagValue(), 16);
-    QCOMPARE(level16->Image(), QStringLiteral("ico15"));
+    QModelIndex level16 = s.node(level15 + QLatin1Char('1'));
+    QVERIFY(level16.isValid());
+    QCOMPARE(guitest::level(level16), 16);
+    QCOMPARE(guitest::icon(level16), QStringLiteral("level 15"));
 
     doubleClickNode(s.tree(), level16);
-    TreeNode *level17 = s.node(level15 + QStringLiteral("11"));
-    QVERIFY(level17);
-    QCOMPARE(level17->tagValue(), 17);
-    QCOMPARE(level17->Image(), QStringLiteral("ico15"));
+    QModelIndex level17 = s.node(level15 + QStringLiteral("11"));
+    QVERIFY(level17.isValid());
+    QCOMPARE(guitest::level(level17), 17);
+    QCOMPARE(guitest::icon(level17), QStringLiteral("level 15"));
     QVERIFY(guitest::messages().isEmpty());
     QVERIFY(pointerIsNormal());
 }
@@ -440,11 +422,11 @@ void TestDrillDown::levelAtTheTopOfTheRange()
     // A file made elsewhere stores TP3 at the largest level a number can hold.
     Session s(QStringLiteral("UPDATE B_C SET b_c_clay = 2147483647 WHERE b_c_ccod = 'TP3'"));
     OPEN_SESSION(s);
-    addLevel(s.tree(), QStringLiteral("T"), {QStringLiteral("TP3")}, 7);
+    guitest::addLevel(s.model(), QStringLiteral("T"), {QStringLiteral("TP3")}, 7);
     doubleClickNode(s.tree(), s.node(QStringLiteral("TP3")));
-    QCOMPARE(childKeys(s.node(QStringLiteral("TP3"))), QStringList({"TP31", "TP33"}));
-    QCOMPARE(s.node(QStringLiteral("TP31"))->tagValue(), std::numeric_limits<int>::max());
-    QCOMPARE(s.node(QStringLiteral("TP31"))->Image(), QStringLiteral("ico15"));
+    QCOMPARE(guitest::childKeys(s.node(QStringLiteral("TP3"))), QStringList({"TP31", "TP33"}));
+    QCOMPARE(guitest::level(s.node(QStringLiteral("TP31"))), std::numeric_limits<int>::max());
+    QCOMPARE(guitest::icon(s.node(QStringLiteral("TP31"))), QStringLiteral("level 15"));
     QVERIFY(guitest::messages().isEmpty());
 }
 
@@ -453,7 +435,7 @@ void TestDrillDown::quoteInsideACode()
     Session s;
     OPEN_SESSION(s);
     doubleClickNode(s.tree(), s.node(QStringLiteral("X'K")));
-    QCOMPARE(childKeys(s.node(QStringLiteral("X'K"))), QStringList({"X'K1"}));
+    QCOMPARE(guitest::childKeys(s.node(QStringLiteral("X'K"))), QStringList({"X'K1"}));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
 }
 
@@ -465,7 +447,7 @@ void TestDrillDown::databaseGoneIsReportedAsNoClass()
     enterOnNode(s.tree(), s.node(QStringLiteral("T")));
     QCOMPARE(guitest::messages().size(), 1);
     QCOMPARE(guitest::lastMessage(), QStringLiteral("没有找到该分类的信息！"));
-    QCOMPARE(s.node(QStringLiteral("T"))->Children(), 0);
+    QCOMPARE(int(guitest::children(s.node(QStringLiteral("T"))).size()), 0);
     QVERIFY(pointerIsNormal());
 }
 

@@ -126,7 +126,7 @@ frmKELHelp *showFamily(guitest::App &app, const QString &key)
     frmKELHelp *browser = app.openBrowser();
     if (!browser)
         return nullptr;
-    browser->TreeView1->setSelectedItem(browser->TreeView1->node(key));
+    browser->TreeView1->selectIndex(guitest::findNode(browser->TreeView1, key));
     browser->TreeView1_Click();
     return browser;
 }
@@ -265,7 +265,7 @@ void TestGridMenu::gridMenuCommands()
     QVERIFY(browser);
     // Open the tree down to the family's class, then show its family.
     browser->Search(family);
-    QCOMPARE(browser->TreeView1->SelectedItem()->Key(), family);
+    QCOMPARE(guitest::key(browser->TreeView1->selectedIndex()), family);
     GridView *grid = browser->MSHFlexGrid2;
     QCOMPARE(gridtest::cell(grid, 0, 0).trimmed(), family);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, currentRow));
@@ -278,7 +278,7 @@ void TestGridMenu::gridMenuCommands()
     // The three commands, then a separator and the copy item.
     QCOMPARE(answer.seen().texts, QStringList({"上一级分类", "-", "下一级分类", "-", "定位", "-", "复制分类号"}));
     QCOMPARE(column(grid, 0), codes);
-    QCOMPARE(browser->TreeView1->SelectedItem()->Key(), selectedNode);
+    QCOMPARE(guitest::key(browser->TreeView1->selectedIndex()), selectedNode);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
     QVERIFY(!QGuiApplication::overrideCursor());
 }
@@ -354,8 +354,8 @@ void TestGridMenu::headerOnlyGridChangesNothing()
     QVERIFY(browser);
     GridView *grid = browser->MSHFlexGrid2;
     QCOMPARE(gridtest::rows(grid), 0);
-    TreeNode *selected = browser->TreeView1->SelectedItem();
-    const int nodes = browser->TreeView1->Count();
+    QModelIndex selected = browser->TreeView1->selectedIndex();
+    const int nodes = browser->classTree->nodeCount();
 
     MenuAnswer answer(choice);
     // A right-click on the empty area below the header.
@@ -363,8 +363,8 @@ void TestGridMenu::headerOnlyGridChangesNothing()
     QVERIFY(answer.seen().shown);
     QCOMPARE(gridtest::rows(grid), 0);
     QCOMPARE(gridtest::header(grid, 0), QStringLiteral(" 分类号"));
-    QCOMPARE(browser->TreeView1->SelectedItem(), selected);
-    QCOMPARE(browser->TreeView1->Count(), nodes);
+    QCOMPARE(browser->TreeView1->selectedIndex(), selected);
+    QCOMPARE(browser->classTree->nodeCount(), nodes);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
 }
 
@@ -401,9 +401,9 @@ void TestGridMenu::commandsOnAuxiliaryRows()
     QVERIFY(browser);
     // Tree nodes below the first level come from the drill-down.
     for (qsizetype length = 4; length <= node.size(); ++length) {
-        TreeNode *n = browser->TreeView1->node(node.left(length));
-        QVERIFY2(n, qPrintable(node.left(length)));
-        browser->TreeView1->setSelectedItem(n);
+        QModelIndex n = guitest::findNode(browser->TreeView1, node.left(length));
+        QVERIFY2(n.isValid(), qPrintable(node.left(length)));
+        browser->TreeView1->selectIndex(n);
         if (length < node.size())
             browser->TreeView1_DblClick();
     }

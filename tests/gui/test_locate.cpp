@@ -63,12 +63,12 @@ const QString kBrokenChains = QStringLiteral(
     "update B_C set b_c_fcode='Z31' where b_c_ccod='Z3'");
 
 // Every node below `node` with its text, tag and icon, in tree order.
-QStringList subtreeDetails(const TreeNode *node)
+QStringList subtreeDetails(QModelIndex node)
 {
     QStringList lines;
-    for (const TreeNode *c : node->childNodes()) {
+    for (QModelIndex c : guitest::children(node)) {
         lines << QStringLiteral("%1|%2|%3|%4|%5")
-                     .arg(c->Parent()->Key(), c->Key(), c->Text(), c->Tag().toString(), c->Image());
+                     .arg(guitest::key(c.parent()), guitest::key(c), guitest::text(c), QString::number(guitest::level(c)), guitest::icon(c));
         lines << subtreeDetails(c);
     }
     return lines;
@@ -95,9 +95,8 @@ QString fixtureWithChain() { return fixtureText() + chainRows(17); }
 QString viewSnapshot(const Session &s)
 {
     QStringList parts;
-    for (int i = 1; i <= s.tree()->Count(); ++i)
-        if (!s.tree()->Nodes(i)->Parent())
-            parts << outline(s.tree()->Nodes(i));
+    for (int row = 0; row < s.model()->rowCount(); ++row)
+        parts << outline(s.model()->index(row, 0));
     parts << selectedKey(s.tree()) << QString::number(gridtest::rows(s.grid()));
     for (int c = 0; c < gridtest::columns(s.grid()); ++c)
         parts << gridtest::header(s.grid(), c) << column(s.grid(), c);
@@ -157,23 +156,23 @@ void TestLocate::walkLoadsEveryLevelDownToTheTarget()
     QCOMPARE(s.w->Text2->text(), QStringLiteral("Q95.27"));
     // Each level step opens its node while the progress bar shows.
     int expandedWithBarShown = 0;
-    connect(s.tree(), &TreeView::Expand, this, [&] { expandedWithBarShown += s.w->barJinduTishi->isVisible(); });
+    connect(s.tree(), &QTreeView::expanded, this, [&] { expandedWithBarShown += s.w->barJinduTishi->isVisible(); });
     QTest::mouseClick(s.w->Command1, Qt::LeftButton);
 
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
-    QCOMPARE(outline(s.tree()->node(QStringLiteral("Q"))), kQ9527Outline);
+    QCOMPARE(outline(s.node(QStringLiteral("Q"))), kQ9527Outline);
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("Q95.27"));
 
     // Nodes the walk adds follow the tree's scheme: code and name, level as tag and icon.
-    const TreeNode *target = s.tree()->node(QStringLiteral("Q95.27"));
-    QCOMPARE(target->Text(), QStringLiteral("Q95.27 群落演替"));
-    QCOMPARE(target->tagValue(), 5);
-    QCOMPARE(target->Image(), QStringLiteral("ico5"));
-    const TreeNode *q95 = s.tree()->node(QStringLiteral("Q95"));
-    QCOMPARE(q95->tagValue(), 3);
-    QCOMPARE(q95->Image(), QStringLiteral("ico3"));
-    QVERIFY(q95->Expanded());
-    QVERIFY(s.tree()->node(QStringLiteral("Q95.2"))->Expanded());
+    QModelIndex target = s.node(QStringLiteral("Q95.27"));
+    QCOMPARE(guitest::text(target), QStringLiteral("Q95.27 群落演替"));
+    QCOMPARE(guitest::level(target), 5);
+    QCOMPARE(guitest::icon(target), QStringLiteral("level 5"));
+    QModelIndex q95 = s.node(QStringLiteral("Q95"));
+    QCOMPARE(guitest::level(q95), 3);
+    QCOMPARE(guitest::icon(q95), QStringLiteral("level 3"));
+    QVERIFY(s.tree()->isExpanded(q95));
+    QVERIFY(s.tree()->isExpanded(s.node(QStringLiteral("Q95.2"))));
 
     // The located class is shown; the search text stays.
     QCOMPARE(gridtest::cell(s.grid(), 0, 0), QStringLiteral("Q95.27"));
@@ -190,18 +189,18 @@ void TestLocate::walkReplacesOnlyItsOwnMainClass()
     Session s;
     OPEN_SESSION(s);
     locate(s.w, QStringLiteral("Q11"));
-    QCOMPARE(outline(s.tree()->node(QStringLiteral("Q"))), QStringLiteral("Q[Q1[Q11],Q2,Q9]"));
+    QCOMPARE(outline(s.node(QStringLiteral("Q"))), QStringLiteral("Q[Q1[Q11],Q2,Q9]"));
     locate(s.w, QStringLiteral("R1"));
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("R1"));
 
     locate(s.w, QStringLiteral("Q95.27"));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     // Q11, loaded by the first locate, is gone; R keeps its path.
-    QCOMPARE(outline(s.tree()->node(QStringLiteral("Q"))), kQ9527Outline);
-    QVERIFY(!s.tree()->node(QStringLiteral("Q11")));
-    QCOMPARE(outline(s.tree()->node(QStringLiteral("R"))), QStringLiteral("R[R1]"));
+    QCOMPARE(outline(s.node(QStringLiteral("Q"))), kQ9527Outline);
+    QVERIFY(!s.node(QStringLiteral("Q11")).isValid());
+    QCOMPARE(outline(s.node(QStringLiteral("R"))), QStringLiteral("R[R1]"));
     // The auxiliary tables are untouched.
-    QCOMPARE(outline(s.tree()->node(QStringLiteral("ff2"))), QStringLiteral("ff2[ff21,ff22]"));
+    QCOMPARE(outline(s.node(QStringLiteral("ff2"))), QStringLiteral("ff2[ff21,ff22]"));
 }
 
 void TestLocate::sameCodeTwiceGivesTheSameTree()
@@ -210,11 +209,11 @@ void TestLocate::sameCodeTwiceGivesTheSameTree()
     OPEN_SESSION(s);
     locate(s.w, QStringLiteral("Q95.27"));
     const QString first = viewSnapshot(s);
-    const int count = s.tree()->Count();
+    const int count = s.model()->nodeCount();
     locate(s.w, QStringLiteral("Q95.27"));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(viewSnapshot(s), first);
-    QCOMPARE(s.tree()->Count(), count);
+    QCOMPARE(s.model()->nodeCount(), count);
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("Q95.27"));
 }
 
@@ -266,8 +265,8 @@ void TestLocate::walkFollowsTheStoredParents()
     else
         QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(selectedKey(s.tree()), selected);
-    QCOMPARE(outline(s.tree()->node(mainKey)), expectedOutline);
-    QVERIFY(s.tree()->node(selected)->Expanded() || s.tree()->node(selected)->Children() == 0);
+    QCOMPARE(outline(s.node(mainKey)), expectedOutline);
+    QVERIFY(s.tree()->isExpanded(s.node(selected)) || int(guitest::children(s.node(selected)).size()) == 0);
     // The click action shows where the walk ended.
     QCOMPARE(gridtest::cell(s.grid(), 0, 0), selected);
     QVERIFY(pointerIsNormal());
@@ -280,7 +279,7 @@ void TestLocate::branchLooksTheSameOpenedEitherWay()
     OPEN_SESSION(s);
     // Opened a level at a time with the drill-down...
     for (const char *key : {"K", "K2", "K23", "K24", "K81"}) {
-        s.tree()->setSelectedItem(s.node(QString::fromUtf8(key)));
+        s.tree()->selectIndex(s.node(QString::fromUtf8(key)));
         s.w->TreeView1_DblClick();
     }
     const QStringList drilled = subtreeDetails(s.node(QStringLiteral("K")));
@@ -288,7 +287,7 @@ void TestLocate::branchLooksTheSameOpenedEitherWay()
 
     // ...and by locating a class, which loads the main class afresh.
     locate(s.w, QStringLiteral("K242"));
-    s.tree()->setSelectedItem(s.node(QStringLiteral("K81")));
+    s.tree()->selectIndex(s.node(QStringLiteral("K81")));
     s.w->TreeView1_DblClick();
     const QStringList located = subtreeDetails(s.node(QStringLiteral("K")));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
@@ -304,9 +303,9 @@ void TestLocate::storedLevelsThatSkipDoNotStopTheWalk()
     locate(s.w, QStringLiteral("Q95.27"));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("Q95.27"));
-    QCOMPARE(s.tree()->node(QStringLiteral("Q95.27"))->tagValue(), 5);
-    QCOMPARE(s.tree()->node(QStringLiteral("Q95.27"))->Image(), QStringLiteral("ico5"));
-    QCOMPARE(outline(s.tree()->node(QStringLiteral("Q"))), kQ9527Outline);
+    QCOMPARE(guitest::level(s.node(QStringLiteral("Q95.27"))), 5);
+    QCOMPARE(guitest::icon(s.node(QStringLiteral("Q95.27"))), QStringLiteral("level 5"));
+    QCOMPARE(outline(s.node(QStringLiteral("Q"))), kQ9527Outline);
 }
 
 void TestLocate::failingStepReportsAndStops_data()
@@ -318,12 +317,12 @@ void TestLocate::failingStepReportsAndStops_data()
 
     // Level 16 has no icon of its own: the node keeps the deepest level icon.
     QTest::newRow("target at level 16")
-        << chainCode(16) << chainCode(16) << QStringLiteral("ico15") << QStringLiteral("ico16");
+        << chainCode(16) << chainCode(16) << QStringLiteral("level 15") << QStringLiteral("ico16");
     QTest::newRow("target below level 16")
-        << chainCode(17) << chainCode(16) << QStringLiteral("ico15") << QStringLiteral("ico16");
+        << chainCode(17) << chainCode(16) << QStringLiteral("level 15") << QStringLiteral("ico16");
     // Two names for one code: the second node cannot be added.
     QTest::newRow("code twice in one level")
-        << QStringLiteral("S11") << QStringLiteral("S1") << QStringLiteral("ico2") << QStringLiteral("S1");
+        << QStringLiteral("S11") << QStringLiteral("S1") << QStringLiteral("level 2") << QStringLiteral("S1");
 }
 
 void TestLocate::failingStepReportsAndStops()
@@ -346,9 +345,9 @@ void TestLocate::failingStepReportsAndStops()
     QCOMPARE(m.caption, kOpTitle);
 
     QCOMPARE(selectedKey(s.tree()), stopsAt);
-    const TreeNode *node = s.tree()->node(stopsAt);
-    QCOMPARE(node->Image(), image);
-    QCOMPARE(node->Children(), 0); // the walk went no deeper
+    QModelIndex node = s.node(stopsAt);
+    QCOMPARE(guitest::icon(node), image);
+    QCOMPARE(int(guitest::children(node).size()), 0); // the walk went no deeper
     QCOMPARE(gridtest::cell(s.grid(), 0, 0), stopsAt);
     QVERIFY(pointerIsNormal());
     QVERIFY(s.w->barJinduTishi->isHidden());
@@ -394,12 +393,12 @@ void TestLocate::mainClassWithoutNodeClearsTheGridOnly()
     OPEN_SESSION(s);
     locate(s.w, QStringLiteral("Q95.27"));
     QCOMPARE(gridtest::cell(s.grid(), 0, 0), QStringLiteral("Q95.27"));
-    const int nodes = s.tree()->Count();
+    const int nodes = s.model()->nodeCount();
     locate(s.w, QStringLiteral("K1"));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(gridtest::rows(s.grid()), 0);
     QCOMPARE(gridtest::header(s.grid(), 0), QStringLiteral(" 分类号"));
-    QCOMPARE(s.tree()->Count(), nodes);
+    QCOMPARE(s.model()->nodeCount(), nodes);
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("Q95.27"));
     QVERIFY(pointerIsNormal());
 }
@@ -480,7 +479,7 @@ void TestLocate::codeWithAQuoteIsLocated()
     locate(s.w, QStringLiteral("R1'2"));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("R1'2"));
-    QCOMPARE(outline(s.tree()->node(QStringLiteral("R"))), QStringLiteral("R[R1[R1'2]]"));
+    QCOMPARE(outline(s.node(QStringLiteral("R"))), QStringLiteral("R[R1[R1'2]]"));
 }
 
 // The public main table, imported once for the tests that need it; empty
@@ -518,8 +517,8 @@ void TestLocate::deepClassOfTheWholeClassification()
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(selectedKey(w->TreeView1), code);
     QStringList path;
-    for (const TreeNode *n = w->TreeView1->node(code); n; n = n->Parent())
-        path.prepend(n->Key());
+    for (QModelIndex n = guitest::findNode(w->TreeView1, code); n.isValid(); n = n.parent())
+        path.prepend(guitest::key(n));
     QCOMPARE(path.join(QLatin1Char('/')),
              QStringLiteral("BaseClass/S/S4/S43/S435/S435.1/S435.11/S435.111/S435.111.3/S435.111.3+1/"
                             "S435.111.3+11"));
@@ -572,9 +571,9 @@ void TestLocate::everyClassOfTheWholeClassification()
         guitest::resetMessages();
         w->Search(code);
         QStringList reached;
-        const TreeNode *selected = w->TreeView1->SelectedItem();
-        for (const TreeNode *n = selected; n; n = n->Parent())
-            reached.prepend(n->Key());
+        QModelIndex selected = w->TreeView1->selectedIndex();
+        for (QModelIndex n = selected; n.isValid(); n = n.parent())
+            reached.prepend(guitest::key(n));
         // The grid lists the class with its subclasses (it need not be row 1:
         // "[" sorts before letters).
         if (reached != path || !guitest::messages().isEmpty() || !column(w->MSHFlexGrid2, 0).contains(code)) {
@@ -614,7 +613,7 @@ void TestLocate::secondWalkUnderManySiblings()
     qInfo() << "locate under" << kSiblings << "siblings:" << first << "ms, again:" << second << "ms";
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(selectedKey(s.tree()), target);
-    QCOMPARE(s.node(QStringLiteral("N"))->Children(), kSiblings);
+    QCOMPARE(int(guitest::children(s.node(QStringLiteral("N"))).size()), kSiblings);
     QVERIFY2(second <= 2 * first + 20, qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(first).arg(second)));
 }
 

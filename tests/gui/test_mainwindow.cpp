@@ -44,19 +44,11 @@ QString kSampleText() { return QString::fromUtf8(kSample); }
 QStringList topLevelTexts(TreeView *tree)
 {
     QStringList texts;
-    for (int i = 1; i <= tree->Count(); ++i)
-        if (!tree->Nodes(i)->Parent())
-            texts << tree->Nodes(i)->Text();
+    for (int row = 0; row < tree->model()->rowCount(); ++row)
+        texts << guitest::text(tree->model()->index(row, 0));
     return texts;
 }
 
-QStringList childKeys(TreeNode *node)
-{
-    QStringList keys;
-    for (TreeNode *c : node->childNodes())
-        keys << c->Key();
-    return keys;
-}
 
 } // namespace
 
@@ -145,17 +137,17 @@ void TestMainWindow::browserSetupBuildsBothRoots()
     TreeView *tree = guitest::find<TreeView>(browser, QStringLiteral("TreeView1"));
     QVERIFY(tree);
     QCOMPARE(topLevelTexts(tree), QStringList({QStringLiteral("主表"), QStringLiteral("通用复分表")}));
-    TreeNode *main = tree->node(QStringLiteral("BaseClass"));
+    QModelIndex main = guitest::findNode(tree, QStringLiteral("BaseClass"));
     // Only shown classes of level 1, in code order; the hidden C stays out.
-    QCOMPARE(childKeys(main), QStringList({"A", "B", "T"}));
-    TreeNode *a = tree->node(QStringLiteral("A"));
-    QCOMPARE(a->Text(), QStringLiteral("A 马克思主义、列宁主义、毛泽东思想、邓小平理论"));
-    QCOMPARE(a->tagValue(), 1);
-    QCOMPARE(a->Image(), QStringLiteral("ico1"));
-    QCOMPARE(a->Children(), 0);
-    QVERIFY(!main->Expanded());
-    QVERIFY(!tree->node(QStringLiteral("ffclass"))->Expanded());
-    QCOMPARE(tree->SelectedItem(), main);
+    QCOMPARE(guitest::childKeys(main), QStringList({"A", "B", "T"}));
+    QModelIndex a = guitest::findNode(tree, QStringLiteral("A"));
+    QCOMPARE(guitest::text(a), QStringLiteral("A 马克思主义、列宁主义、毛泽东思想、邓小平理论"));
+    QCOMPARE(guitest::level(a), 1);
+    QCOMPARE(guitest::icon(a), QStringLiteral("level 1"));
+    QCOMPARE(int(guitest::children(a).size()), 0);
+    QVERIFY(!tree->isExpanded(main));
+    QVERIFY(!tree->isExpanded(guitest::findNode(tree, QStringLiteral("ffclass"))));
+    QCOMPARE(tree->selectedIndex(), main);
 
     GridView *grid = guitest::find<GridView>(browser, QStringLiteral("MSHFlexGrid2"));
     QCOMPARE(gridtest::rows(grid), 0);
@@ -181,17 +173,17 @@ void TestMainWindow::auxiliaryTablesKeyTheirClassesByTable()
     frmKELHelp *browser = app.openBrowser();
     QVERIFY(browser);
     TreeView *tree = browser->TreeView1;
-    TreeNode *aux = tree->node(QStringLiteral("ffclass"));
-    QCOMPARE(childKeys(aux), QStringList({"ff1", "ff2", "ff3", "ff4", "ff5", "ff6", "ff7", "ff8"}));
-    QCOMPARE(tree->node(QStringLiteral("ff6"))->Text(), QStringLiteral("六、世界种族与民族表"));
-    QCOMPARE(tree->node(QStringLiteral("ff2"))->tagValue(), 0);
+    QModelIndex aux = guitest::findNode(tree, QStringLiteral("ffclass"));
+    QCOMPARE(guitest::childKeys(aux), QStringList({"ff1", "ff2", "ff3", "ff4", "ff5", "ff6", "ff7", "ff8"}));
+    QCOMPARE(guitest::text(guitest::findNode(tree, QStringLiteral("ff6"))), QStringLiteral("六、世界种族与民族表"));
+    QCOMPARE(guitest::level(guitest::findNode(tree, QStringLiteral("ff2"))), 0);
     // The same code stands in two tables side by side; only the first level is loaded.
-    QCOMPARE(childKeys(tree->node(QStringLiteral("ff2"))), QStringList({"ff21", "ff23"}));
-    QCOMPARE(childKeys(tree->node(QStringLiteral("ff3"))), QStringList({"ff31"}));
-    QCOMPARE(tree->node(QStringLiteral("ff31"))->Text(), QStringLiteral("1 华北地区"));
-    QCOMPARE(tree->node(QStringLiteral("ff1-0"))->Image(), QStringLiteral("ico1"));
-    QVERIFY(!tree->node(QStringLiteral("31")) && !tree->node(QStringLiteral("ff231")));
-    QCOMPARE(tree->node(QStringLiteral("ff5"))->Children(), 0);
+    QCOMPARE(guitest::childKeys(guitest::findNode(tree, QStringLiteral("ff2"))), QStringList({"ff21", "ff23"}));
+    QCOMPARE(guitest::childKeys(guitest::findNode(tree, QStringLiteral("ff3"))), QStringList({"ff31"}));
+    QCOMPARE(guitest::text(guitest::findNode(tree, QStringLiteral("ff31"))), QStringLiteral("1 华北地区"));
+    QCOMPARE(guitest::icon(guitest::findNode(tree, QStringLiteral("ff1-0"))), QStringLiteral("level 1"));
+    QVERIFY(!guitest::findNode(tree, QStringLiteral("31")).isValid() && !guitest::findNode(tree, QStringLiteral("ff231")).isValid());
+    QCOMPARE(int(guitest::children(guitest::findNode(tree, QStringLiteral("ff5"))).size()), 0);
 }
 
 void TestMainWindow::iconsSwitchOnOpenAndClose()
@@ -204,22 +196,22 @@ void TestMainWindow::iconsSwitchOnOpenAndClose()
     TreeView *tree = browser->TreeView1;
 
     struct Case { const char *key; const char *open; const char *closed; };
-    const Case cases[] = {{"BaseClass", "root00", "root0"},
-                          {"ffclass", "root0", "root0"},
-                          {"ff3", "root00", "root0"},
-                          {"A", "ico1", "ico1"}};
+    const Case cases[] = {{"BaseClass", "open book", "closed book"},
+                          {"ffclass", "closed book", "closed book"},
+                          {"ff3", "open book", "closed book"},
+                          {"A", "level 1", "level 1"}};
     for (const Case &c : cases) {
-        TreeNode *node = tree->node(QString::fromUtf8(c.key));
-        QVERIFY(node);
-        QCOMPARE(node->Image(), QString::fromUtf8(c.closed));
-        tree->expand(tree->indexOf(node)); // as a click on the expander does
-        QCOMPARE(node->Image(), QString::fromUtf8(c.open));
-        tree->collapse(tree->indexOf(node));
-        QCOMPARE(node->Image(), QString::fromUtf8(c.closed));
+        QModelIndex node = guitest::findNode(tree, QString::fromUtf8(c.key));
+        QVERIFY(node.isValid());
+        QCOMPARE(guitest::icon(node), QString::fromUtf8(c.closed));
+        tree->expand(node); // as a click on the expander does
+        QCOMPARE(guitest::icon(node), QString::fromUtf8(c.open));
+        tree->collapse(node);
+        QCOMPARE(guitest::icon(node), QString::fromUtf8(c.closed));
     }
     // Opening a node loads nothing.
-    tree->expand(tree->indexOf(tree->node(QStringLiteral("A"))));
-    QCOMPARE(tree->node(QStringLiteral("A"))->Children(), 0);
+    tree->expand(guitest::findNode(tree, QStringLiteral("A")));
+    QCOMPARE(int(guitest::children(guitest::findNode(tree, QStringLiteral("A"))).size()), 0);
 }
 
 void TestMainWindow::f2TwiceKeepsOneWindow()
@@ -229,11 +221,11 @@ void TestMainWindow::f2TwiceKeepsOneWindow()
     guitest::App app(dir.path());
     QPointer<frmKELHelp> first = app.openBrowser();
     QVERIFY(first);
-    first->TreeView1->setSelectedItem(first->TreeView1->node(QStringLiteral("B")));
+    first->TreeView1->selectIndex(guitest::findNode(first->TreeView1, QStringLiteral("B")));
     QPointer<frmKELHelp> second = app.openBrowser();
     QCOMPARE(second.data(), first.data());
     QVERIFY(second->isVisible());
-    QCOMPARE(second->TreeView1->SelectedItem()->Key(), QStringLiteral("B"));
+    QCOMPARE(guitest::key(second->TreeView1->selectedIndex()), QStringLiteral("B"));
     const QWidgetList windows = QApplication::topLevelWidgets();
     QCOMPARE(std::count_if(windows.begin(), windows.end(),
                            [](QWidget *w) { return w->objectName() == QLatin1String("frmKELHelp"); }),
@@ -247,7 +239,7 @@ void TestMainWindow::closingTheBrowserRebuildsItOnF2()
     guitest::App app(dir.path());
     QPointer<frmKELHelp> first = app.openBrowser();
     QVERIFY(first);
-    first->TreeView1->Remove(first->TreeView1->node(QStringLiteral("A"))->Index());
+    first->classTree->removeChildren(first->classTree->mainRoot());
     QTest::mouseClick(first->cmdQuit, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!first);
@@ -257,8 +249,8 @@ void TestMainWindow::closingTheBrowserRebuildsItOnF2()
 
     frmKELHelp *second = app.openBrowser();
     QVERIFY(second);
-    QVERIFY(second->TreeView1->node(QStringLiteral("A")));
-    QCOMPARE(second->TreeView1->SelectedItem()->Key(), QStringLiteral("BaseClass"));
+    QVERIFY(guitest::findNode(second->TreeView1, QStringLiteral("A")).isValid());
+    QCOMPARE(guitest::key(second->TreeView1->selectedIndex()), QStringLiteral("BaseClass"));
 }
 
 // The browser windows in existence, shown or not.
@@ -283,7 +275,7 @@ void TestMainWindow::windowBuiltAheadServesTheNextF2()
     QPointer<frmKELHelp> spare = browserWindows().first();
     QVERIFY(!spare->isVisible());
     QVERIFY(spare->objectName().isEmpty());
-    QCOMPARE(spare->TreeView1->Count(), 0);
+    QCOMPARE(spare->classTree->nodeCount(), 0);
     QVERIFY(!guitest::visibleWindow(QStringLiteral("frmKELHelp")));
 
     // F2 takes it; no other is built while it is open.
@@ -291,7 +283,7 @@ void TestMainWindow::windowBuiltAheadServesTheNextF2()
     QCOMPARE(browser, spare.data());
     QCOMPARE(browser->objectName(), QStringLiteral("frmKELHelp"));
     QVERIFY(browser->isVisible());
-    QVERIFY(browser->TreeView1->node(QStringLiteral("A")));
+    QVERIFY(guitest::findNode(browser->TreeView1, QStringLiteral("A")).isValid());
     QTest::qWait(20);
     QCOMPARE(browserWindows().size(), 1);
 
@@ -410,7 +402,7 @@ void TestMainWindow::setupFailures()
         QCOMPARE(guitest::messages().first().caption, QStringLiteral("操作提示"));
     }
     if (browser)
-        QCOMPARE(childKeys(browser->TreeView1->node(QStringLiteral("BaseClass"))), mainClasses);
+        QCOMPARE(guitest::childKeys(guitest::findNode(browser->TreeView1, QStringLiteral("BaseClass"))), mainClasses);
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 
@@ -434,7 +426,7 @@ void TestMainWindow::missingFileThenRestored()
     frmKELHelp *browser = app.openBrowser();
     QVERIFY(browser);
     QVERIFY(guitest::messages().isEmpty());
-    QVERIFY(browser->TreeView1->node(QStringLiteral("T")));
+    QVERIFY(guitest::findNode(browser->TreeView1, QStringLiteral("T")).isValid());
 }
 
 void TestMainWindow::noLevelOneClassOpensAnEmptyWindow_data()
@@ -458,7 +450,7 @@ void TestMainWindow::noLevelOneClassOpensAnEmptyWindow()
     QVERIFY(browser);
     QVERIFY(browser->isVisible());
     QCOMPARE(guitest::lastMessage(), QStringLiteral("没有查找到一级分类号，请重新操作！"));
-    QCOMPARE(browser->TreeView1->Count(), 0);
+    QCOMPARE(browser->classTree->nodeCount(), 0);
     QCOMPARE(browser->Combo1->currentIndex(), -1);
     QCOMPARE(browser->Combo2->count(), 0);
     // An empty grid without column heads.

@@ -271,7 +271,7 @@ void TestQuickSearch::enterRunsTheSearchAndInsertsNothing()
     QCOMPARE(column(results->MSHFlexGrid1, 0),
              (QStringList{"Q95.2", "Q95.21", "Q95.27", "Q95.28", "Q95.29"}));
     // The quick search ran, not the locate.
-    QVERIFY(!s.tree()->node(QStringLiteral("Q95.2")));
+    QVERIFY(!s.node(QStringLiteral("Q95.2")).isValid());
     QCOMPARE(s.w->Text2->text(), QString());
 
     // Refused by a check, Enter leaves the text exactly as it was.

@@ -298,13 +298,13 @@ void TestResults::unlocatableHitJustCloses()
     quickSearch(s.w, field, kEqual, text);
     QPointer<frmKELsearch> r = guitest::resultsWindow();
     QVERIFY(r);
-    const int nodes = s.tree()->Count();
+    const int nodes = s.model()->nodeCount();
     const QString selected = selectedKey(s.tree());
 
     doubleClickRow(r->MSHFlexGrid1, 0);
     flushDeletes();
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
-    QCOMPARE(s.tree()->Count(), nodes);
+    QCOMPARE(s.model()->nodeCount(), nodes);
     QCOMPARE(selectedKey(s.tree()), selected);
     QVERIFY(!r);
 }
@@ -325,7 +325,7 @@ void TestResults::closingLocatesNothing()
     QPointer<frmKELsearch> r = guitest::resultsWindow();
     QVERIFY(r);
     clickRow(r->MSHFlexGrid1, 2);
-    const int nodes = s.tree()->Count();
+    const int nodes = s.model()->nodeCount();
     const QString selected = selectedKey(s.tree());
 
     if (quitButton)
@@ -335,7 +335,7 @@ void TestResults::closingLocatesNothing()
     flushDeletes();
     QVERIFY(!r);
     QVERIFY(guitest::messages().isEmpty());
-    QCOMPARE(s.tree()->Count(), nodes);
+    QCOMPARE(s.model()->nodeCount(), nodes);
     QCOMPARE(selectedKey(s.tree()), selected);
 }
 

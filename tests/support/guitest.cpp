@@ -6,6 +6,9 @@
 #include "browser/frmkelhelp.h"
 #include "browser/openwindows.h"
 #include "controls/treeview.h"
+#include "clc/classtreemodel.h"
+
+#include <QTest>
 #include "data/codeorder.h"
 
 #include <QAction>
@@ -106,7 +109,64 @@ BrowserSession::BrowserSession(const QString &tsv, const QString &tweakSql) : di
 TreeView *BrowserSession::tree() const { return w->TreeView1; }
 GridView *BrowserSession::grid() const { return w->MSHFlexGrid2; }
 RichTextBox *BrowserSession::pane() const { return w->Text1; }
-TreeNode *BrowserSession::node(const QString &key) const { return w->TreeView1->node(key); }
+clc::ClassTreeModel *BrowserSession::model() const { return w->classTree; }
+QModelIndex BrowserSession::node(const QString &key) const { return w->classTree->indexForKey(key); }
+
+QModelIndex findNode(const TreeView *tree, const QString &key)
+{
+    const auto *model = qobject_cast<const clc::ClassTreeModel *>(tree->model());
+    return model ? model->indexForKey(key) : QModelIndex();
+}
+
+QString key(const QModelIndex &node) { return node.data(clc::ClassTreeModel::KeyRole).toString(); }
+QString text(const QModelIndex &node) { return node.data(Qt::DisplayRole).toString(); }
+int level(const QModelIndex &node) { return node.data(clc::ClassTreeModel::LevelRole).toInt(); }
+
+QString icon(const QModelIndex &node)
+{
+    const QIcon shown = node.data(Qt::DecorationRole).value<QIcon>();
+    if (shown.isNull())
+        return QString();
+    if (shown.cacheKey() == clc::ClassTreeModel::bookIcon(true).cacheKey())
+        return QStringLiteral("open book");
+    if (shown.cacheKey() == clc::ClassTreeModel::bookIcon(false).cacheKey())
+        return QStringLiteral("closed book");
+    for (int level = 1; level <= clc::ClassTreeModel::kLevelIcons; ++level)
+        if (shown.cacheKey() == clc::ClassTreeModel::levelIcon(level).cacheKey())
+            return QStringLiteral("level %1").arg(level);
+    return QStringLiteral("unknown");
+}
+
+QModelIndexList children(const QModelIndex &node)
+{
+    QModelIndexList list;
+    if (!node.isValid())
+        return list;
+    const QAbstractItemModel *model = node.model();
+    for (int row = 0; row < model->rowCount(node); ++row)
+        list << model->index(row, 0, node);
+    return list;
+}
+
+QStringList childKeys(const QModelIndex &node)
+{
+    QStringList keys;
+    for (const QModelIndex &c : children(node))
+        keys << key(c);
+    return keys;
+}
+
+QString selectedKey(const TreeView *tree) { return key(tree->selectedIndex()); }
+
+void addLevel(clc::ClassTreeModel *model, const QString &parentKey, const QStringList &keys, int level)
+{
+    const QModelIndex parent = model->indexForKey(parentKey);
+    for (const QString &key : keys) {
+        const clc::ClassTreeModel::Added added =
+            model->addClass(parent, {key, key, QStringLiteral("类"), level});
+        QVERIFY2(added.index.isValid(), qPrintable(key + QLatin1Char(' ') + added.error));
+    }
+}
 
 QWidget *visibleWindow(const QString &name)
 {

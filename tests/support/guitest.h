@@ -1,8 +1,10 @@
 #pragma once
 
+#include "clc/classtreemodel.h"
 #include "controls/messagebox.h"
 
 #include <QApplication>
+#include <QModelIndex>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -14,7 +16,6 @@ class frmKELHelp;
 class frmKELsearch;
 class GridView;
 class RichTextBox;
-class TreeNode;
 class TreeView;
 
 namespace guitest {
@@ -65,9 +66,11 @@ struct BrowserSession
 {
     explicit BrowserSession(const QString &tsv, const QString &tweakSql = {});
     TreeView *tree() const;
+    clc::ClassTreeModel *model() const;
     GridView *grid() const;
     RichTextBox *pane() const;
-    TreeNode *node(const QString &key) const;
+    // The tree node with this key (invalid when there is none).
+    QModelIndex node(const QString &key) const;
 
     ProgramDir dir;
     std::unique_ptr<App> app;
@@ -78,6 +81,23 @@ struct BrowserSession
 // Stops a test whose session did not open, saying why (use inside a test function).
 #define OPEN_SESSION(s) QVERIFY2((s).w, qPrintable((s).error))
 
+
+// The node of a browser's class tree with this key (invalid when there is none).
+QModelIndex findNode(const TreeView *tree, const QString &key);
+// Reading a class tree node through its model's roles.
+QString key(const QModelIndex &node);
+QString text(const QModelIndex &node);
+int level(const QModelIndex &node);
+// The node's picture as the user sees it: "level N" for a level picture,
+// "open book", "closed book", or "" for none.
+QString icon(const QModelIndex &node);
+QModelIndexList children(const QModelIndex &node);
+QStringList childKeys(const QModelIndex &node);
+// The selected node's key ("" when none is selected).
+QString selectedKey(const TreeView *tree);
+// Adds class nodes below a parent in one go, each keyed by its code with the
+// text "code 类", as a level load does.
+void addLevel(clc::ClassTreeModel *model, const QString &parentKey, const QStringList &keys, int level);
 
 // Finds a child by object name (also among top-level windows when root is null).
 template <typename T>

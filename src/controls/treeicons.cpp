@@ -1,29 +1,9 @@
-#include "imagelist.h"
+#include "treeicons.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-
-void ImageList::add(const QString &key, const QIcon &icon)
-{
-    m_keys.append(key);
-    m_icons.append(icon);
-}
-
-int ImageList::position(const QString &key) const { return int(m_keys.indexOf(key)) + 1; }
-
-QString ImageList::key(int position) const
-{
-    return (position >= 1 && position <= count()) ? m_keys.at(position - 1) : QString();
-}
-
-QIcon ImageList::icon(int position) const
-{
-    return (position >= 1 && position <= count()) ? m_icons.at(position - 1) : QIcon();
-}
-
-QIcon ImageList::icon(const QString &key) const { return icon(position(key)); }
 
 namespace {
 

@@ -1,0 +1,216 @@
+// The class tree model: how a class node enters the tree (key, text, level,
+// picture), what is skipped or refused, removing a branch, and the book
+// pictures of the roots and tables.
+#include "clc/classtreemodel.h"
+#include "clc/nodescheme.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using clc::ClassTreeModel;
+
+namespace {
+
+QString iconName(const QModelIndex &index)
+{
+    const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+    if (icon.isNull())
+        return QString();
+    for (int level = 1; level <= ClassTreeModel::kLevelIcons; ++level)
+        if (icon.cacheKey() == ClassTreeModel::levelIcon(level).cacheKey())
+            return QStringLiteral("level %1").arg(level);
+    if (icon.cacheKey() == ClassTreeModel::bookIcon(true).cacheKey())
+        return QStringLiteral("open book");
+    if (icon.cacheKey() == ClassTreeModel::bookIcon(false).cacheKey())
+        return QStringLiteral("closed book");
+    return QStringLiteral("unknown");
+}
+
+} // namespace
+
+class TestClassTreeModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void tablesStandBelowTheAuxiliaryRoot();
+    void addsWithTextLevelAndPicture_data();
+    void addsWithTextLevelAndPicture();
+    void numericKeysAreSkippedWithoutError();
+    void refusedKeysAndMissingParentSayWhy_data();
+    void refusedKeysAndMissingParentSayWhy();
+    void removingABranchForgetsItsKeys();
+    void levelPicturesDiffer();
+    void bookOpensWithTheNode();
+
+private:
+    std::unique_ptr<ClassTreeModel> model;
+    QPersistentModelIndex parent; // a table, below which classes go
+};
+
+void TestClassTreeModel::init()
+{
+    model = std::make_unique<ClassTreeModel>();
+    // Without a class file the tables stay empty: the auxiliary root and its
+    // eight tables are all there is.
+    model->loadAuxiliaryTables();
+    parent = model->indexForKey(QStringLiteral("ff2"));
+    QVERIFY(parent.isValid());
+}
+
+void TestClassTreeModel::cleanup() { model.reset(); }
+
+void TestClassTreeModel::tablesStandBelowTheAuxiliaryRoot()
+{
+    const QModelIndex aux = model->indexForKey(NodeScheme::kAuxRootKey);
+    QCOMPARE(model->kindAt(aux), ClassTreeModel::Kind::AuxRoot);
+    QCOMPARE(aux.data().toString(), NodeScheme::kAuxRootText);
+    QCOMPARE(model->rowCount(aux), 8);
+    QCOMPARE(model->rowCount(), 1);
+    const QModelIndex table = model->index(5, 0, aux);
+    QCOMPARE(model->kindAt(table), ClassTreeModel::Kind::Table);
+    QCOMPARE(model->keyAt(table), QStringLiteral("ff6"));
+    QCOMPARE(table.data().toString(), QStringLiteral("六、世界种族与民族表"));
+    QCOMPARE(table.data(ClassTreeModel::TableRole).toString(), QStringLiteral("ff6"));
+    QCOMPARE(table.data(ClassTreeModel::LevelRole).toInt(), 0);
+    QVERIFY(!model->isClass(table));
+    QCOMPARE(model->nodeCount(), 9);
+}
+
+void TestClassTreeModel::addsWithTextLevelAndPicture_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("ownIcon"); // the level has a picture of its own
+
+    QTest::newRow("main class") << "TP3" << "TP3" << 3 << "level 3" << "" << true;
+    QTest::newRow("auxiliary class keyed by its table") << "ff231" << "31" << 2 << "level 2" << "ff2" << true;
+    QTest::newRow("deepest level with a picture") << "Z15" << "Z15" << 15 << "level 15" << "" << true;
+    QTest::newRow("deeper: the deepest picture") << "Z16" << "Z16" << 16 << "level 15" << "" << false;
+    QTest::newRow("level 0: no picture") << "Q0" << "Q0" << 0 << "" << "" << false;
+}
+
+void TestClassTreeModel::addsWithTextLevelAndPicture()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, code);
+    QFETCH(int, level);
+    QFETCH(QString, icon);
+    QFETCH(QString, table);
+    QFETCH(bool, ownIcon);
+
+    const ClassTreeModel::Added added = model->addClass(parent, {key, code, QStringLiteral("名称"), level, 1});
+    QVERIFY2(added.index.isValid(), qPrintable(added.error));
+    QCOMPARE(added.index.parent(), QModelIndex(parent));
+    QCOMPARE(model->indexForKey(key), added.index);
+    QCOMPARE(model->kindAt(added.index), ClassTreeModel::Kind::Class);
+    QCOMPARE(added.index.data().toString(), code + QStringLiteral(" 名称"));
+    QCOMPARE(added.index.data(ClassTreeModel::KeyRole).toString(), key);
+    QCOMPARE(added.index.data(ClassTreeModel::CodeRole).toString(), code);
+    QCOMPARE(added.index.data(ClassTreeModel::NameRole).toString(), QStringLiteral("名称"));
+    QCOMPARE(added.index.data(ClassTreeModel::LevelRole).toInt(), level);
+    QCOMPARE(added.index.data(ClassTreeModel::TableRole).toString(), table);
+    QCOMPARE(added.index.data(ClassTreeModel::StatusRole).toInt(), 1);
+    QCOMPARE(iconName(added.index), icon);
+    // A level without a picture of its own is said so: the locate walk reports it.
+    QCOMPARE(added.iconError, ownIcon ? QString() : QStringLiteral("图像列表中没有此图像：ico%1").arg(level));
+}
+
+void TestClassTreeModel::numericKeysAreSkippedWithoutError()
+{
+    const int before = model->nodeCount();
+    for (const QString &key : {QStringLiteral("12"), QStringLiteral(" 3.5 "), QStringLiteral("1e5")}) {
+        const ClassTreeModel::Added added = model->addClass(parent, {key, key, QStringLiteral("数字"), 2});
+        QVERIFY2(!added.index.isValid(), qPrintable(key));
+        QVERIFY2(added.error.isEmpty(), qPrintable(added.error));
+    }
+    QCOMPARE(model->nodeCount(), before);
+}
+
+void TestClassTreeModel::refusedKeysAndMissingParentSayWhy_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("withParent");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("key twice") << "A" << true << "关键字不唯一：A";
+    QTest::newRow("a table's key") << "ff3" << true << "关键字不唯一：ff3";
+    QTest::newRow("empty key") << "" << true << "关键字不能为空";
+    QTest::newRow("no parent") << "B" << false << "没有选中的节点。";
+}
+
+void TestClassTreeModel::refusedKeysAndMissingParentSayWhy()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, withParent);
+    QFETCH(QString, error);
+    QVERIFY(model->addClass(parent, {"A", "A", "甲", 1}).index.isValid());
+    const int before = model->nodeCount();
+
+    const ClassTreeModel::Added refused = model->addClass(withParent ? QModelIndex(parent) : QModelIndex(), {key, key, "乙", 1});
+    QVERIFY(!refused.index.isValid());
+    QCOMPARE(refused.error, error);
+    QCOMPARE(model->nodeCount(), before);
+}
+
+void TestClassTreeModel::removingABranchForgetsItsKeys()
+{
+    const QModelIndex a = model->addClass(parent, {"A", "A", "甲", 1}).index;
+    const QModelIndex a1 = model->addClass(a, {"A1", "A1", "甲一", 2}).index;
+    model->addClass(a1, {"A11", "A11", "甲一一", 3});
+    const QModelIndex b = model->addClass(parent, {"B", "B", "乙", 1}).index;
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+
+    model->removeChildren(a);
+    QCOMPARE(removed.count(), 1); // one step, however deep the branch
+    QCOMPARE(model->rowCount(a), 0);
+    QVERIFY(!model->indexForKey("A1").isValid());
+    QVERIFY(!model->indexForKey("A11").isValid());
+    QCOMPARE(model->indexForKey("B"), b);
+    QCOMPARE(model->nodeCount(), 11);
+    // The keys are free again.
+    QVERIFY(model->addClass(b, {"A11", "A11", "甲一一", 2}).index.isValid());
+    QCOMPARE(model->childForKey(b, "A11"), model->indexForKey("A11"));
+    QVERIFY(!model->childForKey(a, "A11").isValid());
+}
+
+void TestClassTreeModel::levelPicturesDiffer()
+{
+    for (int level = 1; level < ClassTreeModel::kLevelIcons; ++level) {
+        const QImage here = ClassTreeModel::levelIcon(level).pixmap(16, 16).toImage();
+        QVERIFY2(!here.isNull(), qPrintable(QString::number(level)));
+        QVERIFY2(here != ClassTreeModel::levelIcon(level + 1).pixmap(16, 16).toImage(), qPrintable(QString::number(level)));
+    }
+    QVERIFY(ClassTreeModel::levelIcon(0).isNull());
+    QCOMPARE(ClassTreeModel::levelIcon(40).cacheKey(), ClassTreeModel::levelIcon(ClassTreeModel::kLevelIcons).cacheKey());
+    QVERIFY(ClassTreeModel::bookIcon(true).pixmap(16, 16).toImage() != ClassTreeModel::bookIcon(false).pixmap(16, 16).toImage());
+}
+
+void TestClassTreeModel::bookOpensWithTheNode()
+{
+    const QModelIndex aux = model->indexForKey(NodeScheme::kAuxRootKey);
+    const QModelIndex a = model->addClass(parent, {"A", "A", "甲", 1}).index;
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+
+    model->setExpanded(parent, true);
+    QCOMPARE(iconName(parent), QStringLiteral("open book"));
+    QCOMPARE(changed.count(), 1);
+    model->setExpanded(parent, false);
+    QCOMPARE(iconName(parent), QStringLiteral("closed book"));
+    // The auxiliary root keeps its closed book; a class its level picture.
+    model->setExpanded(aux, true);
+    QCOMPARE(iconName(aux), QStringLiteral("closed book"));
+    model->setExpanded(a, true);
+    QCOMPARE(iconName(a), QStringLiteral("level 1"));
+    QCOMPARE(changed.count(), 2);
+}
+
+QTEST_MAIN(TestClassTreeModel)
+#include "test_classtreemodel.moc"
