@@ -63,14 +63,6 @@ const QString kMainTable = QStringLiteral("baseclass");
 
 // --- rows -----------------------------------------------------------------------
 
-QString textAt(const kel::RowTable &rows, int row, int col) { return rows.at(row, col).toString(); }
-
-// A level or status as the grid and the tree read it: a number, or 0.
-int numberAt(const kel::RowTable &rows, int row, int col)
-{
-    return rows.at(row, col).toString().trimmed().toInt();
-}
-
 // Runs a statement on the program's data file; engine failures become StoreError.
 template <typename Read>
 auto run(Read read)
@@ -83,23 +75,32 @@ auto run(Read read)
     }
 }
 
-// Rows of (code, name, level) in the first three columns.
-ClassRows codeNameLevel(const kel::RowTable &rows)
+// The rows of a statement, each made into a class by fill.
+template <typename Fill>
+ClassRows readClasses(kel::Connection &c, const QByteArray &sql, const QVariantList &values, Fill fill)
 {
     ClassRows out;
-    out.reserve(rows.rowCount());
-    for (int r = 0; r < rows.rowCount(); ++r)
-        out.append(ClassRow{.code = textAt(rows, r, 0), .name = textAt(rows, r, 1), .level = numberAt(rows, r, 2)});
+    c.readRows(sql, values, [&](const kel::RowReader &row) {
+        ClassRow cls;
+        fill(row, cls);
+        out.append(std::move(cls));
+    });
     return out;
 }
 
-// Rows of (code, name, level, parent code).
-ClassRows withParent(const kel::RowTable &rows)
+// (code, name, level) in the first three columns.
+void codeNameLevel(const kel::RowReader &row, ClassRow &cls)
 {
-    ClassRows out = codeNameLevel(rows);
-    for (int r = 0; r < rows.rowCount(); ++r)
-        out[r].parentCode = textAt(rows, r, 3);
-    return out;
+    cls.code = row.text(0);
+    cls.name = row.text(1);
+    cls.level = row.integer(2);
+}
+
+// (code, name, level, parent code).
+void withParent(const kel::RowReader &row, ClassRow &cls)
+{
+    codeNameLevel(row, cls);
+    cls.parentCode = row.text(3);
 }
 
 // --- searches ---------------------------------------------------------------------
@@ -168,17 +169,17 @@ void ClassStore::check() const
 ClassRows ClassStore::mainClasses() const
 {
     return run([](kel::Connection &c) {
-        const kel::RowTable rows = c.select(statement(kMainClasses), {kInUse, kTopLevel, kMainTable});
-        ClassRows out = codeNameLevel(rows);
-        for (int r = 0; r < rows.rowCount(); ++r)
-            out[r].status = numberAt(rows, r, 3);
-        return out;
+        return readClasses(c, statement(kMainClasses), {kInUse, kTopLevel, kMainTable},
+                           [](const kel::RowReader &row, ClassRow &cls) {
+                               codeNameLevel(row, cls);
+                               cls.status = row.integer(3);
+                           });
     });
 }
 
 ClassRows ClassStore::tableClasses(const QString &tableKey) const
 {
-    return run([&](kel::Connection &c) { return withParent(c.select(statement(kTableClasses), {tableKey})); });
+    return run([&](kel::Connection &c) { return readClasses(c, statement(kTableClasses), {tableKey}, withParent); });
 }
 
 ClassRows ClassStore::family(const QString &key) const
@@ -186,8 +187,8 @@ ClassRows ClassStore::family(const QString &key) const
     return run([&](kel::Connection &c) {
         QString table, code;
         if (NodeScheme::splitAuxClassKey(key, &table, &code))
-            return codeNameLevel(c.select(statement(kTableFamily), {code, tablePattern(table), key}));
-        return codeNameLevel(c.select(statement(kFamily), {key, key}));
+            return readClasses(c, statement(kTableFamily), {code, tablePattern(table), key}, codeNameLevel);
+        return readClasses(c, statement(kFamily), {key, key}, codeNameLevel);
     });
 }
 
@@ -209,39 +210,34 @@ std::optional<QString> ClassStore::parentCode(const QString &key) const
 ClassRows ClassStore::lookup(const QString &code) const
 {
     return run([&](kel::Connection &c) {
-        const kel::RowTable rows = c.select(statement(kLookup), {code});
-        ClassRows out;
-        out.reserve(rows.rowCount());
-        for (int r = 0; r < rows.rowCount(); ++r)
-            out.append(ClassRow{.code = textAt(rows, r, 0),
-                                .name = textAt(rows, r, 1),
-                                .level = numberAt(rows, r, 4),
-                                .notes = textAt(rows, r, 2),
-                                .terms = textAt(rows, r, 3)});
-        return out;
+        return readClasses(c, statement(kLookup), {code}, [](const kel::RowReader &row, ClassRow &cls) {
+            cls.code = row.text(0);
+            cls.name = row.text(1);
+            cls.notes = row.text(2);
+            cls.terms = row.text(3);
+            cls.level = row.integer(4);
+        });
     });
 }
 
 ClassRows ClassStore::children(const QString &parentKey) const
 {
-    return run([&](kel::Connection &c) { return withParent(c.select(statement(kChildren), {parentKey})); });
+    return run([&](kel::Connection &c) { return readClasses(c, statement(kChildren), {parentKey}, withParent); });
 }
 
 ClassRows ClassStore::classesWithCode(const QString &code) const
 {
-    return run([&](kel::Connection &c) { return codeNameLevel(c.select(statement(kClassesWithCode), {code})); });
+    return run([&](kel::Connection &c) { return readClasses(c, statement(kClassesWithCode), {code}, codeNameLevel); });
 }
 
 ChainRows ClassStore::chain(const QString &code, int maxSteps) const
 {
     return run([&](kel::Connection &c) {
-        const kel::RowTable rows = c.select(statement(kChain), {code, maxSteps});
-        ChainRows out;
-        out.reserve(rows.rowCount());
-        for (int r = 0; r < rows.rowCount(); ++r)
-            out.append(ClassRow{.code = textAt(rows, r, 0), .level = numberAt(rows, r, 2),
-                                .parentCode = textAt(rows, r, 1)});
-        return out;
+        return readClasses(c, statement(kChain), {code, maxSteps}, [](const kel::RowReader &row, ClassRow &cls) {
+            cls.code = row.text(0);
+            cls.parentCode = row.text(1);
+            cls.level = row.integer(2);
+        });
     });
 }
 
@@ -258,7 +254,7 @@ ClassRows ClassStore::search(const SearchQuery &query) const
         values.append(valueOf(condition.mode, condition.text));
     }
     sql += " ORDER BY b_c_ccod";
-    return run([&](kel::Connection &c) { return codeNameLevel(c.select(sql, values)); });
+    return run([&](kel::Connection &c) { return readClasses(c, sql, values, codeNameLevel); });
 }
 
 void ClassStore::forEachClass(const CellVisitor &visit) const

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace kel {
 
@@ -69,6 +70,28 @@ StatementObserver g_statementObserver;
 constexpr qsizetype kMaxKeptStatements = 64;
 
 } // namespace
+
+bool RowReader::isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+
+QString RowReader::text(int col) const
+{
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+    return utf8 ? cappedText(utf8, sqlite3_column_bytes(m_stmt, col)) : QString();
+}
+
+int RowReader::integer(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 value = sqlite3_column_int64(m_stmt, col);
+        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max() ? int(value) : 0;
+    }
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return text(col).trimmed().toInt();
+    }
+}
 
 void setStatementObserver(StatementObserver observer)
 {
@@ -177,6 +200,18 @@ RowTable Connection::select(const QByteArray &sql, const QVariantList &values)
     if (rc != SQLITE_DONE)
         throw DbError(detail::engineMessage(m_db));
     return table;
+}
+
+void Connection::readRows(const QByteArray &sql, const QVariantList &values,
+                          const std::function<void(const RowReader &)> &visit)
+{
+    const BoundStatement bound(*this, sql, values);
+    const RowReader row(bound.stmt);
+    int rc;
+    while ((rc = sqlite3_step(bound.stmt)) == SQLITE_ROW)
+        visit(row);
+    if (rc != SQLITE_DONE)
+        throw DbError(detail::engineMessage(m_db));
 }
 
 void Connection::forEachRow(const QByteArray &sql, const QVariantList &values, const RowVisitor &visit)

@@ -28,6 +28,23 @@ struct RowTable
     const QVariant &at(int row, int col) const { return cells[row * names.size() + col]; }
 };
 
+// One row of a running statement, read column by column.
+class RowReader
+{
+public:
+    explicit RowReader(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    bool isNull(int col) const;
+    // The value as text (a number as its digits; null as ""), no longer than
+    // the longest text the program reads.
+    QString text(int col) const;
+    // The value as a number: a text after trimming blanks; 0 for anything that
+    // is no number or does not fit.
+    int integer(int col) const;
+
+private:
+    sqlite3_stmt *m_stmt;
+};
+
 // An open, read-only connection to the class database.
 //
 // The file is opened read-only, checked to be a class database, and its
@@ -51,6 +68,10 @@ public:
     // text (null reads as empty), without keeping them.
     using RowVisitor = std::function<void(const QByteArrayView *cells, int count)>;
     void forEachRow(const QByteArray &sql, const QVariantList &values, const RowVisitor &visit);
+
+    // The same, handing each row to visit as it is read, to be taken apart
+    // column by column without an intermediate copy.
+    void readRows(const QByteArray &sql, const QVariantList &values, const std::function<void(const RowReader &)> &visit);
 
     const QString &dataSource() const { return m_dataSource; }
 
