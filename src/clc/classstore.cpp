@@ -88,8 +88,13 @@ ClassRows codeNameLevel(const kel::RowTable &rows)
 {
     ClassRows out;
     out.reserve(rows.rowCount());
-    for (int r = 0; r < rows.rowCount(); ++r)
-        out.append(ClassRow{.code = textAt(rows, r, 0), .name = textAt(rows, r, 1), .level = numberAt(rows, r, 2)});
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        ClassRow row;
+        row.code = textAt(rows, r, 0);
+        row.name = textAt(rows, r, 1);
+        row.level = numberAt(rows, r, 2);
+        out.append(row);
+    }
     return out;
 }
 
@@ -212,12 +217,15 @@ ClassRows ClassStore::lookup(const QString &code) const
         const kel::RowTable rows = c.select(statement(kLookup), {code});
         ClassRows out;
         out.reserve(rows.rowCount());
-        for (int r = 0; r < rows.rowCount(); ++r)
-            out.append(ClassRow{.code = textAt(rows, r, 0),
-                                .name = textAt(rows, r, 1),
-                                .level = numberAt(rows, r, 4),
-                                .notes = textAt(rows, r, 2),
-                                .terms = textAt(rows, r, 3)});
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            ClassRow row;
+            row.code = textAt(rows, r, 0);
+            row.name = textAt(rows, r, 1);
+            row.level = numberAt(rows, r, 4);
+            row.notes = textAt(rows, r, 2);
+            row.terms = textAt(rows, r, 3);
+            out.append(row);
+        }
         return out;
     });
 }
@@ -238,9 +246,13 @@ ChainRows ClassStore::chain(const QString &code, int maxSteps) const
         const kel::RowTable rows = c.select(statement(kChain), {code, maxSteps});
         ChainRows out;
         out.reserve(rows.rowCount());
-        for (int r = 0; r < rows.rowCount(); ++r)
-            out.append(ClassRow{.code = textAt(rows, r, 0), .level = numberAt(rows, r, 2),
-                                .parentCode = textAt(rows, r, 1)});
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            ClassRow row;
+            row.code = textAt(rows, r, 0);
+            row.level = numberAt(rows, r, 2);
+            row.parentCode = textAt(rows, r, 1);
+            out.append(row);
+        }
         return out;
     });
 }
