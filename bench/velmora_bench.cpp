@@ -11,8 +11,8 @@
 // ran (recorded while it ran, then replayed straight through SQLite on one
 // connection that stays open), and their ratio.
 
-#include "app/jsmainfrm.h"
-#include "browser/frmkelhelp.h"
+#include "app/mainwindow.h"
+#include "browser/browserwindow.h"
 #include "clc/classtreemodel.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
@@ -21,7 +21,7 @@
 #include "data/codeorder.h"
 #include "data/connection.h"
 #include "importer.h"
-#include "search/frmadsearch.h"
+#include "search/advancedsearchdialog.h"
 #include "search/searchtextbox.h"
 
 #include <QApplication>
@@ -290,7 +290,7 @@ int main(int argc, char *argv[])
     out.flush();
 
     MessageBox::setAutoAnswer(true);
-    JSMainFrm mainWindow(dir.path());
+    MainWindow mainWindow(dir.path());
     mainWindow.quitHandler = [] {};
     mainWindow.show();
     Bench bench(file, runs, only);
@@ -305,7 +305,7 @@ int main(int argc, char *argv[])
     bench.measure(QStringLiteral("F2: browser set-up until the tree is complete"),
                   [&] { closeWindow(mainWindow.browser()); },
                   [&] { mainWindow.openBrowser(); });
-    frmKELHelp *browser = mainWindow.browser();
+    BrowserWindow *browser = mainWindow.browser();
     TreeView *tree = browser->TreeView1;
     clc::ClassTreeModel *model = browser->classTree;
 
@@ -345,7 +345,7 @@ int main(int argc, char *argv[])
                   [&] {
                       closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
                       browser->Command2_Click();
-                      frmAdSearch *ad = browser->advancedSearchWindow();
+                      AdvancedSearchDialog *ad = browser->advancedSearchWindow();
                       ad->Text1[0]->setText(QStringLiteral("TP3"));
                       ad->Combo2[0]->setCurrentText(QStringLiteral("前方一致"));
                       ad->Text1[1]->setText(QStringLiteral("计算"));

@@ -5,7 +5,7 @@
 
 #include "clc/classtreemodel.h"
 
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 #include "clc/classtablemodel.h"
 #include "controls/busypointer.h"
 #include "controls/gridview.h"

@@ -2,9 +2,9 @@
 #include "gridtest.h"
 #include "guitest.h"
 
-#include "app/jsmainfrm.h"
-#include "browser/frmkelhelp.h"
-#include "browser/menuclass.h"
+#include "app/mainwindow.h"
+#include "browser/browserwindow.h"
+#include "browser/popupmenu.h"
 #include "controls/gridview.h"
 #include "controls/treeview.h"
 
@@ -121,9 +121,9 @@ void rightClickRow(GridView *grid, int row)
 }
 
 // Opens the browser and shows the family of the class with the given key.
-frmKELHelp *showFamily(guitest::App &app, const QString &key)
+BrowserWindow *showFamily(guitest::App &app, const QString &key)
 {
-    frmKELHelp *browser = app.openBrowser();
+    BrowserWindow *browser = app.openBrowser();
     if (!browser)
         return nullptr;
     browser->TreeView1->selectIndex(guitest::findNode(browser->TreeView1, key));
@@ -181,7 +181,7 @@ void TestGridMenu::popupReturnsTheChosenId()
     QFETCH(int, id);
     QFETCH(QString, selected);
 
-    menuClass menu;
+    PopupMenu menu;
     QCOMPARE(menu.SelMenuString(), QString());
     MenuAnswer answer(choice);
     QCOMPARE(menu.Popup(items), id);
@@ -191,13 +191,13 @@ void TestGridMenu::popupReturnsTheChosenId()
     QVERIFY(!QApplication::activePopupWidget());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget *w : QApplication::topLevelWidgets())
-        QVERIFY(w->objectName() != menuClass::menuObjectName());
+        QVERIFY(w->objectName() != PopupMenu::menuObjectName());
 }
 
 void TestGridMenu::popupShowsAtThePointerAndKeepsSeparatorIds()
 {
     QCursor::setPos(QPoint(120, 90));
-    menuClass menu;
+    PopupMenu menu;
     MenuAnswer answer{QString()};
     QCOMPARE(menu.Popup(QStringList({"甲", "-", "  -  ", "乙"})), 0);
     QCOMPARE(answer.seen().position, QPoint(120, 90));
@@ -207,7 +207,7 @@ void TestGridMenu::popupShowsAtThePointerAndKeepsSeparatorIds()
 
 void TestGridMenu::popupTakesValuesThatReadAsTexts()
 {
-    menuClass menu;
+    PopupMenu menu;
     MenuAnswer answer(QStringLiteral("42"));
     QCOMPARE(menu.Popup(QVariantList({QStringLiteral("零"), 42, QStringLiteral("-")})), 2);
     QCOMPARE(menu.SelMenuString(), QStringLiteral("42"));
@@ -216,7 +216,7 @@ void TestGridMenu::popupTakesValuesThatReadAsTexts()
 
 void TestGridMenu::dismissalForgetsTheLastChoice()
 {
-    menuClass menu;
+    PopupMenu menu;
     {
         MenuAnswer answer(QStringLiteral("乙"));
         QCOMPARE(menu.Popup(QStringList({"甲", "乙"})), 2);
@@ -261,7 +261,7 @@ void TestGridMenu::gridMenuCommands()
     guitest::ProgramDir dir(QString::fromUtf8(kFamilies));
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    frmKELHelp *browser = app.openBrowser();
+    BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
     // Open the tree down to the family's class, then show its family.
     browser->Search(family);
@@ -288,7 +288,7 @@ void TestGridMenu::commandsActOnTheCurrentRowNotTheClickedOne()
     guitest::ProgramDir dir(QString::fromUtf8(kFamilies));
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    frmKELHelp *browser = showFamily(app, QStringLiteral("A"));
+    BrowserWindow *browser = showFamily(app, QStringLiteral("A"));
     QVERIFY(browser);
     GridView *grid = browser->MSHFlexGrid2;
     QCOMPARE(column(grid, 0), QStringList({"A", "A1", "A2"}));
@@ -318,7 +318,7 @@ void TestGridMenu::otherButtonsShowNoMenu()
     guitest::ProgramDir dir(QString::fromUtf8(kFamilies));
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    frmKELHelp *browser = showFamily(app, QStringLiteral("A"));
+    BrowserWindow *browser = showFamily(app, QStringLiteral("A"));
     QVERIFY(browser);
     GridView *grid = browser->MSHFlexGrid2;
 
@@ -350,7 +350,7 @@ void TestGridMenu::headerOnlyGridChangesNothing()
     guitest::ProgramDir dir(QString::fromUtf8(kFamilies));
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    frmKELHelp *browser = app.openBrowser();
+    BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
     GridView *grid = browser->MSHFlexGrid2;
     QCOMPARE(gridtest::rows(grid), 0);
@@ -397,7 +397,7 @@ void TestGridMenu::commandsOnAuxiliaryRows()
     guitest::ProgramDir dir(QString::fromUtf8(kAuxiliary));
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    frmKELHelp *browser = app.openBrowser();
+    BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
     // Tree nodes below the first level come from the drill-down.
     for (qsizetype length = 4; length <= node.size(); ++length) {

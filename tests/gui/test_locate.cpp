@@ -505,7 +505,7 @@ void TestLocate::deepClassOfTheWholeClassification()
     const QString dir = fullDataDir();
     QVERIFY2(!dir.isEmpty(), "the public data set did not import");
     guitest::App app(dir);
-    frmKELHelp *w = app.openBrowser();
+    BrowserWindow *w = app.openBrowser();
     QVERIFY2(w, qPrintable(guitest::lastMessage()));
     guitest::resetMessages();
 
@@ -551,7 +551,7 @@ void TestLocate::everyClassOfTheWholeClassification()
     QVERIFY(paths.size() > 45000);
 
     guitest::App app(dir);
-    frmKELHelp *w = app.openBrowser();
+    BrowserWindow *w = app.openBrowser();
     QVERIFY2(w, qPrintable(guitest::lastMessage()));
 
     // Every class of the whole table takes minutes; every sixth is a fixed

@@ -19,19 +19,19 @@ class SplitterHandle;
 class TreeView;
 namespace clc { class ClassTreeModel; }
 class SearchTextBox;
-class frmAdSearch;
+class AdvancedSearchDialog;
 class SearchRunner;
 class ClassLocator;
 class ClassCompleter;
 namespace clc { class ClassTableModel; }
 
 // The browser window: class tree, class grid, notes pane and search bar.
-class frmKELHelp : public QWidget
+class BrowserWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmKELHelp(QWidget *parent = nullptr);
-    ~frmKELHelp() override;
+    explicit BrowserWindow(QWidget *parent = nullptr);
+    ~BrowserWindow() override;
 
     // The set-up, run once before the window is first shown. Returns false when
     // loading the class tree failed and the window has closed itself.
@@ -67,7 +67,7 @@ public:
     void Command1_Click();
     void Command2_Click();
     void cmdQuit_Click();
-    frmAdSearch *advancedSearchWindow() const;
+    AdvancedSearchDialog *advancedSearchWindow() const;
 
     // --- grid context menu ---
     void showGridMenu();
@@ -128,7 +128,7 @@ private:
 
     SearchRunner *m_searchRunner = nullptr;
     ClassLocator *m_locator = nullptr;
-    QPointer<frmAdSearch> m_adSearch;
+    QPointer<AdvancedSearchDialog> m_adSearch;
     ClassCompleter *m_completer = nullptr;
     clc::ClassTableModel *m_classModel = nullptr; // the class grid's family
 };

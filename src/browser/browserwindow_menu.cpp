@@ -1,7 +1,7 @@
 // The class grid's context menu.
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 
-#include "browser/menuclass.h"
+#include "browser/popupmenu.h"
 #include "controls/gridview.h"
 #include "clc/classtablemodel.h"
 #include "clc/nodescheme.h"
@@ -15,9 +15,9 @@ enum GridMenuItem { kUpOneLevel = 1, kDownOneLevel = 3, kLocate = 5, kCopyCode =
 // Opened by the right button on its own (GridView::rightPressed). The commands
 // act on the row that was current before the click; the row under the pointer
 // does not matter.
-void frmKELHelp::showGridMenu()
+void BrowserWindow::showGridMenu()
 {
-    menuClass menu;
+    PopupMenu menu;
     const int r = menu.Popup(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"),
                                          QStringLiteral("下一级分类"), QStringLiteral("-"),
                                          QStringLiteral("定位"), QStringLiteral("-"), ClassCopy::menuText()});

@@ -1,5 +1,5 @@
 // Tree drill-down: loading a class's subclasses below its node.
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 
 #include "clc/classstore.h"
 #include "clc/classtreemodel.h"
@@ -8,7 +8,7 @@
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 
-void frmKELHelp::TreeView1_DblClick()
+void BrowserWindow::TreeView1_DblClick()
 {
     const QModelIndex node = TreeView1->selectedIndex();
     // A node with children opens or closes by itself.
@@ -16,7 +16,7 @@ void frmKELHelp::TreeView1_DblClick()
         LoadChildNodes();
 }
 
-void frmKELHelp::TreeView1_KeyUp(int keyCode, Qt::KeyboardModifiers)
+void BrowserWindow::TreeView1_KeyUp(int keyCode, Qt::KeyboardModifiers)
 {
     if (!TreeView1->selectedIndex().isValid())
         return;
@@ -26,7 +26,7 @@ void frmKELHelp::TreeView1_KeyUp(int keyCode, Qt::KeyboardModifiers)
 
 // Skip style: a failing step is passed over; only a class the lookup cannot find
 // is reported (the roots and the tables are no class).
-void frmKELHelp::LoadChildNodes()
+void BrowserWindow::LoadChildNodes()
 {
     BusyGuard busy;
 

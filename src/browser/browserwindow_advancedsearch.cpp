@@ -1,16 +1,16 @@
 // Opening the advanced search window from the search bar.
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 
-#include "search/frmadsearch.h"
+#include "search/advancedsearchdialog.h"
 
 // One advanced search window at most: the open one only comes to the front, with
 // the rows the user has entered.
-void frmKELHelp::Command2_Click()
+void BrowserWindow::Command2_Click()
 {
     if (!m_adSearch) {
-        auto *window = new frmAdSearch(this);
+        auto *window = new AdvancedSearchDialog(this);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        connect(window, &frmAdSearch::searchRequested, this, [this](const clc::SearchQuery &query) { SearchRe(query); });
+        connect(window, &AdvancedSearchDialog::searchRequested, this, [this](const clc::SearchQuery &query) { SearchRe(query); });
         m_adSearch = window;
     }
     m_adSearch->WHereFrm = QStringLiteral("Z");
@@ -19,4 +19,4 @@ void frmKELHelp::Command2_Click()
     m_adSearch->activateWindow();
 }
 
-frmAdSearch *frmKELHelp::advancedSearchWindow() const { return m_adSearch; }
+AdvancedSearchDialog *BrowserWindow::advancedSearchWindow() const { return m_adSearch; }

@@ -1,5 +1,5 @@
 // The search bar: quick search, the results window and locating a class code.
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 
 #include "controls/messagebox.h"
 #include "search/classcompleter.h"
@@ -11,11 +11,11 @@
 
 #include <QComboBox>
 
-void frmKELHelp::SearchRe(const clc::SearchQuery &query) { m_searchRunner->SearchRe(query); }
+void BrowserWindow::SearchRe(const clc::SearchQuery &query) { m_searchRunner->SearchRe(query); }
 
-void frmKELHelp::Search(const QString &txtSearch) { m_locator->Search(txtSearch); }
+void BrowserWindow::Search(const QString &txtSearch) { m_locator->Search(txtSearch); }
 
-void frmKELHelp::cmdFind_Click()
+void BrowserWindow::cmdFind_Click()
 {
     if (Combo1->currentText().isEmpty()) {
         MessageBox::exclamationOkCancel(QStringLiteral("请选择检索项！"), Captions::kSystem);
@@ -38,7 +38,7 @@ void frmKELHelp::cmdFind_Click()
 }
 
 // The locate button: only a class code can be located.
-void frmKELHelp::Command1_Click()
+void BrowserWindow::Command1_Click()
 {
     if (Text2->text().isEmpty()) {
         MessageBox::exclamation(QStringLiteral("请输入你要查找的分类号"), Captions::kSystem);

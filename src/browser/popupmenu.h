@@ -7,7 +7,7 @@
 // A pop-up menu built from an array of texts and shown at the mouse pointer.
 // Item i (counted from 0) gets the id i + 1; a text that reads "-" after trimming
 // becomes a separator, which takes its id as well but can never be chosen.
-class menuClass
+class PopupMenu
 {
 public:
     // Shows the menu and waits for the user. Returns the chosen item's id, or 0

@@ -13,12 +13,12 @@ class QPushButton;
 
 // The search results window: the hits of one search, bound to its record set.
 // A top-level window of its own; it may outlive the browser window that opened it.
-class frmKELsearch : public QWidget
+class ResultsWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmKELsearch(QWidget *parent = nullptr);
-    ~frmKELsearch() override;
+    explicit ResultsWindow(QWidget *parent = nullptr);
+    ~ResultsWindow() override;
 
     void Form_Load();
     // Shows the hits: the grid's rows, header and widths, and their count.

@@ -15,12 +15,12 @@ class QLineEdit;
 class QPushButton;
 
 // The advanced search window: up to three conditions joined by "与" or "或".
-class frmAdSearch : public QWidget
+class AdvancedSearchDialog : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmAdSearch(QWidget *parent = nullptr);
-    ~frmAdSearch() override;
+    explicit AdvancedSearchDialog(QWidget *parent = nullptr);
+    ~AdvancedSearchDialog() override;
 
     void Form_Load();
     void ResertF();

@@ -1,4 +1,4 @@
-#include "browser/menuclass.h"
+#include "browser/popupmenu.h"
 
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
@@ -8,9 +8,9 @@
 #include <QCursor>
 #include <QMenu>
 
-QString menuClass::menuObjectName() { return QStringLiteral("menuClassPopup"); }
+QString PopupMenu::menuObjectName() { return QStringLiteral("menuClassPopup"); }
 
-int menuClass::Popup(const QVariantList &param)
+int PopupMenu::Popup(const QVariantList &param)
 {
     QStringList texts;
     texts.reserve(param.size());
@@ -19,7 +19,7 @@ int menuClass::Popup(const QVariantList &param)
     return Popup(texts);
 }
 
-int menuClass::Popup(const QStringList &param)
+int PopupMenu::Popup(const QStringList &param)
 {
     m_selMenuString.clear();
     if (param.isEmpty())
