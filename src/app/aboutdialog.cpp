@@ -98,7 +98,7 @@ AboutDialog::AboutDialog(QWidget *parent)
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     cmdSysInfo->setAutoDefault(false);
     Twips::setGeometry(cmdSysInfo, 3900, 840, 975, 315);
-    connect(cmdSysInfo, &QPushButton::clicked, this, &AboutDialog::StartSysInfo);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &AboutDialog::startSystemInfo);
 
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -112,7 +112,7 @@ AboutDialog::AboutDialog(QWidget *parent)
     WindowFrame::centre(this, parent ? parent->screen() : QGuiApplication::primaryScreen());
 }
 
-void AboutDialog::StartSysInfo()
+void AboutDialog::startSystemInfo()
 {
     QString path;
     if (registry && GetKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), path)) {

@@ -19,9 +19,9 @@ public:
 
     // Starts the system-information program named by the registry, or says
     // that it is unavailable.
-    void StartSysInfo();
+    void startSystemInfo();
 
-    // Where StartSysInfo looks and how it starts a program; the platform's own
+    // Where startSystemInfo looks and how it starts a program; the platform's own
     // unless replaced.
     std::shared_ptr<Registry> registry;
     std::shared_ptr<ProcessStarter> starter;

@@ -146,7 +146,7 @@ void BrowserWindow::buildControls()
         m_classModel->clear();
         applyGridLayout();
     };
-    hooks.clickAction = [this] { TreeView1_Click(); };
+    hooks.clickAction = [this] { showSelectedClass(); };
     m_locator = new ClassLocator(TreeView1, classTree, barJinduTishi, std::move(hooks));
 }
 
@@ -157,29 +157,29 @@ void BrowserWindow::connectControls()
             [this](const QModelIndex &index) { classTree->setExpanded(index, true); });
     connect(TreeView1, &QTreeView::collapsed, classTree,
             [this](const QModelIndex &index) { classTree->setExpanded(index, false); });
-    connect(TreeView1, &TreeView::clickReleased, this, &BrowserWindow::TreeView1_Click);
-    connect(TreeView1, &TreeView::rowDoubleClicked, this, &BrowserWindow::TreeView1_DblClick);
-    connect(TreeView1, &TreeView::keyReleased, this, &BrowserWindow::TreeView1_KeyUp);
+    connect(TreeView1, &TreeView::clickReleased, this, &BrowserWindow::showSelectedClass);
+    connect(TreeView1, &TreeView::rowDoubleClicked, this, &BrowserWindow::expandSelectedClass);
+    connect(TreeView1, &TreeView::keyReleased, this, &BrowserWindow::handleTreeKey);
     connect(MSHFlexGrid2, &GridView::cellClicked, this, &BrowserWindow::refreshNotesPane);
-    connect(MSHFlexGrid2, &GridView::cellDoubleClicked, this, &BrowserWindow::loaddataR);
+    connect(MSHFlexGrid2, &GridView::cellDoubleClicked, this, &BrowserWindow::showRowFamily);
     connect(MSHFlexGrid2, &GridView::rightPressed, this, &BrowserWindow::showGridMenu);
-    connect(cmdFind, &QPushButton::clicked, this, &BrowserWindow::cmdFind_Click);
-    connect(Text2, &SearchTextBox::enterPressed, this, &BrowserWindow::cmdFind_Click);
-    connect(Command1, &QPushButton::clicked, this, &BrowserWindow::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &BrowserWindow::Command2_Click);
-    connect(cmdQuit, &QPushButton::clicked, this, &BrowserWindow::cmdQuit_Click);
-    connect(imgSplitter, &SplitterHandle::MouseDown, this,
-            [this](int, int, double x, double y) { imgSplitter_MouseDown(x, y); });
-    connect(imgSplitter, &SplitterHandle::MouseMove, this,
-            [this](int, int, double x, double y) { imgSplitter_MouseMove(x, y); });
-    connect(imgSplitter, &SplitterHandle::MouseUp, this,
-            [this](int, int, double x, double y) { imgSplitter_MouseUp(x, y); });
-    connect(Image1, &SplitterHandle::MouseDown, this,
-            [this](int, int, double x, double y) { Image1_MouseDown(x, y); });
-    connect(Image1, &SplitterHandle::MouseMove, this,
-            [this](int, int, double x, double y) { Image1_MouseMove(x, y); });
-    connect(Image1, &SplitterHandle::MouseUp, this,
-            [this](int, int, double x, double y) { Image1_MouseUp(x, y); });
+    connect(cmdFind, &QPushButton::clicked, this, &BrowserWindow::startSearch);
+    connect(Text2, &SearchTextBox::enterPressed, this, &BrowserWindow::startSearch);
+    connect(Command1, &QPushButton::clicked, this, &BrowserWindow::locateTypedCode);
+    connect(Command2, &QPushButton::clicked, this, &BrowserWindow::openAdvancedSearch);
+    connect(cmdQuit, &QPushButton::clicked, this, &BrowserWindow::quit);
+    connect(imgSplitter, &SplitterHandle::pressed, this,
+            [this](int, int, double x, double y) { startTreeSplitterDrag(x, y); });
+    connect(imgSplitter, &SplitterHandle::dragged, this,
+            [this](int, int, double x, double y) { dragTreeSplitter(x, y); });
+    connect(imgSplitter, &SplitterHandle::released, this,
+            [this](int, int, double x, double y) { endTreeSplitterDrag(x, y); });
+    connect(Image1, &SplitterHandle::pressed, this,
+            [this](int, int, double x, double y) { startNotesSplitterDrag(x, y); });
+    connect(Image1, &SplitterHandle::dragged, this,
+            [this](int, int, double x, double y) { dragNotesSplitter(x, y); });
+    connect(Image1, &SplitterHandle::released, this,
+            [this](int, int, double x, double y) { endNotesSplitterDrag(x, y); });
     installClassTools();
 }
 
@@ -207,13 +207,13 @@ void BrowserWindow::prepareAhead()
     }
 }
 
-bool BrowserWindow::Form_Load()
+bool BrowserWindow::setUp()
 {
     // The set-up's queries follow one another without a pause for the user.
     const clc::ClassStore::Batch oneLook;
     applySkin(this, 1);
 
-    const QString result = publicLoadFenlei(QStringLiteral("root"));
+    const QString result = loadMainClasses(QStringLiteral("root"));
     if (result == QLatin1String("error"))
         return false;
     if (result.isEmpty()) {
@@ -224,7 +224,7 @@ bool BrowserWindow::Form_Load()
         return true;
     }
 
-    loadFFtree();
+    loadAuxiliaryTables();
     applyGridLayout();
     Combo1->setCurrentIndex(0);
     Combo2->clear();
@@ -243,7 +243,7 @@ void BrowserWindow::applyGridLayout()
         MSHFlexGrid2->setColumnTwips(c, widths[c]);
 }
 
-QString BrowserWindow::publicLoadFenlei(const QString &ifRoot)
+QString BrowserWindow::loadMainClasses(const QString &ifRoot)
 {
     const BusyGuard busy;
     try {
@@ -264,7 +264,7 @@ QString BrowserWindow::publicLoadFenlei(const QString &ifRoot)
     }
 }
 
-void BrowserWindow::loadFFtree()
+void BrowserWindow::loadAuxiliaryTables()
 {
     const BusyGuard busy;
     try {
@@ -276,7 +276,7 @@ void BrowserWindow::loadFFtree()
     }
 }
 
-void BrowserWindow::cmdQuit_Click() { close(); }
+void BrowserWindow::quit() { close(); }
 
 bool BrowserWindow::event(QEvent *event)
 {

@@ -5,12 +5,12 @@
 
 // One advanced search window at most: the open one only comes to the front, with
 // the rows the user has entered.
-void BrowserWindow::Command2_Click()
+void BrowserWindow::openAdvancedSearch()
 {
     if (!m_adSearch) {
         auto *window = new AdvancedSearchDialog(this);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        connect(window, &AdvancedSearchDialog::searchRequested, this, [this](const clc::SearchQuery &query) { SearchRe(query); });
+        connect(window, &AdvancedSearchDialog::searchRequested, this, [this](const clc::SearchQuery &query) { runSearch(query); });
         m_adSearch = window;
     }
     m_adSearch->WHereFrm = QStringLiteral("Z");

@@ -29,15 +29,15 @@ void reportTrappedError(const clc::StoreError &e)
 
 } // namespace
 
-void BrowserWindow::TreeView1_Click()
+void BrowserWindow::showSelectedClass()
 {
     // The roots and the tables are no class.
     if (!classTree->isClass(TreeView1->selectedIndex()))
         return;
-    loadData();
+    showClassFamily();
 }
 
-void BrowserWindow::loadData()
+void BrowserWindow::showClassFamily()
 {
     const BusyGuard busy;
     try {
@@ -52,7 +52,7 @@ void BrowserWindow::loadData()
     }
 }
 
-void BrowserWindow::loaddataR()
+void BrowserWindow::showRowFamily()
 {
     const BusyGuard busy;
     try {
@@ -67,7 +67,7 @@ void BrowserWindow::loaddataR()
     }
 }
 
-void BrowserWindow::LoadFather()
+void BrowserWindow::showParentFamily()
 {
     const int row = currentGridRow();
     if (m_classModel->classAt(row).code.trimmed().isEmpty())

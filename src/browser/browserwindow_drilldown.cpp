@@ -8,25 +8,25 @@
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 
-void BrowserWindow::TreeView1_DblClick()
+void BrowserWindow::expandSelectedClass()
 {
     const QModelIndex node = TreeView1->selectedIndex();
     // A node with children opens or closes by itself.
     if (node.isValid() && classTree->rowCount(node) == 0)
-        LoadChildNodes();
+        loadSubclasses();
 }
 
-void BrowserWindow::TreeView1_KeyUp(int keyCode, Qt::KeyboardModifiers)
+void BrowserWindow::handleTreeKey(int keyCode, Qt::KeyboardModifiers)
 {
     if (!TreeView1->selectedIndex().isValid())
         return;
     if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter)
-        LoadChildNodes();
+        loadSubclasses();
 }
 
 // Skip style: a failing step is passed over; only a class the lookup cannot find
 // is reported (the roots and the tables are no class).
-void BrowserWindow::LoadChildNodes()
+void BrowserWindow::loadSubclasses()
 {
     BusyGuard busy;
 

@@ -18,18 +18,18 @@ enum GridMenuItem { kUpOneLevel = 1, kDownOneLevel = 3, kLocate = 5, kCopyCode =
 void BrowserWindow::showGridMenu()
 {
     PopupMenu menu;
-    const int r = menu.Popup(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"),
+    const int r = menu.exec(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"),
                                          QStringLiteral("下一级分类"), QStringLiteral("-"),
                                          QStringLiteral("定位"), QStringLiteral("-"), ClassCopy::menuText()});
     switch (r) {
     case kUpOneLevel:
-        LoadFather();
+        showParentFamily();
         break;
     case kDownOneLevel:
-        loaddataR();
+        showRowFamily();
         break;
     case kLocate:
-        Search(clc::trimBlanks(m_classModel->classAt(MSHFlexGrid2->currentIndex()).code));
+        locateClass(clc::trimBlanks(m_classModel->classAt(MSHFlexGrid2->currentIndex()).code));
         break;
     case kCopyCode:
         ClassCopy::copy(ClassCopy::currentRow(MSHFlexGrid2), false);

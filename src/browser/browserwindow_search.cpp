@@ -11,11 +11,11 @@
 
 #include <QComboBox>
 
-void BrowserWindow::SearchRe(const clc::SearchQuery &query) { m_searchRunner->SearchRe(query); }
+void BrowserWindow::runSearch(const clc::SearchQuery &query) { m_searchRunner->runSearch(query); }
 
-void BrowserWindow::Search(const QString &txtSearch) { m_locator->Search(txtSearch); }
+void BrowserWindow::locateClass(const QString &txtSearch) { m_locator->locate(txtSearch); }
 
-void BrowserWindow::cmdFind_Click()
+void BrowserWindow::startSearch()
 {
     if (Combo1->currentText().isEmpty()) {
         MessageBox::exclamationOkCancel(QStringLiteral("请选择检索项！"), Captions::kSystem);
@@ -33,12 +33,12 @@ void BrowserWindow::cmdFind_Click()
         return;
     }
     RecentSearches::add(Text2->text());
-    m_searchRunner->SearchRe(
+    m_searchRunner->runSearch(
         clc::quickSearch(Combo1->currentText(), Combo2->currentText(), clc::trimBlanks(Text2->text())));
 }
 
 // The locate button: only a class code can be located.
-void BrowserWindow::Command1_Click()
+void BrowserWindow::locateTypedCode()
 {
     if (Text2->text().isEmpty()) {
         MessageBox::exclamation(QStringLiteral("请输入你要查找的分类号"), Captions::kSystem);
@@ -52,5 +52,5 @@ void BrowserWindow::Command1_Click()
         Text2->setFocus();
         return;
     }
-    Search(code);
+    locateClass(code);
 }

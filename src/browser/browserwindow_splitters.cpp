@@ -29,7 +29,7 @@ double BrowserWindow::outerHeight() const { return Twips::height(this) + kFrameT
 
 // Every step stands on its own: a size the control refuses is skipped, and the
 // steps after it still run.
-void BrowserWindow::SizeControls(double x)
+void BrowserWindow::resizePanes(double x)
 {
     const double W = outerWidth();
     if (x < kTreeMinWidth)
@@ -49,7 +49,7 @@ void BrowserWindow::SizeControls(double x)
     Twips::setWidth(Picture1, Twips::width(MSHFlexGrid2));
 }
 
-void BrowserWindow::SizeControlsY(double y)
+void BrowserWindow::resizeGridAndPane(double y)
 {
     Twips::setTop(Image1, y);
     Twips::setHeight(MSHFlexGrid2, y - kPaneTop);
@@ -57,7 +57,7 @@ void BrowserWindow::SizeControlsY(double y)
     Twips::setHeight(Text1, kNotesBottom - Twips::top(Text1));
 }
 
-void BrowserWindow::imgSplitter_MouseDown(double, double)
+void BrowserWindow::startTreeSplitterDrag(double, double)
 {
     // The bar is half as wide as the handle (whole twips, remainder dropped).
     const double halfWidth = std::floor(std::nearbyint(Twips::width(imgSplitter)) / 2);
@@ -69,7 +69,7 @@ void BrowserWindow::imgSplitter_MouseDown(double, double)
     MovingX = true;
 }
 
-void BrowserWindow::imgSplitter_MouseMove(double x, double)
+void BrowserWindow::dragTreeSplitter(double x, double)
 {
     if (!MovingX)
         return;
@@ -83,16 +83,16 @@ void BrowserWindow::imgSplitter_MouseMove(double x, double)
         Twips::setLeft(picSplitter, pos);
 }
 
-void BrowserWindow::imgSplitter_MouseUp(double, double)
+void BrowserWindow::endTreeSplitterDrag(double, double)
 {
-    SizeControls(Twips::left(picSplitter));
+    resizePanes(Twips::left(picSplitter));
     picSplitter->setVisible(false);
     MovingX = false;
     MSHFlexGrid2->viewport()->update();
     Text1->Refresh();
 }
 
-void BrowserWindow::Image1_MouseDown(double, double)
+void BrowserWindow::startNotesSplitterDrag(double, double)
 {
     Twips::setLeft(Picture1, Twips::left(Image1));
     Twips::setTop(Picture1, Twips::top(Image1));
@@ -102,7 +102,7 @@ void BrowserWindow::Image1_MouseDown(double, double)
     MovingY = true;
 }
 
-void BrowserWindow::Image1_MouseMove(double, double y)
+void BrowserWindow::dragNotesSplitter(double, double y)
 {
     if (!MovingY)
         return;
@@ -116,9 +116,9 @@ void BrowserWindow::Image1_MouseMove(double, double y)
         Twips::setTop(Picture1, pos);
 }
 
-void BrowserWindow::Image1_MouseUp(double, double)
+void BrowserWindow::endNotesSplitterDrag(double, double)
 {
-    SizeControlsY(Twips::top(Picture1));
+    resizeGridAndPane(Twips::top(Picture1));
     Picture1->setVisible(false);
     MovingY = false;
     MSHFlexGrid2->viewport()->update();

@@ -36,5 +36,5 @@ void BrowserWindow::installClassTools()
     });
 
     m_completer = new ClassCompleter(Text2, Combo1, this);
-    connect(m_completer, &ClassCompleter::classChosen, this, [this](const QString &code) { Search(code); });
+    connect(m_completer, &ClassCompleter::classChosen, this, [this](const QString &code) { locateClass(code); });
 }

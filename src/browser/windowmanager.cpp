@@ -87,7 +87,7 @@ BrowserWindow *WindowManager::openBrowser()
         else
             browser = new BrowserWindow();
         adopt(browser);
-        if (!browser->Form_Load()) {
+        if (!browser->setUp()) {
             // The set-up has closed the window after telling the user why.
             m_browser = nullptr;
             return nullptr;
@@ -115,7 +115,7 @@ void WindowManager::showResults(const QPointer<BrowserWindow> &from, const clc::
     m_results = results;
     connect(results, &ResultsWindow::locateRequested, this,
             [this, from](const QString &code) { locate(from, code); });
-    results->Form_Load();
+    results->setUp();
     results->bind(hits);
     results->show();
     results->raise();
@@ -128,5 +128,5 @@ void WindowManager::locate(const QPointer<BrowserWindow> &from, const QString &c
     // opening a new browser window when there is none.
     BrowserWindow *target = from ? from.data() : (m_browser ? m_browser.data() : openBrowser());
     if (target)
-        target->Search(code);
+        target->locateClass(code);
 }

@@ -53,7 +53,7 @@ AdvancedSearchDialog::AdvancedSearchDialog(QWidget *parent) : QWidget(parent, Qt
     // Centred on the screen when first shown.
     WindowFrame::centre(this, parent ? parent->screen() : QGuiApplication::primaryScreen());
 
-    Form_Load();
+    setUp();
 }
 
 AdvancedSearchDialog::~AdvancedSearchDialog() = default;
@@ -98,7 +98,7 @@ void AdvancedSearchDialog::buildControls()
         Command1[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
         Command1[i]->setAutoDefault(false);
         Twips::setGeometry(Command1[i], lefts[i], 2280, 1335, 375);
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { handleButton(i); });
     }
 
     // Tab and Enter walk the rows left to right, then the buttons.
@@ -111,13 +111,13 @@ void AdvancedSearchDialog::buildControls()
         w->installEventFilter(this);
 }
 
-void AdvancedSearchDialog::Form_Load()
+void AdvancedSearchDialog::setUp()
 {
     applySkin(this, 0);
-    ResertF();
+    resetConditions();
 }
 
-void AdvancedSearchDialog::ResertF()
+void AdvancedSearchDialog::resetConditions()
 {
     for (int i = 0; i < 3; ++i) {
         Combo1[i]->clear();
@@ -155,7 +155,7 @@ clc::SearchQuery AdvancedSearchDialog::composeSearch(const std::array<Row, 3> &r
 
 clc::SearchQuery AdvancedSearchDialog::buildSearch() const { return composeSearch(rows()); }
 
-void AdvancedSearchDialog::AdSearch()
+void AdvancedSearchDialog::startSearch()
 {
     QPointer<AdvancedSearchDialog> self(this);
     setCursor(Qt::WaitCursor);
@@ -188,14 +188,14 @@ void AdvancedSearchDialog::AdSearch()
         MessageBox::exclamation(kOwnFailure, Captions::kSystem);
 }
 
-void AdvancedSearchDialog::Command1_Click(int index)
+void AdvancedSearchDialog::handleButton(int index)
 {
     switch (index) {
     case 0:
-        AdSearch();
+        startSearch();
         break;
     case 1:
-        ResertF();
+        resetConditions();
         break;
     case 2:
         close();

@@ -22,10 +22,10 @@ public:
     explicit AdvancedSearchDialog(QWidget *parent = nullptr);
     ~AdvancedSearchDialog() override;
 
-    void Form_Load();
-    void ResertF();
-    void AdSearch();
-    void Command1_Click(int index);
+    void setUp();
+    void resetConditions();
+    void startSearch();
+    void handleButton(int index);
 
     // The search the current rows make: empty when no row has a text or when
     // a list shows an entry that is not in its list.

@@ -55,10 +55,10 @@ ResultsWindow::ResultsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     for (QPushButton *b : {Command1_0, Command1_1})
         b->setAutoDefault(false);
 
-    connect(MSHFlexGrid1, &GridView::cellClicked, this, &ResultsWindow::MSHFlexGrid1_Click);
-    connect(MSHFlexGrid1, &GridView::cellDoubleClicked, this, &ResultsWindow::MSHFlexGrid1_DblClick);
-    connect(Command1_0, &QPushButton::clicked, this, [this] { Command1_Click(0); });
-    connect(Command1_1, &QPushButton::clicked, this, [this] { Command1_Click(1); });
+    connect(MSHFlexGrid1, &GridView::cellClicked, this, &ResultsWindow::rememberCurrentRow);
+    connect(MSHFlexGrid1, &GridView::cellDoubleClicked, this, &ResultsWindow::openCurrentRow);
+    connect(Command1_0, &QPushButton::clicked, this, [this] { handleButton(0); });
+    connect(Command1_1, &QPushButton::clicked, this, [this] { handleButton(1); });
 
     // Conveniences: Esc closes, Enter on a row opens it as a double-click does,
     // Ctrl+C and the right-click copy the code, a row's tooltip shows where its class sits.
@@ -83,7 +83,7 @@ bool ResultsWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == MSHFlexGrid1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && MSHFlexGrid1->currentIndex().isValid()) {
-            MSHFlexGrid1_DblClick();
+            openCurrentRow();
             return true;
         }
     }
@@ -92,7 +92,7 @@ bool ResultsWindow::eventFilter(QObject *watched, QEvent *event)
 
 ResultsWindow::~ResultsWindow() = default;
 
-void ResultsWindow::Form_Load()
+void ResultsWindow::setUp()
 {
     applySkin(this, 2);
     BusyPointer::clear();
@@ -115,11 +115,11 @@ void ResultsWindow::bind(const clc::ClassRows &hits)
 // The code of the current hit; "" while none is current.
 QString ResultsWindow::currentHitCode() const { return m_hits->classAt(MSHFlexGrid1->currentIndex()).code; }
 
-void ResultsWindow::MSHFlexGrid1_Click() { m_currentCode = currentHitCode(); }
+void ResultsWindow::rememberCurrentRow() { m_currentCode = currentHitCode(); }
 
-void ResultsWindow::MSHFlexGrid1_DblClick() { chooseCurrentRow(); }
+void ResultsWindow::openCurrentRow() { chooseCurrentRow(); }
 
-void ResultsWindow::Command1_Click(int index)
+void ResultsWindow::handleButton(int index)
 {
     if (index == 0)
         close();

@@ -48,14 +48,14 @@ class FakeBrowser : public QWidget
 public:
     QList<clc::SearchQuery> searches;
     std::function<void()> during;
-    void SearchRe(const clc::SearchQuery &query)
+    void runSearch(const clc::SearchQuery &query)
     {
         searches << query;
         if (during)
             during();
     }
     // Receives the window's searches, as the browser that opens it does.
-    void take(AdvancedSearchDialog *w) { QObject::connect(w, &AdvancedSearchDialog::searchRequested, this, &FakeBrowser::SearchRe); }
+    void take(AdvancedSearchDialog *w) { QObject::connect(w, &AdvancedSearchDialog::searchRequested, this, &FakeBrowser::runSearch); }
 };
 
 // Browser windows the test has opened.

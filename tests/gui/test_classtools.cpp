@@ -83,7 +83,7 @@ bool descend(GridView *grid, const QString &code)
 // K24's family, reached down the parent chain (its code does not extend K23's).
 bool showK24(Session &s)
 {
-    s.w->Search(QStringLiteral("K2"));
+    s.w->locateClass(QStringLiteral("K2"));
     return descend(s.grid(), QStringLiteral("K23")) && descend(s.grid(), QStringLiteral("K24"));
 }
 
@@ -168,7 +168,7 @@ void TestClassTools::copy()
 
     // Tree: a class node; the roots and table nodes copy nothing.
     s.tree()->selectIndex(s.node(QStringLiteral("K")));
-    s.w->TreeView1_Click();
+    s.w->showSelectedClass();
     clipboard->setText(QStringLiteral("before"));
     s.tree()->selectIndex(s.node(QStringLiteral("BaseClass")));
     pressCopy(s.tree(), false);
@@ -337,7 +337,7 @@ void TestClassTools::escapeCloses()
     QTest::keyClick(results->MSHFlexGrid1, Qt::Key_Escape);
     QVERIFY(!results || !results->isVisible());
 
-    s.w->Command2_Click();
+    s.w->openAdvancedSearch();
     QPointer<AdvancedSearchDialog> ad = s.w->advancedSearchWindow();
     QVERIFY(ad && ad->isVisible());
     ad->Text1[1]->setText(QStringLiteral("史"));

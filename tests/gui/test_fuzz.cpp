@@ -384,7 +384,7 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
 
         // --- the advanced search: the text in some rows, others left empty
         {
-            browser->Command2_Click();
+            browser->openAdvancedSearch();
             const QPointer<AdvancedSearchDialog> ad = browser->advancedSearchWindow();
             QVERIFY(ad);
             QStringList rowTexts;

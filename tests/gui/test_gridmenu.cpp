@@ -127,7 +127,7 @@ BrowserWindow *showFamily(guitest::App &app, const QString &key)
     if (!browser)
         return nullptr;
     browser->TreeView1->selectIndex(guitest::findNode(browser->TreeView1, key));
-    browser->TreeView1_Click();
+    browser->showSelectedClass();
     return browser;
 }
 
@@ -182,12 +182,12 @@ void TestGridMenu::popupReturnsTheChosenId()
     QFETCH(QString, selected);
 
     PopupMenu menu;
-    QCOMPARE(menu.SelMenuString(), QString());
+    QCOMPARE(menu.selectedText(), QString());
     MenuAnswer answer(choice);
-    QCOMPARE(menu.Popup(items), id);
+    QCOMPARE(menu.exec(items), id);
     QVERIFY(answer.seen().shown);
-    QCOMPARE(menu.SelMenuString(), selected);
-    // The menu is gone once Popup has returned.
+    QCOMPARE(menu.selectedText(), selected);
+    // The menu is gone once exec has returned.
     QVERIFY(!QApplication::activePopupWidget());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -199,7 +199,7 @@ void TestGridMenu::popupShowsAtThePointerAndKeepsSeparatorIds()
     QCursor::setPos(QPoint(120, 90));
     PopupMenu menu;
     MenuAnswer answer{QString()};
-    QCOMPARE(menu.Popup(QStringList({"甲", "-", "  -  ", "乙"})), 0);
+    QCOMPARE(menu.exec(QStringList({"甲", "-", "  -  ", "乙"})), 0);
     QCOMPARE(answer.seen().position, QPoint(120, 90));
     QCOMPARE(answer.seen().texts, QStringList({"甲", "-", "-", "乙"}));
     QCOMPARE(answer.seen().ids, QList<int>({1, 2, 3, 4}));
@@ -209,8 +209,8 @@ void TestGridMenu::popupTakesValuesThatReadAsTexts()
 {
     PopupMenu menu;
     MenuAnswer answer(QStringLiteral("42"));
-    QCOMPARE(menu.Popup(QVariantList({QStringLiteral("零"), 42, QStringLiteral("-")})), 2);
-    QCOMPARE(menu.SelMenuString(), QStringLiteral("42"));
+    QCOMPARE(menu.exec(QVariantList({QStringLiteral("零"), 42, QStringLiteral("-")})), 2);
+    QCOMPARE(menu.selectedText(), QStringLiteral("42"));
     QCOMPARE(answer.seen().texts, QStringList({"零", "42", "-"}));
 }
 
@@ -219,14 +219,14 @@ void TestGridMenu::dismissalForgetsTheLastChoice()
     PopupMenu menu;
     {
         MenuAnswer answer(QStringLiteral("乙"));
-        QCOMPARE(menu.Popup(QStringList({"甲", "乙"})), 2);
+        QCOMPARE(menu.exec(QStringList({"甲", "乙"})), 2);
     }
-    QCOMPARE(menu.SelMenuString(), QStringLiteral("乙"));
+    QCOMPARE(menu.selectedText(), QStringLiteral("乙"));
     {
         MenuAnswer answer{QString()};
-        QCOMPARE(menu.Popup(QStringList({"甲", "乙"})), 0);
+        QCOMPARE(menu.exec(QStringList({"甲", "乙"})), 0);
     }
-    QCOMPARE(menu.SelMenuString(), QString());
+    QCOMPARE(menu.selectedText(), QString());
 }
 
 void TestGridMenu::gridMenuCommands_data()
@@ -264,7 +264,7 @@ void TestGridMenu::gridMenuCommands()
     BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
     // Open the tree down to the family's class, then show its family.
-    browser->Search(family);
+    browser->locateClass(family);
     QCOMPARE(guitest::key(browser->TreeView1->selectedIndex()), family);
     GridView *grid = browser->MSHFlexGrid2;
     QCOMPARE(gridtest::cell(grid, 0, 0).trimmed(), family);
@@ -405,9 +405,9 @@ void TestGridMenu::commandsOnAuxiliaryRows()
         QVERIFY2(n.isValid(), qPrintable(node.left(length)));
         browser->TreeView1->selectIndex(n);
         if (length < node.size())
-            browser->TreeView1_DblClick();
+            browser->expandSelectedClass();
     }
-    browser->TreeView1_Click();
+    browser->showSelectedClass();
     GridView *grid = browser->MSHFlexGrid2;
     QVERIFY(gridtest::rows(grid) > currentRow);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, currentRow));

@@ -489,7 +489,7 @@ void TestMainWindow::f2WorksAfterEachClosing()
         QVERIFY(browser);
         QVERIFY(QTest::qWaitForWindowActive(browser));
         if (closing == QStringLiteral("message box")) {
-            browser->Search(QStringLiteral("Q99999"));
+            browser->locateClass(QStringLiteral("Q99999"));
             QCOMPARE(guitest::lastMessage(), QStringLiteral("输入的分类号不存在！"));
         } else {
             QTest::mouseClick(browser->cmdQuit, Qt::LeftButton);

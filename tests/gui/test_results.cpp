@@ -384,7 +384,7 @@ void TestResults::everyClassOfTheClassification()
     // A search without conditions lists every class.
     QElapsedTimer timer;
     timer.start();
-    w->SearchRe(clc::SearchQuery());
+    w->runSearch(clc::SearchQuery());
     const qint64 elapsed = timer.elapsed();
     qInfo() << "listed" << distinct.size() << "classes in" << elapsed << "ms";
 
