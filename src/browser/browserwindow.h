@@ -75,8 +75,10 @@ public:
     // --- splitters ---
     void resizePanes(double x);
     void resizeGridAndPane(double y);
-    bool MovingX = false;
-    bool MovingY = false;
+    // Whether a drag of the tree splitter (between tree and grid) or of the
+    // notes splitter (between grid and notes pane) is under way.
+    bool isDraggingTreeSplitter() const { return m_draggingTreeSplitter; }
+    bool isDraggingNotesSplitter() const { return m_draggingNotesSplitter; }
     // Outer width and height in twips (client area plus the frame of the design).
     double outerWidth() const;
     double outerHeight() const;
@@ -131,4 +133,6 @@ private:
     QPointer<AdvancedSearchDialog> m_adSearch;
     ClassCompleter *m_completer = nullptr;
     clc::ClassTableModel *m_classModel = nullptr; // the class grid's family
+    bool m_draggingTreeSplitter = false;
+    bool m_draggingNotesSplitter = false;
 };

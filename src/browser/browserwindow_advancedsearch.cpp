@@ -13,7 +13,7 @@ void BrowserWindow::openAdvancedSearch()
         connect(window, &AdvancedSearchDialog::searchRequested, this, [this](const clc::SearchQuery &query) { runSearch(query); });
         m_adSearch = window;
     }
-    m_adSearch->WHereFrm = QStringLiteral("Z");
+    m_adSearch->setReceiver(QStringLiteral("Z"));
     m_adSearch->show();
     m_adSearch->raise();
     m_adSearch->activateWindow();

@@ -66,12 +66,12 @@ void BrowserWindow::startTreeSplitterDrag(double, double)
     Twips::setWidth(picSplitter, halfWidth);
     Twips::setHeight(picSplitter, Twips::height(imgSplitter) - 20);
     picSplitter->setVisible(true);
-    MovingX = true;
+    m_draggingTreeSplitter = true;
 }
 
 void BrowserWindow::dragTreeSplitter(double x, double)
 {
-    if (!MovingX)
+    if (!m_draggingTreeSplitter)
         return;
     const double W = outerWidth();
     const double pos = Twips::left(imgSplitter) + x;
@@ -87,7 +87,7 @@ void BrowserWindow::endTreeSplitterDrag(double, double)
 {
     resizePanes(Twips::left(picSplitter));
     picSplitter->setVisible(false);
-    MovingX = false;
+    m_draggingTreeSplitter = false;
     MSHFlexGrid2->viewport()->update();
     Text1->Refresh();
 }
@@ -99,12 +99,12 @@ void BrowserWindow::startNotesSplitterDrag(double, double)
     Twips::setWidth(Picture1, Twips::width(Image1));
     Twips::setHeight(Picture1, Twips::height(Image1));
     Picture1->setVisible(true);
-    MovingY = true;
+    m_draggingNotesSplitter = true;
 }
 
 void BrowserWindow::dragNotesSplitter(double, double y)
 {
-    if (!MovingY)
+    if (!m_draggingNotesSplitter)
         return;
     const double H = outerHeight();
     const double pos = Twips::top(Image1) + y;
@@ -120,7 +120,7 @@ void BrowserWindow::endNotesSplitterDrag(double, double)
 {
     resizeGridAndPane(Twips::top(Picture1));
     Picture1->setVisible(false);
-    MovingY = false;
+    m_draggingNotesSplitter = false;
     MSHFlexGrid2->viewport()->update();
     Text1->Refresh();
 }

@@ -170,7 +170,7 @@ void AdvancedSearchDialog::startSearch()
     }
 
     bool failed = outcome != Built::Condition;
-    if (!failed && WHereFrm == QLatin1String("Z")) {
+    if (!failed && m_receiver == QLatin1String("Z")) {
         // The browser window that opened this one runs the search.
         if (isSignalConnected(QMetaMethod::fromSignal(&AdvancedSearchDialog::searchRequested)))
             emit searchRequested(query);
@@ -225,6 +225,6 @@ bool AdvancedSearchDialog::eventFilter(QObject *watched, QEvent *event)
 
 void AdvancedSearchDialog::closeEvent(QCloseEvent *event)
 {
-    WHereFrm.clear();
+    m_receiver.clear();
     QWidget::closeEvent(event);
 }

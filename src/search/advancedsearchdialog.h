@@ -43,7 +43,8 @@ public:
     static QStringList logicEntries();
 
     // Names the receiver of the condition; "Z" is the browser window.
-    QString WHereFrm;
+    QString receiver() const { return m_receiver; }
+    void setReceiver(const QString &receiver) { m_receiver = receiver; }
 
     QFrame *Frame1 = nullptr;
     QLabel *Label1 = nullptr;
@@ -67,4 +68,6 @@ protected:
 private:
     void buildControls();
     std::array<Row, 3> rows() const;
+
+    QString m_receiver;
 };

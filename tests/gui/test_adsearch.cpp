@@ -262,7 +262,7 @@ void TestAdSearch::searchHandsOverThenCloses()
     QPointer<AdvancedSearchDialog> w = new AdvancedSearchDialog(&browser);
     browser.take(w);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->WHereFrm = QStringLiteral("Z");
+    w->setReceiver(QStringLiteral("Z"));
     w->show();
     w->Combo2[0]->setCurrentIndex(1);
     QTest::keyClicks(w->Text1[0], QStringLiteral("TP3"));
@@ -294,7 +294,7 @@ void TestAdSearch::nothingFilledAsksAndKeepsTheWindow()
     FakeBrowser browser;
     AdvancedSearchDialog w(&browser);
     browser.take(&w);
-    w.WHereFrm = QStringLiteral("Z");
+    w.setReceiver(QStringLiteral("Z"));
     w.show();
     w.Combo2[2]->setCurrentIndex(3);
     w.Combo3[0]->setCurrentIndex(1);
@@ -308,7 +308,7 @@ void TestAdSearch::nothingFilledAsksAndKeepsTheWindow()
     QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QVERIFY(browser.searches.isEmpty());
     QVERIFY(w.isVisible());
-    QCOMPARE(w.WHereFrm, QStringLiteral("Z"));
+    QCOMPARE(w.receiver(), QStringLiteral("Z"));
     QCOMPARE(w.Combo2[2]->currentIndex(), 3);
     QCOMPARE(w.Combo3[0]->currentIndex(), 1);
     QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
@@ -332,7 +332,7 @@ void TestAdSearch::ownFailureKeepsTheWindowAndItsEntries()
     FakeBrowser browser;
     AdvancedSearchDialog w(&browser);
     browser.take(&w);
-    w.WHereFrm = QStringLiteral("Z");
+    w.setReceiver(QStringLiteral("Z"));
     w.show();
     QTest::keyClicks(w.Text1[0], QStringLiteral("TP3"));
     w.Combo2[0]->setCurrentIndex(-1); // a list showing no entry
@@ -346,7 +346,7 @@ void TestAdSearch::ownFailureKeepsTheWindowAndItsEntries()
     QCOMPARE(guitest::messages().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(w.isVisible());
     QCOMPARE(w.Text1[0]->text(), QStringLiteral("TP3"));
-    QCOMPARE(w.WHereFrm, QStringLiteral("Z"));
+    QCOMPARE(w.receiver(), QStringLiteral("Z"));
     QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -356,7 +356,7 @@ void TestAdSearch::reachesTheOpenBrowserWhenItHasNoParent()
     const int browsersBefore = browserWindowCount();
     AdvancedSearchDialog w;
     browser.take(&w);
-    w.WHereFrm = QStringLiteral("Z");
+    w.setReceiver(QStringLiteral("Z"));
     w.show();
     w.Text1[2]->setText(QStringLiteral("农业"));
     QTest::mouseClick(w.Command1[0], Qt::LeftButton);
@@ -368,7 +368,7 @@ void TestAdSearch::reachesTheOpenBrowserWhenItHasNoParent()
 
     // Without a browser window there is nobody to hand the condition to.
     AdvancedSearchDialog lone;
-    lone.WHereFrm = QStringLiteral("Z");
+    lone.setReceiver(QStringLiteral("Z"));
     lone.show();
     QTest::keyClicks(lone.Text1[0], QStringLiteral("TP3"));
     QTest::mouseClick(lone.Command1[0], Qt::LeftButton);
@@ -436,14 +436,14 @@ void TestAdSearch::closingEmptiesTheReceiver()
         QPointer<AdvancedSearchDialog> w = new AdvancedSearchDialog(&browser);
         browser.take(w);
         w->setAttribute(Qt::WA_DeleteOnClose);
-        w->WHereFrm = QStringLiteral("Z");
+        w->setReceiver(QStringLiteral("Z"));
         w->show();
         if (way == 0)
             QTest::mouseClick(w->Command1[2], Qt::LeftButton); // "退出(&E)"
         else
             w->close(); // the close box
         QVERIFY(w);
-        QCOMPARE(w->WHereFrm, QString());
+        QCOMPARE(w->receiver(), QString());
         QVERIFY(!w->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
@@ -461,7 +461,7 @@ void TestAdSearch::browserButtonOpensOneWindowAndKeepsItsRows()
     QPointer<AdvancedSearchDialog> first = browser.advancedSearchWindow();
     QVERIFY(first);
     QVERIFY(first->isVisible());
-    QCOMPARE(first->WHereFrm, QStringLiteral("Z"));
+    QCOMPARE(first->receiver(), QStringLiteral("Z"));
     QVERIFY(first->isWindow());
     QCOMPARE(first->parentWidget(), &browser);
     first->Text1[1]->setText(QStringLiteral("哲学"));
@@ -487,7 +487,7 @@ void TestAdSearch::browserButtonOpensOneWindowAndKeepsItsRows()
     QVERIFY(second);
     QCOMPARE(second->Text1[1]->text(), QString());
     QCOMPARE(second->Combo2[1]->currentIndex(), 0);
-    QCOMPARE(second->WHereFrm, QStringLiteral("Z"));
+    QCOMPARE(second->receiver(), QStringLiteral("Z"));
 }
 
 void TestAdSearch::searchOpensTheResultsWindow()

@@ -152,7 +152,7 @@ void TestSplitters::vertical()
     // The bar keeps its place, hidden.
     QCOMPARE(after.vBar, (Rect{barLeft, 1080, 67, 6565}));
     QVERIFY(!w.picSplitter->isVisible());
-    QVERIFY(!w.MovingX);
+    QVERIFY(!w.isDraggingTreeSplitter());
     QCOMPARE(after.grid.width + after.grid.left + 100, W);
     QVERIFY(guitest::messages().isEmpty());
 }
@@ -198,7 +198,7 @@ void TestSplitters::horizontal()
     QCOMPARE(after.notes.top + after.notes.height, 7535.0);
     QCOMPARE(after.tree, (Rect{0, 1080, 3855, 6430}));
     QVERIFY(!w.Picture1->isVisible());
-    QVERIFY(!w.MovingY);
+    QVERIFY(!w.isDraggingNotesSplitter());
     QVERIFY(guitest::messages().isEmpty());
 }
 
@@ -209,24 +209,24 @@ void TestSplitters::barShownOnlyWhileDragging()
     BrowserWindow &w = *s.w;
     w.show();
     QVERIFY(!w.picSplitter->isVisible() && !w.Picture1->isVisible());
-    QVERIFY(!w.MovingX && !w.MovingY);
+    QVERIFY(!w.isDraggingTreeSplitter() && !w.isDraggingNotesSplitter());
 
     mouse(w.imgSplitter, QEvent::MouseButtonPress, 60, 600, Qt::LeftButton, Qt::LeftButton);
     QVERIFY(w.picSplitter->isVisible());
-    QVERIFY(w.MovingX);
-    QVERIFY(!w.MovingY && !w.Picture1->isVisible());
+    QVERIFY(w.isDraggingTreeSplitter());
+    QVERIFY(!w.isDraggingNotesSplitter() && !w.Picture1->isVisible());
     QCOMPARE(rect(w.picSplitter), (Rect{3840, 1080, 67, 6565}));
     mouse(w.imgSplitter, QEvent::MouseButtonRelease, 60, 600, Qt::LeftButton, Qt::NoButton);
     QVERIFY(!w.picSplitter->isVisible());
-    QVERIFY(!w.MovingX);
+    QVERIFY(!w.isDraggingTreeSplitter());
 
     mouse(w.Image1, QEvent::MouseButtonPress, 600, 60, Qt::LeftButton, Qt::LeftButton);
     QVERIFY(w.Picture1->isVisible());
-    QVERIFY(w.MovingY);
+    QVERIFY(w.isDraggingNotesSplitter());
     QCOMPARE(rect(w.Picture1), rect(w.Image1));
     mouse(w.Image1, QEvent::MouseButtonRelease, 600, 60, Qt::LeftButton, Qt::NoButton);
     QVERIFY(!w.Picture1->isVisible());
-    QVERIFY(!w.MovingY);
+    QVERIFY(!w.isDraggingNotesSplitter());
 }
 
 void TestSplitters::layoutWaitsForTheRelease()
