@@ -11,8 +11,8 @@
 // ran (recorded while it ran, then replayed straight through SQLite on one
 // connection that stays open), and their ratio.
 
-#include "app/jsmainfrm.h"
-#include "browser/frmkelhelp.h"
+#include "app/mainwindow.h"
+#include "browser/browserwindow.h"
 #include "clc/classtreemodel.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
@@ -21,7 +21,7 @@
 #include "data/codeorder.h"
 #include "data/connection.h"
 #include "importer.h"
-#include "search/frmadsearch.h"
+#include "search/advancedsearchdialog.h"
 #include "search/searchtextbox.h"
 
 #include <QApplication>
@@ -290,7 +290,7 @@ int main(int argc, char *argv[])
     out.flush();
 
     MessageBox::setAutoAnswer(true);
-    JSMainFrm mainWindow(dir.path());
+    MainWindow mainWindow(dir.path());
     mainWindow.quitHandler = [] {};
     mainWindow.show();
     Bench bench(file, runs, only);
@@ -305,7 +305,7 @@ int main(int argc, char *argv[])
     bench.measure(QStringLiteral("F2: browser set-up until the tree is complete"),
                   [&] { closeWindow(mainWindow.browser()); },
                   [&] { mainWindow.openBrowser(); });
-    frmKELHelp *browser = mainWindow.browser();
+    BrowserWindow *browser = mainWindow.browser();
     TreeView *tree = browser->TreeView1;
     clc::ClassTreeModel *model = browser->classTree;
 
@@ -313,11 +313,11 @@ int main(int argc, char *argv[])
     const QString wide = QStringLiteral("H2");
     auto selectWide = [&] {
         if (!model->indexForKey(wide).isValid())
-            browser->Search(wide);
+            browser->locateClass(wide);
         tree->selectIndex(model->indexForKey(wide));
     };
     bench.measure(QStringLiteral("tree click that fills the grid (H2)"), selectWide,
-                  [&] { browser->TreeView1_Click(); });
+                  [&] { browser->showSelectedClass(); });
     bench.measure(QStringLiteral("drill-down on a class with 54 subclasses (H2)"),
                   [&] {
                       selectWide();
@@ -325,11 +325,11 @@ int main(int argc, char *argv[])
                       model->removeChildren(node);
                       tree->selectIndex(node);
                   },
-                  [&] { browser->TreeView1_KeyUp(Qt::Key_Return, Qt::NoModifier); });
+                  [&] { browser->handleTreeKey(Qt::Key_Return, Qt::NoModifier); });
 
     const QString deepest = QStringLiteral("S435.111.3+11");
     bench.measure(QStringLiteral("locate the deepest class (level 10)"), {},
-                  [&] { browser->Search(deepest); });
+                  [&] { browser->locateClass(deepest); });
 
     bench.measure(QStringLiteral("quick search listing all 45,835 classes"),
                   [&] {
@@ -338,14 +338,14 @@ int main(int argc, char *argv[])
                       browser->Combo2->setCurrentText(QStringLiteral("模糊匹配"));
                       browser->Text2->setText(QStringLiteral(" "));
                   },
-                  [&] { browser->cmdFind_Click(); }, 3.0);
+                  [&] { browser->startSearch(); }, 3.0);
     const long peakKb = peakRssKb();
 
     bench.measure(QStringLiteral("advanced search with three conditions"),
                   [&] {
                       closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
-                      browser->Command2_Click();
-                      frmAdSearch *ad = browser->advancedSearchWindow();
+                      browser->openAdvancedSearch();
+                      AdvancedSearchDialog *ad = browser->advancedSearchWindow();
                       ad->Text1[0]->setText(QStringLiteral("TP3"));
                       ad->Combo2[0]->setCurrentText(QStringLiteral("前方一致"));
                       ad->Text1[1]->setText(QStringLiteral("计算"));
@@ -354,7 +354,7 @@ int main(int argc, char *argv[])
                       ad->Text1[2]->setText(QStringLiteral("程序"));
                       ad->Combo2[2]->setCurrentText(QStringLiteral("模糊匹配"));
                   },
-                  [&] { browser->advancedSearchWindow()->AdSearch(); });
+                  [&] { browser->advancedSearchWindow()->startSearch(); });
 
     // Completion while typing: every keystroke, on the full data, once the
     // class index has been read (its reading is reported apart).

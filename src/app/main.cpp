@@ -1,4 +1,4 @@
-#include "app/jsmainfrm.h"
+#include "app/mainwindow.h"
 #include "app/startcheck.h"
 #include "controls/qttranslations.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     font.setPointSize(9);
     QApplication::setFont(font);
 
-    JSMainFrm mainWindow(QCoreApplication::applicationDirPath());
+    MainWindow mainWindow(QCoreApplication::applicationDirPath());
     mainWindow.show();
     if (startCheckRequested())
         runStartCheck(mainWindow);

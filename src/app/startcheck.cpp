@@ -1,7 +1,7 @@
 #include "app/startcheck.h"
 
-#include "app/jsmainfrm.h"
-#include "browser/frmkelhelp.h"
+#include "app/mainwindow.h"
+#include "browser/browserwindow.h"
 #include "clc/classtreemodel.h"
 #include "controls/messagebox.h"
 #include "data/apppaths.h"
@@ -13,13 +13,13 @@
 
 bool startCheckRequested() { return qEnvironmentVariableIsSet("VELMORA_START_CHECK"); }
 
-void runStartCheck(JSMainFrm &mainWindow)
+void runStartCheck(MainWindow &mainWindow)
 {
     MessageBox::setAutoAnswer(true);
     QTimer::singleShot(0, &mainWindow, [&mainWindow] {
         mainWindow.openBrowser();
         QStringList codes;
-        if (frmKELHelp *browser = mainWindow.browser()) {
+        if (BrowserWindow *browser = mainWindow.browser()) {
             const clc::ClassTreeModel *tree = browser->classTree;
             const QModelIndex root = tree->mainRoot();
             for (int row = 0; root.isValid() && row < tree->rowCount(root); ++row)

@@ -1,6 +1,6 @@
 #pragma once
 
-class JSMainFrm;
+class MainWindow;
 
 // With VELMORA_START_CHECK set, an installation proves that it works: once the
 // event loop runs, the program presses F2 as a user would, prints the data file
@@ -8,4 +8,4 @@ class JSMainFrm;
 // the browser opened). Message boxes close by themselves and are printed instead.
 // Returns whether the check was asked for.
 bool startCheckRequested();
-void runStartCheck(JSMainFrm &mainWindow);
+void runStartCheck(MainWindow &mainWindow);

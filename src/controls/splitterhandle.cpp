@@ -18,7 +18,7 @@ SplitterHandle::SplitterHandle(Qt::Orientation orientation, QWidget *parent) : Q
 void SplitterHandle::mousePressEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseDown(MouseCodes::buttons(event->button()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
+    emit pressed(MouseCodes::buttons(event->button()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
                    p.y() * Twips::kPerPixel);
     event->accept();
 }
@@ -26,7 +26,7 @@ void SplitterHandle::mousePressEvent(QMouseEvent *event)
 void SplitterHandle::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseMove(MouseCodes::buttons(event->buttons()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
+    emit dragged(MouseCodes::buttons(event->buttons()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
                    p.y() * Twips::kPerPixel);
     event->accept();
 }
@@ -34,7 +34,7 @@ void SplitterHandle::mouseMoveEvent(QMouseEvent *event)
 void SplitterHandle::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseUp(MouseCodes::buttons(event->button()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
+    emit released(MouseCodes::buttons(event->button()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
                  p.y() * Twips::kPerPixel);
     event->accept();
 }

@@ -12,9 +12,9 @@ public:
     explicit SplitterHandle(Qt::Orientation orientation, QWidget *parent = nullptr);
 
 signals:
-    void MouseDown(int button, int shift, double x, double y);
-    void MouseMove(int button, int shift, double x, double y);
-    void MouseUp(int button, int shift, double x, double y);
+    void pressed(int button, int shift, double x, double y);
+    void dragged(int button, int shift, double x, double y);
+    void released(int button, int shift, double x, double y);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

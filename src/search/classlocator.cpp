@@ -79,7 +79,7 @@ QChar ClassLocator::mainClassLetter(const QString &code)
     return head;
 }
 
-void ClassLocator::Search(const QString &txtSearch)
+void ClassLocator::locate(const QString &txtSearch)
 {
     if (txtSearch.isEmpty())
         return;
@@ -142,12 +142,12 @@ void ClassLocator::Search(const QString &txtSearch)
     bool gap = false;
     if (chain.size() == 1) {
         // A main class itself: its subclasses are loaded as a drill-down would.
-        LocateNextLevel(clc::ClassTreeModel::childLevel(chain.first().level), QString(), txtSearch);
+        locateNextLevel(clc::ClassTreeModel::childLevel(chain.first().level), QString(), txtSearch);
         gap = !(whole && head == txtSearch);
     }
     for (int i = 1; i < chain.size(); ++i) {
         const QString next = i == chain.size() - 1 ? txtSearch : chain[i].code;
-        const QString result = LocateNextLevel(clc::ClassTreeModel::childLevel(chain[i - 1].level), next, txtSearch);
+        const QString result = locateNextLevel(clc::ClassTreeModel::childLevel(chain[i - 1].level), next, txtSearch);
         if (result == kError || result == kFindNode)
             break;
         if (result != kYesNodes) {
@@ -165,7 +165,7 @@ void ClassLocator::Search(const QString &txtSearch)
         m_hooks.clickAction();
 }
 
-QString ClassLocator::LocateNextLevel(int level, const QString &next,
+QString ClassLocator::locateNextLevel(int level, const QString &next,
                                       const QString &target)
 {
     QString result;

@@ -22,13 +22,13 @@ public:
     };
     ClassLocator(TreeView *tree, clc::ClassTreeModel *model, QProgressBar *progress, Hooks hooks);
 
-    void Search(const QString &txtSearch);
+    void locate(const QString &txtSearch);
     // One step down: loads the selected node's subclasses as the drill-down
     // does (ClassTreeModel::loadChildren) and selects the one whose key is `next` (the target, or the next
     // class on the way to it). "findNode" (the target is selected), "yesNodes"
     // (an ancestor is), "noNodes" (no subclass), "" (none is `next`) or "error"
     // (a node was selected, but a step failed; the user has been told).
-    QString LocateNextLevel(int level, const QString &next,
+    QString locateNextLevel(int level, const QString &next,
                             const QString &target);
 
     // True when the first character of text takes two bytes in the GBK code page.

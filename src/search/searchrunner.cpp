@@ -10,7 +10,7 @@ SearchRunner::SearchRunner(QLineEdit *searchText, QObject *parent)
 
 SearchRunner::~SearchRunner() = default;
 
-void SearchRunner::SearchRe(const std::optional<clc::SearchQuery> &query)
+void SearchRunner::runSearch(const std::optional<clc::SearchQuery> &query)
 {
     const BusyGuard busy;
     try {

@@ -20,7 +20,7 @@ public:
     ~SearchRunner() override;
 
     // Nothing: the search bar's lists showed an entry that makes no search.
-    void SearchRe(const std::optional<clc::SearchQuery> &query);
+    void runSearch(const std::optional<clc::SearchQuery> &query);
 
 signals:
     void resultsReady(const clc::ClassRows &hits);

@@ -11,11 +11,21 @@ Q_DECLARE_METATYPE(ClassTableModel::Layout)
 
 namespace {
 
+ClassRow classRow(const QString &code, const QString &name, int level, int status)
+{
+    ClassRow row;
+    row.code = code;
+    row.name = name;
+    row.level = level;
+    row.status = status;
+    return row;
+}
+
 ClassRows family()
 {
-    const ClassRow head{.code = QStringLiteral("TP3"), .name = QStringLiteral("计算技术"), .level = 3, .status = 1};
-    const ClassRow first{.code = QStringLiteral("TP31"), .name = QStringLiteral("软件"), .level = 4, .status = 1};
-    const ClassRow unused{.code = QStringLiteral("TP32"), .name = QStringLiteral("一般计算器"), .level = 4, .status = 0};
+    const ClassRow head = classRow(QStringLiteral("TP3"), QStringLiteral("计算技术"), 3, 1);
+    const ClassRow first = classRow(QStringLiteral("TP31"), QStringLiteral("软件"), 4, 1);
+    const ClassRow unused = classRow(QStringLiteral("TP32"), QStringLiteral("一般计算器"), 4, 0);
     return {head, first, unused};
 }
 

@@ -134,9 +134,9 @@ void TestTwips::splitterHandleReportsTwipsRelativeToItself()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QSignalSpy down(handle, &SplitterHandle::MouseDown);
-    QSignalSpy move(handle, &SplitterHandle::MouseMove);
-    QSignalSpy up(handle, &SplitterHandle::MouseUp);
+    QSignalSpy down(handle, &SplitterHandle::pressed);
+    QSignalSpy move(handle, &SplitterHandle::dragged);
+    QSignalSpy up(handle, &SplitterHandle::released);
 
     // Any button drags; the position is the handle's own, also outside it.
     QTest::mousePress(handle, Qt::RightButton, Qt::ShiftModifier, QPoint(4, 10));

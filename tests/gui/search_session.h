@@ -5,11 +5,11 @@
 #include "gridtest.h"
 #include "guitest.h"
 
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 #include "controls/busypointer.h"
 #include "controls/gridview.h"
 #include "controls/treeview.h"
-#include "search/frmkelsearch.h"
+#include "search/resultswindow.h"
 #include "search/searchtextbox.h"
 
 #include <QComboBox>
@@ -40,7 +40,7 @@ struct Session : guitest::BrowserSession
     ~Session()
     {
         // The results window belongs to no browser; close it with the session.
-        if (frmKELsearch *r = guitest::resultsWindow())
+        if (ResultsWindow *r = guitest::resultsWindow())
             r->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -93,7 +93,7 @@ inline void doubleClickRow(GridView *grid, int row)
 inline bool pointerIsNormal() { return !BusyPointer::isBusy() && QGuiApplication::overrideCursor() == nullptr; }
 
 // Fills the search bar and presses "检索(&F)".
-inline void quickSearch(frmKELHelp *w, const QString &field, const QString &mode, const QString &text)
+inline void quickSearch(BrowserWindow *w, const QString &field, const QString &mode, const QString &text)
 {
     w->Combo1->setCurrentIndex(w->Combo1->findText(field));
     w->Combo2->setCurrentIndex(w->Combo2->findText(mode));
@@ -102,7 +102,7 @@ inline void quickSearch(frmKELHelp *w, const QString &field, const QString &mode
 }
 
 // Puts a code into the search bar, as pasted, and presses "定位目录树".
-inline void locate(frmKELHelp *w, const QString &code)
+inline void locate(BrowserWindow *w, const QString &code)
 {
     w->Text2->setText(code);
     QTest::mouseClick(w->Command1, Qt::LeftButton);

@@ -1,9 +1,9 @@
 // The About dialog: how it finds and starts the system-information program.
 #include "guitest.h"
 
-#include "app/aboutfrm.h"
-#include "app/jsmainfrm.h"
-#include "browser/frmkelhelp.h"
+#include "app/aboutdialog.h"
+#include "app/mainwindow.h"
+#include "browser/browserwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -186,7 +186,7 @@ void TestAbout::startSysInfo()
     starter->files = files;
     starter->startable = startable;
 
-    AboutFrm dialog;
+    AboutDialog dialog;
     dialog.registry = registry;
     dialog.starter = starter;
     dialog.show();
@@ -261,7 +261,7 @@ void TestAbout::platformStarter()
     QVERIFY(!starter->fileExists(dir.path())); // a directory is no program file
 
     // With the platform's own registry and starter, a missing program gives the message.
-    AboutFrm dialog;
+    AboutDialog dialog;
     auto registry = std::make_shared<MemoryRegistry>();
     registry->setString(HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"),
                         QStringLiteral("/nonexistent/velmora-no-such-program"));
@@ -273,7 +273,7 @@ void TestAbout::platformStarter()
 
 void TestAbout::okClosesAndHasTheFocus()
 {
-    AboutFrm dialog;
+    AboutDialog dialog;
     dialog.show();
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -299,7 +299,7 @@ void TestAbout::menuShowsTheDialogModally()
     QTemporaryDir empty;
     guitest::App app(empty.path());
 
-    QPointer<AboutFrm> seen;
+    QPointer<AboutDialog> seen;
     bool modal = false;
     QString title;
     QSize client;
@@ -308,7 +308,7 @@ void TestAbout::menuShowsTheDialogModally()
     QTimer answer;
     answer.setInterval(5);
     connect(&answer, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<AboutFrm *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<AboutDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         answer.stop();

@@ -3,11 +3,11 @@
 #include "gridtest.h"
 #include "guitest.h"
 
-#include "app/jsmainfrm.h"
-#include "browser/frmkelhelp.h"
+#include "app/mainwindow.h"
+#include "browser/browserwindow.h"
 #include "controls/gridview.h"
-#include "search/frmadsearch.h"
-#include "search/frmkelsearch.h"
+#include "search/advancedsearchdialog.h"
+#include "search/resultswindow.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,9 +17,9 @@
 
 #include <functional>
 
-using Rows = std::array<frmAdSearch::Row, 3>;
+using Rows = std::array<AdvancedSearchDialog::Row, 3>;
 Q_DECLARE_METATYPE(Rows)
-Q_DECLARE_METATYPE(frmAdSearch::Built)
+Q_DECLARE_METATYPE(AdvancedSearchDialog::Built)
 Q_DECLARE_METATYPE(clc::SearchQuery)
 
 namespace {
@@ -38,8 +38,8 @@ const QString kOr = QStringLiteral("或");
 // The defaults with the given texts.
 Rows defaults(const QString &t1, const QString &t2, const QString &t3)
 {
-    return Rows{frmAdSearch::Row{kField, kEqual, QString(), t1}, frmAdSearch::Row{kName, kEqual, kAnd, t2},
-                frmAdSearch::Row{kTerms, kEqual, kAnd, t3}};
+    return Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), t1}, AdvancedSearchDialog::Row{kName, kEqual, kAnd, t2},
+                AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, t3}};
 }
 
 // A stand-in for the browser window that records what it is asked.
@@ -48,14 +48,14 @@ class FakeBrowser : public QWidget
 public:
     QList<clc::SearchQuery> searches;
     std::function<void()> during;
-    void SearchRe(const clc::SearchQuery &query)
+    void runSearch(const clc::SearchQuery &query)
     {
         searches << query;
         if (during)
             during();
     }
     // Receives the window's searches, as the browser that opens it does.
-    void take(frmAdSearch *w) { QObject::connect(w, &frmAdSearch::searchRequested, this, &FakeBrowser::SearchRe); }
+    void take(AdvancedSearchDialog *w) { QObject::connect(w, &AdvancedSearchDialog::searchRequested, this, &FakeBrowser::runSearch); }
 };
 
 // Browser windows the test has opened.
@@ -63,7 +63,7 @@ int browserWindowCount()
 {
     int n = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
-        n += w->inherits("frmKELHelp") ? 1 : 0;
+        n += w->inherits("BrowserWindow") ? 1 : 0;
     return n;
 }
 
@@ -131,18 +131,18 @@ void TestAdSearch::conditionsFromRows_data()
     QTest::addColumn<clc::SearchQuery>("query");
 
     QTest::newRow("prefix and contains joined by and")
-        << Rows{frmAdSearch::Row{kField, kPrefix, QString(), "TP3"},
-                frmAdSearch::Row{kName, kContains, kAnd, " 计算机 "}, frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
+        << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QString(), "TP3"},
+                AdvancedSearchDialog::Row{kName, kContains, kAnd, " 计算机 "}, AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
         << clc::SearchQuery{{SearchField::Code, MatchMode::Prefix, "TP3"},
                             {SearchField::Name, MatchMode::Contains, "计算机", Joiner::And}};
     QTest::newRow("rows 1 and 3 take the joiner of row 3")
-        << Rows{frmAdSearch::Row{kField, kEqual, QString(), "TP3"}, frmAdSearch::Row{kName, kEqual, kAnd, ""},
-                frmAdSearch::Row{kTerms, kNotContains, kOr, "农业"}}
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), "TP3"}, AdvancedSearchDialog::Row{kName, kEqual, kAnd, ""},
+                AdvancedSearchDialog::Row{kTerms, kNotContains, kOr, "农业"}}
         << clc::SearchQuery{{SearchField::Code, MatchMode::Exact, "TP3"},
                             {SearchField::Terms, MatchMode::Excludes, "农业", Joiner::Or}};
     QTest::newRow("first filled row takes no joiner; blanks become the empty text")
-        << Rows{frmAdSearch::Row{kField, kEqual, QString(), ""}, frmAdSearch::Row{kName, kSuffix, kOr, "史"},
-                frmAdSearch::Row{kTerms, kContains, kAnd, "   "}}
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), ""}, AdvancedSearchDialog::Row{kName, kSuffix, kOr, "史"},
+                AdvancedSearchDialog::Row{kTerms, kContains, kAnd, "   "}}
         << clc::SearchQuery{{SearchField::Name, MatchMode::Suffix, "史"},
                             {SearchField::Terms, MatchMode::Contains, "", Joiner::And}};
     QTest::newRow("all three rows, defaults")
@@ -151,18 +151,18 @@ void TestAdSearch::conditionsFromRows_data()
                             {SearchField::Name, MatchMode::Exact, "b", Joiner::And},
                             {SearchField::Terms, MatchMode::Exact, "c", Joiner::And}};
     QTest::newRow("only row 3: no joiner at all")
-        << Rows{frmAdSearch::Row{kField, kEqual, QString(), ""}, frmAdSearch::Row{kName, kEqual, kOr, ""},
-                frmAdSearch::Row{kTerms, kPrefix, kOr, "X"}}
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), ""}, AdvancedSearchDialog::Row{kName, kEqual, kOr, ""},
+                AdvancedSearchDialog::Row{kTerms, kPrefix, kOr, "X"}}
         << clc::SearchQuery{{SearchField::Terms, MatchMode::Prefix, "X"}};
     QTest::newRow("mixed joiners")
-        << Rows{frmAdSearch::Row{kField, kPrefix, QString(), "A"}, frmAdSearch::Row{kField, kPrefix, kOr, "B"},
-                frmAdSearch::Row{kName, kContains, kAnd, "C"}}
+        << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QString(), "A"}, AdvancedSearchDialog::Row{kField, kPrefix, kOr, "B"},
+                AdvancedSearchDialog::Row{kName, kContains, kAnd, "C"}}
         << clc::SearchQuery{{SearchField::Code, MatchMode::Prefix, "A"},
                             {SearchField::Code, MatchMode::Prefix, "B", Joiner::Or},
                             {SearchField::Name, MatchMode::Contains, "C", Joiner::And}};
     QTest::newRow("pattern characters, quotes and inner blanks are kept as typed")
-        << Rows{frmAdSearch::Row{kField, kPrefix, QString(), "T_3%"},
-                frmAdSearch::Row{kName, kContains, kAnd, " O'Brien' or '1'='1 "}, frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
+        << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QString(), "T_3%"},
+                AdvancedSearchDialog::Row{kName, kContains, kAnd, " O'Brien' or '1'='1 "}, AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
         << clc::SearchQuery{{SearchField::Code, MatchMode::Prefix, "T_3%"},
                             {SearchField::Name, MatchMode::Contains, "O'Brien' or '1'='1", Joiner::And}};
 }
@@ -171,54 +171,54 @@ void TestAdSearch::conditionsFromRows()
 {
     QFETCH(Rows, rows);
     QFETCH(clc::SearchQuery, query);
-    frmAdSearch::Built outcome = frmAdSearch::Built::NoCondition;
-    QCOMPARE(frmAdSearch::composeSearch(rows, &outcome), query);
-    QCOMPARE(outcome, frmAdSearch::Built::Condition);
+    AdvancedSearchDialog::Built outcome = AdvancedSearchDialog::Built::NoCondition;
+    QCOMPARE(AdvancedSearchDialog::composeSearch(rows, &outcome), query);
+    QCOMPARE(outcome, AdvancedSearchDialog::Built::Condition);
 }
 
 void TestAdSearch::entriesThatBuildNothing_data()
 {
     QTest::addColumn<Rows>("rows");
-    QTest::addColumn<frmAdSearch::Built>("outcome");
+    QTest::addColumn<AdvancedSearchDialog::Built>("outcome");
 
-    QTest::newRow("no text") << defaults("", "", "") << frmAdSearch::Built::NoCondition;
+    QTest::newRow("no text") << defaults("", "", "") << AdvancedSearchDialog::Built::NoCondition;
     // The quick search's "类名" is no entry of this window.
-    QTest::newRow("unknown field") << Rows{frmAdSearch::Row{"类名", kEqual, QString(), "x"},
-                                           frmAdSearch::Row{kName, kEqual, kAnd, ""},
-                                           frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
-                                   << frmAdSearch::Built::UnknownEntry;
-    QTest::newRow("no mode selected") << Rows{frmAdSearch::Row{kField, "", QString(), "x"},
-                                              frmAdSearch::Row{kName, kEqual, kAnd, ""},
-                                              frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
-                                      << frmAdSearch::Built::UnknownEntry;
-    QTest::newRow("entries compare exactly") << Rows{frmAdSearch::Row{kField, kEqual + " ", QString(), "x"},
-                                                     frmAdSearch::Row{kName, kEqual, kAnd, ""},
-                                                     frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
-                                             << frmAdSearch::Built::UnknownEntry;
+    QTest::newRow("unknown field") << Rows{AdvancedSearchDialog::Row{"类名", kEqual, QString(), "x"},
+                                           AdvancedSearchDialog::Row{kName, kEqual, kAnd, ""},
+                                           AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
+                                   << AdvancedSearchDialog::Built::UnknownEntry;
+    QTest::newRow("no mode selected") << Rows{AdvancedSearchDialog::Row{kField, "", QString(), "x"},
+                                              AdvancedSearchDialog::Row{kName, kEqual, kAnd, ""},
+                                              AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
+                                      << AdvancedSearchDialog::Built::UnknownEntry;
+    QTest::newRow("entries compare exactly") << Rows{AdvancedSearchDialog::Row{kField, kEqual + " ", QString(), "x"},
+                                                     AdvancedSearchDialog::Row{kName, kEqual, kAnd, ""},
+                                                     AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
+                                             << AdvancedSearchDialog::Built::UnknownEntry;
     QTest::newRow("unknown joiner of a second filled row")
-        << Rows{frmAdSearch::Row{kField, kEqual, QString(), "x"}, frmAdSearch::Row{kName, kEqual, "and", "y"},
-                frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
-        << frmAdSearch::Built::UnknownEntry;
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), "x"}, AdvancedSearchDialog::Row{kName, kEqual, "and", "y"},
+                AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
+        << AdvancedSearchDialog::Built::UnknownEntry;
     // Lists of a row without text are never read.
-    QTest::newRow("unknown entries of an empty row") << Rows{frmAdSearch::Row{kField, kEqual, QString(), "x"},
-                                                             frmAdSearch::Row{"?", "?", "?", ""},
-                                                             frmAdSearch::Row{kTerms, kEqual, kAnd, ""}}
-                                                     << frmAdSearch::Built::Condition;
+    QTest::newRow("unknown entries of an empty row") << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), "x"},
+                                                             AdvancedSearchDialog::Row{"?", "?", "?", ""},
+                                                             AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
+                                                     << AdvancedSearchDialog::Built::Condition;
 }
 
 void TestAdSearch::entriesThatBuildNothing()
 {
     QFETCH(Rows, rows);
-    QFETCH(frmAdSearch::Built, outcome);
-    frmAdSearch::Built built = frmAdSearch::Built::Condition;
-    const clc::SearchQuery query = frmAdSearch::composeSearch(rows, &built);
+    QFETCH(AdvancedSearchDialog::Built, outcome);
+    AdvancedSearchDialog::Built built = AdvancedSearchDialog::Built::Condition;
+    const clc::SearchQuery query = AdvancedSearchDialog::composeSearch(rows, &built);
     QCOMPARE(built, outcome);
-    QCOMPARE(query.isEmpty(), outcome != frmAdSearch::Built::Condition);
+    QCOMPARE(query.isEmpty(), outcome != AdvancedSearchDialog::Built::Condition);
 }
 
 void TestAdSearch::loadsWithDefaultsAndResetsToThem()
 {
-    frmAdSearch w;
+    AdvancedSearchDialog w;
     auto check = [&] {
         for (int i = 0; i < 3; ++i) {
             QStringList fields, modes;
@@ -259,10 +259,10 @@ void TestAdSearch::loadsWithDefaultsAndResetsToThem()
 void TestAdSearch::searchHandsOverThenCloses()
 {
     FakeBrowser browser;
-    QPointer<frmAdSearch> w = new frmAdSearch(&browser);
+    QPointer<AdvancedSearchDialog> w = new AdvancedSearchDialog(&browser);
     browser.take(w);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->WHereFrm = QStringLiteral("Z");
+    w->setReceiver(QStringLiteral("Z"));
     w->show();
     w->Combo2[0]->setCurrentIndex(1);
     QTest::keyClicks(w->Text1[0], QStringLiteral("TP3"));
@@ -292,9 +292,9 @@ void TestAdSearch::searchHandsOverThenCloses()
 void TestAdSearch::nothingFilledAsksAndKeepsTheWindow()
 {
     FakeBrowser browser;
-    frmAdSearch w(&browser);
+    AdvancedSearchDialog w(&browser);
     browser.take(&w);
-    w.WHereFrm = QStringLiteral("Z");
+    w.setReceiver(QStringLiteral("Z"));
     w.show();
     w.Combo2[2]->setCurrentIndex(3);
     w.Combo3[0]->setCurrentIndex(1);
@@ -308,7 +308,7 @@ void TestAdSearch::nothingFilledAsksAndKeepsTheWindow()
     QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QVERIFY(browser.searches.isEmpty());
     QVERIFY(w.isVisible());
-    QCOMPARE(w.WHereFrm, QStringLiteral("Z"));
+    QCOMPARE(w.receiver(), QStringLiteral("Z"));
     QCOMPARE(w.Combo2[2]->currentIndex(), 3);
     QCOMPARE(w.Combo3[0]->currentIndex(), 1);
     QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
@@ -317,7 +317,7 @@ void TestAdSearch::nothingFilledAsksAndKeepsTheWindow()
 void TestAdSearch::otherReceiverRunsNoSearchButCloses()
 {
     FakeBrowser browser;
-    frmAdSearch w(&browser);
+    AdvancedSearchDialog w(&browser);
     browser.take(&w);
     w.show();
     QTest::keyClicks(w.Text1[0], QStringLiteral("TP3"));
@@ -330,9 +330,9 @@ void TestAdSearch::otherReceiverRunsNoSearchButCloses()
 void TestAdSearch::ownFailureKeepsTheWindowAndItsEntries()
 {
     FakeBrowser browser;
-    frmAdSearch w(&browser);
+    AdvancedSearchDialog w(&browser);
     browser.take(&w);
-    w.WHereFrm = QStringLiteral("Z");
+    w.setReceiver(QStringLiteral("Z"));
     w.show();
     QTest::keyClicks(w.Text1[0], QStringLiteral("TP3"));
     w.Combo2[0]->setCurrentIndex(-1); // a list showing no entry
@@ -346,7 +346,7 @@ void TestAdSearch::ownFailureKeepsTheWindowAndItsEntries()
     QCOMPARE(guitest::messages().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(w.isVisible());
     QCOMPARE(w.Text1[0]->text(), QStringLiteral("TP3"));
-    QCOMPARE(w.WHereFrm, QStringLiteral("Z"));
+    QCOMPARE(w.receiver(), QStringLiteral("Z"));
     QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -354,9 +354,9 @@ void TestAdSearch::reachesTheOpenBrowserWhenItHasNoParent()
 {
     FakeBrowser browser;
     const int browsersBefore = browserWindowCount();
-    frmAdSearch w;
+    AdvancedSearchDialog w;
     browser.take(&w);
-    w.WHereFrm = QStringLiteral("Z");
+    w.setReceiver(QStringLiteral("Z"));
     w.show();
     w.Text1[2]->setText(QStringLiteral("农业"));
     QTest::mouseClick(w.Command1[0], Qt::LeftButton);
@@ -367,8 +367,8 @@ void TestAdSearch::reachesTheOpenBrowserWhenItHasNoParent()
     QVERIFY(!w.isVisible());
 
     // Without a browser window there is nobody to hand the condition to.
-    frmAdSearch lone;
-    lone.WHereFrm = QStringLiteral("Z");
+    AdvancedSearchDialog lone;
+    lone.setReceiver(QStringLiteral("Z"));
     lone.show();
     QTest::keyClicks(lone.Text1[0], QStringLiteral("TP3"));
     QTest::mouseClick(lone.Command1[0], Qt::LeftButton);
@@ -388,7 +388,7 @@ void TestAdSearch::enterAndTabFollowTheTabOrder_data()
 void TestAdSearch::enterAndTabFollowTheTabOrder()
 {
     QFETCH(int, key);
-    frmAdSearch w;
+    AdvancedSearchDialog w;
     QVERIFY(activate(&w));
     w.Text1[0]->setText(QStringLiteral("甲"));
     w.Text1[2]->setText(QStringLiteral("丙"));
@@ -417,7 +417,7 @@ void TestAdSearch::enterAndTabFollowTheTabOrder()
 
 void TestAdSearch::activationFocusesTheFirstText()
 {
-    frmAdSearch w;
+    AdvancedSearchDialog w;
     QVERIFY(activate(&w));
     QTRY_COMPARE(QApplication::focusWidget(), w.Text1[0]);
 
@@ -433,17 +433,17 @@ void TestAdSearch::closingEmptiesTheReceiver()
 {
     FakeBrowser browser;
     for (int way = 0; way < 2; ++way) {
-        QPointer<frmAdSearch> w = new frmAdSearch(&browser);
+        QPointer<AdvancedSearchDialog> w = new AdvancedSearchDialog(&browser);
         browser.take(w);
         w->setAttribute(Qt::WA_DeleteOnClose);
-        w->WHereFrm = QStringLiteral("Z");
+        w->setReceiver(QStringLiteral("Z"));
         w->show();
         if (way == 0)
             QTest::mouseClick(w->Command1[2], Qt::LeftButton); // "退出(&E)"
         else
             w->close(); // the close box
         QVERIFY(w);
-        QCOMPARE(w->WHereFrm, QString());
+        QCOMPARE(w->receiver(), QString());
         QVERIFY(!w->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
@@ -453,15 +453,15 @@ void TestAdSearch::closingEmptiesTheReceiver()
 
 void TestAdSearch::browserButtonOpensOneWindowAndKeepsItsRows()
 {
-    frmKELHelp browser;
+    BrowserWindow browser;
     browser.show();
     QVERIFY(!browser.advancedSearchWindow());
 
     QTest::mouseClick(browser.Command2, Qt::LeftButton);
-    QPointer<frmAdSearch> first = browser.advancedSearchWindow();
+    QPointer<AdvancedSearchDialog> first = browser.advancedSearchWindow();
     QVERIFY(first);
     QVERIFY(first->isVisible());
-    QCOMPARE(first->WHereFrm, QStringLiteral("Z"));
+    QCOMPARE(first->receiver(), QStringLiteral("Z"));
     QVERIFY(first->isWindow());
     QCOMPARE(first->parentWidget(), &browser);
     first->Text1[1]->setText(QStringLiteral("哲学"));
@@ -483,11 +483,11 @@ void TestAdSearch::browserButtonOpensOneWindowAndKeepsItsRows()
     QVERIFY(!first);
     QVERIFY(!browser.advancedSearchWindow());
     QTest::mouseClick(browser.Command2, Qt::LeftButton);
-    frmAdSearch *second = browser.advancedSearchWindow();
+    AdvancedSearchDialog *second = browser.advancedSearchWindow();
     QVERIFY(second);
     QCOMPARE(second->Text1[1]->text(), QString());
     QCOMPARE(second->Combo2[1]->currentIndex(), 0);
-    QCOMPARE(second->WHereFrm, QStringLiteral("Z"));
+    QCOMPARE(second->receiver(), QStringLiteral("Z"));
 }
 
 void TestAdSearch::searchOpensTheResultsWindow()
@@ -495,7 +495,7 @@ void TestAdSearch::searchOpensTheResultsWindow()
     guitest::BrowserSession s(QString::fromUtf8(kClasses));
     OPEN_SESSION(s);
     QTest::mouseClick(s.w->Command2, Qt::LeftButton);
-    QPointer<frmAdSearch> w = s.w->advancedSearchWindow();
+    QPointer<AdvancedSearchDialog> w = s.w->advancedSearchWindow();
     QVERIFY(w);
 
     // Names beginning with 哲学, or else terms holding 计算机 together with a code beginning TP3
@@ -515,7 +515,7 @@ void TestAdSearch::searchOpensTheResultsWindow()
 
     QVERIFY(!w);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
-    auto *results = qobject_cast<frmKELsearch *>(guitest::visibleWindow(QStringLiteral("frmKELsearch")));
+    auto *results = qobject_cast<ResultsWindow *>(guitest::visibleWindow(QStringLiteral("frmKELsearch")));
     QVERIFY(results);
     QStringList codes;
     for (const QString &code : gridtest::column(results->MSHFlexGrid1, 0))
@@ -529,7 +529,7 @@ void TestAdSearch::searchWithoutHitsStillCloses()
     guitest::BrowserSession s(QString::fromUtf8(kClasses));
     OPEN_SESSION(s);
     QTest::mouseClick(s.w->Command2, Qt::LeftButton);
-    QPointer<frmAdSearch> w = s.w->advancedSearchWindow();
+    QPointer<AdvancedSearchDialog> w = s.w->advancedSearchWindow();
     QVERIFY(w);
     // A quote in the text finds nothing instead of breaking the statement.
     w->Combo1[0]->setCurrentIndex(1);

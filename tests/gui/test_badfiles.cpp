@@ -6,12 +6,12 @@
 
 #include "fixturedb.h"
 
-#include "app/jsmainfrm.h"
-#include "browser/frmkelhelp.h"
+#include "app/mainwindow.h"
+#include "browser/browserwindow.h"
 #include "controls/busypointer.h"
 #include "controls/treeview.h"
 #include "data/apppaths.h"
-#include "search/frmkelsearch.h"
+#include "search/resultswindow.h"
 #include "search/searchtextbox.h"
 
 #include <QApplication>
@@ -102,7 +102,7 @@ bool pressF2(guitest::App &app)
 bool anyBrowserWindow()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<frmKELHelp *>(w))
+        if (qobject_cast<BrowserWindow *>(w))
             return true;
     return false;
 }
@@ -191,7 +191,7 @@ private slots:
     void cleanup()
     {
         qunsetenv(kel::kPasswordEnvVar);
-        if (frmKELsearch *results = guitest::resultsWindow())
+        if (ResultsWindow *results = guitest::resultsWindow())
             results->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         guitest::resetMessages();
@@ -270,7 +270,7 @@ void TestBadFiles::reportedThenOpensOnceMended()
     guitest::resetMessages();
     QVERIFY(pressF2(app));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
-    frmKELHelp *browser = app.main->browser();
+    BrowserWindow *browser = app.main->browser();
     QVERIFY(browser);
     QVERIFY(browser->isVisible());
     QVERIFY(guitest::findNode(browser->TreeView1, QStringLiteral("Q")).isValid());
@@ -293,7 +293,7 @@ void TestBadFiles::brokenWhileOpenIsReportedBySearch()
     QVERIFY(QFile::copy(path, good));
 
     guitest::App app(dir.path());
-    const QPointer<frmKELHelp> browser = app.openBrowser();
+    const QPointer<BrowserWindow> browser = app.openBrowser();
     QVERIFY(browser);
     const auto search = [&browser] {
         guitest::resetMessages();
@@ -303,7 +303,7 @@ void TestBadFiles::brokenWhileOpenIsReportedBySearch()
         QTest::mouseClick(browser->cmdFind, Qt::LeftButton);
     };
     const auto closeResults = [] {
-        if (frmKELsearch *results = guitest::resultsWindow())
+        if (ResultsWindow *results = guitest::resultsWindow())
             results->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };

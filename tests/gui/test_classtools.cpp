@@ -10,7 +10,7 @@
 #include "data/connection.h"
 #include "search/classcompleter.h"
 #include "search/classtools.h"
-#include "search/frmadsearch.h"
+#include "search/advancedsearchdialog.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -83,7 +83,7 @@ bool descend(GridView *grid, const QString &code)
 // K24's family, reached down the parent chain (its code does not extend K23's).
 bool showK24(Session &s)
 {
-    s.w->Search(QStringLiteral("K2"));
+    s.w->locateClass(QStringLiteral("K2"));
     return descend(s.grid(), QStringLiteral("K23")) && descend(s.grid(), QStringLiteral("K24"));
 }
 
@@ -96,7 +96,7 @@ QString hoverText(QAbstractItemView *view, const QModelIndex &item)
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
-void typeInto(frmKELHelp *w, const QString &field, const QString &text)
+void typeInto(BrowserWindow *w, const QString &field, const QString &text)
 {
     w->Combo1->setCurrentIndex(w->Combo1->findText(field));
     w->Text2->setFocus();
@@ -113,7 +113,7 @@ void typeInto(frmKELHelp *w, const QString &field, const QString &text)
 }
 
 // The search bar's pop-up list.
-QAbstractItemView *completion(frmKELHelp *w)
+QAbstractItemView *completion(BrowserWindow *w)
 {
     const auto *completer = w->findChild<ClassCompleter *>();
     return completer ? completer->popup() : nullptr;
@@ -168,7 +168,7 @@ void TestClassTools::copy()
 
     // Tree: a class node; the roots and table nodes copy nothing.
     s.tree()->selectIndex(s.node(QStringLiteral("K")));
-    s.w->TreeView1_Click();
+    s.w->showSelectedClass();
     clipboard->setText(QStringLiteral("before"));
     s.tree()->selectIndex(s.node(QStringLiteral("BaseClass")));
     pressCopy(s.tree(), false);
@@ -197,7 +197,7 @@ void TestClassTools::copy()
 
     // Results grid: keys and the right-click.
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("TP"));
-    frmKELsearch *results = guitest::resultsWindow();
+    ResultsWindow *results = guitest::resultsWindow();
     QVERIFY(results);
     clickRow(results->MSHFlexGrid1, 1);
     pressCopy(results->MSHFlexGrid1, true);
@@ -293,7 +293,7 @@ void TestClassTools::completionChoose()
     typeInto(s.w, QStringLiteral("分类号"), QStringLiteral("TP"));
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY(!list->isVisible());
-    frmKELsearch *results = guitest::resultsWindow();
+    ResultsWindow *results = guitest::resultsWindow();
     QVERIFY(results);
     QCOMPARE(column(results->MSHFlexGrid1, 0), (QStringList{"TP", "TP3"}));
 }
@@ -332,13 +332,13 @@ void TestClassTools::escapeCloses()
     Session s(kClasses);
     OPEN_SESSION(s);
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("K2"));
-    QPointer<frmKELsearch> results = guitest::resultsWindow();
+    QPointer<ResultsWindow> results = guitest::resultsWindow();
     QVERIFY(results && results->isVisible());
     QTest::keyClick(results->MSHFlexGrid1, Qt::Key_Escape);
     QVERIFY(!results || !results->isVisible());
 
-    s.w->Command2_Click();
-    QPointer<frmAdSearch> ad = s.w->advancedSearchWindow();
+    s.w->openAdvancedSearch();
+    QPointer<AdvancedSearchDialog> ad = s.w->advancedSearchWindow();
     QVERIFY(ad && ad->isVisible());
     ad->Text1[1]->setText(QStringLiteral("史"));
     QTest::keyClick(ad->Text1[1], Qt::Key_Escape);
@@ -351,7 +351,7 @@ void TestClassTools::enterOpensResultsRow()
     Session s(kClasses);
     OPEN_SESSION(s);
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("TP"));
-    QPointer<frmKELsearch> results = guitest::resultsWindow();
+    QPointer<ResultsWindow> results = guitest::resultsWindow();
     QVERIFY(results);
     QCOMPARE(column(results->MSHFlexGrid1, 0), (QStringList{"TP", "TP3"}));
     clickRow(results->MSHFlexGrid1, 1);

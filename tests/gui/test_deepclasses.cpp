@@ -153,7 +153,7 @@ void TestDeepClasses::codesFitTheirColumns()
         return;
 
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("S435.111"));
-    frmKELsearch *results = guitest::resultsWindow();
+    ResultsWindow *results = guitest::resultsWindow();
     QVERIFY(results);
     QCOMPARE(gridtest::rows(results->MSHFlexGrid1), 7);
     checkGrid(results->MSHFlexGrid1, {1000, 4000, 450});

@@ -5,7 +5,7 @@
 
 #include "clc/classtreemodel.h"
 
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 #include "clc/classtablemodel.h"
 #include "controls/busypointer.h"
 #include "controls/gridview.h"
@@ -370,14 +370,14 @@ void TestDetailView::guardsStopQuietly_data()
     QTest::addColumn<QString>("tweak");
     QTest::addColumn<QString>("action");
 
-    QTest::newRow("no node selected") << QString() << "loadData";
-    QTest::newRow("grid holds only its header") << QString() << "loaddataR";
+    QTest::newRow("no node selected") << QString() << "showClassFamily";
+    QTest::newRow("grid holds only its header") << QString() << "showRowFamily";
     // TB's code emptied: the first row of T's family has an empty code cell.
     QTest::newRow("first row without a code")
-        << "update b_c set b_c_ccod='' where b_c_ccod='TB'" << "loaddataR";
+        << "update b_c set b_c_ccod='' where b_c_ccod='TB'" << "showRowFamily";
     // TB's code made of blanks: the current row's code trims to nothing.
     QTest::newRow("blank code one level up")
-        << "update b_c set b_c_ccod='   ' where b_c_ccod='TB'" << "LoadFather";
+        << "update b_c set b_c_ccod='   ' where b_c_ccod='TB'" << "showParentFamily";
 }
 
 void TestDetailView::guardsStopQuietly()
@@ -390,19 +390,19 @@ void TestDetailView::guardsStopQuietly()
         clickNode(s.tree(), s.node(QStringLiteral("T")));
         QCOMPARE(column(s.grid(), 0).size(), 3);
         QVERIFY(gridtest::cell(s.grid(), 0, 0).trimmed().isEmpty());
-        if (action == QLatin1String("loaddataR"))
+        if (action == QLatin1String("showRowFamily"))
             clickRow(s.grid(), 2); // a row with a code: the guard looks at the first row
     }
     const QString before = viewSnapshot(s);
 
-    if (action == QLatin1String("loadData")) {
+    if (action == QLatin1String("showClassFamily")) {
         s.tree()->selectIndex(QModelIndex());
         QVERIFY(!s.tree()->selectedIndex().isValid());
-        s.w->loadData();
-    } else if (action == QLatin1String("loaddataR")) {
-        s.w->loaddataR();
+        s.w->showClassFamily();
+    } else if (action == QLatin1String("showRowFamily")) {
+        s.w->showRowFamily();
     } else {
-        s.w->LoadFather();
+        s.w->showParentFamily();
     }
     QCOMPARE(viewSnapshot(s), before);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
@@ -442,7 +442,7 @@ void TestDetailView::trappedErrors()
     else if (action == QLatin1String("row"))
         doubleClickRow(s.grid(), 2);
     else
-        s.w->LoadFather(); // row 1, T: its parent code is looked up
+        s.w->showParentFamily(); // row 1, T: its parent code is looked up
 
     QCOMPARE(guitest::messages().size(), 1);
     const MessageBox::Shown box = guitest::messages().first();
@@ -488,7 +488,7 @@ void TestDetailView::oneLevelUp()
     QCOMPARE(gridtest::currentRow(s.grid()), row);
     const QString before = viewSnapshot(s);
 
-    s.w->LoadFather();
+    s.w->showParentFamily();
     if (codes.isEmpty()) {
         QCOMPARE(viewSnapshot(s), before);
     } else {

@@ -2,7 +2,7 @@
 #include "gridtest.h"
 #include "guitest.h"
 
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 #include "controls/busypointer.h"
 #include "controls/gridview.h"
 #include "controls/treeview.h"

@@ -7,7 +7,7 @@
 // a failure names the step, the input and how it was entered.
 #include "search_session.h"
 
-#include "search/frmadsearch.h"
+#include "search/advancedsearchdialog.h"
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
 
@@ -270,7 +270,7 @@ QString searchOutcomeProblem(const QStringList &exact, bool withNul)
     QString problem = messagesProblem(exact, withNul ? QStringList{kSearchErrorLead} : QStringList(), 1);
     if (!problem.isEmpty())
         return problem;
-    frmKELsearch *results = guitest::resultsWindow();
+    ResultsWindow *results = guitest::resultsWindow();
     const bool listed = results && results->isVisible();
     if (guitest::messages().isEmpty() && !listed)
         return QStringLiteral("neither a message nor a results window");
@@ -279,7 +279,7 @@ QString searchOutcomeProblem(const QStringList &exact, bool withNul)
     return {};
 }
 
-QString stateProblem(const QPointer<frmKELHelp> &browser)
+QString stateProblem(const QPointer<BrowserWindow> &browser)
 {
     if (!browser)
         return QStringLiteral("the browser window is gone");
@@ -294,7 +294,7 @@ QString stateProblem(const QPointer<frmKELHelp> &browser)
 
 void closeResults()
 {
-    if (frmKELsearch *r = guitest::resultsWindow())
+    if (ResultsWindow *r = guitest::resultsWindow())
         r->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -321,7 +321,7 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
 
     Session s;
     OPEN_SESSION(s);
-    const QPointer<frmKELHelp> browser = s.w;
+    const QPointer<BrowserWindow> browser = s.w;
     const QString dataFile = s.dir.dataFile();
     const QByteArray hashBefore = sha256(dataFile);
     QVERIFY(!hashBefore.isEmpty());
@@ -384,8 +384,8 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
 
         // --- the advanced search: the text in some rows, others left empty
         {
-            browser->Command2_Click();
-            const QPointer<frmAdSearch> ad = browser->advancedSearchWindow();
+            browser->openAdvancedSearch();
+            const QPointer<AdvancedSearchDialog> ad = browser->advancedSearchWindow();
             QVERIFY(ad);
             QStringList rowTexts;
             QString rows;

@@ -2,9 +2,9 @@
 #include "gridtest.h"
 #include "guitest.h"
 
-#include "app/jsmainfrm.h"
-#include "browser/frmkelhelp.h"
-#include "browser/menuclass.h"
+#include "app/mainwindow.h"
+#include "browser/browserwindow.h"
+#include "browser/popupmenu.h"
 #include "controls/gridview.h"
 #include "controls/treeview.h"
 
@@ -121,13 +121,13 @@ void rightClickRow(GridView *grid, int row)
 }
 
 // Opens the browser and shows the family of the class with the given key.
-frmKELHelp *showFamily(guitest::App &app, const QString &key)
+BrowserWindow *showFamily(guitest::App &app, const QString &key)
 {
-    frmKELHelp *browser = app.openBrowser();
+    BrowserWindow *browser = app.openBrowser();
     if (!browser)
         return nullptr;
     browser->TreeView1->selectIndex(guitest::findNode(browser->TreeView1, key));
-    browser->TreeView1_Click();
+    browser->showSelectedClass();
     return browser;
 }
 
@@ -181,25 +181,25 @@ void TestGridMenu::popupReturnsTheChosenId()
     QFETCH(int, id);
     QFETCH(QString, selected);
 
-    menuClass menu;
-    QCOMPARE(menu.SelMenuString(), QString());
+    PopupMenu menu;
+    QCOMPARE(menu.selectedText(), QString());
     MenuAnswer answer(choice);
-    QCOMPARE(menu.Popup(items), id);
+    QCOMPARE(menu.exec(items), id);
     QVERIFY(answer.seen().shown);
-    QCOMPARE(menu.SelMenuString(), selected);
-    // The menu is gone once Popup has returned.
+    QCOMPARE(menu.selectedText(), selected);
+    // The menu is gone once exec has returned.
     QVERIFY(!QApplication::activePopupWidget());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget *w : QApplication::topLevelWidgets())
-        QVERIFY(w->objectName() != menuClass::menuObjectName());
+        QVERIFY(w->objectName() != PopupMenu::menuObjectName());
 }
 
 void TestGridMenu::popupShowsAtThePointerAndKeepsSeparatorIds()
 {
     QCursor::setPos(QPoint(120, 90));
-    menuClass menu;
+    PopupMenu menu;
     MenuAnswer answer{QString()};
-    QCOMPARE(menu.Popup(QStringList({"甲", "-", "  -  ", "乙"})), 0);
+    QCOMPARE(menu.exec(QStringList({"甲", "-", "  -  ", "乙"})), 0);
     QCOMPARE(answer.seen().position, QPoint(120, 90));
     QCOMPARE(answer.seen().texts, QStringList({"甲", "-", "-", "乙"}));
     QCOMPARE(answer.seen().ids, QList<int>({1, 2, 3, 4}));
@@ -207,26 +207,26 @@ void TestGridMenu::popupShowsAtThePointerAndKeepsSeparatorIds()
 
 void TestGridMenu::popupTakesValuesThatReadAsTexts()
 {
-    menuClass menu;
+    PopupMenu menu;
     MenuAnswer answer(QStringLiteral("42"));
-    QCOMPARE(menu.Popup(QVariantList({QStringLiteral("零"), 42, QStringLiteral("-")})), 2);
-    QCOMPARE(menu.SelMenuString(), QStringLiteral("42"));
+    QCOMPARE(menu.exec(QVariantList({QStringLiteral("零"), 42, QStringLiteral("-")})), 2);
+    QCOMPARE(menu.selectedText(), QStringLiteral("42"));
     QCOMPARE(answer.seen().texts, QStringList({"零", "42", "-"}));
 }
 
 void TestGridMenu::dismissalForgetsTheLastChoice()
 {
-    menuClass menu;
+    PopupMenu menu;
     {
         MenuAnswer answer(QStringLiteral("乙"));
-        QCOMPARE(menu.Popup(QStringList({"甲", "乙"})), 2);
+        QCOMPARE(menu.exec(QStringList({"甲", "乙"})), 2);
     }
-    QCOMPARE(menu.SelMenuString(), QStringLiteral("乙"));
+    QCOMPARE(menu.selectedText(), QStringLiteral("乙"));
     {
         MenuAnswer answer{QString()};
-        QCOMPARE(menu.Popup(QStringList({"甲", "乙"})), 0);
+        QCOMPARE(menu.exec(QStringList({"甲", "乙"})), 0);
     }
-    QCOMPARE(menu.SelMenuString(), QString());
+    QCOMPARE(menu.selectedText(), QString());
 }
 
 void TestGridMenu::gridMenuCommands_data()
@@ -261,10 +261,10 @@ void TestGridMenu::gridMenuCommands()
     guitest::ProgramDir dir(QString::fromUtf8(kFamilies));
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    frmKELHelp *browser = app.openBrowser();
+    BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
     // Open the tree down to the family's class, then show its family.
-    browser->Search(family);
+    browser->locateClass(family);
     QCOMPARE(guitest::key(browser->TreeView1->selectedIndex()), family);
     GridView *grid = browser->MSHFlexGrid2;
     QCOMPARE(gridtest::cell(grid, 0, 0).trimmed(), family);
@@ -288,7 +288,7 @@ void TestGridMenu::commandsActOnTheCurrentRowNotTheClickedOne()
     guitest::ProgramDir dir(QString::fromUtf8(kFamilies));
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    frmKELHelp *browser = showFamily(app, QStringLiteral("A"));
+    BrowserWindow *browser = showFamily(app, QStringLiteral("A"));
     QVERIFY(browser);
     GridView *grid = browser->MSHFlexGrid2;
     QCOMPARE(column(grid, 0), QStringList({"A", "A1", "A2"}));
@@ -318,7 +318,7 @@ void TestGridMenu::otherButtonsShowNoMenu()
     guitest::ProgramDir dir(QString::fromUtf8(kFamilies));
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    frmKELHelp *browser = showFamily(app, QStringLiteral("A"));
+    BrowserWindow *browser = showFamily(app, QStringLiteral("A"));
     QVERIFY(browser);
     GridView *grid = browser->MSHFlexGrid2;
 
@@ -350,7 +350,7 @@ void TestGridMenu::headerOnlyGridChangesNothing()
     guitest::ProgramDir dir(QString::fromUtf8(kFamilies));
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    frmKELHelp *browser = app.openBrowser();
+    BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
     GridView *grid = browser->MSHFlexGrid2;
     QCOMPARE(gridtest::rows(grid), 0);
@@ -397,7 +397,7 @@ void TestGridMenu::commandsOnAuxiliaryRows()
     guitest::ProgramDir dir(QString::fromUtf8(kAuxiliary));
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    frmKELHelp *browser = app.openBrowser();
+    BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
     // Tree nodes below the first level come from the drill-down.
     for (qsizetype length = 4; length <= node.size(); ++length) {
@@ -405,9 +405,9 @@ void TestGridMenu::commandsOnAuxiliaryRows()
         QVERIFY2(n.isValid(), qPrintable(node.left(length)));
         browser->TreeView1->selectIndex(n);
         if (length < node.size())
-            browser->TreeView1_DblClick();
+            browser->expandSelectedClass();
     }
-    browser->TreeView1_Click();
+    browser->showSelectedClass();
     GridView *grid = browser->MSHFlexGrid2;
     QVERIFY(gridtest::rows(grid) > currentRow);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, currentRow));

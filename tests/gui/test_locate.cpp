@@ -280,7 +280,7 @@ void TestLocate::branchLooksTheSameOpenedEitherWay()
     // Opened a level at a time with the drill-down...
     for (const char *key : {"K", "K2", "K23", "K24", "K81"}) {
         s.tree()->selectIndex(s.node(QString::fromUtf8(key)));
-        s.w->TreeView1_DblClick();
+        s.w->expandSelectedClass();
     }
     const QStringList drilled = subtreeDetails(s.node(QStringLiteral("K")));
     QCOMPARE(drilled.size(), 8);
@@ -288,7 +288,7 @@ void TestLocate::branchLooksTheSameOpenedEitherWay()
     // ...and by locating a class, which loads the main class afresh.
     locate(s.w, QStringLiteral("K242"));
     s.tree()->selectIndex(s.node(QStringLiteral("K81")));
-    s.w->TreeView1_DblClick();
+    s.w->expandSelectedClass();
     const QStringList located = subtreeDetails(s.node(QStringLiteral("K")));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(located, drilled);
@@ -505,7 +505,7 @@ void TestLocate::deepClassOfTheWholeClassification()
     const QString dir = fullDataDir();
     QVERIFY2(!dir.isEmpty(), "the public data set did not import");
     guitest::App app(dir);
-    frmKELHelp *w = app.openBrowser();
+    BrowserWindow *w = app.openBrowser();
     QVERIFY2(w, qPrintable(guitest::lastMessage()));
     guitest::resetMessages();
 
@@ -551,7 +551,7 @@ void TestLocate::everyClassOfTheWholeClassification()
     QVERIFY(paths.size() > 45000);
 
     guitest::App app(dir);
-    frmKELHelp *w = app.openBrowser();
+    BrowserWindow *w = app.openBrowser();
     QVERIFY2(w, qPrintable(guitest::lastMessage()));
 
     // Every class of the whole table takes minutes; every sixth is a fixed
@@ -569,7 +569,7 @@ void TestLocate::everyClassOfTheWholeClassification()
         if (eligible++ % kSampleStep != 0)
             continue;
         guitest::resetMessages();
-        w->Search(code);
+        w->locateClass(code);
         QStringList reached;
         QModelIndex selected = w->TreeView1->selectedIndex();
         for (QModelIndex n = selected; n.isValid(); n = n.parent())

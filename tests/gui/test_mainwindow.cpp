@@ -2,8 +2,8 @@
 #include "gridtest.h"
 #include "guitest.h"
 
-#include "app/jsmainfrm.h"
-#include "browser/frmkelhelp.h"
+#include "app/mainwindow.h"
+#include "browser/browserwindow.h"
 #include "controls/gridview.h"
 #include "controls/treeview.h"
 #include "controls/twips.h"
@@ -128,7 +128,7 @@ void TestMainWindow::browserSetupBuildsBothRoots()
     QVERIFY(QTest::qWaitForWindowActive(app.main.get()));
     QTest::keyClick(app.main.get(), Qt::Key_F2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frmKELHelp *browser = app.main->browser();
+    BrowserWindow *browser = app.main->browser();
     QVERIFY(browser);
     QVERIFY(browser->isVisible());
     QCOMPARE(browser->windowTitle(), QStringLiteral("《中国图书馆分类法》（第四版）"));
@@ -170,7 +170,7 @@ void TestMainWindow::auxiliaryTablesKeyTheirClassesByTable()
     guitest::ProgramDir dir(kSampleText());
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    frmKELHelp *browser = app.openBrowser();
+    BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
     TreeView *tree = browser->TreeView1;
     QModelIndex aux = guitest::findNode(tree, QStringLiteral("ffclass"));
@@ -191,7 +191,7 @@ void TestMainWindow::iconsSwitchOnOpenAndClose()
     guitest::ProgramDir dir(kSampleText());
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    frmKELHelp *browser = app.openBrowser();
+    BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
     TreeView *tree = browser->TreeView1;
 
@@ -219,10 +219,10 @@ void TestMainWindow::f2TwiceKeepsOneWindow()
     guitest::ProgramDir dir(kSampleText());
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    QPointer<frmKELHelp> first = app.openBrowser();
+    QPointer<BrowserWindow> first = app.openBrowser();
     QVERIFY(first);
     first->TreeView1->selectIndex(guitest::findNode(first->TreeView1, QStringLiteral("B")));
-    QPointer<frmKELHelp> second = app.openBrowser();
+    QPointer<BrowserWindow> second = app.openBrowser();
     QCOMPARE(second.data(), first.data());
     QVERIFY(second->isVisible());
     QCOMPARE(guitest::key(second->TreeView1->selectedIndex()), QStringLiteral("B"));
@@ -237,7 +237,7 @@ void TestMainWindow::closingTheBrowserRebuildsItOnF2()
     guitest::ProgramDir dir(kSampleText());
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    QPointer<frmKELHelp> first = app.openBrowser();
+    QPointer<BrowserWindow> first = app.openBrowser();
     QVERIFY(first);
     first->classTree->removeChildren(first->classTree->mainRoot());
     QTest::mouseClick(first->cmdQuit, Qt::LeftButton);
@@ -247,18 +247,18 @@ void TestMainWindow::closingTheBrowserRebuildsItOnF2()
     QVERIFY(app.main->isVisible());
     QCOMPARE(app.quitRequests, 0);
 
-    frmKELHelp *second = app.openBrowser();
+    BrowserWindow *second = app.openBrowser();
     QVERIFY(second);
     QVERIFY(guitest::findNode(second->TreeView1, QStringLiteral("A")).isValid());
     QCOMPARE(guitest::key(second->TreeView1->selectedIndex()), QStringLiteral("BaseClass"));
 }
 
 // The browser windows in existence, shown or not.
-QList<frmKELHelp *> browserWindows()
+QList<BrowserWindow *> browserWindows()
 {
-    QList<frmKELHelp *> found;
+    QList<BrowserWindow *> found;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *b = qobject_cast<frmKELHelp *>(w))
+        if (auto *b = qobject_cast<BrowserWindow *>(w))
             found << b;
     return found;
 }
@@ -272,14 +272,14 @@ void TestMainWindow::windowBuiltAheadServesTheNextF2()
 
     // Once the program is idle a window waits, hidden, unnamed and empty.
     QTRY_COMPARE(browserWindows().size(), 1);
-    QPointer<frmKELHelp> spare = browserWindows().first();
+    QPointer<BrowserWindow> spare = browserWindows().first();
     QVERIFY(!spare->isVisible());
     QVERIFY(spare->objectName().isEmpty());
     QCOMPARE(spare->classTree->nodeCount(), 0);
     QVERIFY(!guitest::visibleWindow(QStringLiteral("frmKELHelp")));
 
     // F2 takes it; no other is built while it is open.
-    frmKELHelp *browser = app.openBrowser();
+    BrowserWindow *browser = app.openBrowser();
     QCOMPARE(browser, spare.data());
     QCOMPARE(browser->objectName(), QStringLiteral("frmKELHelp"));
     QVERIFY(browser->isVisible());
@@ -336,7 +336,7 @@ void TestMainWindow::quitQuestionOnEveryWayOfClosing()
     guitest::ProgramDir dir(kSampleText());
     QVERIFY2(dir.ok(), qPrintable(dir.error()));
     guitest::App app(dir.path());
-    QPointer<frmKELHelp> browser = app.openBrowser();
+    QPointer<BrowserWindow> browser = app.openBrowser();
     QVERIFY(browser);
 
     MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
@@ -390,7 +390,7 @@ void TestMainWindow::setupFailures()
     QString error;
     QVERIFY2(tweakSql.isEmpty() || guitest::execSql(dir.dataFile(), tweakSql, &error), qPrintable(error));
     guitest::App app(dir.path());
-    frmKELHelp *browser = app.openBrowser();
+    BrowserWindow *browser = app.openBrowser();
     QCOMPARE(bool(browser), opens);
     QCOMPARE(bool(guitest::visibleWindow(QStringLiteral("frmKELHelp"))), opens);
     if (expected.isEmpty()) {
@@ -423,7 +423,7 @@ void TestMainWindow::missingFileThenRestored()
 
     QVERIFY(QFile::rename(moved, dir.dataFile()));
     guitest::resetMessages();
-    frmKELHelp *browser = app.openBrowser();
+    BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
     QVERIFY(guitest::messages().isEmpty());
     QVERIFY(guitest::findNode(browser->TreeView1, QStringLiteral("T")).isValid());
@@ -446,7 +446,7 @@ void TestMainWindow::noLevelOneClassOpensAnEmptyWindow()
         QTRY_COMPARE(browserWindows().size(), 1);
     else
         app.main->setBuildBrowserAhead(false);
-    frmKELHelp *browser = app.openBrowser();
+    BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
     QVERIFY(browser->isVisible());
     QCOMPARE(guitest::lastMessage(), QStringLiteral("没有查找到一级分类号，请重新操作！"));
@@ -485,11 +485,11 @@ void TestMainWindow::f2WorksAfterEachClosing()
         app.main->quitCommand();
         QVERIFY(app.main->isVisible());
     } else {
-        frmKELHelp *browser = app.openBrowser();
+        BrowserWindow *browser = app.openBrowser();
         QVERIFY(browser);
         QVERIFY(QTest::qWaitForWindowActive(browser));
         if (closing == QStringLiteral("message box")) {
-            browser->Search(QStringLiteral("Q99999"));
+            browser->locateClass(QStringLiteral("Q99999"));
             QCOMPARE(guitest::lastMessage(), QStringLiteral("输入的分类号不存在！"));
         } else {
             QTest::mouseClick(browser->cmdQuit, Qt::LeftButton);

@@ -234,7 +234,7 @@ void TestQuickSearch::searchLists()
     const QString selectedBefore = selectedKey(s.tree());
     quickSearch(s.w, field, mode, text);
 
-    frmKELsearch *results = guitest::resultsWindow();
+    ResultsWindow *results = guitest::resultsWindow();
     if (codes.isEmpty()) {
         QCOMPARE(guitest::messages().size(), 1);
         const MessageBox::Shown m = guitest::messages().first();
@@ -266,7 +266,7 @@ void TestQuickSearch::enterRunsTheSearchAndInsertsNothing()
     QTest::keyClicks(s.w->Text2, QStringLiteral("q95.2"));
     QTest::keyClick(s.w->Text2, Qt::Key_Return);
 
-    frmKELsearch *results = guitest::resultsWindow();
+    ResultsWindow *results = guitest::resultsWindow();
     QVERIFY(results);
     QCOMPARE(column(results->MSHFlexGrid1, 0),
              (QStringList{"Q95.2", "Q95.21", "Q95.27", "Q95.28", "Q95.29"}));
@@ -380,7 +380,7 @@ void TestQuickSearch::searchWithoutHitsKeepsTheOpenResults()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("Q95.2"));
-    const QPointer<frmKELsearch> first = guitest::resultsWindow();
+    const QPointer<ResultsWindow> first = guitest::resultsWindow();
     QVERIFY(first);
 
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("完全一致"), QStringLiteral("Q99"));

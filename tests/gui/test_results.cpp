@@ -2,7 +2,7 @@
 // window of the program, and choosing a hit to locate it in the tree.
 #include "search_session.h"
 
-#include "app/jsmainfrm.h"
+#include "app/mainwindow.h"
 #include "controls/twips.h"
 #include "data/apppaths.h"
 #include "data/connection.h"
@@ -31,7 +31,7 @@ int visibleResultWindows()
 {
     int n = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<frmKELsearch *>(w) && w->isVisible())
+        if (qobject_cast<ResultsWindow *>(w) && w->isVisible())
             ++n;
     return n;
 }
@@ -67,7 +67,7 @@ void TestResults::layoutAndContents()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
-    frmKELsearch *r = guitest::resultsWindow();
+    ResultsWindow *r = guitest::resultsWindow();
     QVERIFY(r);
     QVERIFY(QTest::qWaitForWindowActive(r));
 
@@ -132,7 +132,7 @@ void TestResults::oneHit()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kName, kEqual, QStringLiteral("群落演替"));
-    frmKELsearch *r = guitest::resultsWindow();
+    ResultsWindow *r = guitest::resultsWindow();
     QVERIFY(r);
     QCOMPARE(r->Label2->text(), QStringLiteral("1"));
     QCOMPARE(gridtest::rows(r->MSHFlexGrid1), 1);
@@ -153,7 +153,7 @@ void TestResults::gridHoldsTheSearchUntilClosed()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q9"));
-    QPointer<frmKELsearch> r = guitest::resultsWindow();
+    QPointer<ResultsWindow> r = guitest::resultsWindow();
     QVERIFY(r);
 
     // The grid shows the search's hits, as many as the count says.
@@ -176,12 +176,12 @@ void TestResults::oneResultsWindowInTheProgram()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
-    QPointer<frmKELsearch> first = guitest::resultsWindow();
+    QPointer<ResultsWindow> first = guitest::resultsWindow();
     QVERIFY(first);
 
     quickSearch(s.w, kCode, kEqual, QStringLiteral("T"));
     flushDeletes();
-    QPointer<frmKELsearch> second = guitest::resultsWindow();
+    QPointer<ResultsWindow> second = guitest::resultsWindow();
     QVERIFY(!first);
     QVERIFY(second && second->isVisible());
     QCOMPARE(column(second->MSHFlexGrid1, 0), QStringList{"T"});
@@ -194,7 +194,7 @@ void TestResults::oneResultsWindowInTheProgram()
     QVERIFY(second && second->isVisible());
 
     // ... and the next browser window's search replaces it.
-    frmKELHelp *next = s.app->openBrowser();
+    BrowserWindow *next = s.app->openBrowser();
     QVERIFY(next);
     quickSearch(next, kCode, kBegins, QStringLiteral("X"));
     flushDeletes();
@@ -224,7 +224,7 @@ void TestResults::choosingAHitLocatesItAndCloses()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
-    QPointer<frmKELsearch> r = guitest::resultsWindow();
+    QPointer<ResultsWindow> r = guitest::resultsWindow();
     QVERIFY(r);
     QVERIFY(QTest::qWaitForWindowExposed(r));
 
@@ -251,7 +251,7 @@ void TestResults::windowClosesOnlyAfterTheLocate()
     Session s(fixtureText(), QStringLiteral("update B_C set b_c_fcode='T9' where b_c_ccod='T1'"));
     OPEN_SESSION(s);
     quickSearch(s.w, kCode, kEqual, QStringLiteral("T1"));
-    QPointer<frmKELsearch> r = guitest::resultsWindow();
+    QPointer<ResultsWindow> r = guitest::resultsWindow();
     QVERIFY(r);
 
     // Answer the message by hand and look at the results window while it is up.
@@ -296,7 +296,7 @@ void TestResults::unlocatableHitJustCloses()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, field, kEqual, text);
-    QPointer<frmKELsearch> r = guitest::resultsWindow();
+    QPointer<ResultsWindow> r = guitest::resultsWindow();
     QVERIFY(r);
     const int nodes = s.model()->nodeCount();
     const QString selected = selectedKey(s.tree());
@@ -322,7 +322,7 @@ void TestResults::closingLocatesNothing()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
-    QPointer<frmKELsearch> r = guitest::resultsWindow();
+    QPointer<ResultsWindow> r = guitest::resultsWindow();
     QVERIFY(r);
     clickRow(r->MSHFlexGrid1, 2);
     const int nodes = s.model()->nodeCount();
@@ -344,7 +344,7 @@ void TestResults::browserClosedMeanwhile()
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
-    QPointer<frmKELsearch> r = guitest::resultsWindow();
+    QPointer<ResultsWindow> r = guitest::resultsWindow();
     QVERIFY(r);
     QTest::mouseClick(s.w->cmdQuit, Qt::LeftButton);
     flushDeletes();
@@ -352,7 +352,7 @@ void TestResults::browserClosedMeanwhile()
 
     doubleClickRow(r->MSHFlexGrid1, 2);
     flushDeletes();
-    frmKELHelp *reopened = s.app->main->browser();
+    BrowserWindow *reopened = s.app->main->browser();
     QVERIFY(reopened);
     QVERIFY(reopened->isVisible());
     QCOMPARE(selectedKey(reopened->TreeView1), QStringLiteral("Q95.27"));
@@ -378,17 +378,17 @@ void TestResults::everyClassOfTheClassification()
         kel::importFile(json, dir.filePath(QStringLiteral("kel.dat")), kel::databasePassword());
     QVERIFY2(imported.ok, qPrintable(imported.error));
     guitest::App app(dir.path());
-    frmKELHelp *w = app.openBrowser();
+    BrowserWindow *w = app.openBrowser();
     QVERIFY2(w, qPrintable(guitest::lastMessage()));
 
     // A search without conditions lists every class.
     QElapsedTimer timer;
     timer.start();
-    w->SearchRe(clc::SearchQuery());
+    w->runSearch(clc::SearchQuery());
     const qint64 elapsed = timer.elapsed();
     qInfo() << "listed" << distinct.size() << "classes in" << elapsed << "ms";
 
-    frmKELsearch *r = guitest::resultsWindow();
+    ResultsWindow *r = guitest::resultsWindow();
     QVERIFY(r);
     QCOMPARE(r->Label2->text(), QString::number(distinct.size()));
     QCOMPARE(gridtest::rows(r->MSHFlexGrid1), int(distinct.size()));

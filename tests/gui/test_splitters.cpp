@@ -1,7 +1,7 @@
 // The browser window's two splitters, dragged with the mouse.
 #include "guitest.h"
 
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 #include "controls/gridview.h"
 #include "controls/richtextbox.h"
 #include "controls/splitterhandle.h"
@@ -59,7 +59,7 @@ struct Panes
     Rect tree, grid, notes, vHandle, hHandle, vBar, hBar;
 };
 
-Panes panes(const frmKELHelp &w)
+Panes panes(const BrowserWindow &w)
 {
     return {rect(w.TreeView1), rect(w.MSHFlexGrid2), rect(w.Text1), rect(w.imgSplitter),
             rect(w.Image1),    rect(w.picSplitter),  rect(w.Picture1)};
@@ -99,7 +99,7 @@ void TestSplitters::outerSizeIsClientPlusFrame()
 {
     Session s;
     OPEN_SESSION(s);
-    frmKELHelp &w = *s.w;
+    BrowserWindow &w = *s.w;
     QCOMPARE(w.outerWidth(), 10455.0);
     QCOMPARE(w.outerHeight(), 7980.0);
 }
@@ -133,7 +133,7 @@ void TestSplitters::vertical()
 
     Session s;
     OPEN_SESSION(s);
-    frmKELHelp &w = *s.w;
+    BrowserWindow &w = *s.w;
     w.show();
     double barDuringDrag = -1;
     drag(w.imgSplitter, moves, Qt::MouseButton(button), [&] { barDuringDrag = Twips::left(w.picSplitter); });
@@ -152,7 +152,7 @@ void TestSplitters::vertical()
     // The bar keeps its place, hidden.
     QCOMPARE(after.vBar, (Rect{barLeft, 1080, 67, 6565}));
     QVERIFY(!w.picSplitter->isVisible());
-    QVERIFY(!w.MovingX);
+    QVERIFY(!w.isDraggingTreeSplitter());
     QCOMPARE(after.grid.width + after.grid.left + 100, W);
     QVERIFY(guitest::messages().isEmpty());
 }
@@ -185,7 +185,7 @@ void TestSplitters::horizontal()
 
     Session s;
     OPEN_SESSION(s);
-    frmKELHelp &w = *s.w;
+    BrowserWindow &w = *s.w;
     w.show();
     Rect barDuringDrag{};
     drag(w.Image1, moves, Qt::LeftButton, [&] { barDuringDrag = rect(w.Picture1); });
@@ -198,7 +198,7 @@ void TestSplitters::horizontal()
     QCOMPARE(after.notes.top + after.notes.height, 7535.0);
     QCOMPARE(after.tree, (Rect{0, 1080, 3855, 6430}));
     QVERIFY(!w.Picture1->isVisible());
-    QVERIFY(!w.MovingY);
+    QVERIFY(!w.isDraggingNotesSplitter());
     QVERIFY(guitest::messages().isEmpty());
 }
 
@@ -206,34 +206,34 @@ void TestSplitters::barShownOnlyWhileDragging()
 {
     Session s;
     OPEN_SESSION(s);
-    frmKELHelp &w = *s.w;
+    BrowserWindow &w = *s.w;
     w.show();
     QVERIFY(!w.picSplitter->isVisible() && !w.Picture1->isVisible());
-    QVERIFY(!w.MovingX && !w.MovingY);
+    QVERIFY(!w.isDraggingTreeSplitter() && !w.isDraggingNotesSplitter());
 
     mouse(w.imgSplitter, QEvent::MouseButtonPress, 60, 600, Qt::LeftButton, Qt::LeftButton);
     QVERIFY(w.picSplitter->isVisible());
-    QVERIFY(w.MovingX);
-    QVERIFY(!w.MovingY && !w.Picture1->isVisible());
+    QVERIFY(w.isDraggingTreeSplitter());
+    QVERIFY(!w.isDraggingNotesSplitter() && !w.Picture1->isVisible());
     QCOMPARE(rect(w.picSplitter), (Rect{3840, 1080, 67, 6565}));
     mouse(w.imgSplitter, QEvent::MouseButtonRelease, 60, 600, Qt::LeftButton, Qt::NoButton);
     QVERIFY(!w.picSplitter->isVisible());
-    QVERIFY(!w.MovingX);
+    QVERIFY(!w.isDraggingTreeSplitter());
 
     mouse(w.Image1, QEvent::MouseButtonPress, 600, 60, Qt::LeftButton, Qt::LeftButton);
     QVERIFY(w.Picture1->isVisible());
-    QVERIFY(w.MovingY);
+    QVERIFY(w.isDraggingNotesSplitter());
     QCOMPARE(rect(w.Picture1), rect(w.Image1));
     mouse(w.Image1, QEvent::MouseButtonRelease, 600, 60, Qt::LeftButton, Qt::NoButton);
     QVERIFY(!w.Picture1->isVisible());
-    QVERIFY(!w.MovingY);
+    QVERIFY(!w.isDraggingNotesSplitter());
 }
 
 void TestSplitters::layoutWaitsForTheRelease()
 {
     Session s;
     OPEN_SESSION(s);
-    frmKELHelp &w = *s.w;
+    BrowserWindow &w = *s.w;
     w.show();
     const Panes before = panes(w);
     mouse(w.imgSplitter, QEvent::MouseButtonPress, 0, 0, Qt::LeftButton, Qt::LeftButton);
@@ -256,7 +256,7 @@ void TestSplitters::movesAfterTheDragMoveNothing()
 {
     Session s;
     OPEN_SESSION(s);
-    frmKELHelp &w = *s.w;
+    BrowserWindow &w = *s.w;
     w.show();
     drag(w.imgSplitter, {{900, 0}});
     drag(w.Image1, {{0, -900}});
@@ -277,7 +277,7 @@ void TestSplitters::secondDragStartsFromTheNewPlace()
 {
     Session s;
     OPEN_SESSION(s);
-    frmKELHelp &w = *s.w;
+    BrowserWindow &w = *s.w;
     w.show();
     drag(w.imgSplitter, {{1200, 0}}); // handle now at 5040
     drag(w.imgSplitter, {{-600, 0}});

@@ -2,9 +2,9 @@
 
 #include "fixturedb.h"
 
-#include "app/jsmainfrm.h"
-#include "browser/frmkelhelp.h"
-#include "browser/openwindows.h"
+#include "app/mainwindow.h"
+#include "browser/browserwindow.h"
+#include "browser/windowmanager.h"
 #include "controls/treeview.h"
 #include "clc/classtreemodel.h"
 
@@ -41,7 +41,7 @@ QString ProgramDir::dataFile() const { return QDir(m_dir.path()).filePath(QStrin
 App::App(const QString &programDir)
 {
     resetMessages();
-    main = std::make_unique<JSMainFrm>(programDir);
+    main = std::make_unique<MainWindow>(programDir);
     main->quitHandler = [this] { ++quitRequests; };
     main->urlOpener = [](const QUrl &) { return true; };
     main->show();
@@ -50,7 +50,7 @@ App::App(const QString &programDir)
 
 App *App::current() { return g_currentApp; }
 
-frmKELsearch *resultsWindow()
+ResultsWindow *resultsWindow()
 {
     return g_currentApp && g_currentApp->main ? g_currentApp->main->windows().resultsWindow() : nullptr;
 }
@@ -66,7 +66,7 @@ App::~App()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-frmKELHelp *App::openBrowser()
+BrowserWindow *App::openBrowser()
 {
     main->openBrowser();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -11,9 +11,9 @@
 
 #include <memory>
 
-class JSMainFrm;
-class frmKELHelp;
-class frmKELsearch;
+class MainWindow;
+class BrowserWindow;
+class ResultsWindow;
 class GridView;
 class RichTextBox;
 class TreeView;
@@ -47,15 +47,15 @@ struct App
     explicit App(const QString &programDir);
     ~App();
     // Presses F2 (the menu command) and returns the browser window, or nullptr.
-    frmKELHelp *openBrowser();
-    std::unique_ptr<JSMainFrm> main;
+    BrowserWindow *openBrowser();
+    std::unique_ptr<MainWindow> main;
     int quitRequests = 0;
     // The App of the running test, or nullptr.
     static App *current();
 };
 
 // The open results window of the running test's main window, or nullptr.
-frmKELsearch *resultsWindow();
+ResultsWindow *resultsWindow();
 
 // Runs SQL on a fixture's data file, for rows the importer would not write.
 bool execSql(const QString &file, const QString &sql, QString *error);
@@ -74,7 +74,7 @@ struct BrowserSession
 
     ProgramDir dir;
     std::unique_ptr<App> app;
-    frmKELHelp *w = nullptr;
+    BrowserWindow *w = nullptr;
     QString error;
 };
 

@@ -7,22 +7,22 @@
 // A pop-up menu built from an array of texts and shown at the mouse pointer.
 // Item i (counted from 0) gets the id i + 1; a text that reads "-" after trimming
 // becomes a separator, which takes its id as well but can never be chosen.
-class menuClass
+class PopupMenu
 {
 public:
     // Shows the menu and waits for the user. Returns the chosen item's id, or 0
     // when the menu was dismissed (Escape, a click elsewhere) or param is empty.
-    int Popup(const QStringList &param);
+    int exec(const QStringList &param);
     // The same for values that read as texts.
-    int Popup(const QVariantList &param);
+    int exec(const QVariantList &param);
 
-    // The text of the item chosen in the last Popup, without leading and
-    // trailing blanks; empty before the first Popup and after a dismissal.
-    QString SelMenuString() const { return m_selMenuString; }
+    // The text of the item chosen in the last exec, without leading and
+    // trailing blanks; empty before the first exec and after a dismissal.
+    QString selectedText() const { return m_selectedText; }
 
     // Object name of the menu while it is shown, so that it can be found.
     static QString menuObjectName();
 
 private:
-    QString m_selMenuString;
+    QString m_selectedText;
 };

@@ -1,8 +1,8 @@
-#include "app/jsmainfrm.h"
+#include "app/mainwindow.h"
 
-#include "app/aboutfrm.h"
-#include "browser/frmkelhelp.h"
-#include "browser/openwindows.h"
+#include "app/aboutdialog.h"
+#include "browser/browserwindow.h"
+#include "browser/windowmanager.h"
 #include "controls/messagebox.h"
 #include "controls/twips.h"
 #include "data/apppaths.h"
@@ -29,7 +29,7 @@ const QStringList kGuidePlaces = {QStringLiteral("help/index.html"),
                                   QStringLiteral("../../share/velmora/help/index.html")};
 } // namespace
 
-JSMainFrm::JSMainFrm(const QString &programDir, QWidget *parent) : QMainWindow(parent), m_programDir(programDir)
+MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow(parent), m_programDir(programDir)
 {
     initResources();
     // Load step: the paths are built, the database is not touched yet.
@@ -83,22 +83,22 @@ JSMainFrm::JSMainFrm(const QString &programDir, QWidget *parent) : QMainWindow(p
     browse->setObjectName(QStringLiteral("中图法浏览"));
     browse->setShortcut(QKeySequence(Qt::Key_F2));
     browse->setShortcutContext(Qt::ApplicationShortcut);
-    connect(browse, &QAction::triggered, this, &JSMainFrm::openBrowser);
+    connect(browse, &QAction::triggered, this, &MainWindow::openBrowser);
 
     QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("系统帮助  "));
     helpMenu->setObjectName(QStringLiteral("系统帮助"));
     QAction *about = helpMenu->addAction(QStringLiteral("关于系统"));
     about->setObjectName(QStringLiteral("关于系统"));
-    connect(about, &QAction::triggered, this, &JSMainFrm::showAbout);
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
     QAction *separator = helpMenu->addSeparator();
     separator->setObjectName(QStringLiteral("hh"));
     QAction *support = helpMenu->addAction(QStringLiteral("技术支持"));
     support->setObjectName(QStringLiteral("技术支持"));
-    connect(support, &QAction::triggered, this, &JSMainFrm::openSupportPage);
+    connect(support, &QAction::triggered, this, &MainWindow::openSupportPage);
 
     QAction *quit = menuBar()->addAction(QStringLiteral("退出系统（&Q）"));
     quit->setObjectName(QStringLiteral("退出系统"));
-    connect(quit, &QAction::triggered, this, &JSMainFrm::quitCommand);
+    connect(quit, &QAction::triggered, this, &MainWindow::quitCommand);
 
     quitHandler = [] {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -107,29 +107,29 @@ JSMainFrm::JSMainFrm(const QString &programDir, QWidget *parent) : QMainWindow(p
     };
     urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
-    m_windows = new OpenWindows(this);
+    m_windows = new WindowManager(this);
 
     resize(Twips::toPx(12000), Twips::toPx(8610) + menuBar()->sizeHint().height());
 }
 
-JSMainFrm::~JSMainFrm()
+MainWindow::~MainWindow()
 {
     // The windows go while the main window is still whole.
     delete m_windows;
     m_windows = nullptr;
 }
 
-void JSMainFrm::setBuildBrowserAhead(bool ahead) { m_windows->setBuildAhead(ahead); }
+void MainWindow::setBuildBrowserAhead(bool ahead) { m_windows->setBuildAhead(ahead); }
 
-void JSMainFrm::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     m_windows->scheduleSpare();
 }
 
-frmKELHelp *JSMainFrm::browser() const { return m_windows->browser(); }
+BrowserWindow *MainWindow::browser() const { return m_windows->browser(); }
 
-QString JSMainFrm::userGuideFile() const
+QString MainWindow::userGuideFile() const
 {
     const QDir dir(m_programDir);
     for (const QString &place : kGuidePlaces) {
@@ -140,15 +140,15 @@ QString JSMainFrm::userGuideFile() const
     return {};
 }
 
-void JSMainFrm::openBrowser() { m_windows->openBrowser(); }
+void MainWindow::openBrowser() { m_windows->openBrowser(); }
 
-void JSMainFrm::showAbout()
+void MainWindow::showAbout()
 {
-    AboutFrm dialog(nullptr);
+    AboutDialog dialog(nullptr);
     dialog.exec();
 }
 
-void JSMainFrm::openSupportPage()
+void MainWindow::openSupportPage()
 {
     const QString guide = userGuideFile();
     if (!guide.isEmpty() && urlOpener && urlOpener(QUrl::fromLocalFile(guide)))
@@ -158,9 +158,9 @@ void JSMainFrm::openSupportPage()
                             QStringLiteral("系统提示"));
 }
 
-void JSMainFrm::quitCommand() { close(); }
+void MainWindow::quitCommand() { close(); }
 
-void JSMainFrm::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_quitting) {
         event->accept();
@@ -177,13 +177,13 @@ void JSMainFrm::closeEvent(QCloseEvent *event)
         quitHandler();
 }
 
-void JSMainFrm::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     layoutBanner();
 }
 
-void JSMainFrm::layoutBanner()
+void MainWindow::layoutBanner()
 {
     // Each step stands on its own: a size refused while the window is tiny is skipped.
     Twips::setTop(Picture1, 0);

@@ -1,6 +1,6 @@
 // A cataloguer's tools on the browser window: copying a class, where a class
 // sits, completion and recent searches in the search bar.
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 
 #include "controls/gridview.h"
 #include "controls/treeview.h"
@@ -25,7 +25,7 @@ ShownClass shownNode(const clc::ClassTreeModel *model, const QModelIndex &node)
 
 } // namespace
 
-void frmKELHelp::installClassTools()
+void BrowserWindow::installClassTools()
 {
     ClassCopy::install(MSHFlexGrid2, [this] { return ClassCopy::currentRow(MSHFlexGrid2); });
     ClassCopy::install(TreeView1, [this] { return shownNode(classTree, TreeView1->selectedIndex()); });
@@ -36,5 +36,5 @@ void frmKELHelp::installClassTools()
     });
 
     m_completer = new ClassCompleter(Text2, Combo1, this);
-    connect(m_completer, &ClassCompleter::classChosen, this, [this](const QString &code) { Search(code); });
+    connect(m_completer, &ClassCompleter::classChosen, this, [this](const QString &code) { locateClass(code); });
 }

@@ -11,17 +11,17 @@ class QPushButton;
 
 // The About dialog: product name and the maker's details over a background
 // picture, and a button that starts the system-information program.
-class AboutFrm : public QDialog
+class AboutDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AboutFrm(QWidget *parent = nullptr);
+    explicit AboutDialog(QWidget *parent = nullptr);
 
     // Starts the system-information program named by the registry, or says
     // that it is unavailable.
-    void StartSysInfo();
+    void startSystemInfo();
 
-    // Where StartSysInfo looks and how it starts a program; the platform's own
+    // Where startSystemInfo looks and how it starts a program; the platform's own
     // unless replaced.
     std::shared_ptr<Registry> registry;
     std::shared_ptr<ProcessStarter> starter;

@@ -1,4 +1,4 @@
-#include "browser/menuclass.h"
+#include "browser/popupmenu.h"
 
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
@@ -8,20 +8,20 @@
 #include <QCursor>
 #include <QMenu>
 
-QString menuClass::menuObjectName() { return QStringLiteral("menuClassPopup"); }
+QString PopupMenu::menuObjectName() { return QStringLiteral("menuClassPopup"); }
 
-int menuClass::Popup(const QVariantList &param)
+int PopupMenu::exec(const QVariantList &param)
 {
     QStringList texts;
     texts.reserve(param.size());
     for (const QVariant &v : param)
         texts.append(v.toString());
-    return Popup(texts);
+    return exec(texts);
 }
 
-int menuClass::Popup(const QStringList &param)
+int PopupMenu::exec(const QStringList &param)
 {
-    m_selMenuString.clear();
+    m_selectedText.clear();
     if (param.isEmpty())
         return 0;
 
@@ -40,6 +40,6 @@ int menuClass::Popup(const QStringList &param)
     const QAction *chosen = menu.exec(at);
     const int r = chosen ? chosen->data().toInt() : 0;
     if (r > 0)
-        m_selMenuString = clc::trimBlanks(menu.actions().at(r - 1)->text());
+        m_selectedText = clc::trimBlanks(menu.actions().at(r - 1)->text());
     return r;
 }

@@ -13,20 +13,20 @@ class QPushButton;
 
 // The search results window: the hits of one search, bound to its record set.
 // A top-level window of its own; it may outlive the browser window that opened it.
-class frmKELsearch : public QWidget
+class ResultsWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmKELsearch(QWidget *parent = nullptr);
-    ~frmKELsearch() override;
+    explicit ResultsWindow(QWidget *parent = nullptr);
+    ~ResultsWindow() override;
 
-    void Form_Load();
+    void setUp();
     // Shows the hits: the grid's rows, header and widths, and their count.
     void bind(const clc::ClassRows &hits);
 
-    void MSHFlexGrid1_Click();
-    void MSHFlexGrid1_DblClick();
-    void Command1_Click(int index);
+    void rememberCurrentRow();
+    void openCurrentRow();
+    void handleButton(int index);
     QString currentCode() const { return m_currentCode; }
 
     QWidget *Picture1 = nullptr;

@@ -1,7 +1,7 @@
 // The class grid's context menu.
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 
-#include "browser/menuclass.h"
+#include "browser/popupmenu.h"
 #include "controls/gridview.h"
 #include "clc/classtablemodel.h"
 #include "clc/nodescheme.h"
@@ -15,21 +15,21 @@ enum GridMenuItem { kUpOneLevel = 1, kDownOneLevel = 3, kLocate = 5, kCopyCode =
 // Opened by the right button on its own (GridView::rightPressed). The commands
 // act on the row that was current before the click; the row under the pointer
 // does not matter.
-void frmKELHelp::showGridMenu()
+void BrowserWindow::showGridMenu()
 {
-    menuClass menu;
-    const int r = menu.Popup(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"),
+    PopupMenu menu;
+    const int r = menu.exec(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"),
                                          QStringLiteral("下一级分类"), QStringLiteral("-"),
                                          QStringLiteral("定位"), QStringLiteral("-"), ClassCopy::menuText()});
     switch (r) {
     case kUpOneLevel:
-        LoadFather();
+        showParentFamily();
         break;
     case kDownOneLevel:
-        loaddataR();
+        showRowFamily();
         break;
     case kLocate:
-        Search(clc::trimBlanks(m_classModel->classAt(MSHFlexGrid2->currentIndex()).code));
+        locateClass(clc::trimBlanks(m_classModel->classAt(MSHFlexGrid2->currentIndex()).code));
         break;
     case kCopyCode:
         ClassCopy::copy(ClassCopy::currentRow(MSHFlexGrid2), false);

@@ -1,7 +1,7 @@
 // The advanced search window: up to three conditions on the class table, each a
 // field, a match mode and a text, joined by "与" or "或" into one search that
 // the browser window's class search runs.
-#include "search/frmadsearch.h"
+#include "search/advancedsearchdialog.h"
 
 #include "clc/queries.h"
 #include "controls/messagebox.h"
@@ -37,11 +37,11 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double
 
 } // namespace
 
-QStringList frmAdSearch::fieldEntries() { return clc::advancedFields(); }
-QStringList frmAdSearch::modeEntries() { return clc::advancedModes(); }
-QStringList frmAdSearch::logicEntries() { return clc::advancedJoiners(); }
+QStringList AdvancedSearchDialog::fieldEntries() { return clc::advancedFields(); }
+QStringList AdvancedSearchDialog::modeEntries() { return clc::advancedModes(); }
+QStringList AdvancedSearchDialog::logicEntries() { return clc::advancedJoiners(); }
 
-frmAdSearch::frmAdSearch(QWidget *parent) : QWidget(parent, Qt::Window)
+AdvancedSearchDialog::AdvancedSearchDialog(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmAdSearch"));
     setWindowTitle(QStringLiteral("高级检索"));
@@ -53,12 +53,12 @@ frmAdSearch::frmAdSearch(QWidget *parent) : QWidget(parent, Qt::Window)
     // Centred on the screen when first shown.
     WindowFrame::centre(this, parent ? parent->screen() : QGuiApplication::primaryScreen());
 
-    Form_Load();
+    setUp();
 }
 
-frmAdSearch::~frmAdSearch() = default;
+AdvancedSearchDialog::~AdvancedSearchDialog() = default;
 
-void frmAdSearch::buildControls()
+void AdvancedSearchDialog::buildControls()
 {
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -98,7 +98,7 @@ void frmAdSearch::buildControls()
         Command1[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
         Command1[i]->setAutoDefault(false);
         Twips::setGeometry(Command1[i], lefts[i], 2280, 1335, 375);
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { handleButton(i); });
     }
 
     // Tab and Enter walk the rows left to right, then the buttons.
@@ -111,13 +111,13 @@ void frmAdSearch::buildControls()
         w->installEventFilter(this);
 }
 
-void frmAdSearch::Form_Load()
+void AdvancedSearchDialog::setUp()
 {
     applySkin(this, 0);
-    ResertF();
+    resetConditions();
 }
 
-void frmAdSearch::ResertF()
+void AdvancedSearchDialog::resetConditions()
 {
     for (int i = 0; i < 3; ++i) {
         Combo1[i]->clear();
@@ -136,7 +136,7 @@ void frmAdSearch::ResertF()
         text->clear();
 }
 
-std::array<frmAdSearch::Row, 3> frmAdSearch::rows() const
+std::array<AdvancedSearchDialog::Row, 3> AdvancedSearchDialog::rows() const
 {
     std::array<Row, 3> r;
     for (int i = 0; i < 3; ++i) {
@@ -148,16 +148,16 @@ std::array<frmAdSearch::Row, 3> frmAdSearch::rows() const
     return r;
 }
 
-clc::SearchQuery frmAdSearch::composeSearch(const std::array<Row, 3> &rows, Built *outcome)
+clc::SearchQuery AdvancedSearchDialog::composeSearch(const std::array<Row, 3> &rows, Built *outcome)
 {
     return clc::advancedSearch(rows, outcome);
 }
 
-clc::SearchQuery frmAdSearch::buildSearch() const { return composeSearch(rows()); }
+clc::SearchQuery AdvancedSearchDialog::buildSearch() const { return composeSearch(rows()); }
 
-void frmAdSearch::AdSearch()
+void AdvancedSearchDialog::startSearch()
 {
-    QPointer<frmAdSearch> self(this);
+    QPointer<AdvancedSearchDialog> self(this);
     setCursor(Qt::WaitCursor);
 
     Built outcome = Built::NoCondition;
@@ -170,9 +170,9 @@ void frmAdSearch::AdSearch()
     }
 
     bool failed = outcome != Built::Condition;
-    if (!failed && WHereFrm == QLatin1String("Z")) {
+    if (!failed && m_receiver == QLatin1String("Z")) {
         // The browser window that opened this one runs the search.
-        if (isSignalConnected(QMetaMethod::fromSignal(&frmAdSearch::searchRequested)))
+        if (isSignalConnected(QMetaMethod::fromSignal(&AdvancedSearchDialog::searchRequested)))
             emit searchRequested(query);
         else
             failed = true;
@@ -188,14 +188,14 @@ void frmAdSearch::AdSearch()
         MessageBox::exclamation(kOwnFailure, Captions::kSystem);
 }
 
-void frmAdSearch::Command1_Click(int index)
+void AdvancedSearchDialog::handleButton(int index)
 {
     switch (index) {
     case 0:
-        AdSearch();
+        startSearch();
         break;
     case 1:
-        ResertF();
+        resetConditions();
         break;
     case 2:
         close();
@@ -205,7 +205,7 @@ void frmAdSearch::Command1_Click(int index)
     }
 }
 
-bool frmAdSearch::event(QEvent *event)
+bool AdvancedSearchDialog::event(QEvent *event)
 {
     WindowFrame::focusOnActivate(event, Text1[0]);
     return QWidget::event(event);
@@ -213,7 +213,7 @@ bool frmAdSearch::event(QEvent *event)
 
 // Enter in a list, a text box or a button moves the focus on as Tab would. The
 // move is queued, so the Enter itself is still handled first.
-bool frmAdSearch::eventFilter(QObject *watched, QEvent *event)
+bool AdvancedSearchDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -223,8 +223,8 @@ bool frmAdSearch::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmAdSearch::closeEvent(QCloseEvent *event)
+void AdvancedSearchDialog::closeEvent(QCloseEvent *event)
 {
-    WHereFrm.clear();
+    m_receiver.clear();
     QWidget::closeEvent(event);
 }

@@ -1,4 +1,4 @@
-#include "search/frmkelsearch.h"
+#include "search/resultswindow.h"
 
 #include "clc/classtablemodel.h"
 #include "controls/busypointer.h"
@@ -27,7 +27,7 @@ using Twips::place;
 
 } // namespace
 
-frmKELsearch::frmKELsearch(QWidget *parent) : QWidget(parent, Qt::Window)
+ResultsWindow::ResultsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmKELsearch"));
     setWindowTitle(QStringLiteral("分类号查询结果"));
@@ -55,10 +55,10 @@ frmKELsearch::frmKELsearch(QWidget *parent) : QWidget(parent, Qt::Window)
     for (QPushButton *b : {Command1_0, Command1_1})
         b->setAutoDefault(false);
 
-    connect(MSHFlexGrid1, &GridView::cellClicked, this, &frmKELsearch::MSHFlexGrid1_Click);
-    connect(MSHFlexGrid1, &GridView::cellDoubleClicked, this, &frmKELsearch::MSHFlexGrid1_DblClick);
-    connect(Command1_0, &QPushButton::clicked, this, [this] { Command1_Click(0); });
-    connect(Command1_1, &QPushButton::clicked, this, [this] { Command1_Click(1); });
+    connect(MSHFlexGrid1, &GridView::cellClicked, this, &ResultsWindow::rememberCurrentRow);
+    connect(MSHFlexGrid1, &GridView::cellDoubleClicked, this, &ResultsWindow::openCurrentRow);
+    connect(Command1_0, &QPushButton::clicked, this, [this] { handleButton(0); });
+    connect(Command1_1, &QPushButton::clicked, this, [this] { handleButton(1); });
 
     // Conveniences: Esc closes, Enter on a row opens it as a double-click does,
     // Ctrl+C and the right-click copy the code, a row's tooltip shows where its class sits.
@@ -66,10 +66,10 @@ frmKELsearch::frmKELsearch(QWidget *parent) : QWidget(parent, Qt::Window)
     MSHFlexGrid1->installEventFilter(this);
     ClassCopy::install(MSHFlexGrid1, [this] { return ClassCopy::currentRow(MSHFlexGrid1); });
     ClassTips::install(MSHFlexGrid1, ClassTips::locateGridRow);
-    connect(MSHFlexGrid1, &GridView::rightPressed, this, &frmKELsearch::showCopyMenu);
+    connect(MSHFlexGrid1, &GridView::rightPressed, this, &ResultsWindow::showCopyMenu);
 }
 
-void frmKELsearch::showCopyMenu()
+void ResultsWindow::showCopyMenu()
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("frmKELsearchMenu"));
@@ -78,27 +78,27 @@ void frmKELsearch::showCopyMenu()
         ClassCopy::copy(ClassCopy::currentRow(MSHFlexGrid1), false);
 }
 
-bool frmKELsearch::eventFilter(QObject *watched, QEvent *event)
+bool ResultsWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == MSHFlexGrid1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && MSHFlexGrid1->currentIndex().isValid()) {
-            MSHFlexGrid1_DblClick();
+            openCurrentRow();
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-frmKELsearch::~frmKELsearch() = default;
+ResultsWindow::~ResultsWindow() = default;
 
-void frmKELsearch::Form_Load()
+void ResultsWindow::setUp()
 {
     applySkin(this, 2);
     BusyPointer::clear();
 }
 
-void frmKELsearch::bind(const clc::ClassRows &hits)
+void ResultsWindow::bind(const clc::ClassRows &hits)
 {
     {
         const GridView::Update gridUpdate(MSHFlexGrid1);
@@ -113,13 +113,13 @@ void frmKELsearch::bind(const clc::ClassRows &hits)
 }
 
 // The code of the current hit; "" while none is current.
-QString frmKELsearch::currentHitCode() const { return m_hits->classAt(MSHFlexGrid1->currentIndex()).code; }
+QString ResultsWindow::currentHitCode() const { return m_hits->classAt(MSHFlexGrid1->currentIndex()).code; }
 
-void frmKELsearch::MSHFlexGrid1_Click() { m_currentCode = currentHitCode(); }
+void ResultsWindow::rememberCurrentRow() { m_currentCode = currentHitCode(); }
 
-void frmKELsearch::MSHFlexGrid1_DblClick() { chooseCurrentRow(); }
+void ResultsWindow::openCurrentRow() { chooseCurrentRow(); }
 
-void frmKELsearch::Command1_Click(int index)
+void ResultsWindow::handleButton(int index)
 {
     if (index == 0)
         close();
@@ -127,23 +127,23 @@ void frmKELsearch::Command1_Click(int index)
         chooseCurrentRow();
 }
 
-void frmKELsearch::chooseCurrentRow()
+void ResultsWindow::chooseCurrentRow()
 {
     m_currentCode = currentHitCode();
-    const QPointer<frmKELsearch> self(this);
+    const QPointer<ResultsWindow> self(this);
     // The locate runs to its end, messages and all, before this window goes.
     emit locateRequested(m_currentCode);
     if (self)
         close();
 }
 
-bool frmKELsearch::event(QEvent *event)
+bool ResultsWindow::event(QEvent *event)
 {
     WindowFrame::focusOnActivate(event, MSHFlexGrid1);
     return QWidget::event(event);
 }
 
-void frmKELsearch::showEvent(QShowEvent *event)
+void ResultsWindow::showEvent(QShowEvent *event)
 {
     if (!m_shownOnce) {
         m_shownOnce = true;
@@ -152,7 +152,7 @@ void frmKELsearch::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-void frmKELsearch::closeEvent(QCloseEvent *event)
+void ResultsWindow::closeEvent(QCloseEvent *event)
 {
     // The hits go with the window.
     m_hits->clear();

@@ -15,17 +15,17 @@ class QLineEdit;
 class QPushButton;
 
 // The advanced search window: up to three conditions joined by "与" or "或".
-class frmAdSearch : public QWidget
+class AdvancedSearchDialog : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmAdSearch(QWidget *parent = nullptr);
-    ~frmAdSearch() override;
+    explicit AdvancedSearchDialog(QWidget *parent = nullptr);
+    ~AdvancedSearchDialog() override;
 
-    void Form_Load();
-    void ResertF();
-    void AdSearch();
-    void Command1_Click(int index);
+    void setUp();
+    void resetConditions();
+    void startSearch();
+    void handleButton(int index);
 
     // The search the current rows make: empty when no row has a text or when
     // a list shows an entry that is not in its list.
@@ -43,7 +43,8 @@ public:
     static QStringList logicEntries();
 
     // Names the receiver of the condition; "Z" is the browser window.
-    QString WHereFrm;
+    QString receiver() const { return m_receiver; }
+    void setReceiver(const QString &receiver) { m_receiver = receiver; }
 
     QFrame *Frame1 = nullptr;
     QLabel *Label1 = nullptr;
@@ -67,4 +68,6 @@ protected:
 private:
     void buildControls();
     std::array<Row, 3> rows() const;
+
+    QString m_receiver;
 };

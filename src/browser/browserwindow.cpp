@@ -1,5 +1,5 @@
 // The browser window: its controls, its set-up and the first filling of the class tree.
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 
 #include "clc/classtablemodel.h"
 #include "clc/classtreemodel.h"
@@ -16,7 +16,7 @@
 #include "clc/classstore.h"
 #include "clc/log.h"
 #include "search/classlocator.h"
-#include "search/frmadsearch.h"
+#include "search/advancedsearchdialog.h"
 #include "search/searchrunner.h"
 #include "search/searchtextbox.h"
 
@@ -52,7 +52,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, doub
 
 } // namespace
 
-frmKELHelp::frmKELHelp(QWidget *parent) : QWidget(parent, Qt::Window)
+BrowserWindow::BrowserWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmKELHelp"));
     setWindowTitle(kCaption);
@@ -62,9 +62,9 @@ frmKELHelp::frmKELHelp(QWidget *parent) : QWidget(parent, Qt::Window)
     connectControls();
 }
 
-frmKELHelp::~frmKELHelp() { BusyPointer::clear(); }
+BrowserWindow::~BrowserWindow() { BusyPointer::clear(); }
 
-void frmKELHelp::buildControls()
+void BrowserWindow::buildControls()
 {
     Frame3 = place(new QFrame(this), "Frame3", 0, 0, 10335, 975);
     Frame3->setFrameShape(QFrame::StyledPanel);
@@ -139,51 +139,51 @@ void frmKELHelp::buildControls()
     setTabOrder(MSHFlexGrid2, Text1);
 
     m_searchRunner = new SearchRunner(Text2, this);
-    connect(m_searchRunner, &SearchRunner::resultsReady, this, &frmKELHelp::resultsReady);
+    connect(m_searchRunner, &SearchRunner::resultsReady, this, &BrowserWindow::resultsReady);
     ClassLocator::Hooks hooks;
     hooks.resetGrid = [this] {
         const GridView::Update gridUpdate(MSHFlexGrid2);
         m_classModel->clear();
         applyGridLayout();
     };
-    hooks.clickAction = [this] { TreeView1_Click(); };
+    hooks.clickAction = [this] { showSelectedClass(); };
     m_locator = new ClassLocator(TreeView1, classTree, barJinduTishi, std::move(hooks));
 }
 
-void frmKELHelp::connectControls()
+void BrowserWindow::connectControls()
 {
     // The main root and the tables show an open book while they are open.
     connect(TreeView1, &QTreeView::expanded, classTree,
             [this](const QModelIndex &index) { classTree->setExpanded(index, true); });
     connect(TreeView1, &QTreeView::collapsed, classTree,
             [this](const QModelIndex &index) { classTree->setExpanded(index, false); });
-    connect(TreeView1, &TreeView::clickReleased, this, &frmKELHelp::TreeView1_Click);
-    connect(TreeView1, &TreeView::rowDoubleClicked, this, &frmKELHelp::TreeView1_DblClick);
-    connect(TreeView1, &TreeView::keyReleased, this, &frmKELHelp::TreeView1_KeyUp);
-    connect(MSHFlexGrid2, &GridView::cellClicked, this, &frmKELHelp::refreshNotesPane);
-    connect(MSHFlexGrid2, &GridView::cellDoubleClicked, this, &frmKELHelp::loaddataR);
-    connect(MSHFlexGrid2, &GridView::rightPressed, this, &frmKELHelp::showGridMenu);
-    connect(cmdFind, &QPushButton::clicked, this, &frmKELHelp::cmdFind_Click);
-    connect(Text2, &SearchTextBox::enterPressed, this, &frmKELHelp::cmdFind_Click);
-    connect(Command1, &QPushButton::clicked, this, &frmKELHelp::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmKELHelp::Command2_Click);
-    connect(cmdQuit, &QPushButton::clicked, this, &frmKELHelp::cmdQuit_Click);
-    connect(imgSplitter, &SplitterHandle::MouseDown, this,
-            [this](int, int, double x, double y) { imgSplitter_MouseDown(x, y); });
-    connect(imgSplitter, &SplitterHandle::MouseMove, this,
-            [this](int, int, double x, double y) { imgSplitter_MouseMove(x, y); });
-    connect(imgSplitter, &SplitterHandle::MouseUp, this,
-            [this](int, int, double x, double y) { imgSplitter_MouseUp(x, y); });
-    connect(Image1, &SplitterHandle::MouseDown, this,
-            [this](int, int, double x, double y) { Image1_MouseDown(x, y); });
-    connect(Image1, &SplitterHandle::MouseMove, this,
-            [this](int, int, double x, double y) { Image1_MouseMove(x, y); });
-    connect(Image1, &SplitterHandle::MouseUp, this,
-            [this](int, int, double x, double y) { Image1_MouseUp(x, y); });
+    connect(TreeView1, &TreeView::clickReleased, this, &BrowserWindow::showSelectedClass);
+    connect(TreeView1, &TreeView::rowDoubleClicked, this, &BrowserWindow::expandSelectedClass);
+    connect(TreeView1, &TreeView::keyReleased, this, &BrowserWindow::handleTreeKey);
+    connect(MSHFlexGrid2, &GridView::cellClicked, this, &BrowserWindow::refreshNotesPane);
+    connect(MSHFlexGrid2, &GridView::cellDoubleClicked, this, &BrowserWindow::showRowFamily);
+    connect(MSHFlexGrid2, &GridView::rightPressed, this, &BrowserWindow::showGridMenu);
+    connect(cmdFind, &QPushButton::clicked, this, &BrowserWindow::startSearch);
+    connect(Text2, &SearchTextBox::enterPressed, this, &BrowserWindow::startSearch);
+    connect(Command1, &QPushButton::clicked, this, &BrowserWindow::locateTypedCode);
+    connect(Command2, &QPushButton::clicked, this, &BrowserWindow::openAdvancedSearch);
+    connect(cmdQuit, &QPushButton::clicked, this, &BrowserWindow::quit);
+    connect(imgSplitter, &SplitterHandle::pressed, this,
+            [this](int, int, double x, double y) { startTreeSplitterDrag(x, y); });
+    connect(imgSplitter, &SplitterHandle::dragged, this,
+            [this](int, int, double x, double y) { dragTreeSplitter(x, y); });
+    connect(imgSplitter, &SplitterHandle::released, this,
+            [this](int, int, double x, double y) { endTreeSplitterDrag(x, y); });
+    connect(Image1, &SplitterHandle::pressed, this,
+            [this](int, int, double x, double y) { startNotesSplitterDrag(x, y); });
+    connect(Image1, &SplitterHandle::dragged, this,
+            [this](int, int, double x, double y) { dragNotesSplitter(x, y); });
+    connect(Image1, &SplitterHandle::released, this,
+            [this](int, int, double x, double y) { endNotesSplitterDrag(x, y); });
     installClassTools();
 }
 
-void frmKELHelp::prepareAhead()
+void BrowserWindow::prepareAhead()
 {
     applySkin(this, 1);
     applyGridLayout();
@@ -207,13 +207,13 @@ void frmKELHelp::prepareAhead()
     }
 }
 
-bool frmKELHelp::Form_Load()
+bool BrowserWindow::setUp()
 {
     // The set-up's queries follow one another without a pause for the user.
     const clc::ClassStore::Batch oneLook;
     applySkin(this, 1);
 
-    const QString result = publicLoadFenlei(QStringLiteral("root"));
+    const QString result = loadMainClasses(QStringLiteral("root"));
     if (result == QLatin1String("error"))
         return false;
     if (result.isEmpty()) {
@@ -224,7 +224,7 @@ bool frmKELHelp::Form_Load()
         return true;
     }
 
-    loadFFtree();
+    loadAuxiliaryTables();
     applyGridLayout();
     Combo1->setCurrentIndex(0);
     Combo2->clear();
@@ -233,7 +233,7 @@ bool frmKELHelp::Form_Load()
     return true;
 }
 
-void frmKELHelp::applyGridLayout()
+void BrowserWindow::applyGridLayout()
 {
     const GridView::Update gridUpdate(MSHFlexGrid2);
     m_classModel->setColumnsShown(true);
@@ -243,7 +243,7 @@ void frmKELHelp::applyGridLayout()
         MSHFlexGrid2->setColumnTwips(c, widths[c]);
 }
 
-QString frmKELHelp::publicLoadFenlei(const QString &ifRoot)
+QString BrowserWindow::loadMainClasses(const QString &ifRoot)
 {
     const BusyGuard busy;
     try {
@@ -264,7 +264,7 @@ QString frmKELHelp::publicLoadFenlei(const QString &ifRoot)
     }
 }
 
-void frmKELHelp::loadFFtree()
+void BrowserWindow::loadAuxiliaryTables()
 {
     const BusyGuard busy;
     try {
@@ -276,9 +276,9 @@ void frmKELHelp::loadFFtree()
     }
 }
 
-void frmKELHelp::cmdQuit_Click() { close(); }
+void BrowserWindow::quit() { close(); }
 
-bool frmKELHelp::event(QEvent *event)
+bool BrowserWindow::event(QEvent *event)
 {
     WindowFrame::focusOnActivate(event, TreeView1);
     return QWidget::event(event);

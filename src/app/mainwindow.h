@@ -9,17 +9,17 @@ class QAction;
 class QLabel;
 class QUrl;
 class QWidget;
-class frmKELHelp;
-class OpenWindows;
+class BrowserWindow;
+class WindowManager;
 
 // The main window: banner, menu, and the way to the browser window.
-class JSMainFrm : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     // programDir is where kel.dat lies (the executable's directory).
-    explicit JSMainFrm(const QString &programDir, QWidget *parent = nullptr);
-    ~JSMainFrm() override;
+    explicit MainWindow(const QString &programDir, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Menu commands.
     void openBrowser();   // "中图法（四）", F2
@@ -27,9 +27,9 @@ public:
     void openSupportPage(); // "技术支持": the user guide
     void quitCommand();   // "退出系统（&Q）"
 
-    frmKELHelp *browser() const;
+    BrowserWindow *browser() const;
     // The browser, built-ahead and results windows.
-    OpenWindows &windows() const { return *m_windows; }
+    WindowManager &windows() const { return *m_windows; }
     // The user guide installed with the program (an HTML page), or empty when
     // none is found.
     QString userGuideFile() const;
@@ -55,7 +55,7 @@ protected:
 
 private:
     void layoutBanner();
-    OpenWindows *m_windows = nullptr;
+    WindowManager *m_windows = nullptr;
     bool m_quitting = false;
     QString m_programDir;
 };

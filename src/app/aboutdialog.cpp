@@ -1,4 +1,4 @@
-#include "app/aboutfrm.h"
+#include "app/aboutdialog.h"
 
 #include "controls/messagebox.h"
 #include "controls/skin.h"
@@ -47,7 +47,7 @@ QFont songti(int pointSize)
 
 } // namespace
 
-AboutFrm::AboutFrm(QWidget *parent)
+AboutDialog::AboutDialog(QWidget *parent)
     : QDialog(parent), registry(systemRegistry()), starter(systemProcessStarter())
 {
     setObjectName(QStringLiteral("AboutFrm"));
@@ -98,7 +98,7 @@ AboutFrm::AboutFrm(QWidget *parent)
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     cmdSysInfo->setAutoDefault(false);
     Twips::setGeometry(cmdSysInfo, 3900, 840, 975, 315);
-    connect(cmdSysInfo, &QPushButton::clicked, this, &AboutFrm::StartSysInfo);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &AboutDialog::startSystemInfo);
 
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -112,7 +112,7 @@ AboutFrm::AboutFrm(QWidget *parent)
     WindowFrame::centre(this, parent ? parent->screen() : QGuiApplication::primaryScreen());
 }
 
-void AboutFrm::StartSysInfo()
+void AboutDialog::startSystemInfo()
 {
     QString path;
     if (registry && GetKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), path)) {
@@ -129,7 +129,7 @@ void AboutFrm::StartSysInfo()
     MessageBox::information(kUnavailable, QStringLiteral("提示"));
 }
 
-bool AboutFrm::event(QEvent *event)
+bool AboutDialog::event(QEvent *event)
 {
     WindowFrame::focusOnActivate(event, cmdOK);
     return QDialog::event(event);

@@ -1,7 +1,7 @@
 // The two pane splitters: a vertical one between the tree and the right-hand
 // panes, a horizontal one between the grid and the notes pane. While a button is
 // held only a thin bar follows the pointer; the panes are laid out once, on release.
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 
 #include "controls/gridview.h"
 #include "controls/richtextbox.h"
@@ -24,12 +24,12 @@ constexpr double kPaneTop = 1080;
 constexpr double kNotesBottom = 7535;
 } // namespace
 
-double frmKELHelp::outerWidth() const { return Twips::width(this) + 2 * kFrameSide; }
-double frmKELHelp::outerHeight() const { return Twips::height(this) + kFrameTop + kFrameSide; }
+double BrowserWindow::outerWidth() const { return Twips::width(this) + 2 * kFrameSide; }
+double BrowserWindow::outerHeight() const { return Twips::height(this) + kFrameTop + kFrameSide; }
 
 // Every step stands on its own: a size the control refuses is skipped, and the
 // steps after it still run.
-void frmKELHelp::SizeControls(double x)
+void BrowserWindow::resizePanes(double x)
 {
     const double W = outerWidth();
     if (x < kTreeMinWidth)
@@ -49,7 +49,7 @@ void frmKELHelp::SizeControls(double x)
     Twips::setWidth(Picture1, Twips::width(MSHFlexGrid2));
 }
 
-void frmKELHelp::SizeControlsY(double y)
+void BrowserWindow::resizeGridAndPane(double y)
 {
     Twips::setTop(Image1, y);
     Twips::setHeight(MSHFlexGrid2, y - kPaneTop);
@@ -57,7 +57,7 @@ void frmKELHelp::SizeControlsY(double y)
     Twips::setHeight(Text1, kNotesBottom - Twips::top(Text1));
 }
 
-void frmKELHelp::imgSplitter_MouseDown(double, double)
+void BrowserWindow::startTreeSplitterDrag(double, double)
 {
     // The bar is half as wide as the handle (whole twips, remainder dropped).
     const double halfWidth = std::floor(std::nearbyint(Twips::width(imgSplitter)) / 2);
@@ -66,12 +66,12 @@ void frmKELHelp::imgSplitter_MouseDown(double, double)
     Twips::setWidth(picSplitter, halfWidth);
     Twips::setHeight(picSplitter, Twips::height(imgSplitter) - 20);
     picSplitter->setVisible(true);
-    MovingX = true;
+    m_draggingTreeSplitter = true;
 }
 
-void frmKELHelp::imgSplitter_MouseMove(double x, double)
+void BrowserWindow::dragTreeSplitter(double x, double)
 {
-    if (!MovingX)
+    if (!m_draggingTreeSplitter)
         return;
     const double W = outerWidth();
     const double pos = Twips::left(imgSplitter) + x;
@@ -83,28 +83,28 @@ void frmKELHelp::imgSplitter_MouseMove(double x, double)
         Twips::setLeft(picSplitter, pos);
 }
 
-void frmKELHelp::imgSplitter_MouseUp(double, double)
+void BrowserWindow::endTreeSplitterDrag(double, double)
 {
-    SizeControls(Twips::left(picSplitter));
+    resizePanes(Twips::left(picSplitter));
     picSplitter->setVisible(false);
-    MovingX = false;
+    m_draggingTreeSplitter = false;
     MSHFlexGrid2->viewport()->update();
     Text1->Refresh();
 }
 
-void frmKELHelp::Image1_MouseDown(double, double)
+void BrowserWindow::startNotesSplitterDrag(double, double)
 {
     Twips::setLeft(Picture1, Twips::left(Image1));
     Twips::setTop(Picture1, Twips::top(Image1));
     Twips::setWidth(Picture1, Twips::width(Image1));
     Twips::setHeight(Picture1, Twips::height(Image1));
     Picture1->setVisible(true);
-    MovingY = true;
+    m_draggingNotesSplitter = true;
 }
 
-void frmKELHelp::Image1_MouseMove(double, double y)
+void BrowserWindow::dragNotesSplitter(double, double y)
 {
-    if (!MovingY)
+    if (!m_draggingNotesSplitter)
         return;
     const double H = outerHeight();
     const double pos = Twips::top(Image1) + y;
@@ -116,11 +116,11 @@ void frmKELHelp::Image1_MouseMove(double, double y)
         Twips::setTop(Picture1, pos);
 }
 
-void frmKELHelp::Image1_MouseUp(double, double)
+void BrowserWindow::endNotesSplitterDrag(double, double)
 {
-    SizeControlsY(Twips::top(Picture1));
+    resizeGridAndPane(Twips::top(Picture1));
     Picture1->setVisible(false);
-    MovingY = false;
+    m_draggingNotesSplitter = false;
     MSHFlexGrid2->viewport()->update();
     Text1->Refresh();
 }

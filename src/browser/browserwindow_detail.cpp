@@ -1,6 +1,6 @@
 // Class detail view: the class grid lists a class family (the class with its
 // direct subclasses) and the notes pane shows the code and name of the current row.
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 
 #include "clc/classstore.h"
 #include "clc/classtablemodel.h"
@@ -29,15 +29,15 @@ void reportTrappedError(const clc::StoreError &e)
 
 } // namespace
 
-void frmKELHelp::TreeView1_Click()
+void BrowserWindow::showSelectedClass()
 {
     // The roots and the tables are no class.
     if (!classTree->isClass(TreeView1->selectedIndex()))
         return;
-    loadData();
+    showClassFamily();
 }
 
-void frmKELHelp::loadData()
+void BrowserWindow::showClassFamily()
 {
     const BusyGuard busy;
     try {
@@ -52,7 +52,7 @@ void frmKELHelp::loadData()
     }
 }
 
-void frmKELHelp::loaddataR()
+void BrowserWindow::showRowFamily()
 {
     const BusyGuard busy;
     try {
@@ -67,7 +67,7 @@ void frmKELHelp::loaddataR()
     }
 }
 
-void frmKELHelp::LoadFather()
+void BrowserWindow::showParentFamily()
 {
     const int row = currentGridRow();
     if (m_classModel->classAt(row).code.trimmed().isEmpty())
@@ -90,7 +90,7 @@ void frmKELHelp::LoadFather()
 
 // Steps shared by every load once the family query has run: show the rows with
 // the family's head highlighted, or say that nothing was found; then the pane.
-void frmKELHelp::fillFamily(const clc::ClassRows &family, const QString &emptyMessage, const QString &table)
+void BrowserWindow::fillFamily(const clc::ClassRows &family, const QString &emptyMessage, const QString &table)
 {
     const auto n = family.size();
 
@@ -120,7 +120,7 @@ void frmKELHelp::fillFamily(const clc::ClassRows &family, const QString &emptyMe
 // The grid shows bare codes; a row of an auxiliary table is named by its table
 // key and code, as its tree node is, so that the same code in another table is
 // never taken for it.
-QString frmKELHelp::gridRowKey(int row, bool trimmed) const
+QString BrowserWindow::gridRowKey(int row, bool trimmed) const
 {
     const QString stored = m_classModel->classAt(row).code;
     const QString code = trimmed ? stored.trimmed() : stored;
@@ -128,13 +128,13 @@ QString frmKELHelp::gridRowKey(int row, bool trimmed) const
 }
 
 // The row of the current class in the grid, -1 for none.
-int frmKELHelp::currentGridRow() const
+int BrowserWindow::currentGridRow() const
 {
     const QModelIndex current = MSHFlexGrid2->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
-void frmKELHelp::refreshNotesPane()
+void BrowserWindow::refreshNotesPane()
 {
     // Without a current class the pane shows none.
     const clc::ClassRow shown = m_classModel->classAt(MSHFlexGrid2->currentIndex());

@@ -1,5 +1,5 @@
 // The search bar: quick search, the results window and locating a class code.
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 
 #include "controls/messagebox.h"
 #include "search/classcompleter.h"
@@ -11,11 +11,11 @@
 
 #include <QComboBox>
 
-void frmKELHelp::SearchRe(const clc::SearchQuery &query) { m_searchRunner->SearchRe(query); }
+void BrowserWindow::runSearch(const clc::SearchQuery &query) { m_searchRunner->runSearch(query); }
 
-void frmKELHelp::Search(const QString &txtSearch) { m_locator->Search(txtSearch); }
+void BrowserWindow::locateClass(const QString &txtSearch) { m_locator->locate(txtSearch); }
 
-void frmKELHelp::cmdFind_Click()
+void BrowserWindow::startSearch()
 {
     if (Combo1->currentText().isEmpty()) {
         MessageBox::exclamationOkCancel(QStringLiteral("请选择检索项！"), Captions::kSystem);
@@ -33,12 +33,12 @@ void frmKELHelp::cmdFind_Click()
         return;
     }
     RecentSearches::add(Text2->text());
-    m_searchRunner->SearchRe(
+    m_searchRunner->runSearch(
         clc::quickSearch(Combo1->currentText(), Combo2->currentText(), clc::trimBlanks(Text2->text())));
 }
 
 // The locate button: only a class code can be located.
-void frmKELHelp::Command1_Click()
+void BrowserWindow::locateTypedCode()
 {
     if (Text2->text().isEmpty()) {
         MessageBox::exclamation(QStringLiteral("请输入你要查找的分类号"), Captions::kSystem);
@@ -52,5 +52,5 @@ void frmKELHelp::Command1_Click()
         Text2->setFocus();
         return;
     }
-    Search(code);
+    locateClass(code);
 }

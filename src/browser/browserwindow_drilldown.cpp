@@ -1,5 +1,5 @@
 // Tree drill-down: loading a class's subclasses below its node.
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 
 #include "clc/classstore.h"
 #include "clc/classtreemodel.h"
@@ -8,25 +8,25 @@
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 
-void frmKELHelp::TreeView1_DblClick()
+void BrowserWindow::expandSelectedClass()
 {
     const QModelIndex node = TreeView1->selectedIndex();
     // A node with children opens or closes by itself.
     if (node.isValid() && classTree->rowCount(node) == 0)
-        LoadChildNodes();
+        loadSubclasses();
 }
 
-void frmKELHelp::TreeView1_KeyUp(int keyCode, Qt::KeyboardModifiers)
+void BrowserWindow::handleTreeKey(int keyCode, Qt::KeyboardModifiers)
 {
     if (!TreeView1->selectedIndex().isValid())
         return;
     if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter)
-        LoadChildNodes();
+        loadSubclasses();
 }
 
 // Skip style: a failing step is passed over; only a class the lookup cannot find
 // is reported (the roots and the tables are no class).
-void frmKELHelp::LoadChildNodes()
+void BrowserWindow::loadSubclasses()
 {
     BusyGuard busy;
 

@@ -1,15 +1,15 @@
-#include "browser/openwindows.h"
+#include "browser/windowmanager.h"
 
-#include "browser/frmkelhelp.h"
+#include "browser/browserwindow.h"
 #include "controls/windowframe.h"
-#include "search/frmkelsearch.h"
+#include "search/resultswindow.h"
 
 #include <QGuiApplication>
 #include <QTimer>
 
-OpenWindows::OpenWindows(QWidget *mainWindow) : QObject(mainWindow), m_mainWindow(mainWindow) {}
+WindowManager::WindowManager(QWidget *mainWindow) : QObject(mainWindow), m_mainWindow(mainWindow) {}
 
-OpenWindows::~OpenWindows()
+WindowManager::~WindowManager()
 {
     m_stopped = true;
     delete m_browser.data();
@@ -17,11 +17,11 @@ OpenWindows::~OpenWindows()
     delete m_results.data();
 }
 
-frmKELHelp *OpenWindows::browser() const { return m_browser.data(); }
+BrowserWindow *WindowManager::browser() const { return m_browser.data(); }
 
-frmKELsearch *OpenWindows::resultsWindow() const { return m_results.data(); }
+ResultsWindow *WindowManager::resultsWindow() const { return m_results.data(); }
 
-void OpenWindows::setBuildAhead(bool ahead)
+void WindowManager::setBuildAhead(bool ahead)
 {
     m_buildAhead = ahead;
     if (!ahead && m_spare)
@@ -30,13 +30,13 @@ void OpenWindows::setBuildAhead(bool ahead)
         scheduleSpare();
 }
 
-void OpenWindows::stop()
+void WindowManager::stop()
 {
     m_stopped = true;
     delete m_spare.data();
 }
 
-void OpenWindows::scheduleSpare()
+void WindowManager::scheduleSpare()
 {
     if (!m_buildAhead || m_spare || m_spareScheduled || m_stopped || !m_mainWindow->isVisible())
         return;
@@ -48,22 +48,22 @@ void OpenWindows::scheduleSpare()
     });
 }
 
-void OpenWindows::buildSpare()
+void WindowManager::buildSpare()
 {
     if (!m_buildAhead || m_spare || m_stopped || !m_mainWindow->isVisible())
         return;
-    auto *spare = new frmKELHelp();
+    auto *spare = new BrowserWindow();
     spare->setObjectName(QString());
     spare->setAttribute(Qt::WA_DeleteOnClose);
     spare->prepareAhead();
     m_spare = spare;
 }
 
-void OpenWindows::adopt(frmKELHelp *browser)
+void WindowManager::adopt(BrowserWindow *browser)
 {
     browser->setAttribute(Qt::WA_DeleteOnClose);
     // The next window is built once this one is gone.
-    connect(browser, &QObject::destroyed, this, &OpenWindows::scheduleSpare);
+    connect(browser, &QObject::destroyed, this, &WindowManager::scheduleSpare);
     // The main window takes the activation back, so that F2 works at once.
     connect(browser, &QObject::destroyed, this, [this] {
         if (!m_stopped && m_mainWindow && m_mainWindow->isVisible()) {
@@ -71,23 +71,23 @@ void OpenWindows::adopt(frmKELHelp *browser)
             m_mainWindow->activateWindow();
         }
     });
-    const QPointer<frmKELHelp> from(browser);
-    connect(browser, &frmKELHelp::resultsReady, this,
+    const QPointer<BrowserWindow> from(browser);
+    connect(browser, &BrowserWindow::resultsReady, this,
             [this, from](const clc::ClassRows &hits) { showResults(from, hits); });
     m_browser = browser;
 }
 
-frmKELHelp *OpenWindows::openBrowser()
+BrowserWindow *WindowManager::openBrowser()
 {
     if (!m_browser) {
-        frmKELHelp *browser = m_spare;
+        BrowserWindow *browser = m_spare;
         m_spare = nullptr;
         if (browser)
             browser->setObjectName(QStringLiteral("frmKELHelp"));
         else
-            browser = new frmKELHelp();
+            browser = new BrowserWindow();
         adopt(browser);
-        if (!browser->Form_Load()) {
+        if (!browser->setUp()) {
             // The set-up has closed the window after telling the user why.
             m_browser = nullptr;
             return nullptr;
@@ -103,30 +103,30 @@ frmKELHelp *OpenWindows::openBrowser()
     return m_browser;
 }
 
-void OpenWindows::showResults(const QPointer<frmKELHelp> &from, const clc::ClassRows &hits)
+void WindowManager::showResults(const QPointer<BrowserWindow> &from, const clc::ClassRows &hits)
 {
     if (m_results) {
         m_results->close();
         m_results = nullptr;
     }
     // A top-level window of its own: it may outlive the browser that ran the search.
-    auto *results = new frmKELsearch(nullptr);
+    auto *results = new ResultsWindow(nullptr);
     results->setAttribute(Qt::WA_DeleteOnClose);
     m_results = results;
-    connect(results, &frmKELsearch::locateRequested, this,
+    connect(results, &ResultsWindow::locateRequested, this,
             [this, from](const QString &code) { locate(from, code); });
-    results->Form_Load();
+    results->setUp();
     results->bind(hits);
     results->show();
     results->raise();
     results->activateWindow();
 }
 
-void OpenWindows::locate(const QPointer<frmKELHelp> &from, const QString &code)
+void WindowManager::locate(const QPointer<BrowserWindow> &from, const QString &code)
 {
     // The browser that ran the search while it is open; else the open one,
     // opening a new browser window when there is none.
-    frmKELHelp *target = from ? from.data() : (m_browser ? m_browser.data() : openBrowser());
+    BrowserWindow *target = from ? from.data() : (m_browser ? m_browser.data() : openBrowser());
     if (target)
-        target->Search(code);
+        target->locateClass(code);
 }

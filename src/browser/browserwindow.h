@@ -19,64 +19,66 @@ class SplitterHandle;
 class TreeView;
 namespace clc { class ClassTreeModel; }
 class SearchTextBox;
-class frmAdSearch;
+class AdvancedSearchDialog;
 class SearchRunner;
 class ClassLocator;
 class ClassCompleter;
 namespace clc { class ClassTableModel; }
 
 // The browser window: class tree, class grid, notes pane and search bar.
-class frmKELHelp : public QWidget
+class BrowserWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmKELHelp(QWidget *parent = nullptr);
-    ~frmKELHelp() override;
+    explicit BrowserWindow(QWidget *parent = nullptr);
+    ~BrowserWindow() override;
 
     // The set-up, run once before the window is first shown. Returns false when
     // loading the class tree failed and the window has closed itself.
-    bool Form_Load();
+    bool setUp();
 
     // Work that does not depend on the data, done while the user is not
     // waiting: the look, the styling of every control and the platform window.
-    // Form_Load does the rest (and finds the look already in place).
+    // setUp does the rest (and finds the look already in place).
     void prepareAhead();
 
     // --- class tree loading ---
-    QString publicLoadFenlei(const QString &ifRoot);
-    void loadFFtree();
+    QString loadMainClasses(const QString &ifRoot);
+    void loadAuxiliaryTables();
 
     // --- class detail view ---
-    void TreeView1_Click();
-    void loadData();
-    void loaddataR();
-    void LoadFather();
+    void showSelectedClass();
+    void showClassFamily();
+    void showRowFamily();
+    void showParentFamily();
     void refreshNotesPane();
     void applyGridLayout();
 
     // --- drill-down ---
-    void TreeView1_DblClick();
-    void TreeView1_KeyUp(int keyCode, Qt::KeyboardModifiers shift);
+    void expandSelectedClass();
+    void handleTreeKey(int keyCode, Qt::KeyboardModifiers shift);
 
     // --- search bar ---
     // Runs a class search; its hits go out by resultsReady.
-    void SearchRe(const clc::SearchQuery &query);
+    void runSearch(const clc::SearchQuery &query);
     // Opens the class tree down to a class code and shows the class.
-    void Search(const QString &txtSearch);
-    void cmdFind_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void cmdQuit_Click();
-    frmAdSearch *advancedSearchWindow() const;
+    void locateClass(const QString &txtSearch);
+    void startSearch();
+    void locateTypedCode();
+    void openAdvancedSearch();
+    void quit();
+    AdvancedSearchDialog *advancedSearchWindow() const;
 
     // --- grid context menu ---
     void showGridMenu();
 
     // --- splitters ---
-    void SizeControls(double x);
-    void SizeControlsY(double y);
-    bool MovingX = false;
-    bool MovingY = false;
+    void resizePanes(double x);
+    void resizeGridAndPane(double y);
+    // Whether a drag of the tree splitter (between tree and grid) or of the
+    // notes splitter (between grid and notes pane) is under way.
+    bool isDraggingTreeSplitter() const { return m_draggingTreeSplitter; }
+    bool isDraggingNotesSplitter() const { return m_draggingNotesSplitter; }
     // Outer width and height in twips (client area plus the frame of the design).
     double outerWidth() const;
     double outerHeight() const;
@@ -114,21 +116,23 @@ private:
     void buildControls();
     void connectControls();
     void installClassTools();
-    void LoadChildNodes();
+    void loadSubclasses();
     // Shows a family in the grid; table is the auxiliary table it belongs to ("" for the main table).
     void fillFamily(const clc::ClassRows &family, const QString &emptyMessage, const QString &table);
     QString gridRowKey(int row, bool trimmed) const;
     int currentGridRow() const;
-    void imgSplitter_MouseDown(double x, double y);
-    void imgSplitter_MouseMove(double x, double y);
-    void imgSplitter_MouseUp(double x, double y);
-    void Image1_MouseDown(double x, double y);
-    void Image1_MouseMove(double x, double y);
-    void Image1_MouseUp(double x, double y);
+    void startTreeSplitterDrag(double x, double y);
+    void dragTreeSplitter(double x, double y);
+    void endTreeSplitterDrag(double x, double y);
+    void startNotesSplitterDrag(double x, double y);
+    void dragNotesSplitter(double x, double y);
+    void endNotesSplitterDrag(double x, double y);
 
     SearchRunner *m_searchRunner = nullptr;
     ClassLocator *m_locator = nullptr;
-    QPointer<frmAdSearch> m_adSearch;
+    QPointer<AdvancedSearchDialog> m_adSearch;
     ClassCompleter *m_completer = nullptr;
     clc::ClassTableModel *m_classModel = nullptr; // the class grid's family
+    bool m_draggingTreeSplitter = false;
+    bool m_draggingNotesSplitter = false;
 };
