@@ -202,7 +202,7 @@ std::optional<QString> ClassStore::parentCode(const QString &key) const
         if (rows.rowCount() != 1)
             return std::nullopt;
         if (rows.at(0, 0).isNull())
-            throw kel::DbError(QStringLiteral("无效使用 Null"));
+            throw kel::DbError(QStringLiteral("分类 %1 的上级分类号为空值。").arg(code.isEmpty() ? key : code));
         return rows.at(0, 0).toString();
     });
 }

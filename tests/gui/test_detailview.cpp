@@ -419,7 +419,7 @@ void TestDetailView::trappedErrors_data()
     QTest::newRow("row double-click, file gone") << "row" << true << QString();
     QTest::newRow("one level up, file gone") << "up" << true << QString();
     // The family head's parent code cannot be read.
-    QTest::newRow("one level up, parent code missing") << "up" << false << QStringLiteral("Null");
+    QTest::newRow("one level up, parent code missing") << "up" << false << QStringLiteral("分类 T 的上级分类号为空值。");
 }
 
 void TestDetailView::trappedErrors()
