@@ -16,10 +16,6 @@ namespace {
 
 constexpr qint64 kRepaintIntervalMs = 100;
 
-const QString kFindNode = QStringLiteral("findNode");
-const QString kYesNodes = QStringLiteral("yesNodes");
-const QString kNoNodes = QStringLiteral("noNodes");
-const QString kError = QStringLiteral("error");
 constexpr int kMaxLevelSteps = 1000;
 
 struct ChainStep
@@ -147,10 +143,10 @@ void ClassLocator::locate(const QString &txtSearch)
     }
     for (int i = 1; i < chain.size(); ++i) {
         const QString next = i == chain.size() - 1 ? txtSearch : chain[i].code;
-        const QString result = locateNextLevel(clc::ClassTreeModel::childLevel(chain[i - 1].level), next, txtSearch);
-        if (result == kError || result == kFindNode)
+        const Step result = locateNextLevel(clc::ClassTreeModel::childLevel(chain[i - 1].level), next, txtSearch);
+        if (result == Step::Failed || result == Step::Found)
             break;
-        if (result != kYesNodes) {
+        if (result != Step::OnTheWay) {
             gap = true;
             break;
         }
@@ -165,13 +161,11 @@ void ClassLocator::locate(const QString &txtSearch)
         m_hooks.clickAction();
 }
 
-QString ClassLocator::locateNextLevel(int level, const QString &next,
-                                      const QString &target)
+ClassLocator::Step ClassLocator::locateNextLevel(int level, const QString &next, const QString &target)
 {
-    QString result;
     const QModelIndex parent = m_tree->selectedIndex();
     if (!parent.isValid())
-        return result;
+        return Step::NotAmongThem;
 
     int shownValue = -1;
     QElapsedTimer sinceRepaint;
@@ -199,10 +193,10 @@ QString ClassLocator::locateNextLevel(int level, const QString &next,
     m_progress->setUpdatesEnabled(true);
     if (!loaded.readError.isEmpty()) {
         qCDebug(clc::lcSkipped) << "locate: subclasses of" << m_model->keyAt(parent) << "not read:" << loaded.readError;
-        return kNoNodes;
+        return Step::NoSubclasses;
     }
     if (loaded.rows == 0)
-        return kNoNodes;
+        return Step::NoSubclasses;
     const QString failure = loaded.failure;
     if (loaded.last.isValid())
         m_tree->ensureVisible(loaded.last);
@@ -210,14 +204,14 @@ QString ClassLocator::locateNextLevel(int level, const QString &next,
 
     const QModelIndex chosen = next.isEmpty() ? QModelIndex() : m_model->childForKey(parent, next);
     if (!chosen.isValid())
-        return result;
-    result = next == target ? kFindNode : kYesNodes;
+        return Step::NotAmongThem;
+    Step result = next == target ? Step::Found : Step::OnTheWay;
 
     m_tree->selectIndex(chosen);
     BusyPointer::clear();
     if (!failure.isEmpty()) {
         m_progress->setVisible(false);
-        result = kError;
+        result = Step::Failed;
         // The tree shows where the walk stopped while the message is up.
         const bool updating = m_tree->isUpdating();
         if (updating)

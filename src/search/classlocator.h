@@ -23,13 +23,18 @@ public:
     ClassLocator(TreeView *tree, clc::ClassTreeModel *model, QProgressBar *progress, Hooks hooks);
 
     void locate(const QString &txtSearch);
+    // What one step down the tree came to.
+    enum class Step {
+        Found,        // the target is selected
+        OnTheWay,     // an ancestor of the target is selected
+        NoSubclasses, // the selected node has no subclass
+        NotAmongThem, // no subclass is the next class
+        Failed,       // a node was selected, but a step failed; the user has been told
+    };
     // One step down: loads the selected node's subclasses as the drill-down
-    // does (ClassTreeModel::loadChildren) and selects the one whose key is `next` (the target, or the next
-    // class on the way to it). "findNode" (the target is selected), "yesNodes"
-    // (an ancestor is), "noNodes" (no subclass), "" (none is `next`) or "error"
-    // (a node was selected, but a step failed; the user has been told).
-    QString locateNextLevel(int level, const QString &next,
-                            const QString &target);
+    // does (ClassTreeModel::loadChildren) and selects the one whose key is
+    // `next` (the target, or the next class on the way to it).
+    Step locateNextLevel(int level, const QString &next, const QString &target);
 
     // True when the first character of text takes two bytes in the GBK code page.
     static bool startsDoubleByte(const QString &text);
