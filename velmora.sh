@@ -39,8 +39,10 @@ case "$action" in
     # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer
     # (without the benchmark and the installation checks, which add nothing there).
     sanitize_dir=${VELMORA_SANITIZE_DIR:-build-sanitize}
-    cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g1" \
-          -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON -DVELMORA_BENCH=OFF >/dev/null
+    # Unoptimised, so that it builds quickly; its warnings were checked by the build above
+    # (the optimiser's view of instrumented code warns falsely).
+    cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O0 -g0" \
+          -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=OFF -DVELMORA_BENCH=OFF >/dev/null
     cmake --build "$sanitize_dir" -j"$(nproc)"
     (cd "$sanitize_dir" && QT_QPA_PLATFORM=offscreen \
        ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
