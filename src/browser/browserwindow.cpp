@@ -14,7 +14,7 @@
 #include "controls/twips.h"
 #include "controls/windowframe.h"
 #include "clc/classstore.h"
-#include "clc/log.h"
+#include "base/log.h"
 #include "search/classlocator.h"
 #include "search/advancedsearchdialog.h"
 #include "search/searchrunner.h"
@@ -254,7 +254,7 @@ QString BrowserWindow::loadMainClasses(const QString &ifRoot)
             return QString();
         TreeView1->selectIndex(classTree->mainRoot());
         return QStringLiteral("yes");
-    } catch (const clc::StoreError &e) {
+    } catch (const velmora::Error &e) {
         BusyPointer::clear();
         MessageBox::information(QStringLiteral("出现意外错误！详细信息如下：\r\n") + e.description()
                                     + QStringLiteral("\r\n请重新操作！"),
@@ -270,7 +270,7 @@ void BrowserWindow::loadAuxiliaryTables()
     try {
         const TreeView::Update treeUpdate(TreeView1);
         classTree->loadAuxiliaryTables();
-    } catch (const clc::StoreError &e) {
+    } catch (const velmora::Error &e) {
         BusyPointer::clear();
         MessageBox::exclamation(QStringLiteral("加载复分表时出错了,详细信息:") + e.description(), Captions::kSystem);
     }

@@ -21,7 +21,7 @@ const QString kNoSubclasses = QStringLiteral("没有找到该分类子分类的�
 const QString kErrorLead = QStringLiteral("出现意外错误！详细信息如下：");
 const QColor kCodeColor(0, 0, 255);
 
-void reportTrappedError(const clc::StoreError &e)
+void reportTrappedError(const velmora::Error &e)
 {
     BusyPointer::clear();
     MessageBox::information(kErrorLead + QStringLiteral("\r\n") + e.description(), Captions::kOperation);
@@ -47,7 +47,7 @@ void BrowserWindow::showClassFamily()
             return;
         fillFamily(clc::ClassStore().family(K), kNoClass,
                    node.data(clc::ClassTreeModel::TableRole).toString());
-    } catch (const clc::StoreError &e) {
+    } catch (const velmora::Error &e) {
         reportTrappedError(e);
     }
 }
@@ -62,7 +62,7 @@ void BrowserWindow::showRowFamily()
             return;
         const QString K = gridRowKey(row, false);
         fillFamily(clc::ClassStore().family(K), kNoSubclasses, NodeScheme::tableOfKey(K));
-    } catch (const clc::StoreError &e) {
+    } catch (const velmora::Error &e) {
         reportTrappedError(e);
     }
 }
@@ -83,7 +83,7 @@ void BrowserWindow::showParentFamily()
         if (!grandparent)
             return;
         fillFamily(store.family(*grandparent), kNoSubclasses, NodeScheme::tableOfKey(*grandparent));
-    } catch (const clc::StoreError &e) {
+    } catch (const velmora::Error &e) {
         reportTrappedError(e);
     }
 }

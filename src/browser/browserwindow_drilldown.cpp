@@ -3,7 +3,7 @@
 
 #include "clc/classstore.h"
 #include "clc/classtreemodel.h"
-#include "clc/log.h"
+#include "base/log.h"
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
@@ -41,8 +41,8 @@ void BrowserWindow::loadSubclasses()
     if (classTree->isClass(selected)) {
         try {
             lookup = store.lookup(cls.code);
-        } catch (const clc::StoreError &e) {
-            qCDebug(clc::lcSkipped) << "drill-down lookup of" << cls.code << "failed:" << e.description();
+        } catch (const velmora::Error &e) {
+            qCDebug(velmora::lcUi) << "drill-down lookup of" << cls.code << "failed:" << e.description();
         }
     }
     if (lookup.isEmpty()) {
@@ -61,9 +61,9 @@ void BrowserWindow::loadSubclasses()
     const TreeView::Update treeUpdate(TreeView1);
     const clc::ClassTreeModel::Loaded loaded = classTree->loadChildren(selected, newLevel);
     if (!loaded.readError.isEmpty())
-        qCDebug(clc::lcSkipped) << "subclasses of" << cls.key << "not read:" << loaded.readError;
+        qCDebug(velmora::lcUi) << "subclasses of" << cls.key << "not read:" << loaded.readError;
     if (!loaded.failure.isEmpty())
-        qCDebug(clc::lcSkipped) << "subclass of" << cls.key << "left out or shown without its icon:" << loaded.failure;
+        qCDebug(velmora::lcUi) << "subclass of" << cls.key << "left out or shown without its icon:" << loaded.failure;
     if (loaded.last.isValid())
         TreeView1->ensureVisible(loaded.last);
 }

@@ -1,7 +1,7 @@
 #include "clc/classindex.h"
 
 #include "clc/classstore.h"
-#include "clc/log.h"
+#include "base/log.h"
 #include "data/codeorder.h"
 
 #include <algorithm>
@@ -99,9 +99,9 @@ std::shared_ptr<const ClassIndex> ClassIndex::current()
         index->link();
         g_kept = Kept{file, index};
         return index;
-    } catch (const clc::StoreError &e) {
+    } catch (const velmora::Error &e) {
         // Without the index, tooltips show no path and the search box offers no list.
-        qCDebug(clc::lcSkipped) << "class index not read:" << e.description();
+        qCDebug(velmora::lcClc) << "class index not read:" << e.description();
         return {};
     }
 }

@@ -6,7 +6,7 @@
 #include "data/apppaths.h"
 #include "data/codeorder.h"
 #include "data/connection.h"
-#include "data/dberror.h"
+#include "base/error.h"
 
 #include <QVariantList>
 
@@ -63,16 +63,12 @@ const QString kMainTable = QStringLiteral("baseclass");
 
 // --- rows -----------------------------------------------------------------------
 
-// Runs a statement on the program's data file; engine failures become StoreError.
+// Runs a statement on the program's data file.
 template <typename Read>
 auto run(Read read)
 {
-    try {
-        const kel::ConnectionPtr connection = kel::Connection::open(kel::dataSource());
-        return read(*connection);
-    } catch (const kel::DbError &e) {
-        throw StoreError(e.description());
-    }
+    const kel::ConnectionPtr connection = kel::Connection::open(kel::dataSource());
+    return read(*connection);
 }
 
 // The rows of a statement, each made into a class by fill.
@@ -202,7 +198,7 @@ std::optional<QString> ClassStore::parentCode(const QString &key) const
         if (rows.rowCount() != 1)
             return std::nullopt;
         if (rows.at(0, 0).isNull())
-            throw kel::DbError(QStringLiteral("分类 %1 的上级分类号为空值。").arg(code.isEmpty() ? key : code));
+            throw velmora::Error(QStringLiteral("分类 %1 的上级分类号为空值。").arg(code.isEmpty() ? key : code));
         return rows.at(0, 0).toString();
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/error.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -7,11 +9,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 // The one way to the class database. Every call opens (or reuses) the checked,
 // read-only handle of the program's data file, runs its statement with the
 // values bound, and returns typed rows; nothing above this layer sees SQL.
+// A failure is a velmora::Error with the engine's words.
 namespace clc {
 
 // One class as the class table stores it. A call fills the fields its rows
@@ -30,21 +32,6 @@ struct ClassRow
     bool operator==(const ClassRow &) const = default;
 };
 using ClassRows = QList<ClassRow>;
-
-// A failure of the class database, with the description the user reads after
-// a window's own lead-in.
-class StoreError : public std::runtime_error
-{
-public:
-    explicit StoreError(const QString &description)
-        : std::runtime_error(description.toStdString()), m_description(description)
-    {
-    }
-    const QString &description() const { return m_description; }
-
-private:
-    QString m_description;
-};
 
 // What a search looks in and how its text must match.
 enum class SearchField { Code, Name, Terms };
@@ -79,7 +66,7 @@ public:
     ClassStore();
 
     // Opens the file without reading a class: an unusable file reports itself
-    // here in the engine's words. Throws StoreError.
+    // here in the engine's words. Throws velmora::Error.
     void check() const;
 
     // The shown main classes of level 1 (code, name, level, status), in code order.
@@ -93,7 +80,7 @@ public:
     // that table.
     ClassRows family(const QString &key) const;
     // The parent code of the first class with the code (an auxiliary class key
-    // as in family): nothing when there is no such class. Throws StoreError
+    // as in family): nothing when there is no such class. Throws velmora::Error
     // when the class has no parent code at all (a null).
     std::optional<QString> parentCode(const QString &key) const;
     // The classes with exactly this code (code, name, notes, terms, level), in code order.

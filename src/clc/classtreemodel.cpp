@@ -1,6 +1,6 @@
 #include "clc/classtreemodel.h"
 
-#include "clc/log.h"
+#include "base/log.h"
 #include "clc/nodescheme.h"
 #include "controls/treeicons.h"
 #include "controls/numeric.h"
@@ -252,7 +252,7 @@ QModelIndex ClassTreeModel::addRoot(Kind kind, const QString &key, const QString
 {
     const QString refusal = keyRefusal(key, m_byKey);
     if (!refusal.isEmpty())
-        throw StoreError(refusal);
+        throw velmora::Error(refusal);
     auto node = std::make_unique<Node>();
     node->kind = kind;
     node->key = key;
@@ -305,7 +305,7 @@ bool ClassTreeModel::loadMainClasses()
             continue;
         const QString refusal = keyRefusal(row.code, m_byKey, keys);
         if (!refusal.isEmpty() || row.code == NodeScheme::kMainRootKey)
-            throw StoreError(refusal.isEmpty() ? QStringLiteral("关键字不唯一：") + row.code : refusal);
+            throw velmora::Error(refusal.isEmpty() ? QStringLiteral("关键字不唯一：") + row.code : refusal);
         keys.insert(row.code);
     }
     const QModelIndex root = addRoot(Kind::MainRoot, NodeScheme::kMainRootKey, NodeScheme::kMainRootText, m_root.get());
@@ -345,8 +345,8 @@ void ClassTreeModel::loadTable(const QModelIndex &table)
     ClassRows rows;
     try {
         rows = ClassStore().tableClasses(key);
-    } catch (const StoreError &e) {
-        qCDebug(lcSkipped) << "auxiliary table" << key << "left empty:" << e.description();
+    } catch (const velmora::Error &e) {
+        qCDebug(velmora::lcClc) << "auxiliary table" << key << "left empty:" << e.description();
         return;
     }
     if (rows.isEmpty() || rows.size() > kMaxTableRows)
@@ -419,7 +419,7 @@ ClassTreeModel::Loaded ClassTreeModel::loadChildren(const QModelIndex &parent, i
     ClassRows rows;
     try {
         rows = ClassStore().children(p->key);
-    } catch (const StoreError &e) {
+    } catch (const velmora::Error &e) {
         loaded.readError = e.description();
         return loaded;
     }

@@ -84,11 +84,11 @@ public:
 
     // --- loading ---
     // The main root with the shown main classes. Returns false (and adds
-    // nothing) when the file has no main class. Throws StoreError when the
+    // nothing) when the file has no main class. Throws velmora::Error when the
     // classes cannot be read or one of them cannot be added.
     bool loadMainClasses();
     // The auxiliary root with its eight tables, each with its first level in
-    // code order. A table that cannot be read stays empty; throws StoreError
+    // code order. A table that cannot be read stays empty; throws velmora::Error
     // when a node cannot be added.
     void loadAuxiliaryTables();
     // A node's subclasses (ClassStore::children of its key) as its last

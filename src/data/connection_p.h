@@ -8,7 +8,7 @@
 //   connection.cpp   running a statement and reading its rows.
 
 #include "connection.h"
-#include "dberror.h"
+#include "base/error.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -23,11 +23,11 @@ namespace classdb { struct Verifier; }
 namespace detail {
 
 // Messages the user reads when a file cannot be used.
-DbError notFound(const QString &path);
-DbError isDirectory(const QString &path);
-DbError unreadable(const QString &path, const QString &reason);
-DbError notClassDatabase(const QString &path, const QString &detail = QString());
-DbError wrongPassword();
+velmora::Error notFound(const QString &path);
+velmora::Error isDirectory(const QString &path);
+velmora::Error unreadable(const QString &path, const QString &reason);
+velmora::Error notClassDatabase(const QString &path, const QString &detail = QString());
+velmora::Error wrongPassword();
 // The engine's last error as the user reads it: a Chinese description of the
 // common failures, then the engine's own words.
 QString engineMessage(sqlite3 *db);
@@ -56,15 +56,15 @@ private:
 };
 
 // Opens the file read-only after looking at it, checks its tables, its verifier
-// and the password, and locks the handle down. Throws DbError.
+// and the password, and locks the handle down. Throws velmora::Error.
 std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source);
 
-// The class and verifier tables with the class table's columns; throws DbError.
+// The class and verifier tables with the class table's columns; throws velmora::Error.
 void checkSchema(sqlite3 *db, const QString &path);
 
-// The one verifier row of the file; throws DbError for none, several or a broken one.
+// The one verifier row of the file; throws velmora::Error for none, several or a broken one.
 classdb::Verifier readVerifier(sqlite3 *db, const QString &path);
-// Throws DbError for a wrong password. A success is remembered for the same
+// Throws velmora::Error for a wrong password. A success is remembered for the same
 // file, unchanged, and the same password.
 void checkPassword(const QFileInfo &file, const classdb::Verifier &verifier, const QString &password);
 

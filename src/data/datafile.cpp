@@ -126,30 +126,30 @@ void waitForWriters(int fd, const QString &path)
 // ---------------------------------------------------------------------------
 // Messages
 
-DbError notFound(const QString &path)
+velmora::Error notFound(const QString &path)
 {
-    return DbError(QStringLiteral("找不到文件 '%1'。").arg(shownPath(path)));
+    return velmora::Error(QStringLiteral("找不到文件 '%1'。").arg(shownPath(path)));
 }
 
-DbError isDirectory(const QString &path)
+velmora::Error isDirectory(const QString &path)
 {
-    return DbError(QStringLiteral("'%1' 是一个目录，不是数据库文件。").arg(shownPath(path)));
+    return velmora::Error(QStringLiteral("'%1' 是一个目录，不是数据库文件。").arg(shownPath(path)));
 }
 
-DbError unreadable(const QString &path, const QString &reason)
+velmora::Error unreadable(const QString &path, const QString &reason)
 {
-    return DbError(QStringLiteral("无法读取文件 '%1'：%2").arg(shownPath(path), reason));
+    return velmora::Error(QStringLiteral("无法读取文件 '%1'：%2").arg(shownPath(path), reason));
 }
 
-DbError notClassDatabase(const QString &path, const QString &detail)
+velmora::Error notClassDatabase(const QString &path, const QString &detail)
 {
-    return DbError(QStringLiteral("文件 '%1' 不是有效的分类数据库").arg(shownPath(path))
+    return velmora::Error(QStringLiteral("文件 '%1' 不是有效的分类数据库").arg(shownPath(path))
                    + (detail.isEmpty() ? QStringLiteral("。") : QStringLiteral("：") + detail));
 }
 
-DbError wrongPassword()
+velmora::Error wrongPassword()
 {
-    return DbError(QStringLiteral("密码无效。"));
+    return velmora::Error(QStringLiteral("密码无效。"));
 }
 
 QString engineMessage(sqlite3 *db)

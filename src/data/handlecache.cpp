@@ -76,7 +76,7 @@ std::shared_ptr<Connection> Connection::open(const DataSource &source)
     } else {
         g_cachedHandle = CachedHandle();
         if (source.file.trimmed().isEmpty())
-            throw DbError(QStringLiteral("没有指定数据文件。"));
+            throw velmora::Error(QStringLiteral("没有指定数据文件。"));
         const bool known = identify(source.file, &identity);
         handle = detail::openCheckedHandle(source);
         if (known)

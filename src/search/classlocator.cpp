@@ -2,7 +2,7 @@
 
 #include "clc/classstore.h"
 #include "clc/classtreemodel.h"
-#include "clc/log.h"
+#include "base/log.h"
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
@@ -92,8 +92,8 @@ void ClassLocator::locate(const QString &txtSearch)
     qsizetype found = 0;
     try {
         found = store.classesWithCode(txtSearch).size();
-    } catch (const clc::StoreError &e) {
-        qCDebug(clc::lcSkipped) << "locate" << txtSearch << "taken as not found:" << e.description();
+    } catch (const velmora::Error &e) {
+        qCDebug(velmora::lcUi) << "locate" << txtSearch << "taken as not found:" << e.description();
         found = 0;
     }
     if (found <= 0) {
@@ -128,8 +128,8 @@ void ClassLocator::locate(const QString &txtSearch)
     QList<ChainStep> chain;
     try {
         chain = readChain(store, txtSearch);
-    } catch (const clc::StoreError &e) {
-        qCDebug(clc::lcSkipped) << "locate" << txtSearch << "ancestors not read:" << e.description();
+    } catch (const velmora::Error &e) {
+        qCDebug(velmora::lcUi) << "locate" << txtSearch << "ancestors not read:" << e.description();
     }
     const bool whole = !chain.isEmpty() && chain.first().code == head;
     if (!whole)
@@ -192,7 +192,7 @@ ClassLocator::Step ClassLocator::locateNextLevel(int level, const QString &next,
     const clc::ClassTreeModel::Loaded loaded = m_model->loadChildren(parent, level, progress);
     m_progress->setUpdatesEnabled(true);
     if (!loaded.readError.isEmpty()) {
-        qCDebug(clc::lcSkipped) << "locate: subclasses of" << m_model->keyAt(parent) << "not read:" << loaded.readError;
+        qCDebug(velmora::lcUi) << "locate: subclasses of" << m_model->keyAt(parent) << "not read:" << loaded.readError;
         return Step::NoSubclasses;
     }
     if (loaded.rows == 0)

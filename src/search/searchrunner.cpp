@@ -15,7 +15,7 @@ void SearchRunner::runSearch(const std::optional<clc::SearchQuery> &query)
     const BusyGuard busy;
     try {
         if (!query)
-            throw clc::StoreError(QStringLiteral("检索途径或匹配方式不在列表中。"));
+            throw velmora::Error(QStringLiteral("检索途径或匹配方式不在列表中。"));
         const clc::ClassRows hits = clc::ClassStore().search(*query);
         if (!hits.isEmpty()) {
             emit resultsReady(hits);
@@ -24,7 +24,7 @@ void SearchRunner::runSearch(const std::optional<clc::SearchQuery> &query)
         }
         if (m_searchText)
             m_searchText->clear();
-    } catch (const clc::StoreError &e) {
+    } catch (const velmora::Error &e) {
         BusyPointer::clear();
         MessageBox::exclamationOkCancel(QStringLiteral("检索时出错了，出错详细信息：") + e.description(), Captions::kSystem);
     }

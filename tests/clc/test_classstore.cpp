@@ -95,7 +95,7 @@ private slots:
     void rows();
     void searches_data();
     void searches();
-    void unusableFileIsReportedAsStoreError();
+    void unusableFileIsReportedInTheEnginesWords();
     void statementsUseAnIndexOnTheFullTable();
 
 private:
@@ -176,7 +176,7 @@ void TestClassStore::rows()
     QFETCH(QString, expected);
     try {
         QCOMPARE(::call(call, arg), expected);
-    } catch (const StoreError &e) {
+    } catch (const velmora::Error &e) {
         QFAIL(qPrintable(e.description()));
     }
 }
@@ -224,14 +224,14 @@ void TestClassStore::searches()
     QFETCH(QString, codes);
     try {
         QCOMPARE(render(ClassStore().search(query), codeOnly), codes);
-    } catch (const StoreError &e) {
+    } catch (const velmora::Error &e) {
         QFAIL(qPrintable(e.description()));
     }
     // Without conditions a search lists every distinct class.
     QCOMPARE(ClassStore().search({}).size(), 22);
 }
 
-void TestClassStore::unusableFileIsReportedAsStoreError()
+void TestClassStore::unusableFileIsReportedInTheEnginesWords()
 {
     QTemporaryDir empty;
     kel::initAppPaths(empty.path());
@@ -242,7 +242,7 @@ void TestClassStore::unusableFileIsReportedAsStoreError()
         try {
             run();
             QFAIL("a missing file was read");
-        } catch (const StoreError &e) {
+        } catch (const velmora::Error &e) {
             QCOMPARE(e.description(), QStringLiteral("找不到文件 '%1'。").arg(missing));
         }
     }

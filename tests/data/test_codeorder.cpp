@@ -4,7 +4,7 @@
 #include "data/apppaths.h"
 #include "data/codeorder.h"
 #include "data/connection.h"
-#include "data/dberror.h"
+#include "base/error.h"
 #include "fixturedb.h"
 
 #include <QTemporaryDir>
@@ -34,7 +34,7 @@ QStringList codes(const char *sql, const QVariantList &values = {})
         for (int r = 0; r < rows.rowCount(); ++r)
             out << rows.at(r, 0).toString();
         return out;
-    } catch (const DbError &e) {
+    } catch (const velmora::Error &e) {
         return {e.description()};
     }
 }

@@ -6,7 +6,7 @@
 #include "data/classdb.h"
 #include "data/codeorder.h"
 #include "data/connection.h"
-#include "data/dberror.h"
+#include "base/error.h"
 #include "fixturedb.h"
 
 #include <QCryptographicHash>
@@ -131,7 +131,7 @@ QString describeOpenFailure(const DataSource &source)
 {
     try {
         Connection::open(source);
-    } catch (const DbError &e) {
+    } catch (const velmora::Error &e) {
         return e.description();
     }
     return QStringLiteral("<opened>");
@@ -243,8 +243,8 @@ void TestDataLayer::boundValuesAreData()
     QCOMPARE(render(connection->select("select ?, ? is null, typeof(?)", {7, QVariant(), 7})),
              QStringLiteral("7|1|integer"));
     // Every parameter needs its value.
-    QVERIFY_THROWS_EXCEPTION(DbError, connection->select(byName));
-    QVERIFY_THROWS_EXCEPTION(DbError, connection->select(byName, {QStringLiteral("a"), QStringLiteral("b")}));
+    QVERIFY_THROWS_EXCEPTION(velmora::Error, connection->select(byName));
+    QVERIFY_THROWS_EXCEPTION(velmora::Error, connection->select(byName, {QStringLiteral("a"), QStringLiteral("b")}));
 }
 
 void TestDataLayer::statementsAreKeptWithTheHandle()
@@ -356,7 +356,7 @@ void TestDataLayer::dialect()
     try {
         auto connection = Connection::open(m_source);
         QCOMPARE(render(connection->select(sql.toUtf8())), rows);
-    } catch (const DbError &e) {
+    } catch (const velmora::Error &e) {
         QFAIL(qPrintable(e.description()));
     }
 }
@@ -401,7 +401,7 @@ void TestDataLayer::engineErrorsAreDescribed()
     try {
         connection->select(sql.toUtf8());
         QFAIL("query succeeded");
-    } catch (const DbError &e) {
+    } catch (const velmora::Error &e) {
         QVERIFY2(e.description().startsWith(lead), qPrintable(e.description()));
         QVERIFY2(e.description().contains(fragment), qPrintable(e.description()));
     }
@@ -436,7 +436,7 @@ void TestDataLayer::statementObserver()
     auto connection = Connection::open(m_source);
     const QByteArray parent = "select b_c_fcode from b_c where b_c_ccod = ? limit 1";
     QCOMPARE(render(connection->select(parent, {QStringLiteral("TP3")})), QStringLiteral("TP"));
-    QVERIFY_THROWS_EXCEPTION(DbError, connection->select("select '"));
+    QVERIFY_THROWS_EXCEPTION(velmora::Error, connection->select("select '"));
     setStatementObserver({});
     connection->select(parent, {QStringLiteral("T")});
     // With their values, failing ones too, and nothing once switched off.
@@ -484,7 +484,7 @@ void TestDataLayer::refusesEverythingButReading()
     const QStringList entries = dirEntries(m_dir);
     {
         auto connection = Connection::open(m_source);
-        QVERIFY_THROWS_EXCEPTION(DbError, connection->select(sql.toUtf8()));
+        QVERIFY_THROWS_EXCEPTION(velmora::Error, connection->select(sql.toUtf8()));
         // The connection still reads afterwards.
         QCOMPARE(render(connection->select("select count(*) from b_c")), QStringLiteral("18"));
     }

@@ -3,7 +3,7 @@
 
 #include "data/apppaths.h"
 #include "data/connection.h"
-#include "data/dberror.h"
+#include "base/error.h"
 #include "importer.h"
 
 #include <QCoreApplication>
@@ -234,7 +234,7 @@ void TestImporter::fileIsReadyForReading()
     auto connection = Connection::open(sourceIn(out.path()));
     QCOMPARE(connection->select("select b_c_cnam from b_c where b_c_fcode='ff231'").at(0, 0).toString(),
              QStringLiteral("中国"));
-    QVERIFY_THROWS_EXCEPTION(DbError, Connection::open(sourceIn(out.path(), QStringLiteral("other"))));
+    QVERIFY_THROWS_EXCEPTION(velmora::Error, Connection::open(sourceIn(out.path(), QStringLiteral("other"))));
 }
 
 // ---------------------------------------------------------------------------

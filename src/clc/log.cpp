@@ -1,9 +1,0 @@
-#include "clc/log.h"
-
-#include "data/log.h"
-
-namespace clc {
-
-const QLoggingCategory &lcSkipped() { return ::lcSkipped(); }
-
-} // namespace clc
