@@ -457,7 +457,7 @@ void TestAdSearch::browserButtonOpensOneWindowAndKeepsItsRows()
     browser.show();
     QVERIFY(!browser.advancedSearchWindow());
 
-    QTest::mouseClick(browser.Command2, Qt::LeftButton);
+    QTest::mouseClick(browser.advancedButton(), Qt::LeftButton);
     QPointer<AdvancedSearchDialog> first = browser.advancedSearchWindow();
     QVERIFY(first);
     QVERIFY(first->isVisible());
@@ -468,7 +468,7 @@ void TestAdSearch::browserButtonOpensOneWindowAndKeepsItsRows()
     first->Combo2[1]->setCurrentIndex(2);
 
     // Pressed again: the same window, entries kept.
-    QTest::mouseClick(browser.Command2, Qt::LeftButton);
+    QTest::mouseClick(browser.advancedButton(), Qt::LeftButton);
     QCOMPARE(browser.advancedSearchWindow(), first.data());
     QCOMPARE(first->Text1[1]->text(), QStringLiteral("哲学"));
     QCOMPARE(first->Combo2[1]->currentIndex(), 2);
@@ -482,7 +482,7 @@ void TestAdSearch::browserButtonOpensOneWindowAndKeepsItsRows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!first);
     QVERIFY(!browser.advancedSearchWindow());
-    QTest::mouseClick(browser.Command2, Qt::LeftButton);
+    QTest::mouseClick(browser.advancedButton(), Qt::LeftButton);
     AdvancedSearchDialog *second = browser.advancedSearchWindow();
     QVERIFY(second);
     QCOMPARE(second->Text1[1]->text(), QString());
@@ -494,7 +494,7 @@ void TestAdSearch::searchOpensTheResultsWindow()
 {
     guitest::BrowserSession s(QString::fromUtf8(kClasses));
     OPEN_SESSION(s);
-    QTest::mouseClick(s.w->Command2, Qt::LeftButton);
+    QTest::mouseClick(s.w->advancedButton(), Qt::LeftButton);
     QPointer<AdvancedSearchDialog> w = s.w->advancedSearchWindow();
     QVERIFY(w);
 
@@ -528,7 +528,7 @@ void TestAdSearch::searchWithoutHitsStillCloses()
 {
     guitest::BrowserSession s(QString::fromUtf8(kClasses));
     OPEN_SESSION(s);
-    QTest::mouseClick(s.w->Command2, Qt::LeftButton);
+    QTest::mouseClick(s.w->advancedButton(), Qt::LeftButton);
     QPointer<AdvancedSearchDialog> w = s.w->advancedSearchWindow();
     QVERIFY(w);
     // A quote in the text finds nothing instead of breaking the statement.

@@ -329,8 +329,8 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
 
     const QStringList fields = clc::quickSearchFields();
     const QStringList modes = clc::quickMatchModes();
-    QCOMPARE(browser->Combo1->count(), fields.size());
-    QCOMPARE(browser->Combo2->count(), modes.size());
+    QCOMPARE(browser->fieldCombo()->count(), fields.size());
+    QCOMPARE(browser->modeCombo()->count(), modes.size());
 
     // How often each outcome came up, for the summary.
     QMap<QString, int> outcomes;
@@ -370,10 +370,10 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
                                           describe(input));
             watchdog.kick(step);
             guitest::resetMessages();
-            browser->Combo1->setCurrentIndex(field);
-            browser->Combo2->setCurrentIndex(mode);
-            enterText(browser->Text2, input, how);
-            QTest::mouseClick(browser->cmdFind, Qt::LeftButton);
+            browser->fieldCombo()->setCurrentIndex(field);
+            browser->modeCombo()->setCurrentIndex(mode);
+            enterText(browser->searchEdit(), input, how);
+            QTest::mouseClick(browser->findButton(), Qt::LeftButton);
             tally(QStringLiteral("quick"));
             QString problem = searchOutcomeProblem(kQuickMessages, input.contains(QChar(0)));
             if (problem.isEmpty())
@@ -445,8 +445,8 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
             const QString step = QStringLiteral("%1: locate %2").arg(where, describe(input));
             watchdog.kick(step);
             guitest::resetMessages();
-            browser->Text2->setText(input);
-            QTest::mouseClick(browser->Command1, Qt::LeftButton);
+            browser->searchEdit()->setText(input);
+            QTest::mouseClick(browser->locateButton(), Qt::LeftButton);
             tally(QStringLiteral("locate"));
             QString problem = messagesProblem(kLocateMessages, {kLocateErrorLead}, 1);
             if (problem.isEmpty())

@@ -188,7 +188,7 @@ void TestResults::oneResultsWindowInTheProgram()
     QCOMPARE(visibleResultWindows(), 1);
 
     // The results window outlives the browser window ...
-    QTest::mouseClick(s.w->cmdQuit, Qt::LeftButton);
+    QTest::mouseClick(s.w->quitButton(), Qt::LeftButton);
     flushDeletes();
     QVERIFY(!s.app->main->browser());
     QVERIFY(second && second->isVisible());
@@ -346,7 +346,7 @@ void TestResults::browserClosedMeanwhile()
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
     QPointer<ResultsWindow> r = guitest::resultsWindow();
     QVERIFY(r);
-    QTest::mouseClick(s.w->cmdQuit, Qt::LeftButton);
+    QTest::mouseClick(s.w->quitButton(), Qt::LeftButton);
     flushDeletes();
     QVERIFY(!s.app->main->browser());
 
@@ -355,8 +355,8 @@ void TestResults::browserClosedMeanwhile()
     BrowserWindow *reopened = s.app->main->browser();
     QVERIFY(reopened);
     QVERIFY(reopened->isVisible());
-    QCOMPARE(selectedKey(reopened->TreeView1), QStringLiteral("Q95.27"));
-    QCOMPARE(gridtest::cell(reopened->MSHFlexGrid2, 0, 0), QStringLiteral("Q95.27"));
+    QCOMPARE(selectedKey(reopened->classTreeView()), QStringLiteral("Q95.27"));
+    QCOMPARE(gridtest::cell(reopened->classGrid(), 0, 0), QStringLiteral("Q95.27"));
     QVERIFY(!r);
 }
 
