@@ -518,7 +518,7 @@ void TestAdSearch::searchOpensTheResultsWindow()
     auto *results = qobject_cast<ResultsWindow *>(guitest::visibleWindow(QStringLiteral("frmKELsearch")));
     QVERIFY(results);
     QStringList codes;
-    for (const QString &code : gridtest::column(results->MSHFlexGrid1, 0))
+    for (const QString &code : gridtest::column(results->resultsGrid(), 0))
         codes << code.trimmed();
     QCOMPARE(codes, QStringList({"B", "B0", "TP3"}));
     QVERIFY(!QGuiApplication::overrideCursor());

@@ -199,13 +199,13 @@ void TestClassTools::copy()
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("TP"));
     ResultsWindow *results = guitest::resultsWindow();
     QVERIFY(results);
-    clickRow(results->MSHFlexGrid1, 1);
-    pressCopy(results->MSHFlexGrid1, true);
+    clickRow(results->resultsGrid(), 1);
+    pressCopy(results->resultsGrid(), true);
     QCOMPARE(clipboard->text(), QStringLiteral("TP3 计算技术、计算机技术"));
-    clickRow(results->MSHFlexGrid1, 0);
+    clickRow(results->resultsGrid(), 0);
     seen.clear();
     answerMenu(QStringLiteral("复制分类号"), &seen);
-    QTest::mouseClick(results->MSHFlexGrid1->viewport(), Qt::RightButton, {}, cellCentre(results->MSHFlexGrid1, 1, 1));
+    QTest::mouseClick(results->resultsGrid()->viewport(), Qt::RightButton, {}, cellCentre(results->resultsGrid(), 1, 1));
     QCOMPARE(seen.size(), 1);
     QCOMPARE(clipboard->text(), QStringLiteral("TP")); // the current row, not the one clicked
     QVERIFY(results->isVisible());
@@ -295,7 +295,7 @@ void TestClassTools::completionChoose()
     QVERIFY(!list->isVisible());
     ResultsWindow *results = guitest::resultsWindow();
     QVERIFY(results);
-    QCOMPARE(column(results->MSHFlexGrid1, 0), (QStringList{"TP", "TP3"}));
+    QCOMPARE(column(results->resultsGrid(), 0), (QStringList{"TP", "TP3"}));
 }
 
 void TestClassTools::recentSearches()
@@ -334,7 +334,7 @@ void TestClassTools::escapeCloses()
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("K2"));
     QPointer<ResultsWindow> results = guitest::resultsWindow();
     QVERIFY(results && results->isVisible());
-    QTest::keyClick(results->MSHFlexGrid1, Qt::Key_Escape);
+    QTest::keyClick(results->resultsGrid(), Qt::Key_Escape);
     QVERIFY(!results || !results->isVisible());
 
     s.w->openAdvancedSearch();
@@ -353,9 +353,9 @@ void TestClassTools::enterOpensResultsRow()
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("TP"));
     QPointer<ResultsWindow> results = guitest::resultsWindow();
     QVERIFY(results);
-    QCOMPARE(column(results->MSHFlexGrid1, 0), (QStringList{"TP", "TP3"}));
-    clickRow(results->MSHFlexGrid1, 1);
-    QTest::keyClick(results->MSHFlexGrid1, Qt::Key_Return);
+    QCOMPARE(column(results->resultsGrid(), 0), (QStringList{"TP", "TP3"}));
+    clickRow(results->resultsGrid(), 1);
+    QTest::keyClick(results->resultsGrid(), Qt::Key_Return);
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("TP3"));
     QVERIFY(!results || !results->isVisible());
 }

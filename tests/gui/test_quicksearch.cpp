@@ -246,8 +246,8 @@ void TestQuickSearch::searchLists()
     } else {
         QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
         QVERIFY(results && results->isVisible());
-        QCOMPARE(sorted(column(results->MSHFlexGrid1, 0)), sorted(codes));
-        QCOMPARE(results->Label2->text(), QString::number(codes.size()));
+        QCOMPARE(sorted(column(results->resultsGrid(), 0)), sorted(codes));
+        QCOMPARE(results->countLabel()->text(), QString::number(codes.size()));
     }
     // The search ran: its text is gone. The tree is not touched.
     QCOMPARE(s.w->searchEdit()->text(), QString());
@@ -268,7 +268,7 @@ void TestQuickSearch::enterRunsTheSearchAndInsertsNothing()
 
     ResultsWindow *results = guitest::resultsWindow();
     QVERIFY(results);
-    QCOMPARE(column(results->MSHFlexGrid1, 0),
+    QCOMPARE(column(results->resultsGrid(), 0),
              (QStringList{"Q95.2", "Q95.21", "Q95.27", "Q95.28", "Q95.29"}));
     // The quick search ran, not the locate.
     QVERIFY(!s.node(QStringLiteral("Q95.2")).isValid());
@@ -388,7 +388,7 @@ void TestQuickSearch::searchWithoutHitsKeepsTheOpenResults()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first && first->isVisible());
     QCOMPARE(guitest::resultsWindow(), first.data());
-    QCOMPARE(column(first->MSHFlexGrid1, 0).size(), 5);
+    QCOMPARE(column(first->resultsGrid(), 0).size(), 5);
     QCOMPARE(s.w->searchEdit()->text(), QString());
 }
 
