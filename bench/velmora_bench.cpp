@@ -346,13 +346,13 @@ int main(int argc, char *argv[])
                       closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
                       browser->openAdvancedSearch();
                       AdvancedSearchDialog *ad = browser->advancedSearchWindow();
-                      ad->Text1[0]->setText(QStringLiteral("TP3"));
-                      ad->Combo2[0]->setCurrentText(QStringLiteral("前方一致"));
-                      ad->Text1[1]->setText(QStringLiteral("计算"));
-                      ad->Combo2[1]->setCurrentText(QStringLiteral("模糊匹配"));
-                      ad->Combo3[1]->setCurrentText(QStringLiteral("或"));
-                      ad->Text1[2]->setText(QStringLiteral("程序"));
-                      ad->Combo2[2]->setCurrentText(QStringLiteral("模糊匹配"));
+                      ad->textEdit(0)->setText(QStringLiteral("TP3"));
+                      ad->modeCombo(0)->setCurrentText(QStringLiteral("前方一致"));
+                      ad->textEdit(1)->setText(QStringLiteral("计算"));
+                      ad->modeCombo(1)->setCurrentText(QStringLiteral("模糊匹配"));
+                      ad->joinerCombo(1)->setCurrentText(QStringLiteral("或"));
+                      ad->textEdit(2)->setText(QStringLiteral("程序"));
+                      ad->modeCombo(2)->setCurrentText(QStringLiteral("模糊匹配"));
                   },
                   [&] { browser->advancedSearchWindow()->startSearch(); });
 

@@ -340,8 +340,8 @@ void TestClassTools::escapeCloses()
     s.w->openAdvancedSearch();
     QPointer<AdvancedSearchDialog> ad = s.w->advancedSearchWindow();
     QVERIFY(ad && ad->isVisible());
-    ad->Text1[1]->setText(QStringLiteral("史"));
-    QTest::keyClick(ad->Text1[1], Qt::Key_Escape);
+    ad->textEdit(1)->setText(QStringLiteral("史"));
+    QTest::keyClick(ad->textEdit(1), Qt::Key_Escape);
     QVERIFY(!ad || !ad->isVisible());
     QVERIFY(guitest::messages().isEmpty());
 }

@@ -393,34 +393,34 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
             bool anyNul = false;
             bool anyUnset = false;
             for (int i = 0; i < 3; ++i) {
-                const int field = rng.bounded(80) == 0 ? -1 : rng.bounded(ad->Combo1[i]->count());
-                const int mode = rng.bounded(80) == 0 ? -1 : rng.bounded(ad->Combo2[i]->count());
+                const int field = rng.bounded(80) == 0 ? -1 : rng.bounded(ad->fieldCombo(i)->count());
+                const int mode = rng.bounded(80) == 0 ? -1 : rng.bounded(ad->modeCombo(i)->count());
                 anyUnset = anyUnset || field < 0 || mode < 0;
-                ad->Combo1[i]->setCurrentIndex(field);
-                ad->Combo2[i]->setCurrentIndex(mode);
+                ad->fieldCombo(i)->setCurrentIndex(field);
+                ad->modeCombo(i)->setCurrentIndex(mode);
                 if (i > 0) {
-                    const int logic = rng.bounded(80) == 0 ? -1 : rng.bounded(ad->Combo3[i - 1]->count());
-                    ad->Combo3[i - 1]->setCurrentIndex(logic);
+                    const int logic = rng.bounded(80) == 0 ? -1 : rng.bounded(ad->joinerCombo(i - 1)->count());
+                    ad->joinerCombo(i - 1)->setCurrentIndex(logic);
                     anyUnset = anyUnset || logic < 0;
                 }
                 const int choice = rng.bounded(3);
                 QString rowText;
                 if (choice != 0)
                     rowText = how == Entry::Typed || choice == 1 ? input : fuzzText(rng);
-                enterText(ad->Text1[i], rowText, how);
-                anyText = anyText || !ad->Text1[i]->text().isEmpty();
-                anyNul = anyNul || ad->Text1[i]->text().contains(QChar(0));
+                enterText(ad->textEdit(i), rowText, how);
+                anyText = anyText || !ad->textEdit(i)->text().isEmpty();
+                anyNul = anyNul || ad->textEdit(i)->text().contains(QChar(0));
                 rows += QStringLiteral(" [row %1: field %2, mode %3, logic %4, %5]")
                             .arg(i)
                             .arg(field)
                             .arg(mode)
-                            .arg(i > 0 ? ad->Combo3[i - 1]->currentIndex() : 0)
-                            .arg(describe(ad->Text1[i]->text()));
+                            .arg(i > 0 ? ad->joinerCombo(i - 1)->currentIndex() : 0)
+                            .arg(describe(ad->textEdit(i)->text()));
             }
             const QString step = QStringLiteral("%1: advanced search%2").arg(where, rows);
             watchdog.kick(step);
             guitest::resetMessages();
-            QTest::mouseClick(ad->Command1[0], Qt::LeftButton);
+            QTest::mouseClick(ad->button(0), Qt::LeftButton);
 
             tally(QStringLiteral("advanced"));
             QString problem;
