@@ -554,12 +554,12 @@ void TestMainWindow::bannerFollowsTheWindowSize()
         QCoreApplication::processEvents();
         QVERIFY(guitest::messages().isEmpty());
     }
-    const double panelWidth = Twips::width(app.main->Picture1);
-    const double panelHeight = Twips::height(app.main->Picture1);
-    QCOMPARE(Twips::top(app.main->Label5), panelHeight - 890);
-    QCOMPARE(Twips::left(app.main->Label5), (panelWidth - Twips::width(app.main->Label5)) / 2);
-    QCOMPARE(Twips::width(app.main->Image1), panelWidth);
-    QCOMPARE(Twips::height(app.main->Image1), panelHeight);
+    const double panelWidth = Twips::width(app.main->bannerPanel());
+    const double panelHeight = Twips::height(app.main->bannerPanel());
+    QCOMPARE(Twips::top(app.main->noticeLabel()), panelHeight - 890);
+    QCOMPARE(Twips::left(app.main->noticeLabel()), (panelWidth - Twips::width(app.main->noticeLabel())) / 2);
+    QCOMPARE(Twips::width(app.main->bannerImage()), panelWidth);
+    QCOMPARE(Twips::height(app.main->bannerImage()), panelHeight);
 }
 
 QTEST_MAIN(TestMainWindow)
