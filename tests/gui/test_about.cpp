@@ -279,7 +279,7 @@ void TestAbout::okClosesAndHasTheFocus()
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.okButton()));
 
-    // Back to cmdOK whenever the dialog becomes active again.
+    // Back to the OK button whenever the dialog becomes active again.
     dialog.sysInfoButton()->setFocus();
     QWidget other;
     other.show();
