@@ -306,8 +306,8 @@ int main(int argc, char *argv[])
                   [&] { closeWindow(mainWindow.browser()); },
                   [&] { mainWindow.openBrowser(); });
     BrowserWindow *browser = mainWindow.browser();
-    TreeView *tree = browser->TreeView1;
-    clc::ClassTreeModel *model = browser->classTree;
+    TreeView *tree = browser->classTreeView();
+    clc::ClassTreeModel *model = browser->classTree();
 
     // A class with many subclasses: H2 has the most direct subclasses in the data set.
     const QString wide = QStringLiteral("H2");
@@ -334,9 +334,9 @@ int main(int argc, char *argv[])
     bench.measure(QStringLiteral("quick search listing all 45,835 classes"),
                   [&] {
                       closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
-                      browser->Combo1->setCurrentText(QStringLiteral("类名"));
-                      browser->Combo2->setCurrentText(QStringLiteral("模糊匹配"));
-                      browser->Text2->setText(QStringLiteral(" "));
+                      browser->fieldCombo()->setCurrentText(QStringLiteral("类名"));
+                      browser->modeCombo()->setCurrentText(QStringLiteral("模糊匹配"));
+                      browser->searchEdit()->setText(QStringLiteral(" "));
                   },
                   [&] { browser->startSearch(); }, 3.0);
     const long peakKb = peakRssKb();
@@ -346,13 +346,13 @@ int main(int argc, char *argv[])
                       closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
                       browser->openAdvancedSearch();
                       AdvancedSearchDialog *ad = browser->advancedSearchWindow();
-                      ad->Text1[0]->setText(QStringLiteral("TP3"));
-                      ad->Combo2[0]->setCurrentText(QStringLiteral("前方一致"));
-                      ad->Text1[1]->setText(QStringLiteral("计算"));
-                      ad->Combo2[1]->setCurrentText(QStringLiteral("模糊匹配"));
-                      ad->Combo3[1]->setCurrentText(QStringLiteral("或"));
-                      ad->Text1[2]->setText(QStringLiteral("程序"));
-                      ad->Combo2[2]->setCurrentText(QStringLiteral("模糊匹配"));
+                      ad->textEdit(0)->setText(QStringLiteral("TP3"));
+                      ad->modeCombo(0)->setCurrentText(QStringLiteral("前方一致"));
+                      ad->textEdit(1)->setText(QStringLiteral("计算"));
+                      ad->modeCombo(1)->setCurrentText(QStringLiteral("模糊匹配"));
+                      ad->joinerCombo(1)->setCurrentText(QStringLiteral("或"));
+                      ad->textEdit(2)->setText(QStringLiteral("程序"));
+                      ad->modeCombo(2)->setCurrentText(QStringLiteral("模糊匹配"));
                   },
                   [&] { browser->advancedSearchWindow()->startSearch(); });
 
@@ -375,14 +375,14 @@ int main(int argc, char *argv[])
         std::vector<double> keys;
         for (int run = 0; run < std::max(1, bench.runs() / 10); ++run) {
             for (const auto &[field, text] : typing) {
-                browser->Combo1->setCurrentText(field);
-                for (double ms : typeTimed(browser->Text2, text)) {
+                browser->fieldCombo()->setCurrentText(field);
+                for (double ms : typeTimed(browser->searchEdit(), text)) {
                     keys.push_back(ms);
                     worstKeyMs = std::max(worstKeyMs, ms);
                 }
             }
         }
-        browser->Text2->clear();
+        browser->searchEdit()->clear();
         QCoreApplication::processEvents();
         indexKb = rssKb() - before;
         bench.add(Timing{completionRow, median(keys), 0, 0});

@@ -64,46 +64,46 @@ AboutDialog::AboutDialog(QWidget *parent)
     }
 
     // The picture lies below everything else and covers the whole client area.
-    Image1 = makeLabel(this, "Image1", QString(), 0, 0, 6150, 2100);
-    Image1->setScaledContents(true);
+    m_background = makeLabel(this, "Image1", QString(), 0, 0, 6150, 2100);
+    m_background->setScaledContents(true);
     const QPixmap picture(QStringLiteral(":/images/about.png"));
     if (!picture.isNull())
-        Image1->setPixmap(picture);
+        m_background->setPixmap(picture);
 
-    Label4 = makeLabel(this, "Label4", QStringLiteral("Velmora"), 3000, 180, 2655, 255);
-    Label4->setFont(songti(12));
-    setTextColour(Label4, QColor(0, 0, 192));
+    m_titleLabel = makeLabel(this, "Label4", QStringLiteral("Velmora"), 3000, 180, 2655, 255);
+    m_titleLabel->setFont(songti(12));
+    setTextColour(m_titleLabel, QColor(0, 0, 192));
 
-    Label1 = makeLabel(this, "Label1", QStringLiteral("Velmora"), 1140, 540, 3375, 375);
-    Label1->setFont(songti(15));
+    m_productLabel = makeLabel(this, "Label1", QStringLiteral("Velmora"), 1140, 540, 3375, 375);
+    m_productLabel->setFont(songti(15));
 
-    Label5 = makeLabel(this, "Label5", QStringLiteral("【Velmora 团队·图书馆软件开发】"), 2760, 540, 3075, 255);
-    setTextColour(Label5, QColor(192, 64, 0));
+    m_makerLabel = makeLabel(this, "Label5", QStringLiteral("【Velmora 团队·图书馆软件开发】"), 2760, 540, 3075, 255);
+    setTextColour(m_makerLabel, QColor(192, 64, 0));
 
-    lblDisclaimer = makeLabel(this, "lblDisclaimer", kDisclaimer, 120, 1200, 3630, 585);
-    lblDisclaimer->setToolTip(QStringLiteral("主表来自公开数据（45,835 个类目，MIT 许可）；"
+    m_disclaimerLabel = makeLabel(this, "lblDisclaimer", kDisclaimer, 120, 1200, 3630, 585);
+    m_disclaimerLabel->setToolTip(QStringLiteral("主表来自公开数据（45,835 个类目，MIT 许可）；"
                                              "通用复分表是我们自己选录的一部分，并非完整的复分表。"));
-    lblDisclaimer->setWordWrap(true);
-    lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColour(lblDisclaimer, Qt::black);
+    m_disclaimerLabel->setWordWrap(true);
+    m_disclaimerLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextColour(m_disclaimerLabel, Qt::black);
 
-    Label3 = makeLabel(this, "Label3", QStringLiteral("https://velmora.example"), 240, 1860, 1935, 195);
+    m_siteLabel = makeLabel(this, "Label3", QStringLiteral("https://velmora.example"), 240, 1860, 1935, 195);
     {
-        QFont small = Label3->font();
+        QFont small = m_siteLabel->font();
         small.setPixelSize(10);
-        Label3->setFont(small);
+        m_siteLabel->setFont(small);
     }
 
-    cmdSysInfo = new QPushButton(QStringLiteral("系统资源"), this);
-    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    cmdSysInfo->setAutoDefault(false);
-    Twips::setGeometry(cmdSysInfo, 3900, 840, 975, 315);
-    connect(cmdSysInfo, &QPushButton::clicked, this, &AboutDialog::startSystemInfo);
+    m_sysInfoButton = new QPushButton(QStringLiteral("系统资源"), this);
+    m_sysInfoButton->setObjectName(QStringLiteral("cmdSysInfo"));
+    m_sysInfoButton->setAutoDefault(false);
+    Twips::setGeometry(m_sysInfoButton, 3900, 840, 975, 315);
+    connect(m_sysInfoButton, &QPushButton::clicked, this, &AboutDialog::startSystemInfo);
 
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    Twips::setGeometry(cmdOK, 4980, 840, 975, 315);
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    m_okButton = new QPushButton(QStringLiteral("确定"), this);
+    m_okButton->setObjectName(QStringLiteral("cmdOK"));
+    Twips::setGeometry(m_okButton, 4980, 840, 975, 315);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     // Load step.
     applySkin(this, 0);
@@ -131,6 +131,6 @@ void AboutDialog::startSystemInfo()
 
 bool AboutDialog::event(QEvent *event)
 {
-    WindowFrame::focusOnActivate(event, cmdOK);
+    WindowFrame::focusOnActivate(event, m_okButton);
     return QDialog::event(event);
 }

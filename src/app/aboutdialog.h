@@ -26,15 +26,21 @@ public:
     std::shared_ptr<Registry> registry;
     std::shared_ptr<ProcessStarter> starter;
 
-    QLabel *Image1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLabel *lblDisclaimer = nullptr;
-    QPushButton *cmdSysInfo = nullptr;
-    QPushButton *cmdOK = nullptr;
+    // The controls the tests drive.
+    QLabel *disclaimerLabel() const { return m_disclaimerLabel; }
+    QPushButton *sysInfoButton() const { return m_sysInfoButton; }
+    QPushButton *okButton() const { return m_okButton; }
 
 protected:
     bool event(QEvent *event) override;
+
+private:
+    QLabel *m_background = nullptr;
+    QLabel *m_productLabel = nullptr;
+    QLabel *m_siteLabel = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    QLabel *m_makerLabel = nullptr;
+    QLabel *m_disclaimerLabel = nullptr;
+    QPushButton *m_sysInfoButton = nullptr;
+    QPushButton *m_okButton = nullptr;
 };

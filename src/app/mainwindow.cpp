@@ -47,35 +47,35 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     client->setPalette(pal);
     setCentralWidget(client);
 
-    Picture1 = new QWidget(client);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAutoFillBackground(true);
-    QPalette white = Picture1->palette();
+    m_bannerPanel = new QWidget(client);
+    m_bannerPanel->setObjectName(QStringLiteral("Picture1"));
+    m_bannerPanel->setAutoFillBackground(true);
+    QPalette white = m_bannerPanel->palette();
     white.setColor(QPalette::Window, Qt::white);
-    Picture1->setPalette(white);
+    m_bannerPanel->setPalette(white);
     QFont songti(QStringLiteral("宋体"));
     songti.setPointSize(12);
-    Picture1->setFont(songti);
+    m_bannerPanel->setFont(songti);
 
-    Image1 = new QLabel(Picture1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/images/banner.png")));
+    m_bannerImage = new QLabel(m_bannerPanel);
+    m_bannerImage->setObjectName(QStringLiteral("Image1"));
+    m_bannerImage->setScaledContents(true);
+    m_bannerImage->setPixmap(QPixmap(QStringLiteral(":/images/banner.png")));
 
-    Label5 = new QLabel(QStringLiteral("【本软件专为图书编目员，图书馆免费提供,感谢您的使用。】"), Picture1);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette orange = Label5->palette();
+    m_noticeLabel = new QLabel(QStringLiteral("【本软件专为图书编目员，图书馆免费提供,感谢您的使用。】"), m_bannerPanel);
+    m_noticeLabel->setObjectName(QStringLiteral("Label5"));
+    m_noticeLabel->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette orange = m_noticeLabel->palette();
     orange.setColor(QPalette::WindowText, QColor(255, 128, 0));
-    Label5->setPalette(orange);
-    Label5->setFont(songti);
-    Label5->setAlignment(Qt::AlignCenter);
-    Twips::setGeometry(Picture1, 0, 0, 12000, 3075);
-    Twips::setGeometry(Image1, 0, 0, 15360, 11520);
-    Twips::setGeometry(Label5, 960, 2760, 6615, 255);
+    m_noticeLabel->setPalette(orange);
+    m_noticeLabel->setFont(songti);
+    m_noticeLabel->setAlignment(Qt::AlignCenter);
+    Twips::setGeometry(m_bannerPanel, 0, 0, 12000, 3075);
+    Twips::setGeometry(m_bannerImage, 0, 0, 15360, 11520);
+    Twips::setGeometry(m_noticeLabel, 960, 2760, 6615, 255);
     // The note needs room for its text in the font at hand.
-    Twips::setWidth(Label5, std::max(6615.0, Twips::fromPx(Label5->sizeHint().width())));
-    Twips::setHeight(Label5, std::max(255.0, Twips::fromPx(Label5->sizeHint().height())));
+    Twips::setWidth(m_noticeLabel, std::max(6615.0, Twips::fromPx(m_noticeLabel->sizeHint().width())));
+    Twips::setHeight(m_noticeLabel, std::max(255.0, Twips::fromPx(m_noticeLabel->sizeHint().height())));
 
     QMenu *clcMenu = menuBar()->addMenu(QStringLiteral("中图法  "));
     clcMenu->setObjectName(QStringLiteral("中图法"));
@@ -186,15 +186,15 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 void MainWindow::layoutBanner()
 {
     // Each step stands on its own: a size refused while the window is tiny is skipped.
-    Twips::setTop(Picture1, 0);
-    Twips::setLeft(Picture1, 0);
+    Twips::setTop(m_bannerPanel, 0);
+    Twips::setLeft(m_bannerPanel, 0);
     if (centralWidget())
-        Twips::setWidth(Picture1, Twips::fromPx(centralWidget()->width()));
-    Twips::setHeight(Picture1, Twips::fromPx(frameGeometry().height()) - 690);
-    Twips::setLeft(Label5, (Twips::width(Picture1) - Twips::width(Label5)) / 2);
-    Twips::setTop(Label5, Twips::height(Picture1) - 890);
-    Twips::setTop(Image1, 0);
-    Twips::setLeft(Image1, 0);
-    Twips::setHeight(Image1, Twips::height(Picture1));
-    Twips::setWidth(Image1, Twips::width(Picture1));
+        Twips::setWidth(m_bannerPanel, Twips::fromPx(centralWidget()->width()));
+    Twips::setHeight(m_bannerPanel, Twips::fromPx(frameGeometry().height()) - 690);
+    Twips::setLeft(m_noticeLabel, (Twips::width(m_bannerPanel) - Twips::width(m_noticeLabel)) / 2);
+    Twips::setTop(m_noticeLabel, Twips::height(m_bannerPanel) - 890);
+    Twips::setTop(m_bannerImage, 0);
+    Twips::setLeft(m_bannerImage, 0);
+    Twips::setHeight(m_bannerImage, Twips::height(m_bannerPanel));
+    Twips::setWidth(m_bannerImage, Twips::width(m_bannerPanel));
 }

@@ -43,9 +43,10 @@ public:
     std::function<void()> quitHandler;
     std::function<bool(const QUrl &)> urlOpener;
 
-    QWidget *Picture1 = nullptr;
-    QLabel *Image1 = nullptr;
-    QLabel *Label5 = nullptr;
+    // The banner: its panel, the picture filling it and the notice along its foot.
+    QWidget *bannerPanel() const { return m_bannerPanel; }
+    QLabel *bannerImage() const { return m_bannerImage; }
+    QLabel *noticeLabel() const { return m_noticeLabel; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -55,6 +56,9 @@ protected:
 
 private:
     void layoutBanner();
+    QWidget *m_bannerPanel = nullptr;
+    QLabel *m_bannerImage = nullptr;
+    QLabel *m_noticeLabel = nullptr;
     WindowManager *m_windows = nullptr;
     bool m_quitting = false;
     QString m_programDir;

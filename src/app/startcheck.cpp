@@ -20,7 +20,7 @@ void runStartCheck(MainWindow &mainWindow)
         mainWindow.openBrowser();
         QStringList codes;
         if (BrowserWindow *browser = mainWindow.browser()) {
-            const clc::ClassTreeModel *tree = browser->classTree;
+            const clc::ClassTreeModel *tree = browser->classTree();
             const QModelIndex root = tree->mainRoot();
             for (int row = 0; root.isValid() && row < tree->rowCount(root); ++row)
                 codes << tree->keyAt(tree->index(row, 0, root));

@@ -66,119 +66,119 @@ BrowserWindow::~BrowserWindow() { BusyPointer::clear(); }
 
 void BrowserWindow::buildControls()
 {
-    Frame3 = place(new QFrame(this), "Frame3", 0, 0, 10335, 975);
-    Frame3->setFrameShape(QFrame::StyledPanel);
+    m_searchBar = place(new QFrame(this), "Frame3", 0, 0, 10335, 975);
+    m_searchBar->setFrameShape(QFrame::StyledPanel);
 
-    Label3_1 = label(Frame3, "Label3(1)", QStringLiteral("检索内容："), 240, 240);
-    Text2 = place(new SearchTextBox(Frame3), "Text2", 1200, 240, 6615, 270);
-    Label3_0 = label(Frame3, "Label3(0)", QStringLiteral("检索途径："), 240, 660);
-    Combo1 = place(new QComboBox(Frame3), "Combo1", 1200, 600, 2655, 300);
-    Combo1->addItems(clc::quickSearchFields());
-    Combo1->setCurrentIndex(-1);
-    Label1 = label(Frame3, "Label1", QStringLiteral("匹配方式："), 4080, 660);
-    Combo2 = place(new QComboBox(Frame3), "Combo2", 5040, 600, 2775, 300);
-    Command1 = button(Frame3, "Command1", QStringLiteral("定位目录树"), 7920, 180);
-    Command1->setToolTip(QStringLiteral("只能通过分类号定位到目录树"));
-    cmdFind = button(Frame3, "cmdFind", QStringLiteral("检索(&F)"), 7920, 540);
-    Command2 = button(Frame3, "Command2", QStringLiteral("高级检索"), 9120, 180);
-    cmdQuit = button(Frame3, "cmdQuit", QStringLiteral("退出(&Q)"), 9120, 540);
-    for (QPushButton *b : {Command1, cmdFind, Command2, cmdQuit})
+    m_searchLabel = label(m_searchBar, "Label3(1)", QStringLiteral("检索内容："), 240, 240);
+    m_searchEdit = place(new SearchTextBox(m_searchBar), "Text2", 1200, 240, 6615, 270);
+    m_fieldLabel = label(m_searchBar, "Label3(0)", QStringLiteral("检索途径："), 240, 660);
+    m_fieldCombo = place(new QComboBox(m_searchBar), "Combo1", 1200, 600, 2655, 300);
+    m_fieldCombo->addItems(clc::quickSearchFields());
+    m_fieldCombo->setCurrentIndex(-1);
+    m_modeLabel = label(m_searchBar, "Label1", QStringLiteral("匹配方式："), 4080, 660);
+    m_modeCombo = place(new QComboBox(m_searchBar), "Combo2", 5040, 600, 2775, 300);
+    m_locateButton = button(m_searchBar, "Command1", QStringLiteral("定位目录树"), 7920, 180);
+    m_locateButton->setToolTip(QStringLiteral("只能通过分类号定位到目录树"));
+    m_findButton = button(m_searchBar, "cmdFind", QStringLiteral("检索(&F)"), 7920, 540);
+    m_advancedButton = button(m_searchBar, "Command2", QStringLiteral("高级检索"), 9120, 180);
+    m_quitButton = button(m_searchBar, "cmdQuit", QStringLiteral("退出(&Q)"), 9120, 540);
+    for (QPushButton *b : {m_locateButton, m_findButton, m_advancedButton, m_quitButton})
         b->setAutoDefault(false);
 
-    barJinduTishi = place(new QProgressBar(this), "barJinduTishi", 2640, 0, 4455, 255);
-    barJinduTishi->setRange(0, 100);
-    barJinduTishi->setValue(0);
-    barJinduTishi->setVisible(false);
+    m_progressBar = place(new QProgressBar(this), "barJinduTishi", 2640, 0, 4455, 255);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    m_progressBar->setVisible(false);
 
-    TreeView1 = place(new TreeView(this), "TreeView1", 0, 1080, 3855, 6430);
-    classTree = new clc::ClassTreeModel(TreeView1);
-    TreeView1->setModel(classTree);
-    MSHFlexGrid2 = place(new GridView(this), "MSHFlexGrid2", 3915, 1080, 6375, 4575);
+    m_classTreeView = place(new TreeView(this), "TreeView1", 0, 1080, 3855, 6430);
+    m_classTree = new clc::ClassTreeModel(m_classTreeView);
+    m_classTreeView->setModel(m_classTree);
+    m_classGrid = place(new GridView(this), "MSHFlexGrid2", 3915, 1080, 6375, 4575);
     m_classModel = new clc::ClassTableModel(clc::ClassTableModel::Layout::Family, this);
-    MSHFlexGrid2->setModel(m_classModel);
-    MSHFlexGrid2->setRowHighlight(clc::ClassTableModel::HighlightRole, kHeadRowColor);
+    m_classGrid->setModel(m_classModel);
+    m_classGrid->setRowHighlight(clc::ClassTableModel::HighlightRole, kHeadRowColor);
     // Long codes widen their column at the cost of the name column.
-    MSHFlexGrid2->setColumnFit(clc::ClassTableModel::Code, GridView::ColumnFit::FitText);
-    MSHFlexGrid2->setColumnFit(clc::ClassTableModel::Name, GridView::ColumnFit::FillRest);
-    Text1 = place(new RichTextBox(this), "Text1", 3920, 5720, 6375, 1815);
+    m_classGrid->setColumnFit(clc::ClassTableModel::Code, GridView::ColumnFit::FitText);
+    m_classGrid->setColumnFit(clc::ClassTableModel::Name, GridView::ColumnFit::FillRest);
+    m_notesPane = place(new RichTextBox(this), "Text1", 3920, 5720, 6375, 1815);
 
-    imgSplitter = place(new SplitterHandle(Qt::Vertical, this), "imgSplitter", 3840, 1080, 135, 6585);
-    picSplitter = place(new QWidget(this), "picSplitter", 3840, 1080, 72, 6465);
-    picSplitter->setAutoFillBackground(true);
+    m_treeSplitter = place(new SplitterHandle(Qt::Vertical, this), "imgSplitter", 3840, 1080, 135, 6585);
+    m_treeSplitterBar = place(new QWidget(this), "picSplitter", 3840, 1080, 72, 6465);
+    m_treeSplitterBar->setAutoFillBackground(true);
     {
-        QPalette p = picSplitter->palette();
+        QPalette p = m_treeSplitterBar->palette();
         p.setColor(QPalette::Window, QColor(128, 128, 128));
-        picSplitter->setPalette(p);
+        m_treeSplitterBar->setPalette(p);
     }
-    picSplitter->setVisible(false);
-    Image1 = place(new SplitterHandle(Qt::Horizontal, this), "Image1", 3960, 5640, 6375, 135);
-    Picture1 = place(new QWidget(this), "Picture1", 3840, 5640, 6495, 72);
-    Picture1->setAutoFillBackground(true);
+    m_treeSplitterBar->setVisible(false);
+    m_notesSplitter = place(new SplitterHandle(Qt::Horizontal, this), "Image1", 3960, 5640, 6375, 135);
+    m_notesSplitterBar = place(new QWidget(this), "Picture1", 3840, 5640, 6495, 72);
+    m_notesSplitterBar->setAutoFillBackground(true);
     {
-        QPalette p = Picture1->palette();
+        QPalette p = m_notesSplitterBar->palette();
         p.setColor(QPalette::Window, p.color(QPalette::Inactive, QPalette::Highlight));
-        Picture1->setPalette(p);
+        m_notesSplitterBar->setPalette(p);
     }
-    Picture1->setVisible(false);
+    m_notesSplitterBar->setVisible(false);
 
     // The handles and drag bars lie above the panes; the progress bar above the search bar.
-    imgSplitter->raise();
-    Image1->raise();
-    picSplitter->raise();
-    Picture1->raise();
-    barJinduTishi->raise();
+    m_treeSplitter->raise();
+    m_notesSplitter->raise();
+    m_treeSplitterBar->raise();
+    m_notesSplitterBar->raise();
+    m_progressBar->raise();
 
-    setTabOrder(Text2, Combo1);
-    setTabOrder(Combo1, Combo2);
-    setTabOrder(Combo2, Command1);
-    setTabOrder(Command1, cmdFind);
-    setTabOrder(cmdFind, Command2);
-    setTabOrder(Command2, cmdQuit);
-    setTabOrder(cmdQuit, TreeView1);
-    setTabOrder(TreeView1, MSHFlexGrid2);
-    setTabOrder(MSHFlexGrid2, Text1);
+    setTabOrder(m_searchEdit, m_fieldCombo);
+    setTabOrder(m_fieldCombo, m_modeCombo);
+    setTabOrder(m_modeCombo, m_locateButton);
+    setTabOrder(m_locateButton, m_findButton);
+    setTabOrder(m_findButton, m_advancedButton);
+    setTabOrder(m_advancedButton, m_quitButton);
+    setTabOrder(m_quitButton, m_classTreeView);
+    setTabOrder(m_classTreeView, m_classGrid);
+    setTabOrder(m_classGrid, m_notesPane);
 
-    m_searchRunner = new SearchRunner(Text2, this);
+    m_searchRunner = new SearchRunner(m_searchEdit, this);
     connect(m_searchRunner, &SearchRunner::resultsReady, this, &BrowserWindow::resultsReady);
     ClassLocator::Hooks hooks;
     hooks.resetGrid = [this] {
-        const GridView::Update gridUpdate(MSHFlexGrid2);
+        const GridView::Update gridUpdate(m_classGrid);
         m_classModel->clear();
         applyGridLayout();
     };
     hooks.clickAction = [this] { showSelectedClass(); };
-    m_locator = new ClassLocator(TreeView1, classTree, barJinduTishi, std::move(hooks));
+    m_locator = new ClassLocator(m_classTreeView, m_classTree, m_progressBar, std::move(hooks));
 }
 
 void BrowserWindow::connectControls()
 {
     // The main root and the tables show an open book while they are open.
-    connect(TreeView1, &QTreeView::expanded, classTree,
-            [this](const QModelIndex &index) { classTree->setExpanded(index, true); });
-    connect(TreeView1, &QTreeView::collapsed, classTree,
-            [this](const QModelIndex &index) { classTree->setExpanded(index, false); });
-    connect(TreeView1, &TreeView::clickReleased, this, &BrowserWindow::showSelectedClass);
-    connect(TreeView1, &TreeView::rowDoubleClicked, this, &BrowserWindow::expandSelectedClass);
-    connect(TreeView1, &TreeView::keyReleased, this, &BrowserWindow::handleTreeKey);
-    connect(MSHFlexGrid2, &GridView::cellClicked, this, &BrowserWindow::refreshNotesPane);
-    connect(MSHFlexGrid2, &GridView::cellDoubleClicked, this, &BrowserWindow::showRowFamily);
-    connect(MSHFlexGrid2, &GridView::rightPressed, this, &BrowserWindow::showGridMenu);
-    connect(cmdFind, &QPushButton::clicked, this, &BrowserWindow::startSearch);
-    connect(Text2, &SearchTextBox::enterPressed, this, &BrowserWindow::startSearch);
-    connect(Command1, &QPushButton::clicked, this, &BrowserWindow::locateTypedCode);
-    connect(Command2, &QPushButton::clicked, this, &BrowserWindow::openAdvancedSearch);
-    connect(cmdQuit, &QPushButton::clicked, this, &BrowserWindow::quit);
-    connect(imgSplitter, &SplitterHandle::pressed, this,
+    connect(m_classTreeView, &QTreeView::expanded, m_classTree,
+            [this](const QModelIndex &index) { m_classTree->setExpanded(index, true); });
+    connect(m_classTreeView, &QTreeView::collapsed, m_classTree,
+            [this](const QModelIndex &index) { m_classTree->setExpanded(index, false); });
+    connect(m_classTreeView, &TreeView::clickReleased, this, &BrowserWindow::showSelectedClass);
+    connect(m_classTreeView, &TreeView::rowDoubleClicked, this, &BrowserWindow::expandSelectedClass);
+    connect(m_classTreeView, &TreeView::keyReleased, this, &BrowserWindow::handleTreeKey);
+    connect(m_classGrid, &GridView::cellClicked, this, &BrowserWindow::refreshNotesPane);
+    connect(m_classGrid, &GridView::cellDoubleClicked, this, &BrowserWindow::showRowFamily);
+    connect(m_classGrid, &GridView::rightPressed, this, &BrowserWindow::showGridMenu);
+    connect(m_findButton, &QPushButton::clicked, this, &BrowserWindow::startSearch);
+    connect(m_searchEdit, &SearchTextBox::enterPressed, this, &BrowserWindow::startSearch);
+    connect(m_locateButton, &QPushButton::clicked, this, &BrowserWindow::locateTypedCode);
+    connect(m_advancedButton, &QPushButton::clicked, this, &BrowserWindow::openAdvancedSearch);
+    connect(m_quitButton, &QPushButton::clicked, this, &BrowserWindow::quit);
+    connect(m_treeSplitter, &SplitterHandle::pressed, this,
             [this](int, int, double x, double y) { startTreeSplitterDrag(x, y); });
-    connect(imgSplitter, &SplitterHandle::dragged, this,
+    connect(m_treeSplitter, &SplitterHandle::dragged, this,
             [this](int, int, double x, double y) { dragTreeSplitter(x, y); });
-    connect(imgSplitter, &SplitterHandle::released, this,
+    connect(m_treeSplitter, &SplitterHandle::released, this,
             [this](int, int, double x, double y) { endTreeSplitterDrag(x, y); });
-    connect(Image1, &SplitterHandle::pressed, this,
+    connect(m_notesSplitter, &SplitterHandle::pressed, this,
             [this](int, int, double x, double y) { startNotesSplitterDrag(x, y); });
-    connect(Image1, &SplitterHandle::dragged, this,
+    connect(m_notesSplitter, &SplitterHandle::dragged, this,
             [this](int, int, double x, double y) { dragNotesSplitter(x, y); });
-    connect(Image1, &SplitterHandle::released, this,
+    connect(m_notesSplitter, &SplitterHandle::released, this,
             [this](int, int, double x, double y) { endNotesSplitterDrag(x, y); });
     installClassTools();
 }
@@ -226,21 +226,21 @@ bool BrowserWindow::setUp()
 
     loadAuxiliaryTables();
     applyGridLayout();
-    Combo1->setCurrentIndex(0);
-    Combo2->clear();
-    Combo2->addItems(clc::quickMatchModes());
-    Combo2->setCurrentIndex(0);
+    m_fieldCombo->setCurrentIndex(0);
+    m_modeCombo->clear();
+    m_modeCombo->addItems(clc::quickMatchModes());
+    m_modeCombo->setCurrentIndex(0);
     return true;
 }
 
 void BrowserWindow::applyGridLayout()
 {
-    const GridView::Update gridUpdate(MSHFlexGrid2);
+    const GridView::Update gridUpdate(m_classGrid);
     m_classModel->setColumnsShown(true);
     // The number column stays hidden.
     const int widths[] = {1000, 3800, 500, 0};
     for (int c = 0; c < 4; ++c)
-        MSHFlexGrid2->setColumnTwips(c, widths[c]);
+        m_classGrid->setColumnTwips(c, widths[c]);
 }
 
 QString BrowserWindow::loadMainClasses(const QString &ifRoot)
@@ -249,10 +249,10 @@ QString BrowserWindow::loadMainClasses(const QString &ifRoot)
     try {
         if (ifRoot != QLatin1String("root"))
             return clc::ClassStore().mainClasses().isEmpty() ? QString() : QStringLiteral("yes");
-        const TreeView::Update treeUpdate(TreeView1);
-        if (!classTree->loadMainClasses())
+        const TreeView::Update treeUpdate(m_classTreeView);
+        if (!m_classTree->loadMainClasses())
             return QString();
-        TreeView1->selectIndex(classTree->mainRoot());
+        m_classTreeView->selectIndex(m_classTree->mainRoot());
         return QStringLiteral("yes");
     } catch (const velmora::Error &e) {
         BusyPointer::clear();
@@ -268,8 +268,8 @@ void BrowserWindow::loadAuxiliaryTables()
 {
     const BusyGuard busy;
     try {
-        const TreeView::Update treeUpdate(TreeView1);
-        classTree->loadAuxiliaryTables();
+        const TreeView::Update treeUpdate(m_classTreeView);
+        m_classTree->loadAuxiliaryTables();
     } catch (const velmora::Error &e) {
         BusyPointer::clear();
         MessageBox::exclamation(QStringLiteral("加载复分表时出错了,详细信息:") + e.description(), Captions::kSystem);
@@ -280,6 +280,6 @@ void BrowserWindow::quit() { close(); }
 
 bool BrowserWindow::event(QEvent *event)
 {
-    WindowFrame::focusOnActivate(event, TreeView1);
+    WindowFrame::focusOnActivate(event, m_classTreeView);
     return QWidget::event(event);
 }

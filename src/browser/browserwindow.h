@@ -83,27 +83,25 @@ public:
     double outerWidth() const;
     double outerHeight() const;
 
-    // Controls, named as the rest of the program knows them.
-    QFrame *Frame3 = nullptr;
-    SearchTextBox *Text2 = nullptr;
-    QComboBox *Combo1 = nullptr;
-    QComboBox *Combo2 = nullptr;
-    QLabel *Label3_0 = nullptr;
-    QLabel *Label3_1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *cmdFind = nullptr;
-    QPushButton *Command2 = nullptr;
-    QPushButton *cmdQuit = nullptr;
-    QProgressBar *barJinduTishi = nullptr;
-    TreeView *TreeView1 = nullptr;
-    clc::ClassTreeModel *classTree = nullptr; // the nodes TreeView1 shows
-    GridView *MSHFlexGrid2 = nullptr;
-    RichTextBox *Text1 = nullptr;
-    SplitterHandle *imgSplitter = nullptr;
-    QWidget *picSplitter = nullptr;
-    SplitterHandle *Image1 = nullptr;
-    QWidget *Picture1 = nullptr;
+    // The controls, for the windows and tools that drive this one.
+    SearchTextBox *searchEdit() const { return m_searchEdit; }
+    QComboBox *fieldCombo() const { return m_fieldCombo; }
+    QComboBox *modeCombo() const { return m_modeCombo; }
+    QPushButton *locateButton() const { return m_locateButton; }
+    QPushButton *findButton() const { return m_findButton; }
+    QPushButton *advancedButton() const { return m_advancedButton; }
+    QPushButton *quitButton() const { return m_quitButton; }
+    QProgressBar *progressBar() const { return m_progressBar; }
+    TreeView *classTreeView() const { return m_classTreeView; }
+    // The nodes the class tree view shows.
+    clc::ClassTreeModel *classTree() const { return m_classTree; }
+    GridView *classGrid() const { return m_classGrid; }
+    RichTextBox *notesPane() const { return m_notesPane; }
+    // The splitter handles and the bars that follow a drag.
+    SplitterHandle *treeSplitter() const { return m_treeSplitter; }
+    QWidget *treeSplitterBar() const { return m_treeSplitterBar; }
+    SplitterHandle *notesSplitter() const { return m_notesSplitter; }
+    QWidget *notesSplitterBar() const { return m_notesSplitterBar; }
 
 signals:
     // A search found classes: the results window is to show them.
@@ -127,6 +125,28 @@ private:
     void startNotesSplitterDrag(double x, double y);
     void dragNotesSplitter(double x, double y);
     void endNotesSplitterDrag(double x, double y);
+
+    // The controls.
+    QFrame *m_searchBar = nullptr;
+    SearchTextBox *m_searchEdit = nullptr;
+    QComboBox *m_fieldCombo = nullptr;
+    QComboBox *m_modeCombo = nullptr;
+    QLabel *m_fieldLabel = nullptr;
+    QLabel *m_searchLabel = nullptr;
+    QLabel *m_modeLabel = nullptr;
+    QPushButton *m_locateButton = nullptr;
+    QPushButton *m_findButton = nullptr;
+    QPushButton *m_advancedButton = nullptr;
+    QPushButton *m_quitButton = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    TreeView *m_classTreeView = nullptr;
+    clc::ClassTreeModel *m_classTree = nullptr; // the nodes the class tree view shows
+    GridView *m_classGrid = nullptr;
+    RichTextBox *m_notesPane = nullptr;
+    SplitterHandle *m_treeSplitter = nullptr;
+    QWidget *m_treeSplitterBar = nullptr;
+    SplitterHandle *m_notesSplitter = nullptr;
+    QWidget *m_notesSplitterBar = nullptr;
 
     SearchRunner *m_searchRunner = nullptr;
     ClassLocator *m_locator = nullptr;

@@ -32,7 +32,7 @@ void reportTrappedError(const velmora::Error &e)
 void BrowserWindow::showSelectedClass()
 {
     // The roots and the tables are no class.
-    if (!classTree->isClass(TreeView1->selectedIndex()))
+    if (!m_classTree->isClass(m_classTreeView->selectedIndex()))
         return;
     showClassFamily();
 }
@@ -41,8 +41,8 @@ void BrowserWindow::showClassFamily()
 {
     const BusyGuard busy;
     try {
-        const QModelIndex node = TreeView1->selectedIndex();
-        const QString K = classTree->keyAt(node);
+        const QModelIndex node = m_classTreeView->selectedIndex();
+        const QString K = m_classTree->keyAt(node);
         if (K.isEmpty())
             return;
         fillFamily(clc::ClassStore().family(K), kNoClass,
@@ -95,18 +95,18 @@ void BrowserWindow::fillFamily(const clc::ClassRows &family, const QString &empt
     const auto n = family.size();
 
     // The grid takes all of this as one change: one reset, one column layout.
-    auto gridUpdate = std::make_optional<GridView::Update>(MSHFlexGrid2);
+    auto gridUpdate = std::make_optional<GridView::Update>(m_classGrid);
     m_classModel->setClasses(family, table);
 
     if (n > 0) {
         applyGridLayout();
         // The head becomes current on its hidden number cell: the row is
         // marked, no cell of it framed until the user picks one.
-        MSHFlexGrid2->setCurrentIndex(m_classModel->index(0, clc::ClassTableModel::Number));
+        m_classGrid->setCurrentIndex(m_classModel->index(0, clc::ClassTableModel::Number));
         gridUpdate.reset();
     } else {
         // Without a family the columns are as wide as their header texts.
-        MSHFlexGrid2->resetColumnWidths();
+        m_classGrid->resetColumnWidths();
         gridUpdate.reset();
         // Nobody waits on the database while the box waits on the user.
         BusyPointer::clear();
@@ -130,24 +130,24 @@ QString BrowserWindow::gridRowKey(int row, bool trimmed) const
 // The row of the current class in the grid, -1 for none.
 int BrowserWindow::currentGridRow() const
 {
-    const QModelIndex current = MSHFlexGrid2->currentIndex();
+    const QModelIndex current = m_classGrid->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
 void BrowserWindow::refreshNotesPane()
 {
     // Without a current class the pane shows none.
-    const clc::ClassRow shown = m_classModel->classAt(MSHFlexGrid2->currentIndex());
+    const clc::ClassRow shown = m_classModel->classAt(m_classGrid->currentIndex());
     const QString code = shown.code.trimmed();
     const QString &name = shown.name;
 
-    Text1->beginUpdate();
-    Text1->setText(QStringLiteral("   ") + code + QStringLiteral("   ") + name);
-    Text1->setSelStart(3);
-    Text1->setSelLength(int(code.size()));
-    Text1->setSelBold(true);
-    Text1->setSelColor(kCodeColor);
-    Text1->setSelStart(3 + int(code.size()));
-    Text1->setSelLength(0);
-    Text1->endUpdate();
+    m_notesPane->beginUpdate();
+    m_notesPane->setText(QStringLiteral("   ") + code + QStringLiteral("   ") + name);
+    m_notesPane->setSelStart(3);
+    m_notesPane->setSelLength(int(code.size()));
+    m_notesPane->setSelBold(true);
+    m_notesPane->setSelColor(kCodeColor);
+    m_notesPane->setSelStart(3 + int(code.size()));
+    m_notesPane->setSelLength(0);
+    m_notesPane->endUpdate();
 }

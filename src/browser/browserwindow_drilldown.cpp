@@ -10,15 +10,15 @@
 
 void BrowserWindow::expandSelectedClass()
 {
-    const QModelIndex node = TreeView1->selectedIndex();
+    const QModelIndex node = m_classTreeView->selectedIndex();
     // A node with children opens or closes by itself.
-    if (node.isValid() && classTree->rowCount(node) == 0)
+    if (node.isValid() && m_classTree->rowCount(node) == 0)
         loadSubclasses();
 }
 
 void BrowserWindow::handleTreeKey(int keyCode, Qt::KeyboardModifiers)
 {
-    if (!TreeView1->selectedIndex().isValid())
+    if (!m_classTreeView->selectedIndex().isValid())
         return;
     if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter)
         loadSubclasses();
@@ -30,15 +30,15 @@ void BrowserWindow::loadSubclasses()
 {
     BusyGuard busy;
 
-    const QModelIndex selected = TreeView1->selectedIndex();
+    const QModelIndex selected = m_classTreeView->selectedIndex();
     if (!selected.isValid())
         return;
-    const clc::ClassTreeModel::ClassEntry cls = classTree->classAt(selected);
+    const clc::ClassTreeModel::ClassEntry cls = m_classTree->classAt(selected);
 
     const clc::ClassStore store;
     const clc::ClassStore::Batch oneLook;
     clc::ClassRows lookup;
-    if (classTree->isClass(selected)) {
+    if (m_classTree->isClass(selected)) {
         try {
             lookup = store.lookup(cls.code);
         } catch (const velmora::Error &e) {
@@ -52,18 +52,18 @@ void BrowserWindow::loadSubclasses()
     }
     const int newLevel = clc::ClassTreeModel::childLevel(lookup.first().level);
 
-    if (classTree->rowCount(selected) > 0)
+    if (m_classTree->rowCount(selected) > 0)
         return;
 
     // The new level reaches the view in one piece. Rows the tree refuses (a
     // key already in it, one that reads as a number) are left out silently;
     // levels beyond the last level picture show the deepest one.
-    const TreeView::Update treeUpdate(TreeView1);
-    const clc::ClassTreeModel::Loaded loaded = classTree->loadChildren(selected, newLevel);
+    const TreeView::Update treeUpdate(m_classTreeView);
+    const clc::ClassTreeModel::Loaded loaded = m_classTree->loadChildren(selected, newLevel);
     if (!loaded.readError.isEmpty())
         qCDebug(velmora::lcUi) << "subclasses of" << cls.key << "not read:" << loaded.readError;
     if (!loaded.failure.isEmpty())
         qCDebug(velmora::lcUi) << "subclass of" << cls.key << "left out or shown without its icon:" << loaded.failure;
     if (loaded.last.isValid())
-        TreeView1->ensureVisible(loaded.last);
+        m_classTreeView->ensureVisible(loaded.last);
 }

@@ -29,10 +29,10 @@ void BrowserWindow::showGridMenu()
         showRowFamily();
         break;
     case kLocate:
-        locateClass(clc::trimBlanks(m_classModel->classAt(MSHFlexGrid2->currentIndex()).code));
+        locateClass(clc::trimBlanks(m_classModel->classAt(m_classGrid->currentIndex()).code));
         break;
     case kCopyCode:
-        ClassCopy::copy(ClassCopy::currentRow(MSHFlexGrid2), false);
+        ClassCopy::copy(ClassCopy::currentRow(m_classGrid), false);
         break;
     default:
         break;

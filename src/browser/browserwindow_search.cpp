@@ -17,39 +17,39 @@ void BrowserWindow::locateClass(const QString &txtSearch) { m_locator->locate(tx
 
 void BrowserWindow::startSearch()
 {
-    if (Combo1->currentText().isEmpty()) {
+    if (m_fieldCombo->currentText().isEmpty()) {
         MessageBox::exclamationOkCancel(QStringLiteral("请选择检索项！"), Captions::kSystem);
-        Combo1->setFocus();
+        m_fieldCombo->setFocus();
         return;
     }
-    if (Combo2->currentText().isEmpty()) {
+    if (m_modeCombo->currentText().isEmpty()) {
         MessageBox::exclamationOkCancel(QStringLiteral("请选择检索条件的匹配方式！"), Captions::kSystem);
-        Combo2->setFocus();
+        m_modeCombo->setFocus();
         return;
     }
-    if (Text2->text().isEmpty()) {
+    if (m_searchEdit->text().isEmpty()) {
         MessageBox::exclamationOkCancel(QStringLiteral("检索内容不能为空，请输入你要检索的内容！"), Captions::kSystem);
-        Text2->setFocus();
+        m_searchEdit->setFocus();
         return;
     }
-    RecentSearches::add(Text2->text());
+    RecentSearches::add(m_searchEdit->text());
     m_searchRunner->runSearch(
-        clc::quickSearch(Combo1->currentText(), Combo2->currentText(), clc::trimBlanks(Text2->text())));
+        clc::quickSearch(m_fieldCombo->currentText(), m_modeCombo->currentText(), clc::trimBlanks(m_searchEdit->text())));
 }
 
 // The locate button: only a class code can be located.
 void BrowserWindow::locateTypedCode()
 {
-    if (Text2->text().isEmpty()) {
+    if (m_searchEdit->text().isEmpty()) {
         MessageBox::exclamation(QStringLiteral("请输入你要查找的分类号"), Captions::kSystem);
-        Text2->setFocus();
+        m_searchEdit->setFocus();
         return;
     }
-    const QString code = clc::trimBlanks(Text2->text());
+    const QString code = clc::trimBlanks(m_searchEdit->text());
     if (ClassLocator::startsDoubleByte(code)) {
         MessageBox::exclamation(QStringLiteral("定位到分类树只能是通过分类号来检索，请输入正确分类号!"), Captions::kSystem);
-        Text2->clear();
-        Text2->setFocus();
+        m_searchEdit->clear();
+        m_searchEdit->setFocus();
         return;
     }
     locateClass(code);

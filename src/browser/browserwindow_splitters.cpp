@@ -37,35 +37,35 @@ void BrowserWindow::resizePanes(double x)
     if (x > W - kGridMinRoom)
         x = W - kGridMinRoom;
 
-    Twips::setWidth(TreeView1, x);
-    Twips::setLeft(imgSplitter, x);
-    Twips::setLeft(MSHFlexGrid2, x + 40);
-    Twips::setWidth(MSHFlexGrid2, W - (Twips::width(TreeView1) + 140));
-    Twips::setWidth(Text1, Twips::width(MSHFlexGrid2));
-    Twips::setLeft(Text1, Twips::left(MSHFlexGrid2));
-    Twips::setLeft(Image1, Twips::left(MSHFlexGrid2));
-    Twips::setWidth(Image1, Twips::width(MSHFlexGrid2));
-    Twips::setLeft(Picture1, Twips::left(MSHFlexGrid2));
-    Twips::setWidth(Picture1, Twips::width(MSHFlexGrid2));
+    Twips::setWidth(m_classTreeView, x);
+    Twips::setLeft(m_treeSplitter, x);
+    Twips::setLeft(m_classGrid, x + 40);
+    Twips::setWidth(m_classGrid, W - (Twips::width(m_classTreeView) + 140));
+    Twips::setWidth(m_notesPane, Twips::width(m_classGrid));
+    Twips::setLeft(m_notesPane, Twips::left(m_classGrid));
+    Twips::setLeft(m_notesSplitter, Twips::left(m_classGrid));
+    Twips::setWidth(m_notesSplitter, Twips::width(m_classGrid));
+    Twips::setLeft(m_notesSplitterBar, Twips::left(m_classGrid));
+    Twips::setWidth(m_notesSplitterBar, Twips::width(m_classGrid));
 }
 
 void BrowserWindow::resizeGridAndPane(double y)
 {
-    Twips::setTop(Image1, y);
-    Twips::setHeight(MSHFlexGrid2, y - kPaneTop);
-    Twips::setTop(Text1, y + 40);
-    Twips::setHeight(Text1, kNotesBottom - Twips::top(Text1));
+    Twips::setTop(m_notesSplitter, y);
+    Twips::setHeight(m_classGrid, y - kPaneTop);
+    Twips::setTop(m_notesPane, y + 40);
+    Twips::setHeight(m_notesPane, kNotesBottom - Twips::top(m_notesPane));
 }
 
 void BrowserWindow::startTreeSplitterDrag(double, double)
 {
     // The bar is half as wide as the handle (whole twips, remainder dropped).
-    const double halfWidth = std::floor(std::nearbyint(Twips::width(imgSplitter)) / 2);
-    Twips::setLeft(picSplitter, Twips::left(imgSplitter));
-    Twips::setTop(picSplitter, Twips::top(imgSplitter));
-    Twips::setWidth(picSplitter, halfWidth);
-    Twips::setHeight(picSplitter, Twips::height(imgSplitter) - 20);
-    picSplitter->setVisible(true);
+    const double halfWidth = std::floor(std::nearbyint(Twips::width(m_treeSplitter)) / 2);
+    Twips::setLeft(m_treeSplitterBar, Twips::left(m_treeSplitter));
+    Twips::setTop(m_treeSplitterBar, Twips::top(m_treeSplitter));
+    Twips::setWidth(m_treeSplitterBar, halfWidth);
+    Twips::setHeight(m_treeSplitterBar, Twips::height(m_treeSplitter) - 20);
+    m_treeSplitterBar->setVisible(true);
     m_draggingTreeSplitter = true;
 }
 
@@ -74,31 +74,31 @@ void BrowserWindow::dragTreeSplitter(double x, double)
     if (!m_draggingTreeSplitter)
         return;
     const double W = outerWidth();
-    const double pos = Twips::left(imgSplitter) + x;
+    const double pos = Twips::left(m_treeSplitter) + x;
     if (pos < kDragMargin)
-        Twips::setLeft(picSplitter, kDragMargin);
+        Twips::setLeft(m_treeSplitterBar, kDragMargin);
     else if (pos > W - kDragMargin)
-        Twips::setLeft(picSplitter, W - kDragMargin);
+        Twips::setLeft(m_treeSplitterBar, W - kDragMargin);
     else
-        Twips::setLeft(picSplitter, pos);
+        Twips::setLeft(m_treeSplitterBar, pos);
 }
 
 void BrowserWindow::endTreeSplitterDrag(double, double)
 {
-    resizePanes(Twips::left(picSplitter));
-    picSplitter->setVisible(false);
+    resizePanes(Twips::left(m_treeSplitterBar));
+    m_treeSplitterBar->setVisible(false);
     m_draggingTreeSplitter = false;
-    MSHFlexGrid2->viewport()->update();
-    Text1->Refresh();
+    m_classGrid->viewport()->update();
+    m_notesPane->Refresh();
 }
 
 void BrowserWindow::startNotesSplitterDrag(double, double)
 {
-    Twips::setLeft(Picture1, Twips::left(Image1));
-    Twips::setTop(Picture1, Twips::top(Image1));
-    Twips::setWidth(Picture1, Twips::width(Image1));
-    Twips::setHeight(Picture1, Twips::height(Image1));
-    Picture1->setVisible(true);
+    Twips::setLeft(m_notesSplitterBar, Twips::left(m_notesSplitter));
+    Twips::setTop(m_notesSplitterBar, Twips::top(m_notesSplitter));
+    Twips::setWidth(m_notesSplitterBar, Twips::width(m_notesSplitter));
+    Twips::setHeight(m_notesSplitterBar, Twips::height(m_notesSplitter));
+    m_notesSplitterBar->setVisible(true);
     m_draggingNotesSplitter = true;
 }
 
@@ -107,20 +107,20 @@ void BrowserWindow::dragNotesSplitter(double, double y)
     if (!m_draggingNotesSplitter)
         return;
     const double H = outerHeight();
-    const double pos = Twips::top(Image1) + y;
+    const double pos = Twips::top(m_notesSplitter) + y;
     if (pos < kDragMargin)
-        Twips::setTop(Picture1, kDragMargin);
+        Twips::setTop(m_notesSplitterBar, kDragMargin);
     else if (pos > H - kDragMargin)
-        Twips::setTop(Picture1, H - kDragMargin);
+        Twips::setTop(m_notesSplitterBar, H - kDragMargin);
     else
-        Twips::setTop(Picture1, pos);
+        Twips::setTop(m_notesSplitterBar, pos);
 }
 
 void BrowserWindow::endNotesSplitterDrag(double, double)
 {
-    resizeGridAndPane(Twips::top(Picture1));
-    Picture1->setVisible(false);
+    resizeGridAndPane(Twips::top(m_notesSplitterBar));
+    m_notesSplitterBar->setVisible(false);
     m_draggingNotesSplitter = false;
-    MSHFlexGrid2->viewport()->update();
-    Text1->Refresh();
+    m_classGrid->viewport()->update();
+    m_notesPane->Refresh();
 }

@@ -27,14 +27,14 @@ ShownClass shownNode(const clc::ClassTreeModel *model, const QModelIndex &node)
 
 void BrowserWindow::installClassTools()
 {
-    ClassCopy::install(MSHFlexGrid2, [this] { return ClassCopy::currentRow(MSHFlexGrid2); });
-    ClassCopy::install(TreeView1, [this] { return shownNode(classTree, TreeView1->selectedIndex()); });
+    ClassCopy::install(m_classGrid, [this] { return ClassCopy::currentRow(m_classGrid); });
+    ClassCopy::install(m_classTreeView, [this] { return shownNode(m_classTree, m_classTreeView->selectedIndex()); });
 
-    ClassTips::install(MSHFlexGrid2, ClassTips::locateGridRow);
-    ClassTips::install(TreeView1, [this](const kel::ClassIndex &index, const QModelIndex &item) {
-        return shownNode(classTree, item).code.isEmpty() ? -1 : index.findKey(classTree->keyAt(item));
+    ClassTips::install(m_classGrid, ClassTips::locateGridRow);
+    ClassTips::install(m_classTreeView, [this](const kel::ClassIndex &index, const QModelIndex &item) {
+        return shownNode(m_classTree, item).code.isEmpty() ? -1 : index.findKey(m_classTree->keyAt(item));
     });
 
-    m_completer = new ClassCompleter(Text2, Combo1, this);
+    m_completer = new ClassCompleter(m_searchEdit, m_fieldCombo, this);
     connect(m_completer, &ClassCompleter::classChosen, this, [this](const QString &code) { locateClass(code); });
 }

@@ -60,51 +60,51 @@ AdvancedSearchDialog::~AdvancedSearchDialog() = default;
 
 void AdvancedSearchDialog::buildControls()
 {
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    Twips::setGeometry(Frame1, 120, 0, 6255, 2055);
+    m_conditionFrame = new QFrame(this);
+    m_conditionFrame->setObjectName(QStringLiteral("Frame1"));
+    m_conditionFrame->setFrameShape(QFrame::StyledPanel);
+    Twips::setGeometry(m_conditionFrame, 120, 0, 6255, 2055);
 
-    Label1 = makeLabel(Frame1, "Label1", QStringLiteral("逻辑关系"), 120, 855);
-    Label2[0] = makeLabel(Frame1, "Label2(0)", QStringLiteral("检索途径"), 1080, 855);
-    Label2[2] = makeLabel(Frame1, "Label2(2)", QStringLiteral("匹配方式"), 2520, 975);
-    Label2[1] = makeLabel(Frame1, "Label2(1)", QStringLiteral("检索内容"), 3840, 855);
+    m_joinerLabel = makeLabel(m_conditionFrame, "Label1", QStringLiteral("逻辑关系"), 120, 855);
+    m_headingLabels[0] = makeLabel(m_conditionFrame, "Label2(0)", QStringLiteral("检索途径"), 1080, 855);
+    m_headingLabels[2] = makeLabel(m_conditionFrame, "Label2(2)", QStringLiteral("匹配方式"), 2520, 975);
+    m_headingLabels[1] = makeLabel(m_conditionFrame, "Label2(1)", QStringLiteral("检索内容"), 3840, 855);
 
     const double rowTops[3] = {600, 1080, 1560};
     for (int i = 0; i < 3; ++i) {
-        Combo1[i] = new QComboBox(Frame1);
-        Combo1[i]->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
-        Twips::setGeometry(Combo1[i], 1080, rowTops[i], 1215, 300);
+        m_fieldCombos[i] = new QComboBox(m_conditionFrame);
+        m_fieldCombos[i]->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
+        Twips::setGeometry(m_fieldCombos[i], 1080, rowTops[i], 1215, 300);
 
-        Combo2[i] = new QComboBox(Frame1);
-        Combo2[i]->setObjectName(QStringLiteral("Combo2(%1)").arg(i));
-        Twips::setGeometry(Combo2[i], 2520, rowTops[i], 1095, 300);
+        m_modeCombos[i] = new QComboBox(m_conditionFrame);
+        m_modeCombos[i]->setObjectName(QStringLiteral("Combo2(%1)").arg(i));
+        Twips::setGeometry(m_modeCombos[i], 2520, rowTops[i], 1095, 300);
 
-        Text1[i] = new QLineEdit(Frame1);
-        Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
-        Twips::setGeometry(Text1[i], 3840, rowTops[i], 2295, 270);
+        m_textEdits[i] = new QLineEdit(m_conditionFrame);
+        m_textEdits[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        Twips::setGeometry(m_textEdits[i], 3840, rowTops[i], 2295, 270);
     }
     for (int i = 0; i < 2; ++i) {
-        Combo3[i] = new QComboBox(Frame1);
-        Combo3[i]->setObjectName(QStringLiteral("Combo3(%1)").arg(i));
-        Twips::setGeometry(Combo3[i], 120, rowTops[i + 1], 735, 300);
+        m_joinerCombos[i] = new QComboBox(m_conditionFrame);
+        m_joinerCombos[i]->setObjectName(QStringLiteral("Combo3(%1)").arg(i));
+        Twips::setGeometry(m_joinerCombos[i], 120, rowTops[i + 1], 735, 300);
     }
 
     const QString captions[3] = {QStringLiteral("开始检索(&S)"), QStringLiteral("重置条件(&R)"),
                                  QStringLiteral("退出(&E)")};
     const double lefts[3] = {840, 2670, 4500};
     for (int i = 0; i < 3; ++i) {
-        Command1[i] = new QPushButton(captions[i], this);
-        Command1[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        Command1[i]->setAutoDefault(false);
-        Twips::setGeometry(Command1[i], lefts[i], 2280, 1335, 375);
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { handleButton(i); });
+        m_buttons[i] = new QPushButton(captions[i], this);
+        m_buttons[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+        m_buttons[i]->setAutoDefault(false);
+        Twips::setGeometry(m_buttons[i], lefts[i], 2280, 1335, 375);
+        connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { handleButton(i); });
     }
 
     // Tab and Enter walk the rows left to right, then the buttons.
-    const QList<QWidget *> order = {Combo1[0], Combo2[0], Text1[0], Combo3[0], Combo1[1],
-                                    Combo2[1], Text1[1], Combo3[1], Combo1[2], Combo2[2],
-                                    Text1[2], Command1[0], Command1[1], Command1[2]};
+    const QList<QWidget *> order = {m_fieldCombos[0], m_modeCombos[0], m_textEdits[0], m_joinerCombos[0], m_fieldCombos[1],
+                                    m_modeCombos[1], m_textEdits[1], m_joinerCombos[1], m_fieldCombos[2], m_modeCombos[2],
+                                    m_textEdits[2], m_buttons[0], m_buttons[1], m_buttons[2]};
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
     for (QWidget *w : order)
@@ -120,19 +120,19 @@ void AdvancedSearchDialog::setUp()
 void AdvancedSearchDialog::resetConditions()
 {
     for (int i = 0; i < 3; ++i) {
-        Combo1[i]->clear();
-        Combo1[i]->addItems(fieldEntries());
-        Combo1[i]->setCurrentIndex(i);
-        Combo2[i]->clear();
-        Combo2[i]->addItems(modeEntries());
-        Combo2[i]->setCurrentIndex(0);
+        m_fieldCombos[i]->clear();
+        m_fieldCombos[i]->addItems(fieldEntries());
+        m_fieldCombos[i]->setCurrentIndex(i);
+        m_modeCombos[i]->clear();
+        m_modeCombos[i]->addItems(modeEntries());
+        m_modeCombos[i]->setCurrentIndex(0);
     }
-    for (QComboBox *logic : Combo3) {
+    for (QComboBox *logic : m_joinerCombos) {
         logic->clear();
         logic->addItems(logicEntries());
         logic->setCurrentIndex(0);
     }
-    for (QLineEdit *text : Text1)
+    for (QLineEdit *text : m_textEdits)
         text->clear();
 }
 
@@ -140,10 +140,10 @@ std::array<AdvancedSearchDialog::Row, 3> AdvancedSearchDialog::rows() const
 {
     std::array<Row, 3> r;
     for (int i = 0; i < 3; ++i) {
-        r[i].field = Combo1[i]->currentText();
-        r[i].mode = Combo2[i]->currentText();
-        r[i].logic = i > 0 ? Combo3[i - 1]->currentText() : QString();
-        r[i].text = Text1[i]->text();
+        r[i].field = m_fieldCombos[i]->currentText();
+        r[i].mode = m_modeCombos[i]->currentText();
+        r[i].logic = i > 0 ? m_joinerCombos[i - 1]->currentText() : QString();
+        r[i].text = m_textEdits[i]->text();
     }
     return r;
 }
@@ -207,7 +207,7 @@ void AdvancedSearchDialog::handleButton(int index)
 
 bool AdvancedSearchDialog::event(QEvent *event)
 {
-    WindowFrame::focusOnActivate(event, Text1[0]);
+    WindowFrame::focusOnActivate(event, m_textEdits[0]);
     return QWidget::event(event);
 }
 

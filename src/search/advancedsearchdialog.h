@@ -46,14 +46,15 @@ public:
     QString receiver() const { return m_receiver; }
     void setReceiver(const QString &receiver) { m_receiver = receiver; }
 
-    QFrame *Frame1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2[3] = {};
-    QComboBox *Combo1[3] = {};
-    QComboBox *Combo2[3] = {};
-    QComboBox *Combo3[2] = {};
-    QLineEdit *Text1[3] = {};
-    QPushButton *Command1[3] = {};
+    // The controls of condition row i (0 to 2), for the tests and the bench.
+    QComboBox *fieldCombo(int i) const { return m_fieldCombos.at(i); }
+    QComboBox *modeCombo(int i) const { return m_modeCombos.at(i); }
+    QLineEdit *textEdit(int i) const { return m_textEdits.at(i); }
+    // The list joining row i + 1 to the rows above it (i is 0 or 1).
+    QComboBox *joinerCombo(int i) const { return m_joinerCombos.at(i); }
+    const std::array<QComboBox *, 2> &joinerCombos() const { return m_joinerCombos; }
+    // The buttons: 0 searches, 1 clears the conditions, 2 closes the window.
+    QPushButton *button(int i) const { return m_buttons.at(i); }
 
 signals:
     // The conditions are to be searched. The window counts a hand-over as
@@ -68,6 +69,16 @@ protected:
 private:
     void buildControls();
     std::array<Row, 3> rows() const;
+
+    // The controls.
+    QFrame *m_conditionFrame = nullptr;
+    QLabel *m_joinerLabel = nullptr;
+    std::array<QLabel *, 3> m_headingLabels = {};
+    std::array<QComboBox *, 3> m_fieldCombos = {};
+    std::array<QComboBox *, 3> m_modeCombos = {};
+    std::array<QComboBox *, 2> m_joinerCombos = {};
+    std::array<QLineEdit *, 3> m_textEdits = {};
+    std::array<QPushButton *, 3> m_buttons = {};
 
     QString m_receiver;
 };

@@ -34,39 +34,39 @@ ResultsWindow::ResultsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     WindowFrame::setFixed(this);
     Twips::setClientSize(this, 7620, 6150);
 
-    Picture1 = place(new QWidget(this), "Picture1", 0, 0, 7575, 6135);
-    Frame1 = place(new QFrame(Picture1), "Frame1", 120, 0, 6015, 5895);
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    MSHFlexGrid1 = place(new GridView(Frame1), "MSHFlexGrid1", 120, 240, 5775, 5535);
+    m_panel = place(new QWidget(this), "Picture1", 0, 0, 7575, 6135);
+    m_gridFrame = place(new QFrame(m_panel), "Frame1", 120, 0, 6015, 5895);
+    m_gridFrame->setFrameShape(QFrame::StyledPanel);
+    m_resultsGrid = place(new GridView(m_gridFrame), "MSHFlexGrid1", 120, 240, 5775, 5535);
     m_hits = new clc::ClassTableModel(clc::ClassTableModel::Layout::Hits, this);
-    MSHFlexGrid1->setModel(m_hits);
+    m_resultsGrid->setModel(m_hits);
     // Long codes widen their column at the cost of the name column.
-    MSHFlexGrid1->setColumnFit(clc::ClassTableModel::Code, GridView::ColumnFit::FitText);
-    MSHFlexGrid1->setColumnFit(clc::ClassTableModel::Name, GridView::ColumnFit::FillRest);
-    Command1_0 = place(new QPushButton(QStringLiteral("退出(&Q)"), Picture1), "Command1(0)", 6240, 5520, 1095, 375);
-    Command1_1 = place(new QPushButton(QStringLiteral("返回(&R)"), Picture1), "Command1(1)", 6240, 120, 1095, 375);
-    Label1 = place(new QLabel(QStringLiteral("共有记录数："), Picture1), "Label1", 6240, 720, 1095, 255);
-    Label2 = place(new QLabel(Picture1), "Label2", 6240, 960, 1095, 255);
+    m_resultsGrid->setColumnFit(clc::ClassTableModel::Code, GridView::ColumnFit::FitText);
+    m_resultsGrid->setColumnFit(clc::ClassTableModel::Name, GridView::ColumnFit::FillRest);
+    m_quitButton = place(new QPushButton(QStringLiteral("退出(&Q)"), m_panel), "Command1(0)", 6240, 5520, 1095, 375);
+    m_returnButton = place(new QPushButton(QStringLiteral("返回(&R)"), m_panel), "Command1(1)", 6240, 120, 1095, 375);
+    m_countCaption = place(new QLabel(QStringLiteral("共有记录数："), m_panel), "Label1", 6240, 720, 1095, 255);
+    m_countLabel = place(new QLabel(m_panel), "Label2", 6240, 960, 1095, 255);
     {
-        QPalette p = Label2->palette();
+        QPalette p = m_countLabel->palette();
         p.setColor(QPalette::WindowText, Qt::black);
-        Label2->setPalette(p);
+        m_countLabel->setPalette(p);
     }
-    for (QPushButton *b : {Command1_0, Command1_1})
+    for (QPushButton *b : {m_quitButton, m_returnButton})
         b->setAutoDefault(false);
 
-    connect(MSHFlexGrid1, &GridView::cellClicked, this, &ResultsWindow::rememberCurrentRow);
-    connect(MSHFlexGrid1, &GridView::cellDoubleClicked, this, &ResultsWindow::openCurrentRow);
-    connect(Command1_0, &QPushButton::clicked, this, [this] { handleButton(0); });
-    connect(Command1_1, &QPushButton::clicked, this, [this] { handleButton(1); });
+    connect(m_resultsGrid, &GridView::cellClicked, this, &ResultsWindow::rememberCurrentRow);
+    connect(m_resultsGrid, &GridView::cellDoubleClicked, this, &ResultsWindow::openCurrentRow);
+    connect(m_quitButton, &QPushButton::clicked, this, [this] { handleButton(0); });
+    connect(m_returnButton, &QPushButton::clicked, this, [this] { handleButton(1); });
 
     // Conveniences: Esc closes, Enter on a row opens it as a double-click does,
     // Ctrl+C and the right-click copy the code, a row's tooltip shows where its class sits.
     closeOnEscape(this);
-    MSHFlexGrid1->installEventFilter(this);
-    ClassCopy::install(MSHFlexGrid1, [this] { return ClassCopy::currentRow(MSHFlexGrid1); });
-    ClassTips::install(MSHFlexGrid1, ClassTips::locateGridRow);
-    connect(MSHFlexGrid1, &GridView::rightPressed, this, &ResultsWindow::showCopyMenu);
+    m_resultsGrid->installEventFilter(this);
+    ClassCopy::install(m_resultsGrid, [this] { return ClassCopy::currentRow(m_resultsGrid); });
+    ClassTips::install(m_resultsGrid, ClassTips::locateGridRow);
+    connect(m_resultsGrid, &GridView::rightPressed, this, &ResultsWindow::showCopyMenu);
 }
 
 void ResultsWindow::showCopyMenu()
@@ -75,14 +75,14 @@ void ResultsWindow::showCopyMenu()
     menu.setObjectName(QStringLiteral("frmKELsearchMenu"));
     const QAction *copy = menu.addAction(ClassCopy::menuText());
     if (menu.exec(QCursor::pos()) == copy)
-        ClassCopy::copy(ClassCopy::currentRow(MSHFlexGrid1), false);
+        ClassCopy::copy(ClassCopy::currentRow(m_resultsGrid), false);
 }
 
 bool ResultsWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == MSHFlexGrid1 && event->type() == QEvent::KeyPress) {
+    if (watched == m_resultsGrid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && MSHFlexGrid1->currentIndex().isValid()) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_resultsGrid->currentIndex().isValid()) {
             openCurrentRow();
             return true;
         }
@@ -101,19 +101,19 @@ void ResultsWindow::setUp()
 void ResultsWindow::bind(const clc::ClassRows &hits)
 {
     {
-        const GridView::Update gridUpdate(MSHFlexGrid1);
+        const GridView::Update gridUpdate(m_resultsGrid);
         m_hits->setClasses(hits);
         for (int c = 0; c < 3; ++c)
-            MSHFlexGrid1->setColumnTwips(c, kColumnWidths[c]);
+            m_resultsGrid->setColumnTwips(c, kColumnWidths[c]);
         // The first hit is current.
-        MSHFlexGrid1->setCurrentIndex(m_hits->index(0, clc::ClassTableModel::Code));
+        m_resultsGrid->setCurrentIndex(m_hits->index(0, clc::ClassTableModel::Code));
     }
-    Label2->setText(QString::number(hits.size()));
-    Label2->repaint();
+    m_countLabel->setText(QString::number(hits.size()));
+    m_countLabel->repaint();
 }
 
 // The code of the current hit; "" while none is current.
-QString ResultsWindow::currentHitCode() const { return m_hits->classAt(MSHFlexGrid1->currentIndex()).code; }
+QString ResultsWindow::currentHitCode() const { return m_hits->classAt(m_resultsGrid->currentIndex()).code; }
 
 void ResultsWindow::rememberCurrentRow() { m_currentCode = currentHitCode(); }
 
@@ -139,7 +139,7 @@ void ResultsWindow::chooseCurrentRow()
 
 bool ResultsWindow::event(QEvent *event)
 {
-    WindowFrame::focusOnActivate(event, MSHFlexGrid1);
+    WindowFrame::focusOnActivate(event, m_resultsGrid);
     return QWidget::event(event);
 }
 

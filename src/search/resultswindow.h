@@ -29,13 +29,13 @@ public:
     void handleButton(int index);
     QString currentCode() const { return m_currentCode; }
 
-    QWidget *Picture1 = nullptr;
-    QFrame *Frame1 = nullptr;
-    GridView *MSHFlexGrid1 = nullptr;
-    QPushButton *Command1_0 = nullptr;
-    QPushButton *Command1_1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
+    // The controls, for the tests and the windows that drive this one.
+    GridView *resultsGrid() const { return m_resultsGrid; }
+    QPushButton *quitButton() const { return m_quitButton; }
+    QPushButton *returnButton() const { return m_returnButton; }
+    // The caption of the count, and the count of hits.
+    QLabel *countCaption() const { return m_countCaption; }
+    QLabel *countLabel() const { return m_countLabel; }
 
 signals:
     // A row was chosen (double-click or "返回(&R)"): its class is to be located.
@@ -53,6 +53,15 @@ private:
     void showCopyMenu();
 
     QString currentHitCode() const;
+
+    // The controls.
+    QWidget *m_panel = nullptr;
+    QFrame *m_gridFrame = nullptr;
+    GridView *m_resultsGrid = nullptr;
+    QPushButton *m_quitButton = nullptr;
+    QPushButton *m_returnButton = nullptr;
+    QLabel *m_countCaption = nullptr;
+    QLabel *m_countLabel = nullptr;
 
     clc::ClassTableModel *m_hits = nullptr;
     QString m_currentCode;

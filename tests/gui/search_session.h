@@ -95,17 +95,17 @@ inline bool pointerIsNormal() { return !BusyPointer::isBusy() && QGuiApplication
 // Fills the search bar and presses "检索(&F)".
 inline void quickSearch(BrowserWindow *w, const QString &field, const QString &mode, const QString &text)
 {
-    w->Combo1->setCurrentIndex(w->Combo1->findText(field));
-    w->Combo2->setCurrentIndex(w->Combo2->findText(mode));
-    w->Text2->setText(text);
-    QTest::mouseClick(w->cmdFind, Qt::LeftButton);
+    w->fieldCombo()->setCurrentIndex(w->fieldCombo()->findText(field));
+    w->modeCombo()->setCurrentIndex(w->modeCombo()->findText(mode));
+    w->searchEdit()->setText(text);
+    QTest::mouseClick(w->findButton(), Qt::LeftButton);
 }
 
 // Puts a code into the search bar, as pasted, and presses "定位目录树".
 inline void locate(BrowserWindow *w, const QString &code)
 {
-    w->Text2->setText(code);
-    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    w->searchEdit()->setText(code);
+    QTest::mouseClick(w->locateButton(), Qt::LeftButton);
 }
 
 inline QString messageTexts()

@@ -190,7 +190,7 @@ void TestAbout::startSysInfo()
     dialog.registry = registry;
     dialog.starter = starter;
     dialog.show();
-    QTest::mouseClick(dialog.cmdSysInfo, Qt::LeftButton);
+    QTest::mouseClick(dialog.sysInfoButton(), Qt::LeftButton);
 
     QCOMPARE(starter->attempts, attempts);
     QCOMPARE(registry->requestedKeys, keys);
@@ -267,7 +267,7 @@ void TestAbout::platformStarter()
                         QStringLiteral("/nonexistent/velmora-no-such-program"));
     dialog.registry = registry;
     dialog.show();
-    QTest::mouseClick(dialog.cmdSysInfo, Qt::LeftButton);
+    QTest::mouseClick(dialog.sysInfoButton(), Qt::LeftButton);
     QCOMPARE(guitest::lastMessage(), QStringLiteral("此时系统信息不可用"));
 }
 
@@ -277,19 +277,19 @@ void TestAbout::okClosesAndHasTheFocus()
     dialog.show();
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.cmdOK));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.okButton()));
 
-    // Back to cmdOK whenever the dialog becomes active again.
-    dialog.cmdSysInfo->setFocus();
+    // Back to the OK button whenever the dialog becomes active again.
+    dialog.sysInfoButton()->setFocus();
     QWidget other;
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.cmdOK));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.okButton()));
 
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QVERIFY(guitest::messages().isEmpty());
 }
@@ -317,8 +317,8 @@ void TestAbout::menuShowsTheDialogModally()
         title = dialog->windowTitle();
         client = dialog->size();
         flags = dialog->windowFlags();
-        disclaimer = dialog->lblDisclaimer->text();
-        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        disclaimer = dialog->disclaimerLabel()->text();
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     });
     answer.start();
     app.main->findChild<QAction *>(QStringLiteral("关于系统"))->trigger();

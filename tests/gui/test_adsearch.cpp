@@ -222,17 +222,17 @@ void TestAdSearch::loadsWithDefaultsAndResetsToThem()
     auto check = [&] {
         for (int i = 0; i < 3; ++i) {
             QStringList fields, modes;
-            for (int k = 0; k < w.Combo1[i]->count(); ++k)
-                fields << w.Combo1[i]->itemText(k);
-            for (int k = 0; k < w.Combo2[i]->count(); ++k)
-                modes << w.Combo2[i]->itemText(k);
+            for (int k = 0; k < w.fieldCombo(i)->count(); ++k)
+                fields << w.fieldCombo(i)->itemText(k);
+            for (int k = 0; k < w.modeCombo(i)->count(); ++k)
+                modes << w.modeCombo(i)->itemText(k);
             QCOMPARE(fields, QStringList({kField, kName, kTerms}));
             QCOMPARE(modes, QStringList({kEqual, kPrefix, kSuffix, kContains, kNotContains}));
-            QCOMPARE(w.Combo1[i]->currentIndex(), i);
-            QCOMPARE(w.Combo2[i]->currentText(), kEqual);
-            QCOMPARE(w.Text1[i]->text(), QString());
+            QCOMPARE(w.fieldCombo(i)->currentIndex(), i);
+            QCOMPARE(w.modeCombo(i)->currentText(), kEqual);
+            QCOMPARE(w.textEdit(i)->text(), QString());
         }
-        for (QComboBox *logic : w.Combo3) {
+        for (QComboBox *logic : w.joinerCombos()) {
             QCOMPARE(logic->count(), 2);
             QCOMPARE(logic->itemText(0), kAnd);
             QCOMPARE(logic->itemText(1), kOr);
@@ -245,11 +245,11 @@ void TestAdSearch::loadsWithDefaultsAndResetsToThem()
 
     w.show();
     for (int round = 0; round < 3; ++round) {
-        w.Combo1[0]->setCurrentIndex(2);
-        w.Combo2[1]->setCurrentIndex(4);
-        w.Combo3[1]->setCurrentIndex(1);
-        QTest::keyClicks(w.Text1[2], QStringLiteral("abc"));
-        QTest::mouseClick(w.Command1[1], Qt::LeftButton);
+        w.fieldCombo(0)->setCurrentIndex(2);
+        w.modeCombo(1)->setCurrentIndex(4);
+        w.joinerCombo(1)->setCurrentIndex(1);
+        QTest::keyClicks(w.textEdit(2), QStringLiteral("abc"));
+        QTest::mouseClick(w.button(1), Qt::LeftButton);
         check();
     }
     QVERIFY(w.isVisible());
@@ -264,11 +264,11 @@ void TestAdSearch::searchHandsOverThenCloses()
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setReceiver(QStringLiteral("Z"));
     w->show();
-    w->Combo2[0]->setCurrentIndex(1);
-    QTest::keyClicks(w->Text1[0], QStringLiteral("TP3"));
-    w->Combo1[1]->setCurrentIndex(1);
-    w->Combo2[1]->setCurrentIndex(3);
-    w->Text1[1]->setText(QStringLiteral(" 计算机 "));
+    w->modeCombo(0)->setCurrentIndex(1);
+    QTest::keyClicks(w->textEdit(0), QStringLiteral("TP3"));
+    w->fieldCombo(1)->setCurrentIndex(1);
+    w->modeCombo(1)->setCurrentIndex(3);
+    w->textEdit(1)->setText(QStringLiteral(" 计算机 "));
 
     bool openWhileSearching = false;
     Qt::CursorShape pointerWhileSearching = Qt::ArrowCursor;
@@ -276,7 +276,7 @@ void TestAdSearch::searchHandsOverThenCloses()
         openWhileSearching = w && w->isVisible();
         pointerWhileSearching = w ? w->cursor().shape() : Qt::ArrowCursor;
     };
-    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    QTest::mouseClick(w->button(0), Qt::LeftButton);
 
     const clc::SearchQuery expected{{clc::SearchField::Code, clc::MatchMode::Prefix, "TP3"},
                                     {clc::SearchField::Name, clc::MatchMode::Contains, "计算机", clc::Joiner::And}};
@@ -296,9 +296,9 @@ void TestAdSearch::nothingFilledAsksAndKeepsTheWindow()
     browser.take(&w);
     w.setReceiver(QStringLiteral("Z"));
     w.show();
-    w.Combo2[2]->setCurrentIndex(3);
-    w.Combo3[0]->setCurrentIndex(1);
-    QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+    w.modeCombo(2)->setCurrentIndex(3);
+    w.joinerCombo(0)->setCurrentIndex(1);
+    QTest::mouseClick(w.button(0), Qt::LeftButton);
 
     QCOMPARE(guitest::messages().size(), 1);
     const MessageBox::Shown box = guitest::messages().first();
@@ -309,8 +309,8 @@ void TestAdSearch::nothingFilledAsksAndKeepsTheWindow()
     QVERIFY(browser.searches.isEmpty());
     QVERIFY(w.isVisible());
     QCOMPARE(w.receiver(), QStringLiteral("Z"));
-    QCOMPARE(w.Combo2[2]->currentIndex(), 3);
-    QCOMPARE(w.Combo3[0]->currentIndex(), 1);
+    QCOMPARE(w.modeCombo(2)->currentIndex(), 3);
+    QCOMPARE(w.joinerCombo(0)->currentIndex(), 1);
     QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -320,8 +320,8 @@ void TestAdSearch::otherReceiverRunsNoSearchButCloses()
     AdvancedSearchDialog w(&browser);
     browser.take(&w);
     w.show();
-    QTest::keyClicks(w.Text1[0], QStringLiteral("TP3"));
-    QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+    QTest::keyClicks(w.textEdit(0), QStringLiteral("TP3"));
+    QTest::mouseClick(w.button(0), Qt::LeftButton);
     QVERIFY(browser.searches.isEmpty());
     QVERIFY(!w.isVisible());
     QVERIFY(guitest::messages().isEmpty());
@@ -334,9 +334,9 @@ void TestAdSearch::ownFailureKeepsTheWindowAndItsEntries()
     browser.take(&w);
     w.setReceiver(QStringLiteral("Z"));
     w.show();
-    QTest::keyClicks(w.Text1[0], QStringLiteral("TP3"));
-    w.Combo2[0]->setCurrentIndex(-1); // a list showing no entry
-    QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+    QTest::keyClicks(w.textEdit(0), QStringLiteral("TP3"));
+    w.modeCombo(0)->setCurrentIndex(-1); // a list showing no entry
+    QTest::mouseClick(w.button(0), Qt::LeftButton);
 
     QVERIFY(browser.searches.isEmpty());
     QCOMPARE(guitest::messages().size(), 1);
@@ -345,7 +345,7 @@ void TestAdSearch::ownFailureKeepsTheWindowAndItsEntries()
     QCOMPARE(guitest::messages().first().icon, QMessageBox::Warning);
     QCOMPARE(guitest::messages().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(w.isVisible());
-    QCOMPARE(w.Text1[0]->text(), QStringLiteral("TP3"));
+    QCOMPARE(w.textEdit(0)->text(), QStringLiteral("TP3"));
     QCOMPARE(w.receiver(), QStringLiteral("Z"));
     QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
 }
@@ -358,8 +358,8 @@ void TestAdSearch::reachesTheOpenBrowserWhenItHasNoParent()
     browser.take(&w);
     w.setReceiver(QStringLiteral("Z"));
     w.show();
-    w.Text1[2]->setText(QStringLiteral("农业"));
-    QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+    w.textEdit(2)->setText(QStringLiteral("农业"));
+    QTest::mouseClick(w.button(0), Qt::LeftButton);
     const clc::SearchQuery expected{{clc::SearchField::Terms, clc::MatchMode::Exact, "农业"}};
     QCOMPARE(browser.searches, QList<clc::SearchQuery>{expected});
     const bool opening = browserWindowCount() != browsersBefore;
@@ -370,11 +370,11 @@ void TestAdSearch::reachesTheOpenBrowserWhenItHasNoParent()
     AdvancedSearchDialog lone;
     lone.setReceiver(QStringLiteral("Z"));
     lone.show();
-    QTest::keyClicks(lone.Text1[0], QStringLiteral("TP3"));
-    QTest::mouseClick(lone.Command1[0], Qt::LeftButton);
+    QTest::keyClicks(lone.textEdit(0), QStringLiteral("TP3"));
+    QTest::mouseClick(lone.button(0), Qt::LeftButton);
     QCOMPARE(guitest::lastMessage(), QStringLiteral("查找时出错了,请检查你输入条件的合法性"));
     QVERIFY(lone.isVisible());
-    QCOMPARE(lone.Text1[0]->text(), QStringLiteral("TP3"));
+    QCOMPARE(lone.textEdit(0)->text(), QStringLiteral("TP3"));
 }
 
 void TestAdSearch::enterAndTabFollowTheTabOrder_data()
@@ -390,10 +390,10 @@ void TestAdSearch::enterAndTabFollowTheTabOrder()
     QFETCH(int, key);
     AdvancedSearchDialog w;
     QVERIFY(activate(&w));
-    w.Text1[0]->setText(QStringLiteral("甲"));
-    w.Text1[2]->setText(QStringLiteral("丙"));
-    w.Combo1[0]->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), w.Combo1[0]);
+    w.textEdit(0)->setText(QStringLiteral("甲"));
+    w.textEdit(2)->setText(QStringLiteral("丙"));
+    w.fieldCombo(0)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.fieldCombo(0));
 
     QStringList visited{QApplication::focusWidget()->objectName()};
     for (int step = 0; step < 13; ++step) {
@@ -406,11 +406,11 @@ void TestAdSearch::enterAndTabFollowTheTabOrder()
                                    "Text1(1)", "Combo3(1)", "Combo1(2)", "Combo2(2)", "Text1(2)", "Command1(0)",
                                    "Command1(1)", "Command1(2)"}));
     // Enter is inserted nowhere and chooses nothing.
-    QCOMPARE(w.Text1[0]->text(), QStringLiteral("甲"));
-    QCOMPARE(w.Text1[1]->text(), QString());
-    QCOMPARE(w.Text1[2]->text(), QStringLiteral("丙"));
-    QCOMPARE(w.Combo1[1]->currentIndex(), 1);
-    QCOMPARE(w.Combo2[1]->currentIndex(), 0);
+    QCOMPARE(w.textEdit(0)->text(), QStringLiteral("甲"));
+    QCOMPARE(w.textEdit(1)->text(), QString());
+    QCOMPARE(w.textEdit(2)->text(), QStringLiteral("丙"));
+    QCOMPARE(w.fieldCombo(1)->currentIndex(), 1);
+    QCOMPARE(w.modeCombo(1)->currentIndex(), 0);
     QVERIFY(w.isVisible());
     QVERIFY(guitest::messages().isEmpty());
 }
@@ -419,14 +419,14 @@ void TestAdSearch::activationFocusesTheFirstText()
 {
     AdvancedSearchDialog w;
     QVERIFY(activate(&w));
-    QTRY_COMPARE(QApplication::focusWidget(), w.Text1[0]);
+    QTRY_COMPARE(QApplication::focusWidget(), w.textEdit(0));
 
     // Every activation brings the focus back to the first text.
-    w.Command1[2]->setFocus();
+    w.button(2)->setFocus();
     QWidget other;
     QVERIFY(activate(&other));
     QVERIFY(activate(&w));
-    QTRY_COMPARE(QApplication::focusWidget(), w.Text1[0]);
+    QTRY_COMPARE(QApplication::focusWidget(), w.textEdit(0));
 }
 
 void TestAdSearch::closingEmptiesTheReceiver()
@@ -439,7 +439,7 @@ void TestAdSearch::closingEmptiesTheReceiver()
         w->setReceiver(QStringLiteral("Z"));
         w->show();
         if (way == 0)
-            QTest::mouseClick(w->Command1[2], Qt::LeftButton); // "退出(&E)"
+            QTest::mouseClick(w->button(2), Qt::LeftButton); // "退出(&E)"
         else
             w->close(); // the close box
         QVERIFY(w);
@@ -457,21 +457,21 @@ void TestAdSearch::browserButtonOpensOneWindowAndKeepsItsRows()
     browser.show();
     QVERIFY(!browser.advancedSearchWindow());
 
-    QTest::mouseClick(browser.Command2, Qt::LeftButton);
+    QTest::mouseClick(browser.advancedButton(), Qt::LeftButton);
     QPointer<AdvancedSearchDialog> first = browser.advancedSearchWindow();
     QVERIFY(first);
     QVERIFY(first->isVisible());
     QCOMPARE(first->receiver(), QStringLiteral("Z"));
     QVERIFY(first->isWindow());
     QCOMPARE(first->parentWidget(), &browser);
-    first->Text1[1]->setText(QStringLiteral("哲学"));
-    first->Combo2[1]->setCurrentIndex(2);
+    first->textEdit(1)->setText(QStringLiteral("哲学"));
+    first->modeCombo(1)->setCurrentIndex(2);
 
     // Pressed again: the same window, entries kept.
-    QTest::mouseClick(browser.Command2, Qt::LeftButton);
+    QTest::mouseClick(browser.advancedButton(), Qt::LeftButton);
     QCOMPARE(browser.advancedSearchWindow(), first.data());
-    QCOMPARE(first->Text1[1]->text(), QStringLiteral("哲学"));
-    QCOMPARE(first->Combo2[1]->currentIndex(), 2);
+    QCOMPARE(first->textEdit(1)->text(), QStringLiteral("哲学"));
+    QCOMPARE(first->modeCombo(1)->currentIndex(), 2);
     int windows = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
         windows += w->objectName() == QLatin1String("frmAdSearch") ? 1 : 0;
@@ -482,11 +482,11 @@ void TestAdSearch::browserButtonOpensOneWindowAndKeepsItsRows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!first);
     QVERIFY(!browser.advancedSearchWindow());
-    QTest::mouseClick(browser.Command2, Qt::LeftButton);
+    QTest::mouseClick(browser.advancedButton(), Qt::LeftButton);
     AdvancedSearchDialog *second = browser.advancedSearchWindow();
     QVERIFY(second);
-    QCOMPARE(second->Text1[1]->text(), QString());
-    QCOMPARE(second->Combo2[1]->currentIndex(), 0);
+    QCOMPARE(second->textEdit(1)->text(), QString());
+    QCOMPARE(second->modeCombo(1)->currentIndex(), 0);
     QCOMPARE(second->receiver(), QStringLiteral("Z"));
 }
 
@@ -494,23 +494,23 @@ void TestAdSearch::searchOpensTheResultsWindow()
 {
     guitest::BrowserSession s(QString::fromUtf8(kClasses));
     OPEN_SESSION(s);
-    QTest::mouseClick(s.w->Command2, Qt::LeftButton);
+    QTest::mouseClick(s.w->advancedButton(), Qt::LeftButton);
     QPointer<AdvancedSearchDialog> w = s.w->advancedSearchWindow();
     QVERIFY(w);
 
     // Names beginning with 哲学, or else terms holding 计算机 together with a code beginning TP3
     // (and binds before or).
-    w->Combo1[0]->setCurrentIndex(1);
-    w->Combo2[0]->setCurrentIndex(1);
-    w->Text1[0]->setText(QStringLiteral("哲学"));
-    w->Combo3[0]->setCurrentIndex(1);
-    w->Combo1[1]->setCurrentIndex(2);
-    w->Combo2[1]->setCurrentIndex(3);
-    w->Text1[1]->setText(QStringLiteral("计算机"));
-    w->Combo1[2]->setCurrentIndex(0);
-    w->Combo2[2]->setCurrentIndex(1);
-    w->Text1[2]->setText(QStringLiteral("TP3"));
-    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    w->fieldCombo(0)->setCurrentIndex(1);
+    w->modeCombo(0)->setCurrentIndex(1);
+    w->textEdit(0)->setText(QStringLiteral("哲学"));
+    w->joinerCombo(0)->setCurrentIndex(1);
+    w->fieldCombo(1)->setCurrentIndex(2);
+    w->modeCombo(1)->setCurrentIndex(3);
+    w->textEdit(1)->setText(QStringLiteral("计算机"));
+    w->fieldCombo(2)->setCurrentIndex(0);
+    w->modeCombo(2)->setCurrentIndex(1);
+    w->textEdit(2)->setText(QStringLiteral("TP3"));
+    QTest::mouseClick(w->button(0), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     QVERIFY(!w);
@@ -518,7 +518,7 @@ void TestAdSearch::searchOpensTheResultsWindow()
     auto *results = qobject_cast<ResultsWindow *>(guitest::visibleWindow(QStringLiteral("frmKELsearch")));
     QVERIFY(results);
     QStringList codes;
-    for (const QString &code : gridtest::column(results->MSHFlexGrid1, 0))
+    for (const QString &code : gridtest::column(results->resultsGrid(), 0))
         codes << code.trimmed();
     QCOMPARE(codes, QStringList({"B", "B0", "TP3"}));
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -528,14 +528,14 @@ void TestAdSearch::searchWithoutHitsStillCloses()
 {
     guitest::BrowserSession s(QString::fromUtf8(kClasses));
     OPEN_SESSION(s);
-    QTest::mouseClick(s.w->Command2, Qt::LeftButton);
+    QTest::mouseClick(s.w->advancedButton(), Qt::LeftButton);
     QPointer<AdvancedSearchDialog> w = s.w->advancedSearchWindow();
     QVERIFY(w);
     // A quote in the text finds nothing instead of breaking the statement.
-    w->Combo1[0]->setCurrentIndex(1);
-    w->Combo2[0]->setCurrentIndex(3);
-    w->Text1[0]->setText(QStringLiteral("哲学' or '1'='1"));
-    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    w->fieldCombo(0)->setCurrentIndex(1);
+    w->modeCombo(0)->setCurrentIndex(3);
+    w->textEdit(0)->setText(QStringLiteral("哲学' or '1'='1"));
+    QTest::mouseClick(w->button(0), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     QVERIFY(!w);

@@ -273,8 +273,8 @@ void TestBadFiles::reportedThenOpensOnceMended()
     BrowserWindow *browser = app.main->browser();
     QVERIFY(browser);
     QVERIFY(browser->isVisible());
-    QVERIFY(guitest::findNode(browser->TreeView1, QStringLiteral("Q")).isValid());
-    QVERIFY(guitest::findNode(browser->TreeView1, QStringLiteral("T")).isValid());
+    QVERIFY(guitest::findNode(browser->classTreeView(), QStringLiteral("Q")).isValid());
+    QVERIFY(guitest::findNode(browser->classTreeView(), QStringLiteral("T")).isValid());
     QVERIFY(!BusyPointer::isBusy());
 }
 
@@ -297,10 +297,10 @@ void TestBadFiles::brokenWhileOpenIsReportedBySearch()
     QVERIFY(browser);
     const auto search = [&browser] {
         guitest::resetMessages();
-        browser->Combo1->setCurrentIndex(browser->Combo1->findText(QStringLiteral("分类号")));
-        browser->Combo2->setCurrentIndex(browser->Combo2->findText(QStringLiteral("前方一致")));
-        browser->Text2->setText(QStringLiteral("Q"));
-        QTest::mouseClick(browser->cmdFind, Qt::LeftButton);
+        browser->fieldCombo()->setCurrentIndex(browser->fieldCombo()->findText(QStringLiteral("分类号")));
+        browser->modeCombo()->setCurrentIndex(browser->modeCombo()->findText(QStringLiteral("前方一致")));
+        browser->searchEdit()->setText(QStringLiteral("Q"));
+        QTest::mouseClick(browser->findButton(), Qt::LeftButton);
     };
     const auto closeResults = [] {
         if (ResultsWindow *results = guitest::resultsWindow())

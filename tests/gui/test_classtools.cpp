@@ -98,16 +98,16 @@ QString hoverText(QAbstractItemView *view, const QModelIndex &item)
 
 void typeInto(BrowserWindow *w, const QString &field, const QString &text)
 {
-    w->Combo1->setCurrentIndex(w->Combo1->findText(field));
-    w->Text2->setFocus();
-    w->Text2->clear();
+    w->fieldCombo()->setCurrentIndex(w->fieldCombo()->findText(field));
+    w->searchEdit()->setFocus();
+    w->searchEdit()->clear();
     for (const QChar c : text) {
         if (c.unicode() < 0x80) {
-            QTest::keyClick(w->Text2, c.toLatin1());
+            QTest::keyClick(w->searchEdit(), c.toLatin1());
         } else { // as an input method commits it
             QInputMethodEvent commit;
             commit.setCommitString(c);
-            QCoreApplication::sendEvent(w->Text2, &commit);
+            QCoreApplication::sendEvent(w->searchEdit(), &commit);
         }
     }
 }
@@ -199,13 +199,13 @@ void TestClassTools::copy()
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("TP"));
     ResultsWindow *results = guitest::resultsWindow();
     QVERIFY(results);
-    clickRow(results->MSHFlexGrid1, 1);
-    pressCopy(results->MSHFlexGrid1, true);
+    clickRow(results->resultsGrid(), 1);
+    pressCopy(results->resultsGrid(), true);
     QCOMPARE(clipboard->text(), QStringLiteral("TP3 计算技术、计算机技术"));
-    clickRow(results->MSHFlexGrid1, 0);
+    clickRow(results->resultsGrid(), 0);
     seen.clear();
     answerMenu(QStringLiteral("复制分类号"), &seen);
-    QTest::mouseClick(results->MSHFlexGrid1->viewport(), Qt::RightButton, {}, cellCentre(results->MSHFlexGrid1, 1, 1));
+    QTest::mouseClick(results->resultsGrid()->viewport(), Qt::RightButton, {}, cellCentre(results->resultsGrid(), 1, 1));
     QCOMPARE(seen.size(), 1);
     QCOMPARE(clipboard->text(), QStringLiteral("TP")); // the current row, not the one clicked
     QVERIFY(results->isVisible());
@@ -259,7 +259,7 @@ void TestClassTools::completionChoose()
     QAbstractItemView *list = completion(s.w);
     QVERIFY(list && list->isVisible());
     QCOMPARE(entries(list), (QStringList{"K24 隋唐五代", "K241 隋（581~618年）", "K242 唐（618~907年）", "[K243] 五代十国"}));
-    QCOMPARE(s.w->Text2->text(), QStringLiteral("K24")); // typing went on in the box
+    QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("K24")); // typing went on in the box
     typeInto(s.w, QStringLiteral("分类号"), QStringLiteral("tp"));
     QCOMPARE(entries(list), (QStringList{"TP 自动化技术、计算机技术", "TP3 计算技术、计算机技术"}));
     QTest::keyClick(list, Qt::Key_Down);
@@ -277,32 +277,32 @@ void TestClassTools::completionChoose()
     const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("K25"));
-    QCOMPARE(s.w->Text2->text(), QStringLiteral("唐"));
+    QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("唐"));
 
     // Terms; Esc closes the list and the text stays.
     typeInto(s.w, QStringLiteral("主题词"), QStringLiteral("python"));
     QCOMPARE(entries(list), QStringList{"TP3 计算技术、计算机技术"});
     QTest::keyClick(list, Qt::Key_Escape);
     QVERIFY(!list->isVisible());
-    QCOMPARE(s.w->Text2->text(), QStringLiteral("PYTHON"));
+    QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("PYTHON"));
 
     // Enter without a chosen entry searches as it always has.
     typeInto(s.w, QStringLiteral("分类号"), QStringLiteral("TP"));
     QVERIFY(list->isVisible());
-    s.w->Combo2->setCurrentIndex(s.w->Combo2->findText(QStringLiteral("前方一致")));
+    s.w->modeCombo()->setCurrentIndex(s.w->modeCombo()->findText(QStringLiteral("前方一致")));
     typeInto(s.w, QStringLiteral("分类号"), QStringLiteral("TP"));
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY(!list->isVisible());
     ResultsWindow *results = guitest::resultsWindow();
     QVERIFY(results);
-    QCOMPARE(column(results->MSHFlexGrid1, 0), (QStringList{"TP", "TP3"}));
+    QCOMPARE(column(results->resultsGrid(), 0), (QStringList{"TP", "TP3"}));
 }
 
 void TestClassTools::recentSearches()
 {
     Session s(kClasses);
     OPEN_SESSION(s);
-    QCOMPARE(s.w->Text2->text(), QString()); // nothing filled in at load
+    QCOMPARE(s.w->searchEdit()->text(), QString()); // nothing filled in at load
     for (int i = 1; i <= RecentSearches::kMax + 2; ++i)
         quickSearch(s.w, QStringLiteral("类名"), QStringLiteral("模糊匹配"), QStringLiteral(" 检索%1 ").arg(i));
     quickSearch(s.w, QStringLiteral("类名"), QStringLiteral("模糊匹配"), QStringLiteral("检索5"));
@@ -312,18 +312,18 @@ void TestClassTools::recentSearches()
     QVERIFY(!recent.contains(QStringLiteral("检索2")));
 
     // Alt+Down in the empty box lists them; choosing one puts it into the box.
-    s.w->Text2->setFocus();
-    s.w->Text2->clear();
-    QTest::keyClick(s.w->Text2, Qt::Key_Down, Qt::AltModifier);
+    s.w->searchEdit()->setFocus();
+    s.w->searchEdit()->clear();
+    QTest::keyClick(s.w->searchEdit(), Qt::Key_Down, Qt::AltModifier);
     QAbstractItemView *list = completion(s.w);
     QVERIFY(list && list->isVisible());
     QCOMPARE(entries(list), recent);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(s.w->Text2->text(), QStringLiteral("检索22"));
+    QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("检索22"));
     // Not in a box that holds text.
-    QTest::keyClick(s.w->Text2, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(s.w->searchEdit(), Qt::Key_Down, Qt::AltModifier);
     QVERIFY(!list->isVisible());
 }
 
@@ -334,14 +334,14 @@ void TestClassTools::escapeCloses()
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("K2"));
     QPointer<ResultsWindow> results = guitest::resultsWindow();
     QVERIFY(results && results->isVisible());
-    QTest::keyClick(results->MSHFlexGrid1, Qt::Key_Escape);
+    QTest::keyClick(results->resultsGrid(), Qt::Key_Escape);
     QVERIFY(!results || !results->isVisible());
 
     s.w->openAdvancedSearch();
     QPointer<AdvancedSearchDialog> ad = s.w->advancedSearchWindow();
     QVERIFY(ad && ad->isVisible());
-    ad->Text1[1]->setText(QStringLiteral("史"));
-    QTest::keyClick(ad->Text1[1], Qt::Key_Escape);
+    ad->textEdit(1)->setText(QStringLiteral("史"));
+    QTest::keyClick(ad->textEdit(1), Qt::Key_Escape);
     QVERIFY(!ad || !ad->isVisible());
     QVERIFY(guitest::messages().isEmpty());
 }
@@ -353,9 +353,9 @@ void TestClassTools::enterOpensResultsRow()
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("TP"));
     QPointer<ResultsWindow> results = guitest::resultsWindow();
     QVERIFY(results);
-    QCOMPARE(column(results->MSHFlexGrid1, 0), (QStringList{"TP", "TP3"}));
-    clickRow(results->MSHFlexGrid1, 1);
-    QTest::keyClick(results->MSHFlexGrid1, Qt::Key_Return);
+    QCOMPARE(column(results->resultsGrid(), 0), (QStringList{"TP", "TP3"}));
+    clickRow(results->resultsGrid(), 1);
+    QTest::keyClick(results->resultsGrid(), Qt::Key_Return);
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("TP3"));
     QVERIFY(!results || !results->isVisible());
 }

@@ -155,8 +155,8 @@ void TestDeepClasses::codesFitTheirColumns()
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("S435.111"));
     ResultsWindow *results = guitest::resultsWindow();
     QVERIFY(results);
-    QCOMPARE(gridtest::rows(results->MSHFlexGrid1), 7);
-    checkGrid(results->MSHFlexGrid1, {1000, 4000, 450});
+    QCOMPARE(gridtest::rows(results->resultsGrid()), 7);
+    checkGrid(results->resultsGrid(), {1000, 4000, 450});
 }
 
 QTEST_MAIN(TestDeepClasses)

@@ -131,7 +131,7 @@ void TestDrillDown::guardKeepsPrefixLoadedClassesOut()
     QVERIFY(s.tree()->isExpanded(q9));
     QVERIFY(fullyShown(s.tree(), s.node(children.last())));
     // The click before the double-click shows Q9's family.
-    QCOMPARE(gridCodes(s.w->MSHFlexGrid2), QStringList({"Q9", "Q91", "Q94", "Q95", "Q95.2"}));
+    QCOMPARE(gridCodes(s.w->classGrid()), QStringList({"Q9", "Q91", "Q94", "Q95", "Q95.2"}));
     QCOMPARE(s.tree()->selectedIndex(), q9);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
     QVERIFY(pointerIsNormal());
@@ -251,7 +251,7 @@ void TestDrillDown::enterLoadsWithAnyModifier()
     QCOMPARE(guitest::childKeys(t), QStringList({"TB", "TP"}));
     QVERIFY(s.tree()->isExpanded(t));
     // No click happened: the grid still holds only its header.
-    QCOMPARE(gridtest::rows(s.w->MSHFlexGrid2), 0);
+    QCOMPARE(gridtest::rows(s.w->classGrid()), 0);
     QVERIFY(pointerIsNormal());
 }
 
@@ -286,7 +286,7 @@ void TestDrillDown::otherKeysDoNothing()
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space, Qt::Key_Right})
         QTest::keyClick(s.tree(), key);
     QCOMPARE(s.model()->nodeCount(), count);
-    QCOMPARE(gridtest::rows(s.w->MSHFlexGrid2), 0); // arrow keys do not refresh the grid
+    QCOMPARE(gridtest::rows(s.w->classGrid()), 0); // arrow keys do not refresh the grid
     QVERIFY(guitest::messages().isEmpty());
 }
 
@@ -368,7 +368,7 @@ void TestDrillDown::auxiliaryTableThreeLevelsDeep()
 {
     Session s;
     OPEN_SESSION(s);
-    GridView *grid = s.w->MSHFlexGrid2;
+    GridView *grid = s.w->classGrid();
 
     struct Step { const char *key; const char *child; const char *text; int level; QStringList family; };
     const Step steps[] = {

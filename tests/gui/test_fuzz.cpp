@@ -329,8 +329,8 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
 
     const QStringList fields = clc::quickSearchFields();
     const QStringList modes = clc::quickMatchModes();
-    QCOMPARE(browser->Combo1->count(), fields.size());
-    QCOMPARE(browser->Combo2->count(), modes.size());
+    QCOMPARE(browser->fieldCombo()->count(), fields.size());
+    QCOMPARE(browser->modeCombo()->count(), modes.size());
 
     // How often each outcome came up, for the summary.
     QMap<QString, int> outcomes;
@@ -370,10 +370,10 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
                                           describe(input));
             watchdog.kick(step);
             guitest::resetMessages();
-            browser->Combo1->setCurrentIndex(field);
-            browser->Combo2->setCurrentIndex(mode);
-            enterText(browser->Text2, input, how);
-            QTest::mouseClick(browser->cmdFind, Qt::LeftButton);
+            browser->fieldCombo()->setCurrentIndex(field);
+            browser->modeCombo()->setCurrentIndex(mode);
+            enterText(browser->searchEdit(), input, how);
+            QTest::mouseClick(browser->findButton(), Qt::LeftButton);
             tally(QStringLiteral("quick"));
             QString problem = searchOutcomeProblem(kQuickMessages, input.contains(QChar(0)));
             if (problem.isEmpty())
@@ -393,34 +393,34 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
             bool anyNul = false;
             bool anyUnset = false;
             for (int i = 0; i < 3; ++i) {
-                const int field = rng.bounded(80) == 0 ? -1 : rng.bounded(ad->Combo1[i]->count());
-                const int mode = rng.bounded(80) == 0 ? -1 : rng.bounded(ad->Combo2[i]->count());
+                const int field = rng.bounded(80) == 0 ? -1 : rng.bounded(ad->fieldCombo(i)->count());
+                const int mode = rng.bounded(80) == 0 ? -1 : rng.bounded(ad->modeCombo(i)->count());
                 anyUnset = anyUnset || field < 0 || mode < 0;
-                ad->Combo1[i]->setCurrentIndex(field);
-                ad->Combo2[i]->setCurrentIndex(mode);
+                ad->fieldCombo(i)->setCurrentIndex(field);
+                ad->modeCombo(i)->setCurrentIndex(mode);
                 if (i > 0) {
-                    const int logic = rng.bounded(80) == 0 ? -1 : rng.bounded(ad->Combo3[i - 1]->count());
-                    ad->Combo3[i - 1]->setCurrentIndex(logic);
+                    const int logic = rng.bounded(80) == 0 ? -1 : rng.bounded(ad->joinerCombo(i - 1)->count());
+                    ad->joinerCombo(i - 1)->setCurrentIndex(logic);
                     anyUnset = anyUnset || logic < 0;
                 }
                 const int choice = rng.bounded(3);
                 QString rowText;
                 if (choice != 0)
                     rowText = how == Entry::Typed || choice == 1 ? input : fuzzText(rng);
-                enterText(ad->Text1[i], rowText, how);
-                anyText = anyText || !ad->Text1[i]->text().isEmpty();
-                anyNul = anyNul || ad->Text1[i]->text().contains(QChar(0));
+                enterText(ad->textEdit(i), rowText, how);
+                anyText = anyText || !ad->textEdit(i)->text().isEmpty();
+                anyNul = anyNul || ad->textEdit(i)->text().contains(QChar(0));
                 rows += QStringLiteral(" [row %1: field %2, mode %3, logic %4, %5]")
                             .arg(i)
                             .arg(field)
                             .arg(mode)
-                            .arg(i > 0 ? ad->Combo3[i - 1]->currentIndex() : 0)
-                            .arg(describe(ad->Text1[i]->text()));
+                            .arg(i > 0 ? ad->joinerCombo(i - 1)->currentIndex() : 0)
+                            .arg(describe(ad->textEdit(i)->text()));
             }
             const QString step = QStringLiteral("%1: advanced search%2").arg(where, rows);
             watchdog.kick(step);
             guitest::resetMessages();
-            QTest::mouseClick(ad->Command1[0], Qt::LeftButton);
+            QTest::mouseClick(ad->button(0), Qt::LeftButton);
 
             tally(QStringLiteral("advanced"));
             QString problem;
@@ -445,8 +445,8 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
             const QString step = QStringLiteral("%1: locate %2").arg(where, describe(input));
             watchdog.kick(step);
             guitest::resetMessages();
-            browser->Text2->setText(input);
-            QTest::mouseClick(browser->Command1, Qt::LeftButton);
+            browser->searchEdit()->setText(input);
+            QTest::mouseClick(browser->locateButton(), Qt::LeftButton);
             tally(QStringLiteral("locate"));
             QString problem = messagesProblem(kLocateMessages, {kLocateErrorLead}, 1);
             if (problem.isEmpty())

@@ -126,7 +126,7 @@ BrowserWindow *showFamily(guitest::App &app, const QString &key)
     BrowserWindow *browser = app.openBrowser();
     if (!browser)
         return nullptr;
-    browser->TreeView1->selectIndex(guitest::findNode(browser->TreeView1, key));
+    browser->classTreeView()->selectIndex(guitest::findNode(browser->classTreeView(), key));
     browser->showSelectedClass();
     return browser;
 }
@@ -265,8 +265,8 @@ void TestGridMenu::gridMenuCommands()
     QVERIFY(browser);
     // Open the tree down to the family's class, then show its family.
     browser->locateClass(family);
-    QCOMPARE(guitest::key(browser->TreeView1->selectedIndex()), family);
-    GridView *grid = browser->MSHFlexGrid2;
+    QCOMPARE(guitest::key(browser->classTreeView()->selectedIndex()), family);
+    GridView *grid = browser->classGrid();
     QCOMPARE(gridtest::cell(grid, 0, 0).trimmed(), family);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, currentRow));
     QCOMPARE(gridtest::currentRow(grid), currentRow);
@@ -278,7 +278,7 @@ void TestGridMenu::gridMenuCommands()
     // The three commands, then a separator and the copy item.
     QCOMPARE(answer.seen().texts, QStringList({"上一级分类", "-", "下一级分类", "-", "定位", "-", "复制分类号"}));
     QCOMPARE(column(grid, 0), codes);
-    QCOMPARE(guitest::key(browser->TreeView1->selectedIndex()), selectedNode);
+    QCOMPARE(guitest::key(browser->classTreeView()->selectedIndex()), selectedNode);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
     QVERIFY(!QGuiApplication::overrideCursor());
 }
@@ -290,7 +290,7 @@ void TestGridMenu::commandsActOnTheCurrentRowNotTheClickedOne()
     guitest::App app(dir.path());
     BrowserWindow *browser = showFamily(app, QStringLiteral("A"));
     QVERIFY(browser);
-    GridView *grid = browser->MSHFlexGrid2;
+    GridView *grid = browser->classGrid();
     QCOMPARE(column(grid, 0), QStringList({"A", "A1", "A2"}));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 1));
 
@@ -320,7 +320,7 @@ void TestGridMenu::otherButtonsShowNoMenu()
     guitest::App app(dir.path());
     BrowserWindow *browser = showFamily(app, QStringLiteral("A"));
     QVERIFY(browser);
-    GridView *grid = browser->MSHFlexGrid2;
+    GridView *grid = browser->classGrid();
 
     MenuAnswer answer(QStringLiteral("下一级分类"));
     const QPoint at = cellCentre(grid, 1);
@@ -352,10 +352,10 @@ void TestGridMenu::headerOnlyGridChangesNothing()
     guitest::App app(dir.path());
     BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
-    GridView *grid = browser->MSHFlexGrid2;
+    GridView *grid = browser->classGrid();
     QCOMPARE(gridtest::rows(grid), 0);
-    QModelIndex selected = browser->TreeView1->selectedIndex();
-    const int nodes = browser->classTree->nodeCount();
+    QModelIndex selected = browser->classTreeView()->selectedIndex();
+    const int nodes = browser->classTree()->nodeCount();
 
     MenuAnswer answer(choice);
     // A right-click on the empty area below the header.
@@ -363,8 +363,8 @@ void TestGridMenu::headerOnlyGridChangesNothing()
     QVERIFY(answer.seen().shown);
     QCOMPARE(gridtest::rows(grid), 0);
     QCOMPARE(gridtest::header(grid, 0), QStringLiteral(" 分类号"));
-    QCOMPARE(browser->TreeView1->selectedIndex(), selected);
-    QCOMPARE(browser->classTree->nodeCount(), nodes);
+    QCOMPARE(browser->classTreeView()->selectedIndex(), selected);
+    QCOMPARE(browser->classTree()->nodeCount(), nodes);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
 }
 
@@ -401,14 +401,14 @@ void TestGridMenu::commandsOnAuxiliaryRows()
     QVERIFY(browser);
     // Tree nodes below the first level come from the drill-down.
     for (qsizetype length = 4; length <= node.size(); ++length) {
-        QModelIndex n = guitest::findNode(browser->TreeView1, node.left(length));
+        QModelIndex n = guitest::findNode(browser->classTreeView(), node.left(length));
         QVERIFY2(n.isValid(), qPrintable(node.left(length)));
-        browser->TreeView1->selectIndex(n);
+        browser->classTreeView()->selectIndex(n);
         if (length < node.size())
             browser->expandSelectedClass();
     }
     browser->showSelectedClass();
-    GridView *grid = browser->MSHFlexGrid2;
+    GridView *grid = browser->classGrid();
     QVERIFY(gridtest::rows(grid) > currentRow);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, currentRow));
     QCOMPARE(gridtest::currentRow(grid), currentRow);

@@ -151,13 +151,13 @@ void TestLocate::walkLoadsEveryLevelDownToTheTarget()
 {
     Session s;
     OPEN_SESSION(s);
-    s.w->Text2->setFocus();
-    QTest::keyClicks(s.w->Text2, QStringLiteral("q95.27"));
-    QCOMPARE(s.w->Text2->text(), QStringLiteral("Q95.27"));
+    s.w->searchEdit()->setFocus();
+    QTest::keyClicks(s.w->searchEdit(), QStringLiteral("q95.27"));
+    QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("Q95.27"));
     // Each level step opens its node while the progress bar shows.
     int expandedWithBarShown = 0;
-    connect(s.tree(), &QTreeView::expanded, this, [&] { expandedWithBarShown += s.w->barJinduTishi->isVisible(); });
-    QTest::mouseClick(s.w->Command1, Qt::LeftButton);
+    connect(s.tree(), &QTreeView::expanded, this, [&] { expandedWithBarShown += s.w->progressBar()->isVisible(); });
+    QTest::mouseClick(s.w->locateButton(), Qt::LeftButton);
 
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(outline(s.node(QStringLiteral("Q"))), kQ9527Outline);
@@ -176,11 +176,11 @@ void TestLocate::walkLoadsEveryLevelDownToTheTarget()
 
     // The located class is shown; the search text stays.
     QCOMPARE(gridtest::cell(s.grid(), 0, 0), QStringLiteral("Q95.27"));
-    QVERIFY(s.w->Text1->Text().contains(QStringLiteral("Q95.27")));
-    QCOMPARE(s.w->Text2->text(), QStringLiteral("Q95.27"));
+    QVERIFY(s.w->notesPane()->Text().contains(QStringLiteral("Q95.27")));
+    QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("Q95.27"));
     QVERIFY(pointerIsNormal());
-    QVERIFY(s.w->barJinduTishi->isHidden());
-    QCOMPARE(s.w->barJinduTishi->value(), 100);
+    QVERIFY(s.w->progressBar()->isHidden());
+    QCOMPARE(s.w->progressBar()->value(), 100);
     QVERIFY(expandedWithBarShown > 0);
 }
 
@@ -270,7 +270,7 @@ void TestLocate::walkFollowsTheStoredParents()
     // The click action shows where the walk ended.
     QCOMPARE(gridtest::cell(s.grid(), 0, 0), selected);
     QVERIFY(pointerIsNormal());
-    QVERIFY(s.w->barJinduTishi->isHidden());
+    QVERIFY(s.w->progressBar()->isHidden());
 }
 
 void TestLocate::branchLooksTheSameOpenedEitherWay()
@@ -350,7 +350,7 @@ void TestLocate::failingStepReportsAndStops()
     QCOMPARE(int(guitest::children(node).size()), 0); // the walk went no deeper
     QCOMPARE(gridtest::cell(s.grid(), 0, 0), stopsAt);
     QVERIFY(pointerIsNormal());
-    QVERIFY(s.w->barJinduTishi->isHidden());
+    QVERIFY(s.w->progressBar()->isHidden());
 }
 
 void TestLocate::unknownCodeLeavesEverything()
@@ -382,7 +382,7 @@ void TestLocate::refusedFirstLetterDoesNothing()
     locate(s.w, code);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(viewSnapshot(s), before);
-    QCOMPARE(s.w->Text2->text(), code);
+    QCOMPARE(s.w->searchEdit()->text(), code);
     QVERIFY(pointerIsNormal());
 }
 
@@ -438,9 +438,9 @@ void TestLocate::locateButtonChecks()
         QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     } else {
         checkOnlyMessage(message, QMessageBox::Warning, kSysTitle);
-        QCOMPARE(s.w->focusWidget(), s.w->Text2);
+        QCOMPARE(s.w->focusWidget(), s.w->searchEdit());
     }
-    QCOMPARE(s.w->Text2->text(), textAfter);
+    QCOMPARE(s.w->searchEdit()->text(), textAfter);
     if (located.isEmpty())
         QCOMPARE(viewSnapshot(s), before);
     else
@@ -515,14 +515,14 @@ void TestLocate::deepClassOfTheWholeClassification()
     locate(w, code);
     qInfo() << "located a level-10 class in" << timer.elapsed() << "ms";
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
-    QCOMPARE(selectedKey(w->TreeView1), code);
+    QCOMPARE(selectedKey(w->classTreeView()), code);
     QStringList path;
-    for (QModelIndex n = guitest::findNode(w->TreeView1, code); n.isValid(); n = n.parent())
+    for (QModelIndex n = guitest::findNode(w->classTreeView(), code); n.isValid(); n = n.parent())
         path.prepend(guitest::key(n));
     QCOMPARE(path.join(QLatin1Char('/')),
              QStringLiteral("BaseClass/S/S4/S43/S435/S435.1/S435.11/S435.111/S435.111.3/S435.111.3+1/"
                             "S435.111.3+11"));
-    QCOMPARE(gridtest::cell(w->MSHFlexGrid2, 0, 0), code);
+    QCOMPARE(gridtest::cell(w->classGrid(), 0, 0), code);
 }
 
 void TestLocate::everyClassOfTheWholeClassification()
@@ -571,12 +571,12 @@ void TestLocate::everyClassOfTheWholeClassification()
         guitest::resetMessages();
         w->locateClass(code);
         QStringList reached;
-        QModelIndex selected = w->TreeView1->selectedIndex();
+        QModelIndex selected = w->classTreeView()->selectedIndex();
         for (QModelIndex n = selected; n.isValid(); n = n.parent())
             reached.prepend(guitest::key(n));
         // The grid lists the class with its subclasses (it need not be row 1:
         // "[" sorts before letters).
-        if (reached != path || !guitest::messages().isEmpty() || !column(w->MSHFlexGrid2, 0).contains(code)) {
+        if (reached != path || !guitest::messages().isEmpty() || !column(w->classGrid(), 0).contains(code)) {
             if (failures.size() < 10)
                 failures << code + QStringLiteral(" -> ") + reached.join(QLatin1Char('/')) + QLatin1Char(' ')
                                 + messageTexts();

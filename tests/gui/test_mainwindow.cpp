@@ -162,7 +162,7 @@ void TestMainWindow::browserSetupBuildsBothRoots()
     QCOMPARE(combo2->count(), 5);
     QCOMPARE(combo2->itemText(4), QStringLiteral("不包含"));
     QCOMPARE(combo2->currentText(), QStringLiteral("完全一致"));
-    QCOMPARE(Twips::width(browser->TreeView1), 3855.0);
+    QCOMPARE(Twips::width(browser->classTreeView()), 3855.0);
 }
 
 void TestMainWindow::auxiliaryTablesKeyTheirClassesByTable()
@@ -172,7 +172,7 @@ void TestMainWindow::auxiliaryTablesKeyTheirClassesByTable()
     guitest::App app(dir.path());
     BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
-    TreeView *tree = browser->TreeView1;
+    TreeView *tree = browser->classTreeView();
     QModelIndex aux = guitest::findNode(tree, QStringLiteral("ffclass"));
     QCOMPARE(guitest::childKeys(aux), QStringList({"ff1", "ff2", "ff3", "ff4", "ff5", "ff6", "ff7", "ff8"}));
     QCOMPARE(guitest::text(guitest::findNode(tree, QStringLiteral("ff6"))), QStringLiteral("六、世界种族与民族表"));
@@ -193,7 +193,7 @@ void TestMainWindow::iconsSwitchOnOpenAndClose()
     guitest::App app(dir.path());
     BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
-    TreeView *tree = browser->TreeView1;
+    TreeView *tree = browser->classTreeView();
 
     struct Case { const char *key; const char *open; const char *closed; };
     const Case cases[] = {{"BaseClass", "open book", "closed book"},
@@ -221,11 +221,11 @@ void TestMainWindow::f2TwiceKeepsOneWindow()
     guitest::App app(dir.path());
     QPointer<BrowserWindow> first = app.openBrowser();
     QVERIFY(first);
-    first->TreeView1->selectIndex(guitest::findNode(first->TreeView1, QStringLiteral("B")));
+    first->classTreeView()->selectIndex(guitest::findNode(first->classTreeView(), QStringLiteral("B")));
     QPointer<BrowserWindow> second = app.openBrowser();
     QCOMPARE(second.data(), first.data());
     QVERIFY(second->isVisible());
-    QCOMPARE(guitest::key(second->TreeView1->selectedIndex()), QStringLiteral("B"));
+    QCOMPARE(guitest::key(second->classTreeView()->selectedIndex()), QStringLiteral("B"));
     const QWidgetList windows = QApplication::topLevelWidgets();
     QCOMPARE(std::count_if(windows.begin(), windows.end(),
                            [](QWidget *w) { return w->objectName() == QLatin1String("frmKELHelp"); }),
@@ -239,8 +239,8 @@ void TestMainWindow::closingTheBrowserRebuildsItOnF2()
     guitest::App app(dir.path());
     QPointer<BrowserWindow> first = app.openBrowser();
     QVERIFY(first);
-    first->classTree->removeChildren(first->classTree->mainRoot());
-    QTest::mouseClick(first->cmdQuit, Qt::LeftButton);
+    first->classTree()->removeChildren(first->classTree()->mainRoot());
+    QTest::mouseClick(first->quitButton(), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!first);
     QVERIFY(guitest::messages().isEmpty()); // closing the browser asks nothing
@@ -249,8 +249,8 @@ void TestMainWindow::closingTheBrowserRebuildsItOnF2()
 
     BrowserWindow *second = app.openBrowser();
     QVERIFY(second);
-    QVERIFY(guitest::findNode(second->TreeView1, QStringLiteral("A")).isValid());
-    QCOMPARE(guitest::key(second->TreeView1->selectedIndex()), QStringLiteral("BaseClass"));
+    QVERIFY(guitest::findNode(second->classTreeView(), QStringLiteral("A")).isValid());
+    QCOMPARE(guitest::key(second->classTreeView()->selectedIndex()), QStringLiteral("BaseClass"));
 }
 
 // The browser windows in existence, shown or not.
@@ -275,7 +275,7 @@ void TestMainWindow::windowBuiltAheadServesTheNextF2()
     QPointer<BrowserWindow> spare = browserWindows().first();
     QVERIFY(!spare->isVisible());
     QVERIFY(spare->objectName().isEmpty());
-    QCOMPARE(spare->classTree->nodeCount(), 0);
+    QCOMPARE(spare->classTree()->nodeCount(), 0);
     QVERIFY(!guitest::visibleWindow(QStringLiteral("frmKELHelp")));
 
     // F2 takes it; no other is built while it is open.
@@ -283,7 +283,7 @@ void TestMainWindow::windowBuiltAheadServesTheNextF2()
     QCOMPARE(browser, spare.data());
     QCOMPARE(browser->objectName(), QStringLiteral("frmKELHelp"));
     QVERIFY(browser->isVisible());
-    QVERIFY(guitest::findNode(browser->TreeView1, QStringLiteral("A")).isValid());
+    QVERIFY(guitest::findNode(browser->classTreeView(), QStringLiteral("A")).isValid());
     QTest::qWait(20);
     QCOMPARE(browserWindows().size(), 1);
 
@@ -402,7 +402,7 @@ void TestMainWindow::setupFailures()
         QCOMPARE(guitest::messages().first().caption, QStringLiteral("操作提示"));
     }
     if (browser)
-        QCOMPARE(guitest::childKeys(guitest::findNode(browser->TreeView1, QStringLiteral("BaseClass"))), mainClasses);
+        QCOMPARE(guitest::childKeys(guitest::findNode(browser->classTreeView(), QStringLiteral("BaseClass"))), mainClasses);
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 
@@ -426,7 +426,7 @@ void TestMainWindow::missingFileThenRestored()
     BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
     QVERIFY(guitest::messages().isEmpty());
-    QVERIFY(guitest::findNode(browser->TreeView1, QStringLiteral("T")).isValid());
+    QVERIFY(guitest::findNode(browser->classTreeView(), QStringLiteral("T")).isValid());
 }
 
 void TestMainWindow::noLevelOneClassOpensAnEmptyWindow_data()
@@ -450,13 +450,13 @@ void TestMainWindow::noLevelOneClassOpensAnEmptyWindow()
     QVERIFY(browser);
     QVERIFY(browser->isVisible());
     QCOMPARE(guitest::lastMessage(), QStringLiteral("没有查找到一级分类号，请重新操作！"));
-    QCOMPARE(browser->classTree->nodeCount(), 0);
-    QCOMPARE(browser->Combo1->currentIndex(), -1);
-    QCOMPARE(browser->Combo2->count(), 0);
+    QCOMPARE(browser->classTree()->nodeCount(), 0);
+    QCOMPARE(browser->fieldCombo()->currentIndex(), -1);
+    QCOMPARE(browser->modeCombo()->count(), 0);
     // An empty grid without column heads.
-    QCOMPARE(gridtest::columns(browser->MSHFlexGrid2), 0);
-    QCOMPARE(gridtest::rows(browser->MSHFlexGrid2), 0);
-    QVERIFY(browser->MSHFlexGrid2->horizontalHeader()->length() == 0);
+    QCOMPARE(gridtest::columns(browser->classGrid()), 0);
+    QCOMPARE(gridtest::rows(browser->classGrid()), 0);
+    QVERIFY(browser->classGrid()->horizontalHeader()->length() == 0);
 }
 
 void TestMainWindow::f2WorksAfterEachClosing_data()
@@ -492,7 +492,7 @@ void TestMainWindow::f2WorksAfterEachClosing()
             browser->locateClass(QStringLiteral("Q99999"));
             QCOMPARE(guitest::lastMessage(), QStringLiteral("输入的分类号不存在！"));
         } else {
-            QTest::mouseClick(browser->cmdQuit, Qt::LeftButton);
+            QTest::mouseClick(browser->quitButton(), Qt::LeftButton);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(!guitest::visibleWindow(QStringLiteral("frmKELHelp")));
         }
@@ -554,12 +554,12 @@ void TestMainWindow::bannerFollowsTheWindowSize()
         QCoreApplication::processEvents();
         QVERIFY(guitest::messages().isEmpty());
     }
-    const double panelWidth = Twips::width(app.main->Picture1);
-    const double panelHeight = Twips::height(app.main->Picture1);
-    QCOMPARE(Twips::top(app.main->Label5), panelHeight - 890);
-    QCOMPARE(Twips::left(app.main->Label5), (panelWidth - Twips::width(app.main->Label5)) / 2);
-    QCOMPARE(Twips::width(app.main->Image1), panelWidth);
-    QCOMPARE(Twips::height(app.main->Image1), panelHeight);
+    const double panelWidth = Twips::width(app.main->bannerPanel());
+    const double panelHeight = Twips::height(app.main->bannerPanel());
+    QCOMPARE(Twips::top(app.main->noticeLabel()), panelHeight - 890);
+    QCOMPARE(Twips::left(app.main->noticeLabel()), (panelWidth - Twips::width(app.main->noticeLabel())) / 2);
+    QCOMPARE(Twips::width(app.main->bannerImage()), panelWidth);
+    QCOMPARE(Twips::height(app.main->bannerImage()), panelHeight);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -146,10 +146,10 @@ void TestQuickSearch::checksRefuseBeforeAnyQuery()
     // With the data file gone, any query would end in an error message.
     QVERIFY(QFile::remove(s.dir.dataFile()));
     s.tree()->setFocus();
-    s.w->Combo1->setCurrentIndex(field);
-    s.w->Combo2->setCurrentIndex(mode);
-    s.w->Text2->setText(text);
-    QTest::mouseClick(s.w->cmdFind, Qt::LeftButton);
+    s.w->fieldCombo()->setCurrentIndex(field);
+    s.w->modeCombo()->setCurrentIndex(mode);
+    s.w->searchEdit()->setText(text);
+    QTest::mouseClick(s.w->findButton(), Qt::LeftButton);
 
     QCOMPARE(guitest::messages().size(), 1);
     const MessageBox::Shown m = guitest::messages().first();
@@ -158,7 +158,7 @@ void TestQuickSearch::checksRefuseBeforeAnyQuery()
     QCOMPARE(m.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(m.caption, kSysTitle);
     QCOMPARE(s.w->focusWidget()->objectName(), focus);
-    QCOMPARE(s.w->Text2->text(), text);
+    QCOMPARE(s.w->searchEdit()->text(), text);
     QVERIFY(!guitest::resultsWindow());
 }
 
@@ -246,11 +246,11 @@ void TestQuickSearch::searchLists()
     } else {
         QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
         QVERIFY(results && results->isVisible());
-        QCOMPARE(sorted(column(results->MSHFlexGrid1, 0)), sorted(codes));
-        QCOMPARE(results->Label2->text(), QString::number(codes.size()));
+        QCOMPARE(sorted(column(results->resultsGrid(), 0)), sorted(codes));
+        QCOMPARE(results->countLabel()->text(), QString::number(codes.size()));
     }
     // The search ran: its text is gone. The tree is not touched.
-    QCOMPARE(s.w->Text2->text(), QString());
+    QCOMPARE(s.w->searchEdit()->text(), QString());
     QCOMPARE(selectedKey(s.tree()), selectedBefore);
     QVERIFY(pointerIsNormal());
 }
@@ -260,29 +260,29 @@ void TestQuickSearch::enterRunsTheSearchAndInsertsNothing()
     Session s;
     OPEN_SESSION(s);
     QVERIFY(QTest::qWaitForWindowActive(s.w));
-    s.w->Text2->setFocus();
-    s.w->Combo1->setCurrentIndex(0);
-    s.w->Combo2->setCurrentIndex(1);
-    QTest::keyClicks(s.w->Text2, QStringLiteral("q95.2"));
-    QTest::keyClick(s.w->Text2, Qt::Key_Return);
+    s.w->searchEdit()->setFocus();
+    s.w->fieldCombo()->setCurrentIndex(0);
+    s.w->modeCombo()->setCurrentIndex(1);
+    QTest::keyClicks(s.w->searchEdit(), QStringLiteral("q95.2"));
+    QTest::keyClick(s.w->searchEdit(), Qt::Key_Return);
 
     ResultsWindow *results = guitest::resultsWindow();
     QVERIFY(results);
-    QCOMPARE(column(results->MSHFlexGrid1, 0),
+    QCOMPARE(column(results->resultsGrid(), 0),
              (QStringList{"Q95.2", "Q95.21", "Q95.27", "Q95.28", "Q95.29"}));
     // The quick search ran, not the locate.
     QVERIFY(!s.node(QStringLiteral("Q95.2")).isValid());
-    QCOMPARE(s.w->Text2->text(), QString());
+    QCOMPARE(s.w->searchEdit()->text(), QString());
 
     // Refused by a check, Enter leaves the text exactly as it was.
-    s.w->Text2->setFocus();
-    QTest::keyClicks(s.w->Text2, QStringLiteral("q9"));
-    s.w->Combo1->setCurrentIndex(-1);
+    s.w->searchEdit()->setFocus();
+    QTest::keyClicks(s.w->searchEdit(), QStringLiteral("q9"));
+    s.w->fieldCombo()->setCurrentIndex(-1);
     guitest::resetMessages();
-    s.w->Text2->setFocus();
-    QTest::keyClick(s.w->Text2, Qt::Key_Enter, Qt::KeypadModifier);
+    s.w->searchEdit()->setFocus();
+    QTest::keyClick(s.w->searchEdit(), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(guitest::lastMessage(), QStringLiteral("请选择检索项！"));
-    QCOMPARE(s.w->Text2->text(), QStringLiteral("Q9"));
+    QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("Q9"));
 }
 
 void TestQuickSearch::typedLettersBecomeUpperCase_data()
@@ -303,9 +303,9 @@ void TestQuickSearch::typedLettersBecomeUpperCase()
     QFETCH(QString, shown);
     Session s;
     OPEN_SESSION(s);
-    s.w->Text2->setFocus();
-    typeText(s.w->Text2, typed);
-    QCOMPARE(s.w->Text2->text(), shown);
+    s.w->searchEdit()->setFocus();
+    typeText(s.w->searchEdit(), typed);
+    QCOMPARE(s.w->searchEdit()->text(), shown);
 }
 
 void TestQuickSearch::pastedTextKeepsItsCase()
@@ -314,11 +314,11 @@ void TestQuickSearch::pastedTextKeepsItsCase()
     OPEN_SESSION(s);
     QVERIFY(QTest::qWaitForWindowActive(s.w));
     QApplication::clipboard()->setText(QStringLiteral("q95.27"));
-    s.w->Text2->setFocus();
-    QTest::keyClicks(s.w->Text2, QStringLiteral("a"));
-    QTest::keyClick(s.w->Text2, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClicks(s.w->Text2, QStringLiteral("b"));
-    QCOMPARE(s.w->Text2->text(), QStringLiteral("Aq95.27B"));
+    s.w->searchEdit()->setFocus();
+    QTest::keyClicks(s.w->searchEdit(), QStringLiteral("a"));
+    QTest::keyClick(s.w->searchEdit(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(s.w->searchEdit(), QStringLiteral("b"));
+    QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("Aq95.27B"));
 }
 
 void TestQuickSearch::focusSelectsTheWholeText()
@@ -326,33 +326,33 @@ void TestQuickSearch::focusSelectsTheWholeText()
     Session s;
     OPEN_SESSION(s);
     QVERIFY(QTest::qWaitForWindowActive(s.w));
-    s.w->Text2->setText(QStringLiteral("Q95.27"));
+    s.w->searchEdit()->setText(QStringLiteral("Q95.27"));
 
     // Brought there by the keyboard.
-    s.w->Combo1->setFocus();
-    s.w->Text2->deselect();
-    QTest::keyClick(s.w->Combo1, Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), s.w->Text2);
-    QCOMPARE(s.w->Text2->selectedText(), QStringLiteral("Q95.27"));
+    s.w->fieldCombo()->setFocus();
+    s.w->searchEdit()->deselect();
+    QTest::keyClick(s.w->fieldCombo(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), s.w->searchEdit());
+    QCOMPARE(s.w->searchEdit()->selectedText(), QStringLiteral("Q95.27"));
 
     // Brought there by the program, as after a refused search.
     s.tree()->setFocus();
-    s.w->Text2->deselect();
-    s.w->Text2->setFocus(Qt::OtherFocusReason);
-    QCOMPARE(s.w->Text2->selectedText(), QStringLiteral("Q95.27"));
+    s.w->searchEdit()->deselect();
+    s.w->searchEdit()->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(s.w->searchEdit()->selectedText(), QStringLiteral("Q95.27"));
 
     // Brought there by a mouse click in the middle of the text.
     s.tree()->setFocus();
-    s.w->Text2->deselect();
-    const QPoint middle(s.w->Text2->fontMetrics().horizontalAdvance(QStringLiteral("Q95")),
-                        s.w->Text2->height() / 2);
-    QTest::mouseClick(s.w->Text2, Qt::LeftButton, {}, middle);
-    QCOMPARE(QApplication::focusWidget(), s.w->Text2);
-    QCOMPARE(s.w->Text2->selectedText(), QStringLiteral("Q95.27"));
+    s.w->searchEdit()->deselect();
+    const QPoint middle(s.w->searchEdit()->fontMetrics().horizontalAdvance(QStringLiteral("Q95")),
+                        s.w->searchEdit()->height() / 2);
+    QTest::mouseClick(s.w->searchEdit(), Qt::LeftButton, {}, middle);
+    QCOMPARE(QApplication::focusWidget(), s.w->searchEdit());
+    QCOMPARE(s.w->searchEdit()->selectedText(), QStringLiteral("Q95.27"));
     // Once it has the focus, a click places the caret as usual.
     QTest::qWait(QApplication::doubleClickInterval() + 20);
-    QTest::mouseClick(s.w->Text2, Qt::LeftButton, {}, middle);
-    QVERIFY(s.w->Text2->selectedText().isEmpty());
+    QTest::mouseClick(s.w->searchEdit(), Qt::LeftButton, {}, middle);
+    QVERIFY(s.w->searchEdit()->selectedText().isEmpty());
 }
 
 void TestQuickSearch::failedSearchKeepsTheText()
@@ -360,8 +360,8 @@ void TestQuickSearch::failedSearchKeepsTheText()
     Session s;
     OPEN_SESSION(s);
     QVERIFY(QFile::remove(s.dir.dataFile()));
-    s.w->Text2->setText(QStringLiteral("Q95"));
-    QTest::mouseClick(s.w->cmdFind, Qt::LeftButton);
+    s.w->searchEdit()->setText(QStringLiteral("Q95"));
+    QTest::mouseClick(s.w->findButton(), Qt::LeftButton);
 
     const QString lead = QStringLiteral("检索时出错了，出错详细信息：");
     QCOMPARE(guitest::messages().size(), 1);
@@ -370,7 +370,7 @@ void TestQuickSearch::failedSearchKeepsTheText()
     QCOMPARE(m.icon, QMessageBox::Warning);
     QCOMPARE(m.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(m.caption, kSysTitle);
-    QCOMPARE(s.w->Text2->text(), QStringLiteral("Q95"));
+    QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("Q95"));
     QVERIFY(!guitest::resultsWindow());
     QVERIFY(pointerIsNormal());
 }
@@ -388,8 +388,8 @@ void TestQuickSearch::searchWithoutHitsKeepsTheOpenResults()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first && first->isVisible());
     QCOMPARE(guitest::resultsWindow(), first.data());
-    QCOMPARE(column(first->MSHFlexGrid1, 0).size(), 5);
-    QCOMPARE(s.w->Text2->text(), QString());
+    QCOMPARE(column(first->resultsGrid(), 0).size(), 5);
+    QCOMPARE(s.w->searchEdit()->text(), QString());
 }
 
 QTEST_MAIN(TestQuickSearch)

@@ -102,13 +102,13 @@ void TestResults::layoutAndContents()
         QCOMPARE(QList<double>({Twips::left(w), Twips::top(w), Twips::width(w), Twips::height(w)}),
                  QList<double>({c.left, c.top, c.width, c.height}));
     }
-    QCOMPARE(r->Command1_0->text(), QStringLiteral("退出(&Q)"));
-    QCOMPARE(r->Command1_1->text(), QStringLiteral("返回(&R)"));
-    QCOMPARE(r->Label1->text(), QStringLiteral("共有记录数："));
-    QCOMPARE(r->Label2->text(), QStringLiteral("5"));
-    QCOMPARE(r->Label2->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(r->quitButton()->text(), QStringLiteral("退出(&Q)"));
+    QCOMPARE(r->returnButton()->text(), QStringLiteral("返回(&R)"));
+    QCOMPARE(r->countCaption()->text(), QStringLiteral("共有记录数："));
+    QCOMPARE(r->countLabel()->text(), QStringLiteral("5"));
+    QCOMPARE(r->countLabel()->palette().color(QPalette::WindowText), QColor(Qt::black));
 
-    GridView *g = r->MSHFlexGrid1;
+    GridView *g = r->resultsGrid();
     QCOMPARE(QApplication::focusWidget(), g);
     QCOMPARE(gridtest::columns(g), 3);
     QCOMPARE(gridtest::rows(g), 5);
@@ -134,9 +134,9 @@ void TestResults::oneHit()
     quickSearch(s.w, kName, kEqual, QStringLiteral("群落演替"));
     ResultsWindow *r = guitest::resultsWindow();
     QVERIFY(r);
-    QCOMPARE(r->Label2->text(), QStringLiteral("1"));
-    QCOMPARE(gridtest::rows(r->MSHFlexGrid1), 1);
-    QCOMPARE(gridtest::cell(r->MSHFlexGrid1, 0, 0), QStringLiteral("Q95.27"));
+    QCOMPARE(r->countLabel()->text(), QStringLiteral("1"));
+    QCOMPARE(gridtest::rows(r->resultsGrid()), 1);
+    QCOMPARE(gridtest::cell(r->resultsGrid(), 0, 0), QStringLiteral("Q95.27"));
 }
 
 void TestResults::gridHoldsTheSearchUntilClosed_data()
@@ -157,11 +157,11 @@ void TestResults::gridHoldsTheSearchUntilClosed()
     QVERIFY(r);
 
     // The grid shows the search's hits, as many as the count says.
-    QCOMPARE(r->MSHFlexGrid1->model()->rowCount(), r->Label2->text().toInt());
-    QVERIFY(r->MSHFlexGrid1->model()->rowCount() > 0);
+    QCOMPARE(r->resultsGrid()->model()->rowCount(), r->countLabel()->text().toInt());
+    QVERIFY(r->resultsGrid()->model()->rowCount() > 0);
 
     if (how == QLatin1String("quit"))
-        QTest::mouseClick(r->Command1_0, Qt::LeftButton);
+        QTest::mouseClick(r->quitButton(), Qt::LeftButton);
     else if (how == QLatin1String("close"))
         r->close();
     else
@@ -184,11 +184,11 @@ void TestResults::oneResultsWindowInTheProgram()
     QPointer<ResultsWindow> second = guitest::resultsWindow();
     QVERIFY(!first);
     QVERIFY(second && second->isVisible());
-    QCOMPARE(column(second->MSHFlexGrid1, 0), QStringList{"T"});
+    QCOMPARE(column(second->resultsGrid(), 0), QStringList{"T"});
     QCOMPARE(visibleResultWindows(), 1);
 
     // The results window outlives the browser window ...
-    QTest::mouseClick(s.w->cmdQuit, Qt::LeftButton);
+    QTest::mouseClick(s.w->quitButton(), Qt::LeftButton);
     flushDeletes();
     QVERIFY(!s.app->main->browser());
     QVERIFY(second && second->isVisible());
@@ -200,7 +200,7 @@ void TestResults::oneResultsWindowInTheProgram()
     flushDeletes();
     QVERIFY(!second);
     QVERIFY(guitest::resultsWindow());
-    QCOMPARE(column(guitest::resultsWindow()->MSHFlexGrid1, 0),
+    QCOMPARE(column(guitest::resultsWindow()->resultsGrid(), 0),
              (QStringList{"X", "X1", "X2", "X3", "X4"}));
     QCOMPARE(visibleResultWindows(), 1);
 }
@@ -229,13 +229,13 @@ void TestResults::choosingAHitLocatesItAndCloses()
     QVERIFY(QTest::qWaitForWindowExposed(r));
 
     if (clickRow >= 0) {
-        searchtest::clickRow(r->MSHFlexGrid1, clickRow);
+        searchtest::clickRow(r->resultsGrid(), clickRow);
         QCOMPARE(r->currentCode(), located);
     }
     if (choose == QLatin1String("double"))
-        doubleClickRow(r->MSHFlexGrid1, 2);
+        doubleClickRow(r->resultsGrid(), 2);
     else
-        QTest::mouseClick(r->Command1_1, Qt::LeftButton);
+        QTest::mouseClick(r->returnButton(), Qt::LeftButton);
     flushDeletes();
 
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
@@ -268,7 +268,7 @@ void TestResults::windowClosesOnlyAfterTheLocate()
         }
     });
     poll.start();
-    QTest::mouseClick(r->Command1_1, Qt::LeftButton);
+    QTest::mouseClick(r->returnButton(), Qt::LeftButton);
     poll.stop();
     MessageBox::setAutoAnswer(true);
     flushDeletes();
@@ -301,7 +301,7 @@ void TestResults::unlocatableHitJustCloses()
     const int nodes = s.model()->nodeCount();
     const QString selected = selectedKey(s.tree());
 
-    doubleClickRow(r->MSHFlexGrid1, 0);
+    doubleClickRow(r->resultsGrid(), 0);
     flushDeletes();
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(s.model()->nodeCount(), nodes);
@@ -324,12 +324,12 @@ void TestResults::closingLocatesNothing()
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
     QPointer<ResultsWindow> r = guitest::resultsWindow();
     QVERIFY(r);
-    clickRow(r->MSHFlexGrid1, 2);
+    clickRow(r->resultsGrid(), 2);
     const int nodes = s.model()->nodeCount();
     const QString selected = selectedKey(s.tree());
 
     if (quitButton)
-        QTest::mouseClick(r->Command1_0, Qt::LeftButton);
+        QTest::mouseClick(r->quitButton(), Qt::LeftButton);
     else
         r->close();
     flushDeletes();
@@ -346,17 +346,17 @@ void TestResults::browserClosedMeanwhile()
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
     QPointer<ResultsWindow> r = guitest::resultsWindow();
     QVERIFY(r);
-    QTest::mouseClick(s.w->cmdQuit, Qt::LeftButton);
+    QTest::mouseClick(s.w->quitButton(), Qt::LeftButton);
     flushDeletes();
     QVERIFY(!s.app->main->browser());
 
-    doubleClickRow(r->MSHFlexGrid1, 2);
+    doubleClickRow(r->resultsGrid(), 2);
     flushDeletes();
     BrowserWindow *reopened = s.app->main->browser();
     QVERIFY(reopened);
     QVERIFY(reopened->isVisible());
-    QCOMPARE(selectedKey(reopened->TreeView1), QStringLiteral("Q95.27"));
-    QCOMPARE(gridtest::cell(reopened->MSHFlexGrid2, 0, 0), QStringLiteral("Q95.27"));
+    QCOMPARE(selectedKey(reopened->classTreeView()), QStringLiteral("Q95.27"));
+    QCOMPARE(gridtest::cell(reopened->classGrid(), 0, 0), QStringLiteral("Q95.27"));
     QVERIFY(!r);
 }
 
@@ -390,8 +390,8 @@ void TestResults::everyClassOfTheClassification()
 
     ResultsWindow *r = guitest::resultsWindow();
     QVERIFY(r);
-    QCOMPARE(r->Label2->text(), QString::number(distinct.size()));
-    QCOMPARE(gridtest::rows(r->MSHFlexGrid1), int(distinct.size()));
+    QCOMPARE(r->countLabel()->text(), QString::number(distinct.size()));
+    QCOMPARE(gridtest::rows(r->resultsGrid()), int(distinct.size()));
     QVERIFY2(elapsed < 3000, "listing every class should not take seconds");
     r->close();
     flushDeletes();

@@ -61,8 +61,8 @@ struct Panes
 
 Panes panes(const BrowserWindow &w)
 {
-    return {rect(w.TreeView1), rect(w.MSHFlexGrid2), rect(w.Text1), rect(w.imgSplitter),
-            rect(w.Image1),    rect(w.picSplitter),  rect(w.Picture1)};
+    return {rect(w.classTreeView()), rect(w.classGrid()), rect(w.notesPane()), rect(w.treeSplitter()),
+            rect(w.notesSplitter()),    rect(w.treeSplitterBar()),  rect(w.notesSplitterBar())};
 }
 
 } // namespace
@@ -136,7 +136,7 @@ void TestSplitters::vertical()
     BrowserWindow &w = *s.w;
     w.show();
     double barDuringDrag = -1;
-    drag(w.imgSplitter, moves, Qt::MouseButton(button), [&] { barDuringDrag = Twips::left(w.picSplitter); });
+    drag(w.treeSplitter(), moves, Qt::MouseButton(button), [&] { barDuringDrag = Twips::left(w.treeSplitterBar()); });
     QCOMPARE(barDuringDrag, barLeft);
 
     const double W = 10455;
@@ -151,7 +151,7 @@ void TestSplitters::vertical()
     QCOMPARE(after.hBar, (Rect{gridLeft, 5640, gridWidth, 72}));
     // The bar keeps its place, hidden.
     QCOMPARE(after.vBar, (Rect{barLeft, 1080, 67, 6565}));
-    QVERIFY(!w.picSplitter->isVisible());
+    QVERIFY(!w.treeSplitterBar()->isVisible());
     QVERIFY(!w.isDraggingTreeSplitter());
     QCOMPARE(after.grid.width + after.grid.left + 100, W);
     QVERIFY(guitest::messages().isEmpty());
@@ -188,7 +188,7 @@ void TestSplitters::horizontal()
     BrowserWindow &w = *s.w;
     w.show();
     Rect barDuringDrag{};
-    drag(w.Image1, moves, Qt::LeftButton, [&] { barDuringDrag = rect(w.Picture1); });
+    drag(w.notesSplitter(), moves, Qt::LeftButton, [&] { barDuringDrag = rect(w.notesSplitterBar()); });
     QCOMPARE(barDuringDrag, (Rect{3960, barTop, 6375, 135}));
 
     const Panes after = panes(w);
@@ -197,7 +197,7 @@ void TestSplitters::horizontal()
     QCOMPARE(after.notes, (Rect{3920, notesTop, 6375, notesHeight}));
     QCOMPARE(after.notes.top + after.notes.height, 7535.0);
     QCOMPARE(after.tree, (Rect{0, 1080, 3855, 6430}));
-    QVERIFY(!w.Picture1->isVisible());
+    QVERIFY(!w.notesSplitterBar()->isVisible());
     QVERIFY(!w.isDraggingNotesSplitter());
     QVERIFY(guitest::messages().isEmpty());
 }
@@ -208,24 +208,24 @@ void TestSplitters::barShownOnlyWhileDragging()
     OPEN_SESSION(s);
     BrowserWindow &w = *s.w;
     w.show();
-    QVERIFY(!w.picSplitter->isVisible() && !w.Picture1->isVisible());
+    QVERIFY(!w.treeSplitterBar()->isVisible() && !w.notesSplitterBar()->isVisible());
     QVERIFY(!w.isDraggingTreeSplitter() && !w.isDraggingNotesSplitter());
 
-    mouse(w.imgSplitter, QEvent::MouseButtonPress, 60, 600, Qt::LeftButton, Qt::LeftButton);
-    QVERIFY(w.picSplitter->isVisible());
+    mouse(w.treeSplitter(), QEvent::MouseButtonPress, 60, 600, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(w.treeSplitterBar()->isVisible());
     QVERIFY(w.isDraggingTreeSplitter());
-    QVERIFY(!w.isDraggingNotesSplitter() && !w.Picture1->isVisible());
-    QCOMPARE(rect(w.picSplitter), (Rect{3840, 1080, 67, 6565}));
-    mouse(w.imgSplitter, QEvent::MouseButtonRelease, 60, 600, Qt::LeftButton, Qt::NoButton);
-    QVERIFY(!w.picSplitter->isVisible());
+    QVERIFY(!w.isDraggingNotesSplitter() && !w.notesSplitterBar()->isVisible());
+    QCOMPARE(rect(w.treeSplitterBar()), (Rect{3840, 1080, 67, 6565}));
+    mouse(w.treeSplitter(), QEvent::MouseButtonRelease, 60, 600, Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!w.treeSplitterBar()->isVisible());
     QVERIFY(!w.isDraggingTreeSplitter());
 
-    mouse(w.Image1, QEvent::MouseButtonPress, 600, 60, Qt::LeftButton, Qt::LeftButton);
-    QVERIFY(w.Picture1->isVisible());
+    mouse(w.notesSplitter(), QEvent::MouseButtonPress, 600, 60, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(w.notesSplitterBar()->isVisible());
     QVERIFY(w.isDraggingNotesSplitter());
-    QCOMPARE(rect(w.Picture1), rect(w.Image1));
-    mouse(w.Image1, QEvent::MouseButtonRelease, 600, 60, Qt::LeftButton, Qt::NoButton);
-    QVERIFY(!w.Picture1->isVisible());
+    QCOMPARE(rect(w.notesSplitterBar()), rect(w.notesSplitter()));
+    mouse(w.notesSplitter(), QEvent::MouseButtonRelease, 600, 60, Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!w.notesSplitterBar()->isVisible());
     QVERIFY(!w.isDraggingNotesSplitter());
 }
 
@@ -236,9 +236,9 @@ void TestSplitters::layoutWaitsForTheRelease()
     BrowserWindow &w = *s.w;
     w.show();
     const Panes before = panes(w);
-    mouse(w.imgSplitter, QEvent::MouseButtonPress, 0, 0, Qt::LeftButton, Qt::LeftButton);
-    mouse(w.imgSplitter, QEvent::MouseMove, 1500, 0, Qt::NoButton, Qt::LeftButton);
-    mouse(w.Image1, QEvent::MouseMove, 0, -1500, Qt::NoButton, Qt::LeftButton); // not dragging this one
+    mouse(w.treeSplitter(), QEvent::MouseButtonPress, 0, 0, Qt::LeftButton, Qt::LeftButton);
+    mouse(w.treeSplitter(), QEvent::MouseMove, 1500, 0, Qt::NoButton, Qt::LeftButton);
+    mouse(w.notesSplitter(), QEvent::MouseMove, 0, -1500, Qt::NoButton, Qt::LeftButton); // not dragging this one
     Panes during = panes(w);
     QCOMPARE(during.tree, before.tree);
     QCOMPARE(during.grid, before.grid);
@@ -247,9 +247,9 @@ void TestSplitters::layoutWaitsForTheRelease()
     QCOMPARE(during.hHandle, before.hHandle);
     QCOMPARE(during.hBar, before.hBar);
     QCOMPARE(during.vBar.left, 5340.0);
-    mouse(w.imgSplitter, QEvent::MouseButtonRelease, 1500, 0, Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(Twips::width(w.TreeView1), 5340.0);
-    QCOMPARE(rect(w.MSHFlexGrid2).height, 4575.0);
+    mouse(w.treeSplitter(), QEvent::MouseButtonRelease, 1500, 0, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(Twips::width(w.classTreeView()), 5340.0);
+    QCOMPARE(rect(w.classGrid()).height, 4575.0);
 }
 
 void TestSplitters::movesAfterTheDragMoveNothing()
@@ -258,10 +258,10 @@ void TestSplitters::movesAfterTheDragMoveNothing()
     OPEN_SESSION(s);
     BrowserWindow &w = *s.w;
     w.show();
-    drag(w.imgSplitter, {{900, 0}});
-    drag(w.Image1, {{0, -900}});
+    drag(w.treeSplitter(), {{900, 0}});
+    drag(w.notesSplitter(), {{0, -900}});
     const Panes settled = panes(w);
-    for (QWidget *handle : {static_cast<QWidget *>(w.imgSplitter), static_cast<QWidget *>(w.Image1)})
+    for (QWidget *handle : {static_cast<QWidget *>(w.treeSplitter()), static_cast<QWidget *>(w.notesSplitter())})
         for (double d : {-3000.0, 0.0, 3000.0})
             mouse(handle, QEvent::MouseMove, d, d, Qt::NoButton, Qt::NoButton);
     const Panes now = panes(w);
@@ -270,7 +270,7 @@ void TestSplitters::movesAfterTheDragMoveNothing()
     QCOMPARE(now.notes, settled.notes);
     QCOMPARE(now.vBar, settled.vBar);
     QCOMPARE(now.hBar, settled.hBar);
-    QVERIFY(!w.picSplitter->isVisible() && !w.Picture1->isVisible());
+    QVERIFY(!w.treeSplitterBar()->isVisible() && !w.notesSplitterBar()->isVisible());
 }
 
 void TestSplitters::secondDragStartsFromTheNewPlace()
@@ -279,16 +279,16 @@ void TestSplitters::secondDragStartsFromTheNewPlace()
     OPEN_SESSION(s);
     BrowserWindow &w = *s.w;
     w.show();
-    drag(w.imgSplitter, {{1200, 0}}); // handle now at 5040
-    drag(w.imgSplitter, {{-600, 0}});
-    QCOMPARE(Twips::width(w.TreeView1), 4440.0);
-    QCOMPARE(Twips::left(w.MSHFlexGrid2), 4480.0);
+    drag(w.treeSplitter(), {{1200, 0}}); // handle now at 5040
+    drag(w.treeSplitter(), {{-600, 0}});
+    QCOMPARE(Twips::width(w.classTreeView()), 4440.0);
+    QCOMPARE(Twips::left(w.classGrid()), 4480.0);
 
     // The horizontal handle took the grid's new left and width.
-    drag(w.Image1, {{0, -600}});
-    QCOMPARE(rect(w.Image1), (Rect{4480, 5040, 10455 - 4580, 135}));
-    QCOMPARE(rect(w.Text1), (Rect{4480, 5080, 10455 - 4580, 2455}));
-    QCOMPARE(Twips::height(w.MSHFlexGrid2), 3960.0);
+    drag(w.notesSplitter(), {{0, -600}});
+    QCOMPARE(rect(w.notesSplitter()), (Rect{4480, 5040, 10455 - 4580, 135}));
+    QCOMPARE(rect(w.notesPane()), (Rect{4480, 5080, 10455 - 4580, 2455}));
+    QCOMPARE(Twips::height(w.classGrid()), 3960.0);
 }
 
 QTEST_MAIN(TestSplitters)

@@ -106,11 +106,11 @@ BrowserSession::BrowserSession(const QString &tsv, const QString &tweakSql) : di
     resetMessages();
 }
 
-TreeView *BrowserSession::tree() const { return w->TreeView1; }
-GridView *BrowserSession::grid() const { return w->MSHFlexGrid2; }
-RichTextBox *BrowserSession::pane() const { return w->Text1; }
-clc::ClassTreeModel *BrowserSession::model() const { return w->classTree; }
-QModelIndex BrowserSession::node(const QString &key) const { return w->classTree->indexForKey(key); }
+TreeView *BrowserSession::tree() const { return w->classTreeView(); }
+GridView *BrowserSession::grid() const { return w->classGrid(); }
+RichTextBox *BrowserSession::pane() const { return w->notesPane(); }
+clc::ClassTreeModel *BrowserSession::model() const { return w->classTree(); }
+QModelIndex BrowserSession::node(const QString &key) const { return w->classTree()->indexForKey(key); }
 
 QModelIndex findNode(const TreeView *tree, const QString &key)
 {
