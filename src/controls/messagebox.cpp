@@ -2,6 +2,8 @@
 
 #include "busypointer.h"
 
+#include "base/log.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
@@ -68,6 +70,11 @@ MessageBox::Button MessageBox::show(const QString &text, const QString &caption,
                                     QMessageBox::StandardButtons buttons)
 {
     AnswerState &s = state();
+
+    // Every box but a question tells the user of a failure or a refusal: it
+    // goes to the log too, so that what the user was shown can be traced.
+    if (!(buttons & QMessageBox::Yes))
+        qCWarning(velmora::lcUi).noquote() << caption << text;
 
     // Owned by the active window so that it is centred on it; held through a
     // guard because that window may go away while the box is open.
