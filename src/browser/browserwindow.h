@@ -125,6 +125,8 @@ private:
     void startNotesSplitterDrag(double x, double y);
     void dragNotesSplitter(double x, double y);
     void endNotesSplitterDrag(double x, double y);
+    // The grid and the pane show themselves anew after a drag moved them.
+    void repaintPanes();
 
     // The controls.
     QFrame *m_searchBar = nullptr;

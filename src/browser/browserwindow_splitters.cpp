@@ -18,6 +18,17 @@ constexpr double kFrameSide = 45;
 constexpr double kFrameTop = 330;
 // Nearest the window edges a splitter bar may be dragged.
 constexpr double kDragMargin = 1000;
+
+// Where a drag bar may go along an extent: no nearer to either end than the margin
+// (the near end wins when the extent is too small for both).
+double withinDragMargins(double pos, double extent)
+{
+    if (pos < kDragMargin)
+        return kDragMargin;
+    if (pos > extent - kDragMargin)
+        return extent - kDragMargin;
+    return pos;
+}
 constexpr double kTreeMinWidth = 2500;
 constexpr double kGridMinRoom = 1500;
 constexpr double kPaneTop = 1080;
@@ -73,14 +84,7 @@ void BrowserWindow::dragTreeSplitter(double x, double)
 {
     if (!m_draggingTreeSplitter)
         return;
-    const double W = outerWidth();
-    const double pos = Twips::left(m_treeSplitter) + x;
-    if (pos < kDragMargin)
-        Twips::setLeft(m_treeSplitterBar, kDragMargin);
-    else if (pos > W - kDragMargin)
-        Twips::setLeft(m_treeSplitterBar, W - kDragMargin);
-    else
-        Twips::setLeft(m_treeSplitterBar, pos);
+    Twips::setLeft(m_treeSplitterBar, withinDragMargins(Twips::left(m_treeSplitter) + x, outerWidth()));
 }
 
 void BrowserWindow::endTreeSplitterDrag(double, double)
@@ -88,8 +92,7 @@ void BrowserWindow::endTreeSplitterDrag(double, double)
     resizePanes(Twips::left(m_treeSplitterBar));
     m_treeSplitterBar->setVisible(false);
     m_draggingTreeSplitter = false;
-    m_classGrid->viewport()->update();
-    m_notesPane->Refresh();
+    repaintPanes();
 }
 
 void BrowserWindow::startNotesSplitterDrag(double, double)
@@ -106,14 +109,7 @@ void BrowserWindow::dragNotesSplitter(double, double y)
 {
     if (!m_draggingNotesSplitter)
         return;
-    const double H = outerHeight();
-    const double pos = Twips::top(m_notesSplitter) + y;
-    if (pos < kDragMargin)
-        Twips::setTop(m_notesSplitterBar, kDragMargin);
-    else if (pos > H - kDragMargin)
-        Twips::setTop(m_notesSplitterBar, H - kDragMargin);
-    else
-        Twips::setTop(m_notesSplitterBar, pos);
+    Twips::setTop(m_notesSplitterBar, withinDragMargins(Twips::top(m_notesSplitter) + y, outerHeight()));
 }
 
 void BrowserWindow::endNotesSplitterDrag(double, double)
@@ -121,6 +117,11 @@ void BrowserWindow::endNotesSplitterDrag(double, double)
     resizeGridAndPane(Twips::top(m_notesSplitterBar));
     m_notesSplitterBar->setVisible(false);
     m_draggingNotesSplitter = false;
+    repaintPanes();
+}
+
+void BrowserWindow::repaintPanes()
+{
     m_classGrid->viewport()->update();
     m_notesPane->Refresh();
 }

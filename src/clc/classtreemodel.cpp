@@ -264,6 +264,18 @@ QModelIndex ClassTreeModel::addRoot(Kind kind, const QString &key, const QString
     return indexOf(n);
 }
 
+std::unique_ptr<ClassTreeModel::Node> ClassTreeModel::makeClassNode(const ClassEntry &cls)
+{
+    auto node = std::make_unique<Node>();
+    node->key = cls.key;
+    node->code = cls.code;
+    node->name = cls.name;
+    node->level = cls.level;
+    node->status = cls.status;
+    node->table = NodeScheme::tableOfKey(cls.key);
+    return node;
+}
+
 ClassTreeModel::Added ClassTreeModel::addClass(const QModelIndex &parent, const ClassEntry &cls)
 {
     Added added;
@@ -277,13 +289,7 @@ ClassTreeModel::Added ClassTreeModel::addClass(const QModelIndex &parent, const 
     added.error = keyRefusal(cls.key, m_byKey);
     if (!added.error.isEmpty())
         return added;
-    auto node = std::make_unique<Node>();
-    node->key = cls.key;
-    node->code = cls.code;
-    node->name = cls.name;
-    node->level = cls.level;
-    node->status = cls.status;
-    node->table = NodeScheme::tableOfKey(cls.key);
+    auto node = makeClassNode(cls);
     const int row = int(p->children.size());
     beginInsertRows(parent, row, row);
     added.index = indexOf(append(p, std::move(node)));
@@ -316,14 +322,7 @@ bool ClassTreeModel::loadMainClasses()
     for (const ClassRow &row : classes) {
         if (kel::isNumericText(row.code))
             continue;
-        auto node = std::make_unique<Node>();
-        node->key = row.code;
-        node->code = row.code;
-        node->name = row.name;
-        node->level = row.level;
-        node->status = row.status;
-        node->table = NodeScheme::tableOfKey(row.code);
-        append(r, std::move(node));
+        append(r, makeClassNode({row.code, row.code, row.name, row.level, row.status}));
     }
     endInsertRows();
     return true;

@@ -137,6 +137,7 @@ private:
     QModelIndex indexOf(const Node *node) const;
     Node *append(Node *parent, std::unique_ptr<Node> node);
     QModelIndex addRoot(Kind kind, const QString &key, const QString &title, Node *parent);
+    static std::unique_ptr<Node> makeClassNode(const ClassEntry &cls);
     void loadTable(const QModelIndex &table);
     QStringList guardKeys(const Node *node) const;
 
