@@ -13,11 +13,11 @@
 
 #include "app/mainwindow.h"
 #include "browser/browserwindow.h"
+#include "clc/classindex.h"
 #include "clc/classtreemodel.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 #include "data/apppaths.h"
-#include "clc/classindex.h"
 #include "data/codeorder.h"
 #include "data/connection.h"
 #include "importer.h"
@@ -38,8 +38,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -89,8 +89,8 @@ public:
     explicit DirectSqlite(const QString &file)
     {
         sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_create_function(m_db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                lenFunction, nullptr, nullptr);
+        sqlite3_create_function(m_db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lenFunction, nullptr,
+                                nullptr);
         kel::codeorder::registerCollation(m_db);
     }
     ~DirectSqlite() { sqlite3_close(m_db); }
@@ -138,8 +138,14 @@ long statusKb(const char *field)
     return -1;
 }
 
-long peakRssKb() { return statusKb("VmHWM:"); }
-long rssKb() { return statusKb("VmRSS:"); }
+long peakRssKb()
+{
+    return statusKb("VmHWM:");
+}
+long rssKb()
+{
+    return statusKb("VmRSS:");
+}
 
 // Types text into the search box one keystroke at a time (letters as keys,
 // other characters as an input method commits them) and returns the time of
@@ -153,7 +159,8 @@ std::vector<double> typeTimed(QLineEdit *box, const QString &text)
         QElapsedTimer timer;
         timer.start();
         if (c.unicode() < 0x80) {
-            QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A'),
+            QKeyEvent press(QEvent::KeyPress,
+                            c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A'),
                             Qt::NoModifier, QString(c));
             QCoreApplication::sendEvent(box, &press);
         } else {
@@ -170,12 +177,11 @@ std::vector<double> typeTimed(QLineEdit *box, const QString &text)
 class Bench
 {
 public:
-    Bench(const QString &file, int runs, const QString &only)
-        : m_direct(file), m_runs(runs), m_only(only) {}
+    Bench(const QString &file, int runs, const QString &only) : m_direct(file), m_runs(runs), m_only(only) {}
 
     // setup runs untimed before each timed action; the statements the action runs are recorded.
-    Timing measure(const QString &name, const std::function<void()> &setup,
-                   const std::function<void()> &action, double goal = 2.0)
+    Timing measure(const QString &name, const std::function<void()> &setup, const std::function<void()> &action,
+                   double goal = 2.0)
     {
         std::vector<double> program, direct;
         const int runs = name.contains(m_only, Qt::CaseInsensitive) ? m_runs : 1;
@@ -184,8 +190,9 @@ public:
                 setup();
             QCoreApplication::processEvents();
             QList<Statement> statements;
-            kel::setStatementObserver(
-                [&](const QString &sql, const QVariantList &values) { statements << Statement{sql, values}; });
+            kel::setStatementObserver([&](const QString &sql, const QVariantList &values) {
+                statements << Statement{sql, values};
+            });
             QElapsedTimer timer;
             timer.start();
             action();
@@ -298,13 +305,13 @@ int main(int argc, char *argv[])
     // The program builds the next browser window while it is idle; the cold
     // figure is F2 without that, building the window as well.
     mainWindow.setBuildBrowserAhead(false);
-    bench.measure(QStringLiteral("F2, cold: window built on F2 (no goal)"),
-                  [&] { closeWindow(mainWindow.browser()); },
-                  [&] { mainWindow.openBrowser(); }, 0);
+    bench.measure(
+        QStringLiteral("F2, cold: window built on F2 (no goal)"), [&] { closeWindow(mainWindow.browser()); },
+        [&] { mainWindow.openBrowser(); }, 0);
     mainWindow.setBuildBrowserAhead(true);
-    bench.measure(QStringLiteral("F2: browser set-up until the tree is complete"),
-                  [&] { closeWindow(mainWindow.browser()); },
-                  [&] { mainWindow.openBrowser(); });
+    bench.measure(
+        QStringLiteral("F2: browser set-up until the tree is complete"), [&] { closeWindow(mainWindow.browser()); },
+        [&] { mainWindow.openBrowser(); });
     BrowserWindow *browser = mainWindow.browser();
     TreeView *tree = browser->classTreeView();
     clc::ClassTreeModel *model = browser->classTree();
@@ -318,43 +325,45 @@ int main(int argc, char *argv[])
     };
     bench.measure(QStringLiteral("tree click that fills the grid (H2)"), selectWide,
                   [&] { browser->showSelectedClass(); });
-    bench.measure(QStringLiteral("drill-down on a class with 54 subclasses (H2)"),
-                  [&] {
-                      selectWide();
-                      const QModelIndex node = model->indexForKey(wide);
-                      model->removeChildren(node);
-                      tree->selectIndex(node);
-                  },
-                  [&] { browser->handleTreeKey(Qt::Key_Return, Qt::NoModifier); });
+    bench.measure(
+        QStringLiteral("drill-down on a class with 54 subclasses (H2)"),
+        [&] {
+            selectWide();
+            const QModelIndex node = model->indexForKey(wide);
+            model->removeChildren(node);
+            tree->selectIndex(node);
+        },
+        [&] { browser->handleTreeKey(Qt::Key_Return, Qt::NoModifier); });
 
     const QString deepest = QStringLiteral("S435.111.3+11");
-    bench.measure(QStringLiteral("locate the deepest class (level 10)"), {},
-                  [&] { browser->locateClass(deepest); });
+    bench.measure(QStringLiteral("locate the deepest class (level 10)"), {}, [&] { browser->locateClass(deepest); });
 
-    bench.measure(QStringLiteral("quick search listing all 45,835 classes"),
-                  [&] {
-                      closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
-                      browser->fieldCombo()->setCurrentText(QStringLiteral("类名"));
-                      browser->modeCombo()->setCurrentText(QStringLiteral("模糊匹配"));
-                      browser->searchEdit()->setText(QStringLiteral(" "));
-                  },
-                  [&] { browser->startSearch(); }, 3.0);
+    bench.measure(
+        QStringLiteral("quick search listing all 45,835 classes"),
+        [&] {
+            closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
+            browser->fieldCombo()->setCurrentText(QStringLiteral("类名"));
+            browser->modeCombo()->setCurrentText(QStringLiteral("模糊匹配"));
+            browser->searchEdit()->setText(QStringLiteral(" "));
+        },
+        [&] { browser->startSearch(); }, 3.0);
     const long peakKb = peakRssKb();
 
-    bench.measure(QStringLiteral("advanced search with three conditions"),
-                  [&] {
-                      closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
-                      browser->openAdvancedSearch();
-                      AdvancedSearchDialog *ad = browser->advancedSearchWindow();
-                      ad->textEdit(0)->setText(QStringLiteral("TP3"));
-                      ad->modeCombo(0)->setCurrentText(QStringLiteral("前方一致"));
-                      ad->textEdit(1)->setText(QStringLiteral("计算"));
-                      ad->modeCombo(1)->setCurrentText(QStringLiteral("模糊匹配"));
-                      ad->joinerCombo(1)->setCurrentText(QStringLiteral("或"));
-                      ad->textEdit(2)->setText(QStringLiteral("程序"));
-                      ad->modeCombo(2)->setCurrentText(QStringLiteral("模糊匹配"));
-                  },
-                  [&] { browser->advancedSearchWindow()->startSearch(); });
+    bench.measure(
+        QStringLiteral("advanced search with three conditions"),
+        [&] {
+            closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
+            browser->openAdvancedSearch();
+            AdvancedSearchDialog *ad = browser->advancedSearchWindow();
+            ad->textEdit(0)->setText(QStringLiteral("TP3"));
+            ad->modeCombo(0)->setCurrentText(QStringLiteral("前方一致"));
+            ad->textEdit(1)->setText(QStringLiteral("计算"));
+            ad->modeCombo(1)->setCurrentText(QStringLiteral("模糊匹配"));
+            ad->joinerCombo(1)->setCurrentText(QStringLiteral("或"));
+            ad->textEdit(2)->setText(QStringLiteral("程序"));
+            ad->modeCombo(2)->setCurrentText(QStringLiteral("模糊匹配"));
+        },
+        [&] { browser->advancedSearchWindow()->startSearch(); });
 
     // Completion while typing: every keystroke, on the full data, once the
     // class index has been read (its reading is reported apart).
@@ -370,7 +379,7 @@ int main(int argc, char *argv[])
         indexReadMs = long(readTimer.elapsed());
         const QList<std::pair<QString, QString>> typing = {
             {QStringLiteral("分类号"), QStringLiteral("TP311.1")}, {QStringLiteral("分类号"), QStringLiteral("K24")},
-            {QStringLiteral("类名"), QStringLiteral("中国历史")},   {QStringLiteral("类名"), QStringLiteral("土壤学")},
+            {QStringLiteral("类名"), QStringLiteral("中国历史")},  {QStringLiteral("类名"), QStringLiteral("土壤学")},
             {QStringLiteral("类名"), QStringLiteral("PYTHON")},    {QStringLiteral("主题词"), QStringLiteral("唐代")}};
         std::vector<double> keys;
         for (int run = 0; run < std::max(1, bench.runs() / 10); ++run) {

@@ -109,10 +109,10 @@ QString shownCode(const QString &code)
 // The keys of the tree's own nodes: the two roots and the eight tables.
 bool isReservedCode(const QString &code)
 {
-    static const QStringList reserved = {
-        QStringLiteral("BaseClass"), QStringLiteral("ffclass"), QStringLiteral("ff1"), QStringLiteral("ff2"),
-        QStringLiteral("ff3"),       QStringLiteral("ff4"),     QStringLiteral("ff5"), QStringLiteral("ff6"),
-        QStringLiteral("ff7"),       QStringLiteral("ff8")};
+    static const QStringList reserved = {QStringLiteral("BaseClass"), QStringLiteral("ffclass"), QStringLiteral("ff1"),
+                                         QStringLiteral("ff2"),       QStringLiteral("ff3"),     QStringLiteral("ff4"),
+                                         QStringLiteral("ff5"),       QStringLiteral("ff6"),     QStringLiteral("ff7"),
+                                         QStringLiteral("ff8")};
     return reserved.contains(code, Qt::CaseInsensitive);
 }
 
@@ -152,9 +152,9 @@ QString checkText(const QString &what, const QString &code, const QString &text)
 
 QString checkTexts(const ClassRow &row)
 {
-    for (const auto &[what, text] : {std::pair{QStringLiteral("name"), &row.name},
-                                     std::pair{QStringLiteral("notes"), &row.notes},
-                                     std::pair{QStringLiteral("subject terms"), &row.terms}}) {
+    for (const auto &[what, text] :
+         {std::pair{QStringLiteral("name"), &row.name}, std::pair{QStringLiteral("notes"), &row.notes},
+          std::pair{QStringLiteral("subject terms"), &row.terms}}) {
         if (QString bad = checkText(what, row.code, *text); !bad.isEmpty())
             return bad;
     }
@@ -167,8 +167,7 @@ QString checkTexts(const ClassRow &row)
 QString duplicateTopCode(const QString &code, const QString &group, int firstPlace, const QString &placeName)
 {
     return QStringLiteral("'%1' is already a class of level 1 of %2 (%3 %4); the tree cannot hold it twice")
-        .arg(code, group.isEmpty() ? QStringLiteral("the main table") : QStringLiteral("table ") + group,
-             placeName)
+        .arg(code, group.isEmpty() ? QStringLiteral("the main table") : QStringLiteral("table ") + group, placeName)
         .arg(firstPlace);
 }
 
@@ -228,14 +227,14 @@ bool parseTsvLines(const QString &text, QList<TsvRow> *out, QString *error)
         bool ok = false;
         r.row.level = f[2].trimmed().toInt(&ok);
         if (!ok || r.row.level < 1) {
-            *error = lineError(lineNo, QStringLiteral("level '%1' of '%2' is not a whole number of 1 or more")
-                                           .arg(f[2], r.row.code));
+            *error = lineError(
+                lineNo, QStringLiteral("level '%1' of '%2' is not a whole number of 1 or more").arg(f[2], r.row.code));
             return false;
         }
         r.row.status = f[4].trimmed().toInt(&ok);
         if (!ok) {
-            *error = lineError(lineNo, QStringLiteral("status '%1' of '%2' is not a whole number")
-                                           .arg(f[4], r.row.code));
+            *error =
+                lineError(lineNo, QStringLiteral("status '%1' of '%2' is not a whole number").arg(f[4], r.row.code));
             return false;
         }
         if (r.row.table.isEmpty()) {
@@ -253,9 +252,7 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
 {
     // (table group, code) -> levels the code has there; the main table is group "".
     QHash<QString, QSet<int>> levels;
-    auto groupOf = [](const ClassRow &row) {
-        return isAuxiliaryTable(row.table) ? row.table : QString();
-    };
+    auto groupOf = [](const ClassRow &row) { return isAuxiliaryTable(row.table) ? row.table : QString(); };
     auto keyOf = [](const QString &group, const QString &code) { return group + QLatin1Char('\t') + code; };
     for (const TsvRow &r : rows)
         levels[keyOf(groupOf(r.row), r.row.code)].insert(r.row.level);
@@ -272,11 +269,14 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
             }
             topLines.insert(key, r.line);
             if (row.parentCode != group) {
-                *error = lineError(r.line, group.isEmpty()
-                    ? QStringLiteral("'%1' is at level 1 of the main table, so its parent code must be "
-                                     "empty, not '%2'").arg(row.code, row.parentCode)
-                    : QStringLiteral("'%1' is at level 1 of table %2, so its parent code must be '%2', "
-                                     "not '%3'").arg(row.code, group, row.parentCode));
+                *error = lineError(
+                    r.line, group.isEmpty()
+                                ? QStringLiteral("'%1' is at level 1 of the main table, so its parent code must be "
+                                                 "empty, not '%2'")
+                                      .arg(row.code, row.parentCode)
+                                : QStringLiteral("'%1' is at level 1 of table %2, so its parent code must be '%2', "
+                                                 "not '%3'")
+                                      .arg(row.code, group, row.parentCode));
                 return false;
             }
             continue;
@@ -287,13 +287,15 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
                 *error = lineError(r.line, QStringLiteral("'%1' is at level %2 of table %3, so its parent "
                                                           "code must be '%3' followed by its parent's "
                                                           "code, not '%4'")
-                                               .arg(row.code).arg(row.level).arg(group, parent));
+                                               .arg(row.code)
+                                               .arg(row.level)
+                                               .arg(group, parent));
                 return false;
             }
             parent = parent.mid(group.size());
         } else if (parent.isEmpty()) {
-            *error = lineError(r.line, QStringLiteral("'%1' is at level %2 but has no parent code")
-                                           .arg(row.code).arg(row.level));
+            *error = lineError(
+                r.line, QStringLiteral("'%1' is at level %2 but has no parent code").arg(row.code).arg(row.level));
             return false;
         }
         const auto found = levels.constFind(keyOf(group, parent));
@@ -309,7 +311,8 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
             std::sort(parentLevels.begin(), parentLevels.end());
             const QString problem = lineError(r.line, QStringLiteral("level %1 of '%2' does not follow its "
                                                                      "parent '%3' (level %4): it must be one more")
-                                                          .arg(row.level).arg(row.code, parent)
+                                                          .arg(row.level)
+                                                          .arg(row.code, parent)
                                                           .arg(parentLevels.first()));
             // Files exported from other systems carry such rows, and the browser
             // copes with them; only a strict import refuses them.
@@ -363,10 +366,9 @@ bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode
             return false;
         }
         if (!nameValue.isString() || nameValue.toString().trimmed().isEmpty()) {
-            *error = QStringLiteral("%1: %2").arg(nodePath(path),
-                                                  nameValue.isString() || nameValue.isUndefined()
-                                                      ? QStringLiteral("empty class name")
-                                                      : QStringLiteral("\"name\" is not a text"));
+            *error = QStringLiteral("%1: %2").arg(nodePath(path), nameValue.isString() || nameValue.isUndefined()
+                                                                      ? QStringLiteral("empty class name")
+                                                                      : QStringLiteral("\"name\" is not a text"));
             return false;
         }
         if (!childrenValue.isUndefined() && !childrenValue.isNull() && !childrenValue.isArray()) {
@@ -381,8 +383,8 @@ bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode
         row.parentCode = parentCode;
         row.table = QStringLiteral("baseclass");
         // Alternate [..] and withdrawn {..} classes are listed but not in use.
-        const bool inUse = !isMarked(code, QLatin1Char('['), QLatin1Char(']'))
-                           && !isMarked(code, QLatin1Char('{'), QLatin1Char('}'));
+        const bool inUse =
+            !isMarked(code, QLatin1Char('['), QLatin1Char(']')) && !isMarked(code, QLatin1Char('{'), QLatin1Char('}'));
         row.status = inUse ? 1 : 0;
         if (const QString bad = checkTexts(row); !bad.isEmpty()) {
             *error = QStringLiteral("%1: %2").arg(nodePath(path), bad);
@@ -390,17 +392,15 @@ bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode
         }
         if (level == 1) {
             if (const auto top = topNodes.constFind(code); top != topNodes.constEnd()) {
-                *error = QStringLiteral("%1: %2").arg(nodePath(path),
-                                                      duplicateTopCode(code, QString(), int(*top),
-                                                                       QStringLiteral("node")));
+                *error = QStringLiteral("%1: %2").arg(
+                    nodePath(path), duplicateTopCode(code, QString(), int(*top), QStringLiteral("node")));
                 return false;
             }
             topNodes.insert(code, i + 1);
         }
         rows->append(row);
 
-        if (childrenValue.isArray()
-            && !readJsonNodes(childrenValue.toArray(), level + 1, code, path, rows, error))
+        if (childrenValue.isArray() && !readJsonNodes(childrenValue.toArray(), level + 1, code, path, rows, error))
             return false;
         path.removeLast();
     }
@@ -421,8 +421,7 @@ public:
     bool open(const QString &path)
     {
         // The code column's index is built in filing order.
-        return sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr)
-                   == SQLITE_OK
+        return sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
                && codeorder::registerCollation(m_db) == SQLITE_OK;
     }
     bool exec(const QString &sql)
@@ -476,9 +475,8 @@ bool fillDatabase(Database &db, const QList<ClassRow> &rows, const QString &pass
     for (const ClassRow &row : rows) {
         sqlite3_reset(insert);
         const bool bound = bindText(insert, 1, row.code) && bindText(insert, 2, row.name)
-                           && sqlite3_bind_int(insert, 3, row.level) == SQLITE_OK
-                           && bindText(insert, 4, row.notes) && bindText(insert, 5, row.terms)
-                           && sqlite3_bind_int(insert, 6, row.status) == SQLITE_OK
+                           && sqlite3_bind_int(insert, 3, row.level) == SQLITE_OK && bindText(insert, 4, row.notes)
+                           && bindText(insert, 5, row.terms) && sqlite3_bind_int(insert, 6, row.status) == SQLITE_OK
                            && bindText(insert, 7, row.table) && bindText(insert, 8, row.parentCode);
         if (!bound || sqlite3_step(insert) != SQLITE_DONE)
             return fail(QStringLiteral("cannot write class '%1'").arg(row.code));
@@ -487,8 +485,8 @@ bool fillDatabase(Database &db, const QList<ClassRow> &rows, const QString &pass
 
     const classdb::Verifier verifier = classdb::makeVerifier(password);
     sqlite3_stmt *store = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), "INSERT INTO kel_verifier (salt, iterations, hash) VALUES (?, ?, ?)",
-                           -1, &store, nullptr)
+    if (sqlite3_prepare_v2(db.handle(), "INSERT INTO kel_verifier (salt, iterations, hash) VALUES (?, ?, ?)", -1,
+                           &store, nullptr)
         != SQLITE_OK)
         return fail(QStringLiteral("cannot prepare the password verifier"));
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> storeGuard(store, sqlite3_finalize);
@@ -574,12 +572,10 @@ bool isTempOf(const QString &name, const QString &targetName)
 {
     const QString head = QLatin1Char('.') + targetName + QLatin1Char('.');
     const QLatin1String tail(".tmp");
-    if (name.size() != head.size() + kTempRandomLength + tail.size() || !name.startsWith(head)
-        || !name.endsWith(tail))
+    if (name.size() != head.size() + kTempRandomLength + tail.size() || !name.startsWith(head) || !name.endsWith(tail))
         return false;
     const QStringView random = QStringView(name).mid(head.size(), kTempRandomLength);
-    return std::all_of(random.begin(), random.end(),
-                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
+    return std::all_of(random.begin(), random.end(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
 // An import holds its temporary file locked until the file has its name; a
@@ -620,8 +616,8 @@ bool checkTarget(const QString &output, const QString &input, QString *error)
         return false;
     }
     struct stat source;
-    if (!input.isEmpty() && ::stat(QFile::encodeName(input).constData(), &source) == 0
-        && source.st_dev == target.st_dev && source.st_ino == target.st_ino) {
+    if (!input.isEmpty() && ::stat(QFile::encodeName(input).constData(), &source) == 0 && source.st_dev == target.st_dev
+        && source.st_ino == target.st_ino) {
         *error = QStringLiteral("'%1' is the input file").arg(output);
         return false;
     }
@@ -630,8 +626,8 @@ bool checkTarget(const QString &output, const QString &input, QString *error)
 
 // Writes the rows to a temporary file beside the target and renames it over the
 // target; on failure neither a temporary file nor a new target is left.
-bool writeDatabase(const QList<ClassRow> &rows, const QString &output, const QString &input,
-                   const QString &password, QString *error)
+bool writeDatabase(const QList<ClassRow> &rows, const QString &output, const QString &input, const QString &password,
+                   QString *error)
 {
     if (!checkTarget(output, input, error))
         return false;
@@ -684,8 +680,7 @@ bool writeDatabase(const QList<ClassRow> &rows, const QString &output, const QSt
         }
     }
 
-    QFile::setPermissions(tempName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                        | QFile::ReadOther);
+    QFile::setPermissions(tempName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     std::error_code ec;
     {
         const SignalsHeld held;
@@ -797,8 +792,8 @@ static ImportResult withLevelWarnings(ImportResult result, const QStringList &wa
     result.warnings = warnings;
     result.levelAnomalies = int(warnings.size());
     if (result.ok)
-        result.summary += QStringLiteral("rows whose level does not follow their parent's: %1\n")
-                              .arg(result.levelAnomalies);
+        result.summary +=
+            QStringLiteral("rows whose level does not follow their parent's: %1\n").arg(result.levelAnomalies);
     return result;
 }
 
@@ -867,8 +862,8 @@ bool readSourceFile(const QString &input, QList<ClassRow> *rows, bool *partial, 
             QStringDecoder lineDecoder(QStringDecoder::Utf8);
             (void)QString(lineDecoder.decode(lines[i]));
             if (lineDecoder.hasError()) {
-                *error = QStringLiteral("%1: %2").arg(
-                    shownInput, lineError(int(i + 1), QStringLiteral("not UTF-8 text")));
+                *error =
+                    QStringLiteral("%1: %2").arg(shownInput, lineError(int(i + 1), QStringLiteral("not UTF-8 text")));
                 break;
             }
         }

@@ -47,12 +47,12 @@ struct ImportResult
     QString summary; // rows, classes per level, not in use, repeated codes
     int rows = 0;
     QMap<int, int> perLevel;
-    int notInUse = 0;       // rows whose status is not 1
-    int duplicateCodes = 0; // codes that occur on more than one row
-    int auxiliaryRows = 0;  // rows of the tables ff1 to ff8
+    int notInUse = 0;              // rows whose status is not 1
+    int duplicateCodes = 0;        // codes that occur on more than one row
+    int auxiliaryRows = 0;         // rows of the tables ff1 to ff8
     bool auxiliaryPartial = false; // a source marked its auxiliary tables as partial
-    int levelAnomalies = 0; // rows kept although their level is not their parent's plus one
-    QStringList warnings;   // one per such row, naming its file and line
+    int levelAnomalies = 0;        // rows kept although their level is not their parent's plus one
+    QStringList warnings;          // one per such row, naming its file and line
 };
 
 struct ImportOptions
@@ -92,8 +92,8 @@ ImportResult importJsonText(const QByteArray &json, const QString &output, const
 void removeTempFileOnSignals();
 
 // The rows of a source, checked; false with *error set on bad input.
-bool parseTsvText(const QString &tsvText, QList<ClassRow> *rows, QString *error,
-                  const ImportOptions &options = {}, QStringList *warnings = nullptr);
+bool parseTsvText(const QString &tsvText, QList<ClassRow> *rows, QString *error, const ImportOptions &options = {},
+                  QStringList *warnings = nullptr);
 bool parseJsonText(const QByteArray &json, QList<ClassRow> *rows, QString *error);
 
 } // namespace kel

@@ -21,8 +21,8 @@ const QString kUnavailable = QStringLiteral("此时系统信息不可用");
 const QString kDisclaimer = QStringLiteral("    免费软件，Velmora 团队免费提供给个人、编目员和图书馆。"
                                            "复分表仅自选部分。");
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double left, double top,
-                  double width, double height)
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double left, double top, double width,
+                  double height)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QString::fromUtf8(name));
@@ -47,8 +47,7 @@ QFont songti(int pointSize)
 
 } // namespace
 
-AboutDialog::AboutDialog(QWidget *parent)
-    : QDialog(parent), registry(systemRegistry()), starter(systemProcessStarter())
+AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent), registry(systemRegistry()), starter(systemProcessStarter())
 {
     setObjectName(QStringLiteral("AboutFrm"));
     setWindowTitle(QStringLiteral("关于系统"));
@@ -82,7 +81,7 @@ AboutDialog::AboutDialog(QWidget *parent)
 
     m_disclaimerLabel = makeLabel(this, "lblDisclaimer", kDisclaimer, 120, 1200, 3630, 585);
     m_disclaimerLabel->setToolTip(QStringLiteral("主表来自公开数据（45,835 个类目，MIT 许可）；"
-                                             "通用复分表是我们自己选录的一部分，并非完整的复分表。"));
+                                                 "通用复分表是我们自己选录的一部分，并非完整的复分表。"));
     m_disclaimerLabel->setWordWrap(true);
     m_disclaimerLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextColour(m_disclaimerLabel, Qt::black);
@@ -120,8 +119,7 @@ void AboutDialog::startSystemInfo()
         if (starter && starter->start(path))
             return;
     } else if (registry
-               && GetKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoLocationKey, QStringLiteral("MSINFO"),
-                              path)) {
+               && GetKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoLocationKey, QStringLiteral("MSINFO"), path)) {
         const QString program = path + QStringLiteral("\\MSINFO32.EXE");
         if (starter && starter->fileExists(program) && starter->start(program))
             return;

@@ -19,7 +19,10 @@
 #include <QUrl>
 
 // The pictures are compiled into the program's library; register them once.
-static void initResources() { Q_INIT_RESOURCE(velmora); }
+static void initResources()
+{
+    Q_INIT_RESOURCE(velmora);
+}
 
 namespace {
 const QString kQuitQuestion = QStringLiteral("确定退出Velmora吗？（Y/N）");
@@ -62,7 +65,8 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     m_bannerImage->setScaledContents(true);
     m_bannerImage->setPixmap(QPixmap(QStringLiteral(":/images/banner.png")));
 
-    m_noticeLabel = new QLabel(QStringLiteral("【本软件专为图书编目员，图书馆免费提供,感谢您的使用。】"), m_bannerPanel);
+    m_noticeLabel =
+        new QLabel(QStringLiteral("【本软件专为图书编目员，图书馆免费提供,感谢您的使用。】"), m_bannerPanel);
     m_noticeLabel->setObjectName(QStringLiteral("Label5"));
     m_noticeLabel->setAttribute(Qt::WA_TranslucentBackground);
     QPalette orange = m_noticeLabel->palette();
@@ -119,7 +123,10 @@ MainWindow::~MainWindow()
     m_windows = nullptr;
 }
 
-void MainWindow::setBuildBrowserAhead(bool ahead) { m_windows->setBuildAhead(ahead); }
+void MainWindow::setBuildBrowserAhead(bool ahead)
+{
+    m_windows->setBuildAhead(ahead);
+}
 
 void MainWindow::showEvent(QShowEvent *event)
 {
@@ -127,7 +134,10 @@ void MainWindow::showEvent(QShowEvent *event)
     m_windows->scheduleSpare();
 }
 
-BrowserWindow *MainWindow::browser() const { return m_windows->browser(); }
+BrowserWindow *MainWindow::browser() const
+{
+    return m_windows->browser();
+}
 
 QString MainWindow::userGuideFile() const
 {
@@ -140,7 +150,10 @@ QString MainWindow::userGuideFile() const
     return {};
 }
 
-void MainWindow::openBrowser() { m_windows->openBrowser(); }
+void MainWindow::openBrowser()
+{
+    m_windows->openBrowser();
+}
 
 void MainWindow::showAbout()
 {
@@ -158,7 +171,10 @@ void MainWindow::openSupportPage()
                             QStringLiteral("系统提示"));
 }
 
-void MainWindow::quitCommand() { close(); }
+void MainWindow::quitCommand()
+{
+    close();
+}
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {

@@ -22,10 +22,10 @@ public:
     ~MainWindow() override;
 
     // Menu commands.
-    void openBrowser();   // "中图法（四）", F2
-    void showAbout();     // "关于系统"
+    void openBrowser();     // "中图法（四）", F2
+    void showAbout();       // "关于系统"
     void openSupportPage(); // "技术支持": the user guide
-    void quitCommand();   // "退出系统（&Q）"
+    void quitCommand();     // "退出系统（&Q）"
 
     BrowserWindow *browser() const;
     // The browser, built-ahead and results windows.

@@ -11,7 +11,10 @@
 
 #include <cstdio>
 
-bool startCheckRequested() { return qEnvironmentVariableIsSet("VELMORA_START_CHECK"); }
+bool startCheckRequested()
+{
+    return qEnvironmentVariableIsSet("VELMORA_START_CHECK");
+}
 
 void runStartCheck(MainWindow &mainWindow)
 {

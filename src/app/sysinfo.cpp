@@ -30,14 +30,12 @@ QString MemoryRegistry::path(quint32 root, const QString &keyName)
     return QString::number(root, 16) + QLatin1Char(':') + keyName.toLower();
 }
 
-void MemoryRegistry::setValue(quint32 root, const QString &keyName, const QString &valueName,
-                              const Value &value)
+void MemoryRegistry::setValue(quint32 root, const QString &keyName, const QString &valueName, const Value &value)
 {
     m_keys[path(root, keyName)].values.insert(valueName.toLower(), value);
 }
 
-void MemoryRegistry::setString(quint32 root, const QString &keyName, const QString &valueName,
-                               const QString &text)
+void MemoryRegistry::setString(quint32 root, const QString &keyName, const QString &valueName, const QString &text)
 {
     setValue(root, keyName, valueName, Value{String, text.toLocal8Bit() + '\0'});
 }
@@ -79,13 +77,15 @@ bool MemoryRegistry::queryValue(Handle key, const QString &valueName, int maxByt
     return true;
 }
 
-void MemoryRegistry::closeKey(Handle key) { m_open.remove(key); }
+void MemoryRegistry::closeKey(Handle key)
+{
+    m_open.remove(key);
+}
 
 QStringList systemInfoPrograms()
 {
-    return {QStringLiteral("hardinfo"),           QStringLiteral("hardinfo2"),
-            QStringLiteral("gnome-system-monitor"), QStringLiteral("ksysguard"),
-            QStringLiteral("xfce4-taskmanager"),  QStringLiteral("lxtask")};
+    return {QStringLiteral("hardinfo"),  QStringLiteral("hardinfo2"),         QStringLiteral("gnome-system-monitor"),
+            QStringLiteral("ksysguard"), QStringLiteral("xfce4-taskmanager"), QStringLiteral("lxtask")};
 }
 
 std::shared_ptr<Registry> systemRegistry()
@@ -101,10 +101,12 @@ std::shared_ptr<Registry> systemRegistry()
     return registry;
 }
 
-std::shared_ptr<ProcessStarter> systemProcessStarter() { return std::make_shared<DetachedStarter>(); }
+std::shared_ptr<ProcessStarter> systemProcessStarter()
+{
+    return std::make_shared<DetachedStarter>();
+}
 
-bool GetKeyValue(Registry &registry, quint32 KeyRoot, const QString &KeyName, const QString &SubKeyRef,
-                 QString &KeyVal)
+bool GetKeyValue(Registry &registry, quint32 KeyRoot, const QString &KeyName, const QString &SubKeyRef, QString &KeyVal)
 {
     Registry::Handle key = 0;
     if (!registry.openKey(KeyRoot, KeyName, KEY_ALL_ACCESS_MASK, &key)) {

@@ -14,10 +14,8 @@ class Error : public std::runtime_error
 {
 public:
     explicit Error(const QString &description)
-        : std::runtime_error(description.toStdString())
-        , m_description(description)
-    {
-    }
+        : std::runtime_error(description.toStdString()), m_description(description)
+    {}
     const QString &description() const { return m_description; }
 
 private:

@@ -1,6 +1,8 @@
 // The browser window: its controls, its set-up and the first filling of the class tree.
 #include "browser/browserwindow.h"
 
+#include "base/log.h"
+#include "clc/classstore.h"
 #include "clc/classtablemodel.h"
 #include "clc/classtreemodel.h"
 #include "clc/queries.h"
@@ -13,22 +15,20 @@
 #include "controls/treeview.h"
 #include "controls/twips.h"
 #include "controls/windowframe.h"
-#include "clc/classstore.h"
-#include "base/log.h"
-#include "search/classlocator.h"
 #include "search/advancedsearchdialog.h"
+#include "search/classlocator.h"
 #include "search/searchrunner.h"
 #include "search/searchtextbox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMoveEvent>
-#include <QResizeEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -62,7 +62,10 @@ BrowserWindow::BrowserWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connectControls();
 }
 
-BrowserWindow::~BrowserWindow() { BusyPointer::clear(); }
+BrowserWindow::~BrowserWindow()
+{
+    BusyPointer::clear();
+}
 
 void BrowserWindow::buildControls()
 {
@@ -276,7 +279,10 @@ void BrowserWindow::loadAuxiliaryTables()
     }
 }
 
-void BrowserWindow::quit() { close(); }
+void BrowserWindow::quit()
+{
+    close();
+}
 
 bool BrowserWindow::event(QEvent *event)
 {

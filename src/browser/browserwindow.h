@@ -17,13 +17,17 @@ class GridView;
 class RichTextBox;
 class SplitterHandle;
 class TreeView;
-namespace clc { class ClassTreeModel; }
+namespace clc {
+class ClassTreeModel;
+}
 class SearchTextBox;
 class AdvancedSearchDialog;
 class SearchRunner;
 class ClassLocator;
 class ClassCompleter;
-namespace clc { class ClassTableModel; }
+namespace clc {
+class ClassTableModel;
+}
 
 // The browser window: class tree, class grid, notes pane and search bar.
 class BrowserWindow : public QWidget

@@ -10,7 +10,8 @@ void BrowserWindow::openAdvancedSearch()
     if (!m_adSearch) {
         auto *window = new AdvancedSearchDialog(this);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        connect(window, &AdvancedSearchDialog::searchRequested, this, [this](const clc::SearchQuery &query) { runSearch(query); });
+        connect(window, &AdvancedSearchDialog::searchRequested, this,
+                [this](const clc::SearchQuery &query) { runSearch(query); });
         m_adSearch = window;
     }
     m_adSearch->setReceiver(QStringLiteral("Z"));
@@ -19,4 +20,7 @@ void BrowserWindow::openAdvancedSearch()
     m_adSearch->activateWindow();
 }
 
-AdvancedSearchDialog *BrowserWindow::advancedSearchWindow() const { return m_adSearch; }
+AdvancedSearchDialog *BrowserWindow::advancedSearchWindow() const
+{
+    return m_adSearch;
+}

@@ -45,8 +45,7 @@ void BrowserWindow::showClassFamily()
         const QString K = m_classTree->keyAt(node);
         if (K.isEmpty())
             return;
-        fillFamily(clc::ClassStore().family(K), kNoClass,
-                   node.data(clc::ClassTreeModel::TableRole).toString());
+        fillFamily(clc::ClassStore().family(K), kNoClass, node.data(clc::ClassTreeModel::TableRole).toString());
     } catch (const velmora::Error &e) {
         reportTrappedError(e);
     }

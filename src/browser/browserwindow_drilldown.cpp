@@ -1,9 +1,9 @@
 // Tree drill-down: loading a class's subclasses below its node.
 #include "browser/browserwindow.h"
 
+#include "base/log.h"
 #include "clc/classstore.h"
 #include "clc/classtreemodel.h"
-#include "base/log.h"
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"

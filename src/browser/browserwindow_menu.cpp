@@ -2,10 +2,10 @@
 #include "browser/browserwindow.h"
 
 #include "browser/popupmenu.h"
-#include "controls/gridview.h"
 #include "clc/classtablemodel.h"
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
+#include "controls/gridview.h"
 #include "search/classtools.h"
 
 namespace {
@@ -18,9 +18,9 @@ enum GridMenuItem { kUpOneLevel = 1, kDownOneLevel = 3, kLocate = 5, kCopyCode =
 void BrowserWindow::showGridMenu()
 {
     PopupMenu menu;
-    const int r = menu.exec(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"),
-                                         QStringLiteral("下一级分类"), QStringLiteral("-"),
-                                         QStringLiteral("定位"), QStringLiteral("-"), ClassCopy::menuText()});
+    const int r =
+        menu.exec(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"), QStringLiteral("下一级分类"),
+                              QStringLiteral("-"), QStringLiteral("定位"), QStringLiteral("-"), ClassCopy::menuText()});
     switch (r) {
     case kUpOneLevel:
         showParentFamily();

@@ -1,19 +1,25 @@
 // The search bar: quick search, the results window and locating a class code.
 #include "browser/browserwindow.h"
 
+#include "clc/nodescheme.h"
+#include "clc/queries.h"
 #include "controls/messagebox.h"
 #include "search/classcompleter.h"
 #include "search/classlocator.h"
-#include "clc/nodescheme.h"
-#include "clc/queries.h"
 #include "search/searchrunner.h"
 #include "search/searchtextbox.h"
 
 #include <QComboBox>
 
-void BrowserWindow::runSearch(const clc::SearchQuery &query) { m_searchRunner->runSearch(query); }
+void BrowserWindow::runSearch(const clc::SearchQuery &query)
+{
+    m_searchRunner->runSearch(query);
+}
 
-void BrowserWindow::locateClass(const QString &txtSearch) { m_locator->locate(txtSearch); }
+void BrowserWindow::locateClass(const QString &txtSearch)
+{
+    m_locator->locate(txtSearch);
+}
 
 void BrowserWindow::startSearch()
 {
@@ -33,8 +39,8 @@ void BrowserWindow::startSearch()
         return;
     }
     RecentSearches::add(m_searchEdit->text());
-    m_searchRunner->runSearch(
-        clc::quickSearch(m_fieldCombo->currentText(), m_modeCombo->currentText(), clc::trimBlanks(m_searchEdit->text())));
+    m_searchRunner->runSearch(clc::quickSearch(m_fieldCombo->currentText(), m_modeCombo->currentText(),
+                                               clc::trimBlanks(m_searchEdit->text())));
 }
 
 // The locate button: only a class code can be located.
@@ -47,7 +53,8 @@ void BrowserWindow::locateTypedCode()
     }
     const QString code = clc::trimBlanks(m_searchEdit->text());
     if (ClassLocator::startsDoubleByte(code)) {
-        MessageBox::exclamation(QStringLiteral("定位到分类树只能是通过分类号来检索，请输入正确分类号!"), Captions::kSystem);
+        MessageBox::exclamation(QStringLiteral("定位到分类树只能是通过分类号来检索，请输入正确分类号!"),
+                                Captions::kSystem);
         m_searchEdit->clear();
         m_searchEdit->setFocus();
         return;

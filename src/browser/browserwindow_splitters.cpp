@@ -35,8 +35,14 @@ constexpr double kPaneTop = 1080;
 constexpr double kNotesBottom = 7535;
 } // namespace
 
-double BrowserWindow::outerWidth() const { return Twips::width(this) + 2 * kFrameSide; }
-double BrowserWindow::outerHeight() const { return Twips::height(this) + kFrameTop + kFrameSide; }
+double BrowserWindow::outerWidth() const
+{
+    return Twips::width(this) + 2 * kFrameSide;
+}
+double BrowserWindow::outerHeight() const
+{
+    return Twips::height(this) + kFrameTop + kFrameSide;
+}
 
 // Every step stands on its own: a size the control refuses is skipped, and the
 // steps after it still run.

@@ -2,10 +2,10 @@
 // sits, completion and recent searches in the search bar.
 #include "browser/browserwindow.h"
 
-#include "controls/gridview.h"
-#include "controls/treeview.h"
 #include "clc/classindex.h"
 #include "clc/classtreemodel.h"
+#include "controls/gridview.h"
+#include "controls/treeview.h"
 #include "search/classcompleter.h"
 #include "search/classtools.h"
 #include "search/searchtextbox.h"

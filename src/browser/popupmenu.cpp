@@ -8,7 +8,10 @@
 #include <QCursor>
 #include <QMenu>
 
-QString PopupMenu::menuObjectName() { return QStringLiteral("menuClassPopup"); }
+QString PopupMenu::menuObjectName()
+{
+    return QStringLiteral("menuClassPopup");
+}
 
 int PopupMenu::exec(const QVariantList &param)
 {
@@ -32,8 +35,7 @@ int PopupMenu::exec(const QStringList &param)
     menu.setObjectName(menuObjectName());
     for (int i = 1; i <= param.size(); ++i) {
         const QString &s = param.at(i - 1);
-        QAction *item = clc::trimBlanks(s) == QLatin1String("-") ? menu.addSeparator()
-                                                                           : menu.addAction(s);
+        QAction *item = clc::trimBlanks(s) == QLatin1String("-") ? menu.addSeparator() : menu.addAction(s);
         item->setData(i);
     }
 

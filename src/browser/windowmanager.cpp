@@ -17,9 +17,15 @@ WindowManager::~WindowManager()
     delete m_results.data();
 }
 
-BrowserWindow *WindowManager::browser() const { return m_browser.data(); }
+BrowserWindow *WindowManager::browser() const
+{
+    return m_browser.data();
+}
 
-ResultsWindow *WindowManager::resultsWindow() const { return m_results.data(); }
+ResultsWindow *WindowManager::resultsWindow() const
+{
+    return m_results.data();
+}
 
 void WindowManager::setBuildAhead(bool ahead)
 {
@@ -113,8 +119,7 @@ void WindowManager::showResults(const QPointer<BrowserWindow> &from, const clc::
     auto *results = new ResultsWindow(nullptr);
     results->setAttribute(Qt::WA_DeleteOnClose);
     m_results = results;
-    connect(results, &ResultsWindow::locateRequested, this,
-            [this, from](const QString &code) { locate(from, code); });
+    connect(results, &ResultsWindow::locateRequested, this, [this, from](const QString &code) { locate(from, code); });
     results->setUp();
     results->bind(hits);
     results->show();

@@ -1,7 +1,7 @@
 #include "clc/classindex.h"
 
-#include "clc/classstore.h"
 #include "base/log.h"
+#include "clc/classstore.h"
 #include "data/codeorder.h"
 
 #include <algorithm>
@@ -19,7 +19,10 @@ struct Kept
 };
 Kept g_kept;
 
-char16_t foldedUnit(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
+char16_t foldedUnit(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+}
 
 QString foldedText(QStringView s)
 {
@@ -84,7 +87,8 @@ std::shared_ptr<const ClassIndex> ClassIndex::current()
             row.level = qint16(std::clamp(toInt(cells[2]), -32768, 32767));
             row.parent = index->append(cells[3]);
             row.status = qint8(std::clamp(toInt(cells[4]), -128, 127));
-            const QString table = QString::fromLatin1(cells[5].first(std::min<qsizetype>(cells[5].size(), 16))); // "baseclass" or "ffN"
+            const QString table =
+                QString::fromLatin1(cells[5].first(std::min<qsizetype>(cells[5].size(), 16))); // "baseclass" or "ffN"
             row.table = qint8(tableNumber(table));
             row.notes = index->append(cells[6]);
             row.terms = index->append(cells[7]);
@@ -106,7 +110,10 @@ std::shared_ptr<const ClassIndex> ClassIndex::current()
     }
 }
 
-void ClassIndex::release() { g_kept = Kept(); }
+void ClassIndex::release()
+{
+    g_kept = Kept();
+}
 
 ClassIndex::Span ClassIndex::append(QByteArrayView utf8)
 {
@@ -240,9 +247,8 @@ QList<int> ClassIndex::best(std::vector<qint32> &candidates, int max, QStringVie
             sorted = upto;
         }
         const qint32 r = ranked[i++].row;
-        const bool repeated = std::any_of(out.begin(), out.end(), [&](int o) {
-            return code(o) == code(r) && name(o) == name(r);
-        });
+        const bool repeated =
+            std::any_of(out.begin(), out.end(), [&](int o) { return code(o) == code(r) && name(o) == name(r); });
         if (!repeated)
             out.append(r);
     }
@@ -254,9 +260,8 @@ QList<int> ClassIndex::codesStartingWith(QStringView typed, int max) const
     const QStringView prefix = codeorder::plainCode(typed.trimmed());
     if (prefix.isEmpty() || max <= 0)
         return {};
-    auto it = std::lower_bound(m_byCode.begin(), m_byCode.end(), 0, [&](qint32 r, int) {
-        return compareFolded(codeorder::plainCode(code(r)), prefix) < 0;
-    });
+    auto it = std::lower_bound(m_byCode.begin(), m_byCode.end(), 0,
+                               [&](qint32 r, int) { return compareFolded(codeorder::plainCode(code(r)), prefix) < 0; });
     std::vector<qint32> candidates;
     for (; it != m_byCode.end() && startsFolded(codeorder::plainCode(code(*it)), prefix); ++it)
         candidates.push_back(*it);

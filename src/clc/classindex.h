@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
-#include <QByteArrayView>
 #include <QStringView>
 
 #include <cstdint>

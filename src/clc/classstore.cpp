@@ -2,11 +2,11 @@
 // "?" parameters, never written into a statement's text.
 #include "clc/classstore.h"
 
+#include "base/error.h"
 #include "clc/nodescheme.h"
 #include "data/apppaths.h"
 #include "data/codeorder.h"
 #include "data/connection.h"
-#include "base/error.h"
 
 #include <QVariantList>
 
@@ -16,36 +16,30 @@ namespace {
 
 // --- statements ---------------------------------------------------------------
 
-constexpr char kMainClasses[] =
-    "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_csta FROM B_C"
-    " WHERE b_c_csta = ? AND b_c_clay = ? AND b_c_cclass = ? ORDER BY b_c_ccod";
-constexpr char kTableClasses[] =
-    "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode FROM B_C WHERE b_c_fcode = ?";
-constexpr char kFamily[] =
-    "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C"
-    " WHERE b_c_ccod = ? OR b_c_fcode = ? ORDER BY b_c_ccod ASC";
+constexpr char kMainClasses[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_csta FROM B_C"
+                                " WHERE b_c_csta = ? AND b_c_clay = ? AND b_c_cclass = ? ORDER BY b_c_ccod";
+constexpr char kTableClasses[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode FROM B_C WHERE b_c_fcode = ?";
+constexpr char kFamily[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C"
+                           " WHERE b_c_ccod = ? OR b_c_fcode = ? ORDER BY b_c_ccod ASC";
 // An auxiliary class: the class with the code in the table (its parent code
 // begins with the table key); its subclasses name the whole key as their parent.
-constexpr char kTableFamily[] =
-    "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C"
-    " WHERE (b_c_ccod = ? AND b_c_fcode LIKE ?) OR b_c_fcode = ? ORDER BY b_c_ccod ASC";
+constexpr char kTableFamily[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C"
+                                " WHERE (b_c_ccod = ? AND b_c_fcode LIKE ?) OR b_c_fcode = ? ORDER BY b_c_ccod ASC";
 constexpr char kParentCode[] = "SELECT b_c_fcode FROM B_C WHERE b_c_ccod = ? LIMIT 1";
-constexpr char kTableParentCode[] =
-    "SELECT b_c_fcode FROM B_C WHERE b_c_ccod = ? AND b_c_fcode LIKE ? LIMIT 1";
+constexpr char kTableParentCode[] = "SELECT b_c_fcode FROM B_C WHERE b_c_ccod = ? AND b_c_fcode LIKE ? LIMIT 1";
 constexpr char kLookup[] =
     "SELECT b_c_ccod, b_c_cnam, b_c_ctex, b_c_ctit, b_c_clay FROM B_C WHERE b_c_ccod = ? ORDER BY b_c_ccod ASC";
 constexpr char kChildren[] =
     "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode FROM B_C WHERE b_c_fcode = ? ORDER BY b_c_ccod ASC";
 constexpr char kClassesWithCode[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C WHERE b_c_ccod = ?";
-constexpr char kChain[] =
-    "WITH RECURSIVE chain(depth, code, parent, level) AS ("
-    " SELECT 0, b_c_ccod, b_c_fcode, b_c_clay FROM B_C"
-    "  WHERE rowid = (SELECT min(rowid) FROM B_C WHERE b_c_ccod = ?)"
-    " UNION ALL"
-    " SELECT chain.depth + 1, B_C.b_c_ccod, B_C.b_c_fcode, B_C.b_c_clay FROM chain"
-    "  JOIN B_C ON B_C.rowid = (SELECT min(rowid) FROM B_C WHERE b_c_ccod = chain.parent)"
-    "  WHERE chain.depth < ? AND chain.parent <> '')"
-    " SELECT code, parent, level FROM chain";
+constexpr char kChain[] = "WITH RECURSIVE chain(depth, code, parent, level) AS ("
+                          " SELECT 0, b_c_ccod, b_c_fcode, b_c_clay FROM B_C"
+                          "  WHERE rowid = (SELECT min(rowid) FROM B_C WHERE b_c_ccod = ?)"
+                          " UNION ALL"
+                          " SELECT chain.depth + 1, B_C.b_c_ccod, B_C.b_c_fcode, B_C.b_c_clay FROM chain"
+                          "  JOIN B_C ON B_C.rowid = (SELECT min(rowid) FROM B_C WHERE b_c_ccod = chain.parent)"
+                          "  WHERE chain.depth < ? AND chain.parent <> '')"
+                          " SELECT code, parent, level FROM chain";
 
 constexpr char kAllClasses[] =
     "SELECT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode, b_c_csta, b_c_cclass, b_c_ctex, b_c_ctit FROM B_C";
@@ -149,11 +143,17 @@ QString valueOf(MatchMode mode, const QString &text)
 }
 
 // The parent codes of a table's classes begin with its key ("ff1".."ff8").
-QString tablePattern(const QString &tableKey) { return tableKey + QLatin1Char('%'); }
+QString tablePattern(const QString &tableKey)
+{
+    return tableKey + QLatin1Char('%');
+}
 
 } // namespace
 
-bool codeLess(QStringView a, QStringView b) { return kel::codeorder::less(a, b); }
+bool codeLess(QStringView a, QStringView b)
+{
+    return kel::codeorder::less(a, b);
+}
 
 ClassStore::ClassStore() = default;
 

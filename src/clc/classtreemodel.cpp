@@ -2,8 +2,8 @@
 
 #include "base/log.h"
 #include "clc/nodescheme.h"
-#include "controls/treeicons.h"
 #include "controls/numeric.h"
+#include "controls/treeicons.h"
 
 #include <QSet>
 
@@ -30,10 +30,7 @@ struct ClassTreeModel::Node
 
     ~Node() { qDeleteAll(children); }
 
-    QString text() const
-    {
-        return kind == Kind::Class ? NodeScheme::classNodeText(code, name) : name;
-    }
+    QString text() const { return kind == Kind::Class ? NodeScheme::classNodeText(code, name) : name; }
 };
 
 namespace {
@@ -113,9 +110,15 @@ int ClassTreeModel::rowCount(const QModelIndex &parent) const
     return p ? int(p->children.size()) : 0;
 }
 
-int ClassTreeModel::columnCount(const QModelIndex &) const { return 1; }
+int ClassTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
 
-bool ClassTreeModel::hasChildren(const QModelIndex &parent) const { return rowCount(parent) > 0; }
+bool ClassTreeModel::hasChildren(const QModelIndex &parent) const
+{
+    return rowCount(parent) > 0;
+}
 
 QVariant ClassTreeModel::data(const QModelIndex &index, int role) const
 {
@@ -129,22 +132,36 @@ QVariant ClassTreeModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole: {
         QIcon icon;
         switch (n->kind) {
-        case Kind::Class: icon = levelIcon(n->level); break;
+        case Kind::Class:
+            icon = levelIcon(n->level);
+            break;
         // The auxiliary root keeps its closed book.
-        case Kind::AuxRoot: icon = bookIcon(false); break;
+        case Kind::AuxRoot:
+            icon = bookIcon(false);
+            break;
         case Kind::MainRoot:
-        case Kind::Table: icon = bookIcon(n->open); break;
+        case Kind::Table:
+            icon = bookIcon(n->open);
+            break;
         }
         return icon.isNull() ? QVariant() : QVariant(icon);
     }
-    case KindRole: return QVariant::fromValue(n->kind);
-    case KeyRole: return n->key;
-    case CodeRole: return n->code;
-    case NameRole: return n->name;
-    case LevelRole: return n->level;
-    case TableRole: return n->table;
-    case StatusRole: return n->status;
-    default: return {};
+    case KindRole:
+        return QVariant::fromValue(n->kind);
+    case KeyRole:
+        return n->key;
+    case CodeRole:
+        return n->code;
+    case NameRole:
+        return n->name;
+    case LevelRole:
+        return n->level;
+    case TableRole:
+        return n->table;
+    case StatusRole:
+        return n->status;
+    default:
+        return {};
     }
 }
 
@@ -201,9 +218,15 @@ void ClassTreeModel::setExpanded(const QModelIndex &index, bool expanded)
 
 // --- reading ----------------------------------------------------------------
 
-QModelIndex ClassTreeModel::indexForKey(const QString &key) const { return indexOf(m_byKey.value(key)); }
+QModelIndex ClassTreeModel::indexForKey(const QString &key) const
+{
+    return indexOf(m_byKey.value(key));
+}
 
-QModelIndex ClassTreeModel::mainRoot() const { return indexForKey(NodeScheme::kMainRootKey); }
+QModelIndex ClassTreeModel::mainRoot() const
+{
+    return indexForKey(NodeScheme::kMainRootKey);
+}
 
 QModelIndex ClassTreeModel::childForKey(const QModelIndex &parent, const QString &key) const
 {
@@ -232,7 +255,10 @@ ClassTreeModel::ClassEntry ClassTreeModel::classAt(const QModelIndex &index) con
     return {n->key, n->code, n->name, n->level, n->status};
 }
 
-int ClassTreeModel::nodeCount() const { return int(m_added.size()); }
+int ClassTreeModel::nodeCount() const
+{
+    return int(m_added.size());
+}
 
 // --- building ---------------------------------------------------------------
 
@@ -351,7 +377,8 @@ void ClassTreeModel::loadTable(const QModelIndex &table)
     if (rows.isEmpty() || rows.size() > kMaxTableRows)
         return;
     // The table's classes are listed in code order, as in the main table.
-    std::stable_sort(rows.begin(), rows.end(), [](const ClassRow &a, const ClassRow &b) { return codeLess(a.code, b.code); });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ClassRow &a, const ClassRow &b) { return codeLess(a.code, b.code); });
     Node *t = nodeAt(table);
     QSet<QString> keys;
     std::vector<std::unique_ptr<Node>> fresh;

@@ -54,9 +54,9 @@ public:
     // What adding one class did.
     struct Added
     {
-        QModelIndex index;  // invalid when it was not added
-        QString error;      // why it was refused ("" when it was skipped: a key that reads as a number)
-        QString iconError;  // added, but its level has no picture of its own
+        QModelIndex index; // invalid when it was not added
+        QString error;     // why it was refused ("" when it was skipped: a key that reads as a number)
+        QString iconError; // added, but its level has no picture of its own
     };
 
     // What loading a node's subclasses did.

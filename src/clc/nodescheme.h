@@ -14,12 +14,15 @@ inline const QString kAuxRootText = QStringLiteral("通用复分表");
 // The eight general auxiliary tables in tree order: key "ff1".."ff8" and title.
 inline QStringList auxTableTitles()
 {
-    return {QStringLiteral("一、总论复分表"),     QStringLiteral("二、世界地区表"),
-            QStringLiteral("三、中国地区表"),     QStringLiteral("四、国际时代表"),
-            QStringLiteral("五、中国时代表"),     QStringLiteral("六、世界种族与民族表"),
-            QStringLiteral("七、中国民族表"),     QStringLiteral("八、通用时间、地点表")};
+    return {QStringLiteral("一、总论复分表"), QStringLiteral("二、世界地区表"),
+            QStringLiteral("三、中国地区表"), QStringLiteral("四、国际时代表"),
+            QStringLiteral("五、中国时代表"), QStringLiteral("六、世界种族与民族表"),
+            QStringLiteral("七、中国民族表"), QStringLiteral("八、通用时间、地点表")};
 }
-inline QString auxTableKey(int n) { return QStringLiteral("ff%1").arg(n); }
+inline QString auxTableKey(int n)
+{
+    return QStringLiteral("ff%1").arg(n);
+}
 
 // A key of three characters beginning with "ff" names a table node.
 inline bool isTableNodeKey(const QString &key)
@@ -51,7 +54,10 @@ inline QString tableOfKey(const QString &key)
 }
 
 // Tree text of a class node: code, one blank, name.
-inline QString classNodeText(const QString &code, const QString &name) { return code + QLatin1Char(' ') + name; }
+inline QString classNodeText(const QString &code, const QString &name)
+{
+    return code + QLatin1Char(' ') + name;
+}
 
 } // namespace NodeScheme
 

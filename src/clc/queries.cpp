@@ -76,9 +76,18 @@ int indexOf(const char *const (&table)[N], const QString &text)
 
 } // namespace
 
-QStringList advancedFields() { return entryTexts(kFieldTexts); }
-QStringList advancedModes() { return entryTexts(kModeTexts); }
-QStringList advancedJoiners() { return entryTexts(kJoinerTexts); }
+QStringList advancedFields()
+{
+    return entryTexts(kFieldTexts);
+}
+QStringList advancedModes()
+{
+    return entryTexts(kModeTexts);
+}
+QStringList advancedJoiners()
+{
+    return entryTexts(kJoinerTexts);
+}
 
 SearchQuery advancedSearch(const std::array<Condition, 3> &rows, Built *outcome)
 {

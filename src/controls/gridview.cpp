@@ -33,9 +33,8 @@ protected:
         const QModelIndex current = m_view->currentIndex();
         if (!current.isValid() || current.row() != index.row())
             return;
-        const QColor base = option->backgroundBrush.style() != Qt::NoBrush
-                                ? option->backgroundBrush.color()
-                                : option->palette.color(QPalette::Base);
+        const QColor base = option->backgroundBrush.style() != Qt::NoBrush ? option->backgroundBrush.color()
+                                                                           : option->palette.color(QPalette::Base);
         const QColor tint = option->palette.color(QPalette::Highlight);
         const double share = current.column() == index.column() ? 0.28 : 0.16;
         option->backgroundBrush = QColor::fromRgbF(base.redF() + (tint.redF() - base.redF()) * share,
@@ -80,8 +79,8 @@ private:
 
 bool rightButtonAlone(const QMouseEvent *event)
 {
-    const Qt::MouseButtons held = (event->buttons() | event->button())
-                                  & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton);
+    const Qt::MouseButtons held =
+        (event->buttons() | event->button()) & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton);
     return event->button() == Qt::RightButton && held == Qt::RightButton;
 }
 
@@ -210,7 +209,10 @@ void GridView::setRowHighlight(int role, const QColor &color)
     viewport()->update();
 }
 
-void GridView::beginUpdate() { ++m_updateDepth; }
+void GridView::beginUpdate()
+{
+    ++m_updateDepth;
+}
 
 void GridView::endUpdate()
 {
@@ -240,8 +242,8 @@ void GridView::applyColumnLayout()
     for (int c = 0; c < columns; ++c) {
         const double twips = m_twips.at(c);
         if (twips > 0)
-            widths[c] = columnFit(c) == ColumnFit::FitText ? std::max(Twips::toPx(twips), widestText(c))
-                                                           : Twips::toPx(twips);
+            widths[c] =
+                columnFit(c) == ColumnFit::FitText ? std::max(Twips::toPx(twips), widestText(c)) : Twips::toPx(twips);
         else if (twips < 0)
             widths[c] = headerTextWidth(headerText(c));
     }

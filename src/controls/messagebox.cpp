@@ -28,8 +28,8 @@ AnswerState &state()
 // The button Escape would press: Cancel, No or OK, whichever the box has.
 MessageBox::Button escapeButton(QMessageBox::StandardButtons buttons)
 {
-    for (auto b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok, QMessageBox::Close,
-                   QMessageBox::Abort, QMessageBox::Ignore})
+    for (auto b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok, QMessageBox::Close, QMessageBox::Abort,
+                   QMessageBox::Ignore})
         if (buttons.testFlag(b))
             return b;
     return QMessageBox::NoButton;
@@ -132,10 +132,22 @@ MessageBox::Button MessageBox::show(const QString &text, const QString &caption,
     return answer;
 }
 
-void MessageBox::setNextAnswer(Button answer) { state().queued.enqueue(answer); }
+void MessageBox::setNextAnswer(Button answer)
+{
+    state().queued.enqueue(answer);
+}
 
-void MessageBox::setAutoAnswer(bool on) { state().autoAnswer = on; }
+void MessageBox::setAutoAnswer(bool on)
+{
+    state().autoAnswer = on;
+}
 
-QList<MessageBox::Shown> &MessageBox::log() { return state().log; }
+QList<MessageBox::Shown> &MessageBox::log()
+{
+    return state().log;
+}
 
-void MessageBox::clearLog() { state().log.clear(); }
+void MessageBox::clearLog()
+{
+    state().log.clear();
+}

@@ -20,10 +20,10 @@ class MessageBox
 public:
     using Button = QMessageBox::StandardButton;
 
-    static Button information(const QString &text, const QString &caption);           // OK
-    static Button exclamation(const QString &text, const QString &caption);           // OK
-    static Button exclamationOkCancel(const QString &text, const QString &caption);   // OK, Cancel
-    static Button informationYesNo(const QString &text, const QString &caption);      // Yes, No
+    static Button information(const QString &text, const QString &caption);         // OK
+    static Button exclamation(const QString &text, const QString &caption);         // OK
+    static Button exclamationOkCancel(const QString &text, const QString &caption); // OK, Cancel
+    static Button informationYesNo(const QString &text, const QString &caption);    // Yes, No
     static Button show(const QString &text, const QString &caption, QMessageBox::Icon icon,
                        QMessageBox::StandardButtons buttons);
 

@@ -15,7 +15,10 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     setUndoRedoEnabled(false);
 }
 
-QString RichTextBox::Text() const { return toPlainText(); }
+QString RichTextBox::Text() const
+{
+    return toPlainText();
+}
 
 void RichTextBox::setText(const QString &text)
 {
@@ -47,7 +50,10 @@ void RichTextBox::endUpdate()
     setTextCursor(m_pending);
 }
 
-QTextCursor RichTextBox::selectionCursor() const { return m_batchDepth > 0 ? m_pending : textCursor(); }
+QTextCursor RichTextBox::selectionCursor() const
+{
+    return m_batchDepth > 0 ? m_pending : textCursor();
+}
 
 void RichTextBox::setSelectionCursor(const QTextCursor &c)
 {
@@ -59,11 +65,17 @@ void RichTextBox::setSelectionCursor(const QTextCursor &c)
 
 namespace {
 
-int lastPosition(const QTextDocument *doc) { return std::max(0, doc->characterCount() - 1); }
+int lastPosition(const QTextDocument *doc)
+{
+    return std::max(0, doc->characterCount() - 1);
+}
 
 } // namespace
 
-int RichTextBox::SelStart() const { return selectionCursor().selectionStart(); }
+int RichTextBox::SelStart() const
+{
+    return selectionCursor().selectionStart();
+}
 
 void RichTextBox::setSelStart(int start)
 {

@@ -8,14 +8,14 @@ namespace {
 
 struct Theme
 {
-    QColor window;     // window and frame background
-    QColor base;       // text fields, lists, tree and grid
-    QColor alternate;  // alternating rows
+    QColor window;    // window and frame background
+    QColor base;      // text fields, lists, tree and grid
+    QColor alternate; // alternating rows
     QColor button;
     QColor text;
     QColor highlight;
     QColor highlightText;
-    QColor light;      // bevels of buttons and frames
+    QColor light; // bevels of buttons and frames
     QColor dark;
 };
 
@@ -24,17 +24,17 @@ Theme themeFor(int skinNumber, bool *known)
     *known = true;
     switch (skinNumber) {
     case 0: // light neutral
-        return {QColor(240, 240, 238), QColor(255, 255, 255), QColor(247, 247, 245), QColor(230, 230, 227),
-                QColor(30, 30, 30), QColor(70, 110, 170), QColor(255, 255, 255), QColor(255, 255, 255),
-                QColor(160, 160, 155)};
+        return {QColor(240, 240, 238), QColor(255, 255, 255), QColor(247, 247, 245),
+                QColor(230, 230, 227), QColor(30, 30, 30),    QColor(70, 110, 170),
+                QColor(255, 255, 255), QColor(255, 255, 255), QColor(160, 160, 155)};
     case 1: // calm blue-grey
-        return {QColor(226, 232, 239), QColor(250, 252, 254), QColor(240, 244, 248), QColor(208, 218, 229),
-                QColor(28, 36, 48), QColor(74, 104, 138), QColor(255, 255, 255), QColor(244, 248, 252),
-                QColor(134, 153, 176)};
+        return {QColor(226, 232, 239), QColor(250, 252, 254), QColor(240, 244, 248),
+                QColor(208, 218, 229), QColor(28, 36, 48),    QColor(74, 104, 138),
+                QColor(255, 255, 255), QColor(244, 248, 252), QColor(134, 153, 176)};
     case 2: // warm
-        return {QColor(245, 237, 225), QColor(255, 252, 246), QColor(250, 244, 235), QColor(234, 217, 192),
-                QColor(52, 36, 20), QColor(168, 104, 56), QColor(255, 255, 255), QColor(255, 250, 240),
-                QColor(176, 140, 100)};
+        return {QColor(245, 237, 225), QColor(255, 252, 246), QColor(250, 244, 235),
+                QColor(234, 217, 192), QColor(52, 36, 20),    QColor(168, 104, 56),
+                QColor(255, 255, 255), QColor(255, 250, 240), QColor(176, 140, 100)};
     default:
         *known = false;
         return {};

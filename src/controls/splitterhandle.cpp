@@ -19,7 +19,7 @@ void SplitterHandle::mousePressEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
     emit pressed(MouseCodes::buttons(event->button()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
-                   p.y() * Twips::kPerPixel);
+                 p.y() * Twips::kPerPixel);
     event->accept();
 }
 
@@ -27,7 +27,7 @@ void SplitterHandle::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
     emit dragged(MouseCodes::buttons(event->buttons()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
-                   p.y() * Twips::kPerPixel);
+                 p.y() * Twips::kPerPixel);
     event->accept();
 }
 
@@ -35,6 +35,6 @@ void SplitterHandle::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
     emit released(MouseCodes::buttons(event->button()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
-                 p.y() * Twips::kPerPixel);
+                  p.y() * Twips::kPerPixel);
     event->accept();
 }

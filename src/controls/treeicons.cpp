@@ -120,11 +120,29 @@ void paintLeaf(QPainter &p, int)
 
 namespace TreeIcons {
 
-QIcon levelTag(int level) { return render(paintLevel, level); }
-QIcon closedBook() { return render(paintClosedBook); }
-QIcon openBook() { return render(paintOpenBook); }
-QIcon cards() { return render(paintCards); }
-QIcon cardsOpen() { return render(paintCardsOpen); }
-QIcon leaf() { return render(paintLeaf); }
+QIcon levelTag(int level)
+{
+    return render(paintLevel, level);
+}
+QIcon closedBook()
+{
+    return render(paintClosedBook);
+}
+QIcon openBook()
+{
+    return render(paintOpenBook);
+}
+QIcon cards()
+{
+    return render(paintCards);
+}
+QIcon cardsOpen()
+{
+    return render(paintCardsOpen);
+}
+QIcon leaf()
+{
+    return render(paintLeaf);
+}
 
 } // namespace TreeIcons

@@ -7,7 +7,7 @@ namespace TreeIcons {
 QIcon levelTag(int level); // a rounded tag in the level's own colour with its number
 QIcon closedBook();
 QIcon openBook();
-QIcon cards();             // a stack of index cards
-QIcon cardsOpen();         // the stack with one card pulled out
+QIcon cards();     // a stack of index cards
+QIcon cardsOpen(); // the stack with one card pulled out
 QIcon leaf();
 } // namespace TreeIcons

@@ -45,12 +45,11 @@ void TreeView::setModel(QAbstractItemModel *model)
     QTreeView::setModel(model);
     if (model) {
         m_modelConnections << connect(model, &QAbstractItemModel::rowsInserted, this, &TreeView::rowsArrived);
-        m_modelConnections << connect(model, &QAbstractItemModel::rowsRemoved, this,
-                                      [this](const QModelIndex &parent) {
-                                          m_widthStale = true;
-                                          closeIfEmpty(parent);
-                                          columnMayShrink();
-                                      });
+        m_modelConnections << connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &parent) {
+            m_widthStale = true;
+            closeIfEmpty(parent);
+            columnMayShrink();
+        });
         m_modelConnections << connect(model, &QAbstractItemModel::dataChanged, this,
                                       [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
                                           if (roles.isEmpty() || roles.contains(Qt::DisplayRole)) {
@@ -163,8 +162,7 @@ void TreeView::closeIfEmpty(const QModelIndex &parent)
     collapse(parent);
 }
 
-QItemSelectionModel::SelectionFlags TreeView::selectionCommand(const QModelIndex &index,
-                                                               const QEvent *event) const
+QItemSelectionModel::SelectionFlags TreeView::selectionCommand(const QModelIndex &index, const QEvent *event) const
 {
     // Once a row is selected, something stays selected: neither Ctrl+click
     // nor a click beside the rows leaves the tree without a selection.

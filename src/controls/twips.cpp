@@ -17,10 +17,14 @@ const char *const kProperty[] = {"_twipsLeft", "_twipsTop", "_twipsWidth", "_twi
 int pixels(const QWidget *w, Side side)
 {
     switch (side) {
-    case Left: return w->x();
-    case Top: return w->y();
-    case Width: return w->width();
-    case Height: return w->height();
+    case Left:
+        return w->x();
+    case Top:
+        return w->y();
+    case Width:
+        return w->width();
+    case Height:
+        return w->height();
     }
     return 0;
 }
@@ -39,7 +43,10 @@ double read(const QWidget *w, Side side)
     return fromPx(px);
 }
 
-void remember(QWidget *w, Side side, double twips) { w->setProperty(kProperty[side], twips); }
+void remember(QWidget *w, Side side, double twips)
+{
+    w->setProperty(kProperty[side], twips);
+}
 
 bool acceptable(Side side, double v)
 {
@@ -50,16 +57,21 @@ bool acceptable(Side side, double v)
 
 } // namespace
 
-int toPx(double twips) { return int(std::lround(twips / kPerPixel)); }
+int toPx(double twips)
+{
+    return int(std::lround(twips / kPerPixel));
+}
 
-double fromPx(int px) { return px * kPerPixel; }
+double fromPx(int px)
+{
+    return px * kPerPixel;
+}
 
 void setGeometry(QWidget *w, double left, double top, double width, double height)
 {
     if (!w)
         return;
-    if (acceptable(Left, left) && acceptable(Top, top) && acceptable(Width, width)
-        && acceptable(Height, height)) {
+    if (acceptable(Left, left) && acceptable(Top, top) && acceptable(Width, width) && acceptable(Height, height)) {
         w->setGeometry(toPx(left), toPx(top), toPx(width), toPx(height));
         remember(w, Left, left);
         remember(w, Top, top);
@@ -73,10 +85,22 @@ void setGeometry(QWidget *w, double left, double top, double width, double heigh
     setHeight(w, height);
 }
 
-double left(const QWidget *w) { return read(w, Left); }
-double top(const QWidget *w) { return read(w, Top); }
-double width(const QWidget *w) { return read(w, Width); }
-double height(const QWidget *w) { return read(w, Height); }
+double left(const QWidget *w)
+{
+    return read(w, Left);
+}
+double top(const QWidget *w)
+{
+    return read(w, Top);
+}
+double width(const QWidget *w)
+{
+    return read(w, Width);
+}
+double height(const QWidget *w)
+{
+    return read(w, Height);
+}
 
 bool setLeft(QWidget *w, double v)
 {

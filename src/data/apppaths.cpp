@@ -40,10 +40,19 @@ void initAppPaths(const QString &programDir)
     g_dataSource = dataSourceIn(programDir, databasePassword());
 }
 
-const QString &appPath() { return g_appPath; }
+const QString &appPath()
+{
+    return g_appPath;
+}
 
-const DataSource &dataSource() { return g_dataSource; }
+const DataSource &dataSource()
+{
+    return g_dataSource;
+}
 
-void setDataSource(const DataSource &source) { g_dataSource = source; }
+void setDataSource(const DataSource &source)
+{
+    g_dataSource = source;
+}
 
 } // namespace kel

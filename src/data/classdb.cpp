@@ -67,32 +67,31 @@ QString schemaSql()
     // the code column sorts in filing order (codeorder.h), which every
     // connection registers. No key: the classification holds duplicate rows
     // and they are kept.
-    return QStringLiteral(
-        "CREATE TABLE B_C (\n"
-        "  b_c_ccod TEXT COLLATE CLCORDER,\n"
-        "  b_c_cnam TEXT COLLATE NOCASE,\n"
-        "  b_c_clay INTEGER,\n"
-        "  b_c_ctex TEXT COLLATE NOCASE,\n"
-        "  b_c_ctit TEXT COLLATE NOCASE,\n"
-        "  b_c_csta INTEGER,\n"
-        "  b_c_cclass TEXT COLLATE NOCASE,\n"
-        "  b_c_fcode TEXT COLLATE NOCASE\n"
-        ");\n"
-        // a class by code, the search results' order
-        "CREATE INDEX B_C_ccod ON B_C (b_c_ccod);\n"
-        // code prefixes (like 'X%' compares without regard to case)
-        "CREATE INDEX B_C_ccod_nocase ON B_C (b_c_ccod COLLATE NOCASE);\n"
-        // the children of a class or table
-        "CREATE INDEX B_C_fcode ON B_C (b_c_fcode);\n"
-        // one level of the locate walk, by code prefix
-        "CREATE INDEX B_C_clay_ccod ON B_C (b_c_clay, b_c_ccod COLLATE NOCASE);\n"
-        // the main classes shown at the top of the tree
-        "CREATE INDEX B_C_csta_clay_cclass ON B_C (b_c_csta, b_c_clay, b_c_cclass);\n"
-        "CREATE TABLE kel_verifier (\n"
-        "  salt BLOB NOT NULL,\n"
-        "  iterations INTEGER NOT NULL,\n"
-        "  hash BLOB NOT NULL\n"
-        ");\n");
+    return QStringLiteral("CREATE TABLE B_C (\n"
+                          "  b_c_ccod TEXT COLLATE CLCORDER,\n"
+                          "  b_c_cnam TEXT COLLATE NOCASE,\n"
+                          "  b_c_clay INTEGER,\n"
+                          "  b_c_ctex TEXT COLLATE NOCASE,\n"
+                          "  b_c_ctit TEXT COLLATE NOCASE,\n"
+                          "  b_c_csta INTEGER,\n"
+                          "  b_c_cclass TEXT COLLATE NOCASE,\n"
+                          "  b_c_fcode TEXT COLLATE NOCASE\n"
+                          ");\n"
+                          // a class by code, the search results' order
+                          "CREATE INDEX B_C_ccod ON B_C (b_c_ccod);\n"
+                          // code prefixes (like 'X%' compares without regard to case)
+                          "CREATE INDEX B_C_ccod_nocase ON B_C (b_c_ccod COLLATE NOCASE);\n"
+                          // the children of a class or table
+                          "CREATE INDEX B_C_fcode ON B_C (b_c_fcode);\n"
+                          // one level of the locate walk, by code prefix
+                          "CREATE INDEX B_C_clay_ccod ON B_C (b_c_clay, b_c_ccod COLLATE NOCASE);\n"
+                          // the main classes shown at the top of the tree
+                          "CREATE INDEX B_C_csta_clay_cclass ON B_C (b_c_csta, b_c_clay, b_c_cclass);\n"
+                          "CREATE TABLE kel_verifier (\n"
+                          "  salt BLOB NOT NULL,\n"
+                          "  iterations INTEGER NOT NULL,\n"
+                          "  hash BLOB NOT NULL\n"
+                          ");\n");
 }
 
 QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations)

@@ -64,8 +64,8 @@ int collate(void *, int na, const void *a, int nb, const void *b)
 
 int compare(const char *a, int aBytes, const char *b, int bBytes)
 {
-    return compareCodes(reinterpret_cast<const unsigned char *>(a), aBytes,
-                        reinterpret_cast<const unsigned char *>(b), bBytes);
+    return compareCodes(reinterpret_cast<const unsigned char *>(a), aBytes, reinterpret_cast<const unsigned char *>(b),
+                        bBytes);
 }
 
 int compare(QStringView a, QStringView b)

@@ -21,7 +21,10 @@ inline constexpr char kCollationName[] = "CLCORDER";
 // <0, 0 or >0; the texts are UTF-8 (a, b need not be terminated).
 int compare(const char *a, int aBytes, const char *b, int bBytes);
 int compare(QStringView a, QStringView b);
-inline bool less(QStringView a, QStringView b) { return compare(a, b) < 0; }
+inline bool less(QStringView a, QStringView b)
+{
+    return compare(a, b) < 0;
+}
 
 // The code without the brackets or braces around it; the code itself otherwise.
 QStringView plainCode(QStringView code);

@@ -27,8 +27,7 @@ bool isIdentifier(QStringView s)
 QString fieldName(const QString &spelled)
 {
     const qsizetype dot = spelled.indexOf(QLatin1Char('.'));
-    if (dot > 0 && isIdentifier(QStringView(spelled).left(dot))
-        && isIdentifier(QStringView(spelled).mid(dot + 1)))
+    if (dot > 0 && isIdentifier(QStringView(spelled).left(dot)) && isIdentifier(QStringView(spelled).mid(dot + 1)))
         return spelled.mid(dot + 1);
     return spelled;
 }
@@ -59,8 +58,8 @@ QVariant columnValue(sqlite3_stmt *stmt, int col)
         return QVariant(cappedText(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
                                    sqlite3_column_bytes(stmt, col)));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, col)),
-                                   sqlite3_column_bytes(stmt, col)));
+        return QVariant(
+            QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col)));
     default:
         return QVariant();
     }
@@ -71,7 +70,10 @@ constexpr qsizetype kMaxKeptStatements = 64;
 
 } // namespace
 
-bool RowReader::isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+bool RowReader::isNull(int col) const
+{
+    return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
+}
 
 QString RowReader::text(int col) const
 {
@@ -99,7 +101,6 @@ void setStatementObserver(StatementObserver observer)
 }
 
 Connection::~Connection() = default;
-
 
 sqlite3_stmt *Connection::preparedSelect(const QByteArray &sql)
 {
@@ -161,8 +162,8 @@ struct Connection::BoundStatement
                 rc = sqlite3_bind_int64(stmt, i + 1, value.toLongLong());
             } else {
                 const QByteArray text = value.toString().toUtf8();
-                rc = sqlite3_bind_text64(stmt, i + 1, text.constData(), sqlite3_uint64(text.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+                rc = sqlite3_bind_text64(stmt, i + 1, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
             }
             if (rc != SQLITE_OK)
                 throw velmora::Error(detail::engineMessage(db));

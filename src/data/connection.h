@@ -71,7 +71,8 @@ public:
 
     // The same, handing each row to visit as it is read, to be taken apart
     // column by column without an intermediate copy.
-    void readRows(const QByteArray &sql, const QVariantList &values, const std::function<void(const RowReader &)> &visit);
+    void readRows(const QByteArray &sql, const QVariantList &values,
+                  const std::function<void(const RowReader &)> &visit);
 
     const QString &dataSource() const { return m_dataSource; }
 

@@ -7,8 +7,8 @@
 //   handlecache.cpp  one checked handle shared by the connections on an unchanged file;
 //   connection.cpp   running a statement and reading its rows.
 
-#include "connection.h"
 #include "base/error.h"
+#include "connection.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -18,7 +18,9 @@ struct sqlite3_stmt;
 
 namespace kel {
 
-namespace classdb { struct Verifier; }
+namespace classdb {
+struct Verifier;
+}
 
 namespace detail {
 

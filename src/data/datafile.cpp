@@ -66,11 +66,11 @@ HeaderCheck checkHeader(const QByteArray &header, qint64 fileSize)
 bool isFormatError(int rc)
 {
     const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT
-           || primary == SQLITE_EMPTY || primary == SQLITE_SCHEMA;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT || primary == SQLITE_EMPTY
+           || primary == SQLITE_SCHEMA;
 }
 
-const char *const kClassColumns[] = {"b_c_ccod", "b_c_cnam",  "b_c_clay",   "b_c_ctex",
+const char *const kClassColumns[] = {"b_c_ccod", "b_c_cnam", "b_c_clay",   "b_c_ctex",
                                      "b_c_ctit", "b_c_csta", "b_c_cclass", "b_c_fcode"};
 
 // The checked file is opened as one that does not change: the engine then
@@ -80,8 +80,7 @@ const char *const kClassColumns[] = {"b_c_ccod", "b_c_cnam",  "b_c_clay",   "b_c
 QString readOnlyUri(const QString &absolutePath)
 {
     // '?', '#' and '%' in a directory name must not be read as URI syntax.
-    return QStringLiteral("file:")
-           + QString::fromLatin1(QUrl::toPercentEncoding(absolutePath, QByteArrayLiteral("/")))
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(absolutePath, QByteArrayLiteral("/")))
            + QStringLiteral("?mode=ro&immutable=1");
 }
 
@@ -144,7 +143,7 @@ velmora::Error unreadable(const QString &path, const QString &reason)
 velmora::Error notClassDatabase(const QString &path, const QString &detail)
 {
     return velmora::Error(QStringLiteral("文件 '%1' 不是有效的分类数据库").arg(shownPath(path))
-                   + (detail.isEmpty() ? QStringLiteral("。") : QStringLiteral("：") + detail));
+                          + (detail.isEmpty() ? QStringLiteral("。") : QStringLiteral("：") + detail));
 }
 
 velmora::Error wrongPassword()
@@ -160,7 +159,11 @@ QString engineMessage(sqlite3 *db)
 QString describeEngineError(int code, const QString &engineText)
 {
     // Errors the engine reports under its general code, told apart by its words.
-    static const struct { const char *words; const char *description; } byWords[] = {
+    static const struct
+    {
+        const char *words;
+        const char *description;
+    } byWords[] = {
         {"LIKE or GLOB pattern too complex", "匹配的内容过长或过于复杂"},
         {"syntax error", "SQL 语句有语法错误"},
         {"unrecognized token", "SQL 语句有无法识别的字符"},
@@ -173,7 +176,11 @@ QString describeEngineError(int code, const QString &engineText)
         {"too many SQL variables", "SQL 语句中的参数过多"},
         {"Expression tree is too large", "SQL 语句过于复杂"},
     };
-    static const struct { int code; const char *description; } byCode[] = {
+    static const struct
+    {
+        int code;
+        const char *description;
+    } byCode[] = {
         {SQLITE_BUSY, "数据库正被其他程序使用"},
         {SQLITE_LOCKED, "数据表已被锁定"},
         {SQLITE_NOMEM, "内存不足"},
@@ -203,8 +210,7 @@ QString describeEngineError(int code, const QString &engineText)
             }
     if (description.isEmpty())
         return engineText;
-    return engineText.isEmpty() ? description + QStringLiteral("。")
-                                : description + QStringLiteral("：") + engineText;
+    return engineText.isEmpty() ? description + QStringLiteral("。") : description + QStringLiteral("：") + engineText;
 }
 
 [[noreturn]] void failOnEngine(sqlite3 *db, int rc, const QString &path)
@@ -226,7 +232,10 @@ Statement::Statement(sqlite3 *db, const char *sql)
     m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
 
 // ---------------------------------------------------------------------------
 // The tables
@@ -241,8 +250,8 @@ void checkSchema(sqlite3 *db, const QString &path)
             failOnEngine(db, tables.prepareResult(), path);
         int rc;
         while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW) {
-            const QString name = QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(tables.get(), 0)));
+            const QString name =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(tables.get(), 0)));
             if (name.compare(QLatin1String(classdb::kClassTable), Qt::CaseInsensitive) == 0)
                 hasClassTable = true;
             else if (name.compare(QLatin1String(classdb::kVerifierTable), Qt::CaseInsensitive) == 0)
@@ -261,9 +270,8 @@ void checkSchema(sqlite3 *db, const QString &path)
             failOnEngine(db, info.prepareResult(), path);
         int rc;
         while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
-            columns.insert(QString::fromUtf8(
-                               reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1)))
-                               .toLower());
+            columns.insert(
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1))).toLower());
         if (rc != SQLITE_DONE)
             failOnEngine(db, rc, path);
     }

@@ -1,7 +1,6 @@
 // One checked handle kept between connections while the file stays the same.
 #include "connection_p.h"
 
-
 #include <QFile>
 
 #include <sqlite3.h>
@@ -89,7 +88,10 @@ std::shared_ptr<Connection> Connection::open(const DataSource &source)
     return connection;
 }
 
-void Connection::releaseCachedHandles() { g_cachedHandle = CachedHandle(); }
+void Connection::releaseCachedHandles()
+{
+    g_cachedHandle = CachedHandle();
+}
 
 FileCheckScope::FileCheckScope()
 {

@@ -65,8 +65,8 @@ void lockDown(sqlite3 *db, const QString &path)
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_create_function_v2(db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                               nullptr, lenFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               lenFunction, nullptr, nullptr, nullptr);
     // The code column sorts and compares in filing order.
     if (const int rc = codeorder::registerCollation(db); rc != SQLITE_OK)
         failOnEngine(db, rc, path);

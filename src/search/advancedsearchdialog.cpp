@@ -37,9 +37,18 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double
 
 } // namespace
 
-QStringList AdvancedSearchDialog::fieldEntries() { return clc::advancedFields(); }
-QStringList AdvancedSearchDialog::modeEntries() { return clc::advancedModes(); }
-QStringList AdvancedSearchDialog::logicEntries() { return clc::advancedJoiners(); }
+QStringList AdvancedSearchDialog::fieldEntries()
+{
+    return clc::advancedFields();
+}
+QStringList AdvancedSearchDialog::modeEntries()
+{
+    return clc::advancedModes();
+}
+QStringList AdvancedSearchDialog::logicEntries()
+{
+    return clc::advancedJoiners();
+}
 
 AdvancedSearchDialog::AdvancedSearchDialog(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -102,9 +111,10 @@ void AdvancedSearchDialog::buildControls()
     }
 
     // Tab and Enter walk the rows left to right, then the buttons.
-    const QList<QWidget *> order = {m_fieldCombos[0], m_modeCombos[0], m_textEdits[0], m_joinerCombos[0], m_fieldCombos[1],
-                                    m_modeCombos[1], m_textEdits[1], m_joinerCombos[1], m_fieldCombos[2], m_modeCombos[2],
-                                    m_textEdits[2], m_buttons[0], m_buttons[1], m_buttons[2]};
+    const QList<QWidget *> order = {m_fieldCombos[0], m_modeCombos[0], m_textEdits[0], m_joinerCombos[0],
+                                    m_fieldCombos[1], m_modeCombos[1], m_textEdits[1], m_joinerCombos[1],
+                                    m_fieldCombos[2], m_modeCombos[2], m_textEdits[2], m_buttons[0],
+                                    m_buttons[1],     m_buttons[2]};
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
     for (QWidget *w : order)
@@ -153,7 +163,10 @@ clc::SearchQuery AdvancedSearchDialog::composeSearch(const std::array<Row, 3> &r
     return clc::advancedSearch(rows, outcome);
 }
 
-clc::SearchQuery AdvancedSearchDialog::buildSearch() const { return composeSearch(rows()); }
+clc::SearchQuery AdvancedSearchDialog::buildSearch() const
+{
+    return composeSearch(rows());
+}
 
 void AdvancedSearchDialog::startSearch()
 {

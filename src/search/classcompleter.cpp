@@ -6,8 +6,8 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QStringListModel>
 
@@ -45,7 +45,10 @@ QStringList RecentSearches::list()
     return texts.mid(0, kMax);
 }
 
-void RecentSearches::clear() { userSettings()->remove(kRecentKey); }
+void RecentSearches::clear()
+{
+    userSettings()->remove(kRecentKey);
+}
 
 void RecentSearches::add(const QString &text)
 {
@@ -84,9 +87,15 @@ ClassCompleter::~ClassCompleter()
     delete list;
 }
 
-QAbstractItemView *ClassCompleter::popup() const { return m_completer->popup(); }
+QAbstractItemView *ClassCompleter::popup() const
+{
+    return m_completer->popup();
+}
 
-QStringList ClassCompleter::entries() const { return m_model->stringList(); }
+QStringList ClassCompleter::entries() const
+{
+    return m_model->stringList();
+}
 
 void ClassCompleter::update(const QString &typed)
 {
@@ -95,7 +104,7 @@ void ClassCompleter::update(const QString &typed)
     const QString text = typed.trimmed();
     if (field != Field::None && !text.isEmpty()) {
         if (const auto index = kel::ClassIndex::current()) {
-            const QList<int> rows = field == Field::Code ? index->codesStartingWith(text, kMaxEntries)
+            const QList<int> rows = field == Field::Code   ? index->codesStartingWith(text, kMaxEntries)
                                     : field == Field::Name ? index->namesContaining(text, kMaxEntries)
                                                            : index->termsContaining(text, kMaxEntries);
             for (int r : rows) {

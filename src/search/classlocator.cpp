@@ -1,15 +1,15 @@
 #include "search/classlocator.h"
 
+#include "base/log.h"
 #include "clc/classstore.h"
 #include "clc/classtreemodel.h"
-#include "base/log.h"
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStringEncoder>
 
 namespace {
@@ -43,7 +43,8 @@ QList<ChainStep> readChain(const clc::ClassStore &store, const QString &code)
 } // namespace
 
 ClassLocator::ClassLocator(TreeView *tree, clc::ClassTreeModel *model, QProgressBar *progress, Hooks hooks)
-    : QObject(tree), m_tree(tree), m_model(model), m_progress(progress), m_hooks(std::move(hooks)) {}
+    : QObject(tree), m_tree(tree), m_model(model), m_progress(progress), m_hooks(std::move(hooks))
+{}
 
 bool ClassLocator::startsDoubleByte(const QString &text)
 {

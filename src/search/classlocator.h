@@ -7,7 +7,9 @@
 
 class QProgressBar;
 class TreeView;
-namespace clc { class ClassTreeModel; }
+namespace clc {
+class ClassTreeModel;
+}
 
 // Opens the class tree down to a class code along its stored parent codes,
 // loading each level on the way.

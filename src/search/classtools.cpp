@@ -61,7 +61,8 @@ class TipFilter : public QObject
 {
 public:
     TipFilter(QAbstractItemView *view, ClassTips::Locate locate)
-        : QObject(view), m_view(view), m_locate(std::move(locate)) {}
+        : QObject(view), m_view(view), m_locate(std::move(locate))
+    {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {

@@ -7,7 +7,9 @@
 
 class QAbstractItemView;
 class QModelIndex;
-namespace kel { class ClassIndex; }
+namespace kel {
+class ClassIndex;
+}
 
 class QWidget;
 
@@ -31,7 +33,10 @@ void copy(const ShownClass &shown, bool withName);
 // The current class of a view over a class table; none while no row is current.
 ShownClass currentRow(const QAbstractItemView *view);
 // The text of the grid menu's item that copies the code.
-inline QString menuText() { return QStringLiteral("复制分类号"); }
+inline QString menuText()
+{
+    return QStringLiteral("复制分类号");
+}
 } // namespace ClassCopy
 
 // Where a class sits: a tooltip on a view's rows with the class's path from

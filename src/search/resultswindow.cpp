@@ -10,12 +10,12 @@
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 
@@ -113,11 +113,20 @@ void ResultsWindow::bind(const clc::ClassRows &hits)
 }
 
 // The code of the current hit; "" while none is current.
-QString ResultsWindow::currentHitCode() const { return m_hits->classAt(m_resultsGrid->currentIndex()).code; }
+QString ResultsWindow::currentHitCode() const
+{
+    return m_hits->classAt(m_resultsGrid->currentIndex()).code;
+}
 
-void ResultsWindow::rememberCurrentRow() { m_currentCode = currentHitCode(); }
+void ResultsWindow::rememberCurrentRow()
+{
+    m_currentCode = currentHitCode();
+}
 
-void ResultsWindow::openCurrentRow() { chooseCurrentRow(); }
+void ResultsWindow::openCurrentRow()
+{
+    chooseCurrentRow();
+}
 
 void ResultsWindow::handleButton(int index)
 {

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 class GridView;
-namespace clc { class ClassTableModel; }
+namespace clc {
+class ClassTableModel;
+}
 class QFrame;
 class QLabel;
 class QPushButton;

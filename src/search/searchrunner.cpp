@@ -5,8 +5,7 @@
 
 #include <QLineEdit>
 
-SearchRunner::SearchRunner(QLineEdit *searchText, QObject *parent)
-    : QObject(parent), m_searchText(searchText) {}
+SearchRunner::SearchRunner(QLineEdit *searchText, QObject *parent) : QObject(parent), m_searchText(searchText) {}
 
 SearchRunner::~SearchRunner() = default;
 
@@ -26,6 +25,7 @@ void SearchRunner::runSearch(const std::optional<clc::SearchQuery> &query)
             m_searchText->clear();
     } catch (const velmora::Error &e) {
         BusyPointer::clear();
-        MessageBox::exclamationOkCancel(QStringLiteral("检索时出错了，出错详细信息：") + e.description(), Captions::kSystem);
+        MessageBox::exclamationOkCancel(QStringLiteral("检索时出错了，出错详细信息：") + e.description(),
+                                        Captions::kSystem);
     }
 }

@@ -31,8 +31,8 @@ void SearchTextBox::keyPressEvent(QKeyEvent *event)
     const QString upper = upperCaseTyped(typed);
     if (upper != typed && !(event->modifiers() & shortcutModifiers)) {
         QKeyEvent replaced(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                           event->nativeVirtualKey(), event->nativeModifiers(), upper,
-                           event->isAutoRepeat(), ushort(event->count()));
+                           event->nativeVirtualKey(), event->nativeModifiers(), upper, event->isAutoRepeat(),
+                           ushort(event->count()));
         QLineEdit::keyPressEvent(&replaced);
         event->setAccepted(replaced.isAccepted());
         return;

@@ -34,9 +34,18 @@ QString render(const ClassRows &rows, QString (*fields)(const ClassRow &))
     return out.join(QLatin1Char(';'));
 }
 
-QString codeNameLevel(const ClassRow &r) { return QStringList{r.code, r.name, QString::number(r.level)}.join('|'); }
-QString withParent(const ClassRow &r) { return codeNameLevel(r) + QLatin1Char('|') + r.parentCode; }
-QString withStatus(const ClassRow &r) { return codeNameLevel(r) + QLatin1Char('|') + QString::number(r.status); }
+QString codeNameLevel(const ClassRow &r)
+{
+    return QStringList{r.code, r.name, QString::number(r.level)}.join('|');
+}
+QString withParent(const ClassRow &r)
+{
+    return codeNameLevel(r) + QLatin1Char('|') + r.parentCode;
+}
+QString withStatus(const ClassRow &r)
+{
+    return codeNameLevel(r) + QLatin1Char('|') + QString::number(r.status);
+}
 QString lookedUp(const ClassRow &r)
 {
     return QStringList{r.code, r.name, r.notes, r.terms, QString::number(r.level)}.join('|');
@@ -45,7 +54,10 @@ QString chainStep(const ClassRow &r)
 {
     return QStringList{r.code, r.parentCode, QString::number(r.level)}.join('|');
 }
-QString codeOnly(const ClassRow &r) { return r.code; }
+QString codeOnly(const ClassRow &r)
+{
+    return r.code;
+}
 
 // Runs one call of the store by name on its argument.
 QString call(const QString &name, const QString &arg)
@@ -116,57 +128,117 @@ void TestClassStore::rows_data()
     QTest::addColumn<QString>("arg");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("main classes in use, in code order")
-        << "mainClasses" << "" << "A|马克思主义|1|1;K|历史|1|1;T|工业技术|1|1";
+    QTest::newRow("main classes in use, in code order") << "mainClasses"
+                                                        << ""
+                                                        << "A|马克思主义|1|1;K|历史|1|1;T|工业技术|1|1";
 
-    QTest::newRow("a table's first level") << "tableClasses" << "ff2" << "1|世界|1|ff2;3|亚洲|1|ff2";
-    QTest::newRow("unknown table") << "tableClasses" << "ff9" << "";
-    QTest::newRow("a key with a quote") << "tableClasses" << "ff2' or '1'='1" << "";
+    QTest::newRow("a table's first level") << "tableClasses"
+                                           << "ff2"
+                                           << "1|世界|1|ff2;3|亚洲|1|ff2";
+    QTest::newRow("unknown table") << "tableClasses"
+                                   << "ff9"
+                                   << "";
+    QTest::newRow("a key with a quote") << "tableClasses"
+                                        << "ff2' or '1'='1"
+                                        << "";
 
     QTest::newRow("family: class, then distinct subclasses in filing order")
-        << "family" << "TP31"
+        << "family"
+        << "TP31"
         << "TP31|计算机软件|4;TP311|程序设计|5;TP312|程序语言|5;[TP313]|汇编程序|5;TP315|Bob's 管理系统|5;"
            "TP316|100% 兼容|5";
     QTest::newRow("family: letter case does not matter")
-        << "family" << "tp3" << "TP3|计算技术|3;TP31|计算机软件|4;TP3_1|下划线代码|4;TPX1|并非下划线|4";
-    QTest::newRow("family: an underscore is a plain character") << "family" << "TP3_1" << "TP3_1|下划线代码|4";
-    QTest::newRow("family: a percent sign is a plain character") << "family" << "TP3%" << "";
-    QTest::newRow("family: a bracketed code") << "family" << "[tp313]" << "[TP313]|汇编程序|5";
-    QTest::newRow("family: an auxiliary key finds the code in its table")
-        << "family" << "ff23" << "3|亚洲|1;31|东亚|2";
-    QTest::newRow("family: the same code in another table") << "family" << "ff33" << "3|第三表的3|1";
-    QTest::newRow("family: blanks around a code are part of it") << "family" << " TP3" << "";
-    QTest::newRow("family: quotes are data") << "family" << "TP3' or b_c_ccod like '%" << "";
-    QTest::newRow("family: unknown code") << "family" << "NOPE" << "";
+        << "family"
+        << "tp3"
+        << "TP3|计算技术|3;TP31|计算机软件|4;TP3_1|下划线代码|4;TPX1|并非下划线|4";
+    QTest::newRow("family: an underscore is a plain character") << "family"
+                                                                << "TP3_1"
+                                                                << "TP3_1|下划线代码|4";
+    QTest::newRow("family: a percent sign is a plain character") << "family"
+                                                                 << "TP3%"
+                                                                 << "";
+    QTest::newRow("family: a bracketed code") << "family"
+                                              << "[tp313]"
+                                              << "[TP313]|汇编程序|5";
+    QTest::newRow("family: an auxiliary key finds the code in its table") << "family"
+                                                                          << "ff23"
+                                                                          << "3|亚洲|1;31|东亚|2";
+    QTest::newRow("family: the same code in another table") << "family"
+                                                            << "ff33"
+                                                            << "3|第三表的3|1";
+    QTest::newRow("family: blanks around a code are part of it") << "family"
+                                                                 << " TP3"
+                                                                 << "";
+    QTest::newRow("family: quotes are data") << "family"
+                                             << "TP3' or b_c_ccod like '%"
+                                             << "";
+    QTest::newRow("family: unknown code") << "family"
+                                          << "NOPE"
+                                          << "";
 
-    QTest::newRow("parent of a class") << "parentCode" << "TP312" << "TP31";
-    QTest::newRow("parent not by prefix") << "parentCode" << "K24" << "K23";
-    QTest::newRow("parent of an auxiliary class") << "parentCode" << "ff23" << "ff2";
-    QTest::newRow("parent in the other table") << "parentCode" << "ff33" << "ff3";
-    QTest::newRow("parent of an unknown code") << "parentCode" << "NOPE" << "<none>";
-    QTest::newRow("parent of a quoted code") << "parentCode" << "TP312'--" << "<none>";
+    QTest::newRow("parent of a class") << "parentCode"
+                                       << "TP312"
+                                       << "TP31";
+    QTest::newRow("parent not by prefix") << "parentCode"
+                                          << "K24"
+                                          << "K23";
+    QTest::newRow("parent of an auxiliary class") << "parentCode"
+                                                  << "ff23"
+                                                  << "ff2";
+    QTest::newRow("parent in the other table") << "parentCode"
+                                               << "ff33"
+                                               << "ff3";
+    QTest::newRow("parent of an unknown code") << "parentCode"
+                                               << "NOPE"
+                                               << "<none>";
+    QTest::newRow("parent of a quoted code") << "parentCode"
+                                             << "TP312'--"
+                                             << "<none>";
 
-    QTest::newRow("lookup with notes and terms")
-        << "lookup" << "TP3" << "TP3|计算技术|计算机的总论入此。|计算机;电脑|3";
-    QTest::newRow("lookup keeps duplicate rows") << "lookup" << "TP312" << "TP312|程序语言|||5;TP312|程序语言|||5";
-    QTest::newRow("lookup of a numeric code") << "lookup" << "31" << "31|东亚|||2";
+    QTest::newRow("lookup with notes and terms") << "lookup"
+                                                 << "TP3"
+                                                 << "TP3|计算技术|计算机的总论入此。|计算机;电脑|3";
+    QTest::newRow("lookup keeps duplicate rows") << "lookup"
+                                                 << "TP312"
+                                                 << "TP312|程序语言|||5;TP312|程序语言|||5";
+    QTest::newRow("lookup of a numeric code") << "lookup"
+                                              << "31"
+                                              << "31|东亚|||2";
 
     QTest::newRow("children in filing order")
-        << "children" << "TP31"
+        << "children"
+        << "TP31"
         << "TP311|程序设计|5|TP31;TP312|程序语言|5|TP31;[TP313]|汇编程序|5|TP31;TP315|Bob's 管理系统|5|TP31;"
            "TP316|100% 兼容|5|TP31";
-    QTest::newRow("children of a table") << "children" << "ff2" << "1|世界|1|ff2;3|亚洲|1|ff2";
-    QTest::newRow("children of an auxiliary key") << "children" << "ff23" << "31|东亚|2|ff23";
-    QTest::newRow("children of a leaf") << "children" << "TP311" << "";
+    QTest::newRow("children of a table") << "children"
+                                         << "ff2"
+                                         << "1|世界|1|ff2;3|亚洲|1|ff2";
+    QTest::newRow("children of an auxiliary key") << "children"
+                                                  << "ff23"
+                                                  << "31|东亚|2|ff23";
+    QTest::newRow("children of a leaf") << "children"
+                                        << "TP311"
+                                        << "";
 
-    QTest::newRow("a code in two tables") << "classesWithCode" << "3" << "3|亚洲|1;3|第三表的3|1";
-    QTest::newRow("a duplicated row once") << "classesWithCode" << "tp312" << "TP312|程序语言|5";
-    QTest::newRow("an unknown code") << "classesWithCode" << "TP3_" << "";
+    QTest::newRow("a code in two tables") << "classesWithCode"
+                                          << "3"
+                                          << "3|亚洲|1;3|第三表的3|1";
+    QTest::newRow("a duplicated row once") << "classesWithCode"
+                                           << "tp312"
+                                           << "TP312|程序语言|5";
+    QTest::newRow("an unknown code") << "classesWithCode"
+                                     << "TP3_"
+                                     << "";
 
-    QTest::newRow("chain up to a main class")
-        << "chain" << "K24" << "K24|K23|3;K23|K2|3;K2|K|2;K||1";
-    QTest::newRow("chain ends where a parent names no class") << "chain" << "31" << "31|ff23|2";
-    QTest::newRow("chain of an unknown code") << "chain" << "K2'" << "";
+    QTest::newRow("chain up to a main class") << "chain"
+                                              << "K24"
+                                              << "K24|K23|3;K23|K2|3;K2|K|2;K||1";
+    QTest::newRow("chain ends where a parent names no class") << "chain"
+                                                              << "31"
+                                                              << "31|ff23|2";
+    QTest::newRow("chain of an unknown code") << "chain"
+                                              << "K2'"
+                                              << "";
 }
 
 void TestClassStore::rows()
@@ -200,8 +272,7 @@ void TestClassStore::searches_data()
         << SearchQuery{condition(F::Name, M::Contains, "100%")} << "TP316";
     QTest::newRow("name with a quote") << SearchQuery{condition(F::Name, M::Exact, "Bob's 管理系统")} << "TP315";
     QTest::newRow("terms with a quote") << SearchQuery{condition(F::Terms, M::Contains, "O'Brien")} << "TP315";
-    QTest::newRow("a quote cannot end the value")
-        << SearchQuery{condition(F::Name, M::Contains, "' or '1'='1")} << "";
+    QTest::newRow("a quote cannot end the value") << SearchQuery{condition(F::Name, M::Contains, "' or '1'='1")} << "";
     QTest::newRow("a comment mark is data") << SearchQuery{condition(F::Code, M::Exact, "TP3'--")} << "";
     // Classes without terms have the empty text: they contain nothing.
     QTest::newRow("terms not containing")
@@ -211,10 +282,10 @@ void TestClassStore::searches_data()
         << SearchQuery{condition(F::Code, M::Prefix, "TP31"), condition(F::Name, M::Contains, "程序"),
                        condition(F::Code, M::Exact, "A", Joiner::Or)}
         << "A;TP311;TP312";
-    QTest::newRow("or, then and")
-        << SearchQuery{condition(F::Code, M::Exact, "A"), condition(F::Code, M::Prefix, "TP31", Joiner::Or),
-                       condition(F::Name, M::Contains, "程序")}
-        << "A;TP311;TP312";
+    QTest::newRow("or, then and") << SearchQuery{condition(F::Code, M::Exact, "A"),
+                                                 condition(F::Code, M::Prefix, "TP31", Joiner::Or),
+                                                 condition(F::Name, M::Contains, "程序")}
+                                  << "A;TP311;TP312";
     QTest::newRow("one code in two tables") << SearchQuery{condition(F::Code, M::Exact, "3")} << "3;3";
 }
 

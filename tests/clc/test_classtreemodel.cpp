@@ -62,7 +62,10 @@ void TestClassTreeModel::init()
     QVERIFY(parent.isValid());
 }
 
-void TestClassTreeModel::cleanup() { model.reset(); }
+void TestClassTreeModel::cleanup()
+{
+    model.reset();
+}
 
 void TestClassTreeModel::tablesStandBelowTheAuxiliaryRoot()
 {
@@ -90,11 +93,21 @@ void TestClassTreeModel::addsWithTextLevelAndPicture_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<bool>("ownIcon"); // the level has a picture of its own
 
-    QTest::newRow("main class") << "TP3" << "TP3" << 3 << "level 3" << "" << true;
-    QTest::newRow("auxiliary class keyed by its table") << "ff231" << "31" << 2 << "level 2" << "ff2" << true;
-    QTest::newRow("deepest level with a picture") << "Z15" << "Z15" << 15 << "level 15" << "" << true;
-    QTest::newRow("deeper: the deepest picture") << "Z16" << "Z16" << 16 << "level 15" << "" << false;
-    QTest::newRow("level 0: no picture") << "Q0" << "Q0" << 0 << "" << "" << false;
+    QTest::newRow("main class") << "TP3"
+                                << "TP3" << 3 << "level 3"
+                                << "" << true;
+    QTest::newRow("auxiliary class keyed by its table") << "ff231"
+                                                        << "31" << 2 << "level 2"
+                                                        << "ff2" << true;
+    QTest::newRow("deepest level with a picture") << "Z15"
+                                                  << "Z15" << 15 << "level 15"
+                                                  << "" << true;
+    QTest::newRow("deeper: the deepest picture") << "Z16"
+                                                 << "Z16" << 16 << "level 15"
+                                                 << "" << false;
+    QTest::newRow("level 0: no picture") << "Q0"
+                                         << "Q0" << 0 << ""
+                                         << "" << false;
 }
 
 void TestClassTreeModel::addsWithTextLevelAndPicture()
@@ -154,7 +167,8 @@ void TestClassTreeModel::refusedKeysAndMissingParentSayWhy()
     QVERIFY(model->addClass(parent, {"A", "A", "甲", 1}).index.isValid());
     const int before = model->nodeCount();
 
-    const ClassTreeModel::Added refused = model->addClass(withParent ? QModelIndex(parent) : QModelIndex(), {key, key, "乙", 1});
+    const ClassTreeModel::Added refused =
+        model->addClass(withParent ? QModelIndex(parent) : QModelIndex(), {key, key, "乙", 1});
     QVERIFY(!refused.index.isValid());
     QCOMPARE(refused.error, error);
     QCOMPARE(model->nodeCount(), before);
@@ -186,11 +200,14 @@ void TestClassTreeModel::levelPicturesDiffer()
     for (int level = 1; level < ClassTreeModel::kLevelIcons; ++level) {
         const QImage here = ClassTreeModel::levelIcon(level).pixmap(16, 16).toImage();
         QVERIFY2(!here.isNull(), qPrintable(QString::number(level)));
-        QVERIFY2(here != ClassTreeModel::levelIcon(level + 1).pixmap(16, 16).toImage(), qPrintable(QString::number(level)));
+        QVERIFY2(here != ClassTreeModel::levelIcon(level + 1).pixmap(16, 16).toImage(),
+                 qPrintable(QString::number(level)));
     }
     QVERIFY(ClassTreeModel::levelIcon(0).isNull());
-    QCOMPARE(ClassTreeModel::levelIcon(40).cacheKey(), ClassTreeModel::levelIcon(ClassTreeModel::kLevelIcons).cacheKey());
-    QVERIFY(ClassTreeModel::bookIcon(true).pixmap(16, 16).toImage() != ClassTreeModel::bookIcon(false).pixmap(16, 16).toImage());
+    QCOMPARE(ClassTreeModel::levelIcon(40).cacheKey(),
+             ClassTreeModel::levelIcon(ClassTreeModel::kLevelIcons).cacheKey());
+    QVERIFY(ClassTreeModel::bookIcon(true).pixmap(16, 16).toImage()
+            != ClassTreeModel::bookIcon(false).pixmap(16, 16).toImage());
 }
 
 void TestClassTreeModel::bookOpensWithTheNode()

@@ -71,7 +71,10 @@ private:
     QPoint cellCenter(int row, int col) const { return view->visualRect(view->model()->index(row, col)).center(); }
 };
 
-void TestGridView::init() { view = std::make_unique<GridView>(); }
+void TestGridView::init()
+{
+    view = std::make_unique<GridView>();
+}
 void TestGridView::cleanup()
 {
     view.reset();
@@ -219,10 +222,10 @@ void TestGridView::rightPressAlone_data()
                                          << true;
     QTest::newRow("left") << int(Qt::LeftButton) << 0 << int(Qt::NoModifier) << false;
     QTest::newRow("middle") << int(Qt::MiddleButton) << 0 << int(Qt::NoModifier) << false;
-    QTest::newRow("right while left is held") << int(Qt::RightButton) << int(Qt::LeftButton) << int(Qt::NoModifier)
-                                              << false;
-    QTest::newRow("left while right is held") << int(Qt::LeftButton) << int(Qt::RightButton) << int(Qt::NoModifier)
-                                              << false;
+    QTest::newRow("right while left is held")
+        << int(Qt::RightButton) << int(Qt::LeftButton) << int(Qt::NoModifier) << false;
+    QTest::newRow("left while right is held")
+        << int(Qt::LeftButton) << int(Qt::RightButton) << int(Qt::NoModifier) << false;
 }
 
 void TestGridView::rightPressAlone()

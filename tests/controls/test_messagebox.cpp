@@ -115,16 +115,15 @@ void TestMessageBox::shapesHaveTheirIconAndButtons_data()
     QTest::addColumn<int>("autoAnswer");
     QTest::addColumn<QStringList>("buttonTexts");
 
-    QTest::newRow("information") << 0 << int(QMessageBox::Information) << int(QMessageBox::Ok)
-                                 << int(QMessageBox::Ok) << QStringList{"确定"};
+    QTest::newRow("information") << 0 << int(QMessageBox::Information) << int(QMessageBox::Ok) << int(QMessageBox::Ok)
+                                 << QStringList{"确定"};
     QTest::newRow("exclamation") << 1 << int(QMessageBox::Warning) << int(QMessageBox::Ok) << int(QMessageBox::Ok)
                                  << QStringList{"确定"};
-    QTest::newRow("exclamation ok/cancel") << 2 << int(QMessageBox::Warning)
-                                           << int(QMessageBox::Ok | QMessageBox::Cancel)
-                                           << int(QMessageBox::Cancel) << QStringList{"确定", "取消"};
-    QTest::newRow("information yes/no") << 3 << int(QMessageBox::Information)
-                                        << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No)
-                                        << QStringList{"是", "否"};
+    QTest::newRow("exclamation ok/cancel")
+        << 2 << int(QMessageBox::Warning) << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Cancel)
+        << QStringList{"确定", "取消"};
+    QTest::newRow("information yes/no") << 3 << int(QMessageBox::Information) << int(QMessageBox::Yes | QMessageBox::No)
+                                        << int(QMessageBox::No) << QStringList{"是", "否"};
 }
 
 void TestMessageBox::shapesHaveTheirIconAndButtons()
@@ -142,10 +141,18 @@ void TestMessageBox::shapesHaveTheirIconAndButtons()
     const QString caption = QStringLiteral("系统提示");
     MessageBox::Button answer = QMessageBox::NoButton;
     switch (shape) {
-    case 0: answer = MessageBox::information(text, caption); break;
-    case 1: answer = MessageBox::exclamation(text, caption); break;
-    case 2: answer = MessageBox::exclamationOkCancel(text, caption); break;
-    default: answer = MessageBox::informationYesNo(text, caption); break;
+    case 0:
+        answer = MessageBox::information(text, caption);
+        break;
+    case 1:
+        answer = MessageBox::exclamation(text, caption);
+        break;
+    case 2:
+        answer = MessageBox::exclamationOkCancel(text, caption);
+        break;
+    default:
+        answer = MessageBox::informationYesNo(text, caption);
+        break;
     }
 
     // Unanswered boxes are closed with the button Escape would press.

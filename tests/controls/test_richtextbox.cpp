@@ -14,7 +14,10 @@ QTextCharFormat formatAt(const RichTextBox &box, int pos)
     return c.charFormat();
 }
 
-bool boldAt(const RichTextBox &box, int pos) { return formatAt(box, pos).fontWeight() >= QFont::Bold; }
+bool boldAt(const RichTextBox &box, int pos)
+{
+    return formatAt(box, pos).fontWeight() >= QFont::Bold;
+}
 
 QColor colorAt(const RichTextBox &box, int pos)
 {

@@ -55,7 +55,10 @@ private:
         return item->index();
     }
     QModelIndex at(const QString &name) const { return items.value(name)->index(); }
-    QString nameAt(const QModelIndex &index) const { return index.isValid() ? index.data().toString() : QStringLiteral("none"); }
+    QString nameAt(const QModelIndex &index) const
+    {
+        return index.isValid() ? index.data().toString() : QStringLiteral("none");
+    }
     void showTree()
     {
         tree->resize(300, 400);
@@ -163,7 +166,8 @@ void TestTreeView::doubleClickFollowsClick()
 
     QStringList events;
     connect(tree.get(), &TreeView::clickReleased, this, [&] { events << "click:" + nameAt(tree->selectedIndex()); });
-    connect(tree.get(), &TreeView::rowDoubleClicked, this, [&] { events << "double:" + nameAt(tree->selectedIndex()); });
+    connect(tree.get(), &TreeView::rowDoubleClicked, this,
+            [&] { events << "double:" + nameAt(tree->selectedIndex()); });
     connect(tree.get(), &QTreeView::expanded, this, [&](const QModelIndex &i) { events << "open:" + nameAt(i); });
     connect(tree.get(), &QTreeView::collapsed, this, [&](const QModelIndex &i) { events << "close:" + nameAt(i); });
 

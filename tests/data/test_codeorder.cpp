@@ -1,10 +1,10 @@
 // Filing order of class codes: the comparison itself, and the class database
 // ordering and matching codes by it on the program's own connection.
 
+#include "base/error.h"
 #include "data/apppaths.h"
 #include "data/codeorder.h"
 #include "data/connection.h"
-#include "base/error.h"
 #include "fixturedb.h"
 
 #include <QTemporaryDir>
@@ -14,13 +14,22 @@ using namespace kel;
 
 namespace {
 
-int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int sign(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 // One class per line: code, name, level, parent, status, table.
 QString row(const QString &code, const QString &parent, int level, int status = 1)
 {
-    return QStringList{code, QStringLiteral("类") + code, QString::number(level), parent,
-                       QString::number(status), QStringLiteral("baseclass"), QString(), QString()}
+    return QStringList{code,
+                       QStringLiteral("类") + code,
+                       QString::number(level),
+                       parent,
+                       QString::number(status),
+                       QStringLiteral("baseclass"),
+                       QString(),
+                       QString()}
                .join(QLatin1Char('\t'))
            + QLatin1Char('\n');
 }
@@ -61,18 +70,16 @@ void TestCodeOrder::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
     // Rows deliberately out of order in the file.
-    const QString tsv = row(QStringLiteral("B"), QString(), 1) + row(QStringLiteral("B8"), QStringLiteral("B"), 2)
-                        + row(QStringLiteral("[B835]"), QStringLiteral("B83"), 4, 0)
-                        + row(QStringLiteral("B834"), QStringLiteral("B83"), 4)
-                        + row(QStringLiteral("B83"), QStringLiteral("B8"), 3)
-                        + row(QStringLiteral("B832"), QStringLiteral("B83"), 4)
-                        + row(QStringLiteral("B83-0"), QStringLiteral("B83"), 4)
-                        + row(QStringLiteral("T"), QString(), 1)
-                        + row(QStringLiteral("TH7"), QStringLiteral("T"), 2)
-                        + row(QStringLiteral("[TH722]"), QStringLiteral("TH7"), 3, 0)
-                        + row(QStringLiteral("TH71"), QStringLiteral("TH7"), 3)
-                        + row(QStringLiteral("{TH721}"), QStringLiteral("TH7"), 3, 0)
-                        + row(QStringLiteral("TH73"), QStringLiteral("TH7"), 3);
+    const QString tsv =
+        row(QStringLiteral("B"), QString(), 1) + row(QStringLiteral("B8"), QStringLiteral("B"), 2)
+        + row(QStringLiteral("[B835]"), QStringLiteral("B83"), 4, 0)
+        + row(QStringLiteral("B834"), QStringLiteral("B83"), 4) + row(QStringLiteral("B83"), QStringLiteral("B8"), 3)
+        + row(QStringLiteral("B832"), QStringLiteral("B83"), 4) + row(QStringLiteral("B83-0"), QStringLiteral("B83"), 4)
+        + row(QStringLiteral("T"), QString(), 1) + row(QStringLiteral("TH7"), QStringLiteral("T"), 2)
+        + row(QStringLiteral("[TH722]"), QStringLiteral("TH7"), 3, 0)
+        + row(QStringLiteral("TH71"), QStringLiteral("TH7"), 3)
+        + row(QStringLiteral("{TH721}"), QStringLiteral("TH7"), 3, 0)
+        + row(QStringLiteral("TH73"), QStringLiteral("TH7"), 3);
     QString error;
     QVERIFY2(makeFixtureDb(m_tmp.path(), tsv, &error), qPrintable(error));
     initAppPaths(m_tmp.path());

@@ -2,11 +2,11 @@
 // statements with bound values, the SQL the engine takes, and what the
 // connection refuses to do.
 
+#include "base/error.h"
 #include "data/apppaths.h"
 #include "data/classdb.h"
 #include "data/codeorder.h"
 #include "data/connection.h"
-#include "base/error.h"
 #include "fixturedb.h"
 
 #include <QCryptographicHash>
@@ -176,7 +176,7 @@ private slots:
 
 private:
     QTemporaryDir m_tmp;
-    QString m_dir;     // holds the fixture kel.dat
+    QString m_dir;       // holds the fixture kel.dat
     DataSource m_source; // to it, with the right password
 };
 
@@ -197,10 +197,14 @@ void TestDataLayer::appPath_data()
 {
     QTest::addColumn<QString>("dir");
     QTest::addColumn<QString>("appPath");
-    QTest::newRow("without separator") << "/opt/velmora" << "/opt/velmora/";
-    QTest::newRow("with separator") << "/opt/velmora/" << "/opt/velmora/";
-    QTest::newRow("doubled separator") << "/opt/velmora//" << "/opt/velmora/";
-    QTest::newRow("root") << "/" << "/";
+    QTest::newRow("without separator") << "/opt/velmora"
+                                       << "/opt/velmora/";
+    QTest::newRow("with separator") << "/opt/velmora/"
+                                    << "/opt/velmora/";
+    QTest::newRow("doubled separator") << "/opt/velmora//"
+                                       << "/opt/velmora/";
+    QTest::newRow("root") << "/"
+                          << "/";
 }
 
 void TestDataLayer::appPath()
@@ -285,16 +289,18 @@ void TestDataLayer::dialect_data()
     QTest::newRow("first level of a table")
         << "select distinct b_c_ccod,b_c_cnam,b_c_clay,b_c_fcode from b_c where b_c_fcode='ff2' order by b_c_ccod"
         << "1|世界|1|ff2;3|亚洲|1|ff2";
-    QTest::newRow("table class by prefixed parent")
-        << "select b_c_ccod from b_c where b_c_fcode='ff23'" << "31";
+    QTest::newRow("table class by prefixed parent") << "select b_c_ccod from b_c where b_c_fcode='ff23'"
+                                                    << "31";
     QTest::newRow("distinct collapses duplicate rows")
-        << "select distinct b_c_ccod,b_c_cnam from b_c where b_c_ccod='TP312'" << "TP312|程序语言、算法语言";
-    QTest::newRow("without distinct both rows")
-        << "select b_c_ccod from b_c where b_c_ccod='TP312'" << "TP312;TP312";
+        << "select distinct b_c_ccod,b_c_cnam from b_c where b_c_ccod='TP312'"
+        << "TP312|程序语言、算法语言";
+    QTest::newRow("without distinct both rows") << "select b_c_ccod from b_c where b_c_ccod='TP312'"
+                                                << "TP312;TP312";
     QTest::newRow("limit 1 with order by")
-        << "select b_c_ccod from b_c where b_c_fcode='TP31' order by b_c_ccod desc limit 1" << "TP316";
-    QTest::newRow("limit 1 parent lookup")
-        << "select b_c_fcode from b_c where b_c_ccod='TP312' limit 1" << "TP31";
+        << "select b_c_ccod from b_c where b_c_fcode='TP31' order by b_c_ccod desc limit 1"
+        << "TP316";
+    QTest::newRow("limit 1 parent lookup") << "select b_c_fcode from b_c where b_c_ccod='TP312' limit 1"
+                                           << "TP31";
     QTest::newRow("family with len alias")
         << "SELECT distinct b_c_ccod,b_c_cnam,B_C_Clay,b_c_fcode,len(b_c_ccod) as temp1 From B_C "
            "where b_c_fcode='TP311' ORDER BY b_c_ccod asc"
@@ -312,37 +318,41 @@ void TestDataLayer::dialect_data()
         << "TP311|程序设计、软件工程|5;TP312|程序语言、算法语言|5;TP315|Bob's 管理系统|5;"
            "TP316|Windows操作系统|5";
     QTest::newRow("len counts characters")
-        << "select len(b_c_cnam), len(b_c_ccod), len(b_c_ctex) from b_c where b_c_ccod='TP3'" << "10|3|9";
+        << "select len(b_c_cnam), len(b_c_ccod), len(b_c_ctex) from b_c where b_c_ccod='TP3'"
+        << "10|3|9";
     QTest::newRow("equals ignores letter case")
         << "select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where b_c_ccod  ='tp3' order by b_c_ccod "
         << "TP3|计算技术、计算机技术|3";
     QTest::newRow("like ignores letter case")
-        << "select distinct b_c_ccod from b_c where b_c_cnam  like '%windows%' order by b_c_ccod " << "TP316";
+        << "select distinct b_c_ccod from b_c where b_c_cnam  like '%windows%' order by b_c_ccod "
+        << "TP316";
     QTest::newRow("subject terms, capitalised column")
         << "select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where B_C_Ctit  like '%电脑%' order by b_c_ccod "
         << "TP3|计算技术、计算机技术|3";
-    QTest::newRow("like prefix")
-        << "select b_c_ccod from b_c where b_c_ccod like 'tp31%' order by b_c_ccod"
-        << "TP31;TP311;TP311.1;TP312;TP312;TP315;TP316";
-    QTest::newRow("like suffix")
-        << "select b_c_ccod from b_c where b_c_ccod like '%.1' order by b_c_ccod" << "TP311.1";
+    QTest::newRow("like prefix") << "select b_c_ccod from b_c where b_c_ccod like 'tp31%' order by b_c_ccod"
+                                 << "TP31;TP311;TP311.1;TP312;TP312;TP315;TP316";
+    QTest::newRow("like suffix") << "select b_c_ccod from b_c where b_c_ccod like '%.1' order by b_c_ccod"
+                                 << "TP311.1";
     QTest::newRow("underscore is one character")
         << "select b_c_ccod from b_c where b_c_ccod like 'TP31_' order by b_c_ccod"
         << "TP311;TP312;TP312;TP315;TP316";
-    QTest::newRow("underscore as a plain character with =")
-        << "select b_c_ccod from b_c where b_c_ccod = 'TP3_1'" << "TP3_1";
+    QTest::newRow("underscore as a plain character with =") << "select b_c_ccod from b_c where b_c_ccod = 'TP3_1'"
+                                                            << "TP3_1";
     QTest::newRow("not like without blank")
         << "select distinct b_c_ccod from b_c where  b_c_ccod  not like'%P%' order by b_c_ccod"
         << "-0;1;3;31;A;T";
-    QTest::newRow("empty like matches every value")
-        << "select count(*) from b_c where b_c_ctit like '%%'" << "18";
-    QTest::newRow("bare numbers")
-        << "select b_c_ccod from b_c where b_c_csta=0 and B_C_CLAY = 5 order by b_c_ccod" << "[TP313];{TP314}";
-    QTest::newRow("mixed-case table and columns")
-        << "SELECT B_C_CCOD FROM b_C WHERE B_c_Fcode='ff1'" << "-0";
-    QTest::newRow("numeric code as quoted text") << "select b_c_cnam from b_c where b_c_ccod='31'" << "东亚";
-    QTest::newRow("no match") << "select b_c_ccod from b_c where b_c_ccod='NOPE'" << "";
-    QTest::newRow("null value") << "select b_c_ccod, null as novalue from b_c where b_c_ccod='A'" << "A|<null>";
+    QTest::newRow("empty like matches every value") << "select count(*) from b_c where b_c_ctit like '%%'"
+                                                    << "18";
+    QTest::newRow("bare numbers") << "select b_c_ccod from b_c where b_c_csta=0 and B_C_CLAY = 5 order by b_c_ccod"
+                                  << "[TP313];{TP314}";
+    QTest::newRow("mixed-case table and columns") << "SELECT B_C_CCOD FROM b_C WHERE B_c_Fcode='ff1'"
+                                                  << "-0";
+    QTest::newRow("numeric code as quoted text") << "select b_c_cnam from b_c where b_c_ccod='31'"
+                                                 << "东亚";
+    QTest::newRow("no match") << "select b_c_ccod from b_c where b_c_ccod='NOPE'"
+                              << "";
+    QTest::newRow("null value") << "select b_c_ccod, null as novalue from b_c where b_c_ccod='A'"
+                                << "A|<null>";
     QTest::newRow("search with two conditions")
         << "select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where  b_c_ccod  like 'TP3%' and  b_c_cnam  "
            "like '%程序%' order by b_c_ccod "
@@ -381,15 +391,24 @@ void TestDataLayer::engineErrorsAreDescribed_data()
     QTest::addColumn<QString>("fragment"); // the engine's own words after it
     QTest::newRow("stray quote")
         << "select distinct b_c_ccod from b_c where b_c_cnam  like '%Bob's%' order by b_c_ccod "
-        << "SQL 语句有语法错误：" << "syntax error";
+        << "SQL 语句有语法错误："
+        << "syntax error";
     QTest::newRow("open literal") << "select b_c_ccod from b_c where b_c_ccod='TP3"
-                                  << "SQL 语句有无法识别的字符：" << "unrecognized token";
-    QTest::newRow("unknown column") << "select b_c_nothing from b_c" << "数据表中没有这一列：" << "no such column";
-    QTest::newRow("unknown table") << "select * from b_d" << "数据库中没有这张表：" << "no such table";
+                                  << "SQL 语句有无法识别的字符："
+                                  << "unrecognized token";
+    QTest::newRow("unknown column") << "select b_c_nothing from b_c"
+                                    << "数据表中没有这一列："
+                                    << "no such column";
+    QTest::newRow("unknown table") << "select * from b_d"
+                                   << "数据库中没有这张表："
+                                   << "no such table";
     QTest::newRow("pattern too long")
         << QStringLiteral("select b_c_ccod from b_c where b_c_cnam like '%1'").arg(QString(60000, QLatin1Char('%')))
-        << "匹配的内容过长或过于复杂：" << "LIKE or GLOB pattern too complex";
-    QTest::newRow("empty text") << "" << "" << "SQL";
+        << "匹配的内容过长或过于复杂："
+        << "LIKE or GLOB pattern too complex";
+    QTest::newRow("empty text") << ""
+                                << ""
+                                << "SQL";
 }
 
 void TestDataLayer::engineErrorsAreDescribed()
@@ -501,21 +520,34 @@ void TestDataLayer::badFiles_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("description"); // %1 is the path
-    QTest::newRow("empty") << "empty" << "文件 '%1' 不是有效的分类数据库。";
-    QTest::newRow("random bytes") << "random" << "文件 '%1' 不是有效的分类数据库。";
-    QTest::newRow("text file") << "text" << "文件 '%1' 不是有效的分类数据库。";
-    QTest::newRow("truncated") << "truncated" << "文件 '%1' 不是有效的分类数据库。";
-    QTest::newRow("directory") << "directory" << "'%1' 是一个目录，不是数据库文件。";
-    QTest::newRow("no B_C") << "noclasses" << "文件 '%1' 不是有效的分类数据库：缺少表 B_C。";
-    QTest::newRow("B_C without b_c_fcode") << "nocolumn" << "文件 '%1' 不是有效的分类数据库：表 B_C 缺少列 b_c_fcode。";
-    QTest::newRow("no verifier") << "noverifier" << "文件 '%1' 不是有效的分类数据库。";
-    QTest::newRow("empty verifier") << "emptyverifier" << "文件 '%1' 不是有效的分类数据库。";
-    QTest::newRow("WAL mode") << "wal" << "文件 '%1' 不是有效的分类数据库。";
-    QTest::newRow("named pipe") << "fifo" << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("empty") << "empty"
+                           << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("random bytes") << "random"
+                                  << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("text file") << "text"
+                               << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("truncated") << "truncated"
+                               << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("directory") << "directory"
+                               << "'%1' 是一个目录，不是数据库文件。";
+    QTest::newRow("no B_C") << "noclasses"
+                            << "文件 '%1' 不是有效的分类数据库：缺少表 B_C。";
+    QTest::newRow("B_C without b_c_fcode") << "nocolumn"
+                                           << "文件 '%1' 不是有效的分类数据库：表 B_C 缺少列 b_c_fcode。";
+    QTest::newRow("no verifier") << "noverifier"
+                                 << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("empty verifier") << "emptyverifier"
+                                    << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("WAL mode") << "wal"
+                              << "文件 '%1' 不是有效的分类数据库。";
+    QTest::newRow("named pipe") << "fifo"
+                                << "文件 '%1' 不是有效的分类数据库。";
     // Refused at once, not after minutes of hashing.
-    QTest::newRow("verifier with ten million rounds") << "slowverifier" << "密码无效。";
+    QTest::newRow("verifier with ten million rounds") << "slowverifier"
+                                                      << "密码无效。";
     // Waited for a little, then refused.
-    QTest::newRow("locked by another program") << "locked" << "无法读取文件 '%1'：database is locked";
+    QTest::newRow("locked by another program") << "locked"
+                                               << "无法读取文件 '%1'：database is locked";
 }
 
 void TestDataLayer::badFiles()
@@ -550,7 +582,8 @@ void TestDataLayer::badFiles()
     } else if (kind == QLatin1String("directory")) {
         QVERIFY(QDir().mkpath(path));
     } else if (kind == QLatin1String("noclasses")) {
-        writeRawDb(path, "CREATE TABLE other (a); CREATE TABLE kel_verifier (salt BLOB, iterations INTEGER, hash BLOB);");
+        writeRawDb(path,
+                   "CREATE TABLE other (a); CREATE TABLE kel_verifier (salt BLOB, iterations INTEGER, hash BLOB);");
     } else if (kind == QLatin1String("nocolumn")) {
         writeRawDb(path, "CREATE TABLE b_c (B_C_CCOD TEXT, b_c_cnam TEXT, b_c_clay INTEGER, b_c_ctex TEXT, "
                          "b_c_ctit TEXT, b_c_csta INTEGER, b_c_cclass TEXT);"
@@ -558,8 +591,9 @@ void TestDataLayer::badFiles()
     } else if (kind == QLatin1String("noverifier")) {
         writeRawDb(path, classTable);
     } else if (kind == QLatin1String("emptyverifier")) {
-        writeRawDb(path, (QByteArray(classTable) + "CREATE TABLE kel_verifier (salt BLOB, iterations INTEGER, hash BLOB);")
-                             .constData());
+        writeRawDb(path,
+                   (QByteArray(classTable) + "CREATE TABLE kel_verifier (salt BLOB, iterations INTEGER, hash BLOB);")
+                       .constData());
     } else if (kind == QLatin1String("fifo")) {
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (kind == QLatin1String("wal")) {
@@ -640,7 +674,8 @@ void TestDataLayer::awkwardDirectoryNames()
     QTemporaryDir tmp;
     const QString dir = tmp.filePath(name);
     QVERIFY(QDir().mkpath(dir));
-    QVERIFY(QFile::copy(QDir(m_dir).filePath(QStringLiteral("kel.dat")), QDir(dir).filePath(QStringLiteral("kel.dat"))));
+    QVERIFY(
+        QFile::copy(QDir(m_dir).filePath(QStringLiteral("kel.dat")), QDir(dir).filePath(QStringLiteral("kel.dat"))));
     const DataSource source = dataSourceIn(dir, kPassword);
     QCOMPARE(render(Connection::open(source)->select("select b_c_ccod from b_c where b_c_ccod='T'")),
              QStringLiteral("T"));

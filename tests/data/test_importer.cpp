@@ -1,17 +1,17 @@
 // kelimport: from the JSON tree or tab-separated text to a kel.dat that the
 // data layer opens, and nothing left behind when the input is bad.
 
+#include "base/error.h"
 #include "data/apppaths.h"
 #include "data/connection.h"
-#include "base/error.h"
 #include "importer.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -248,10 +248,13 @@ void TestImporter::badInput_data()
 
     const QByteArray a = "A\t马克思主义\t1\t\t1\tbaseclass\n";
     QTest::newRow("too few columns") << "in.tsv" << QByteArray("A\t马克思主义\t1\t\t1\n") << "line 1: expected 6 to 8";
-    QTest::newRow("too many columns") << "in.tsv" << QByteArray(a.trimmed() + "\tn\tt\tx\n") << "line 1: expected 6 to 8";
+    QTest::newRow("too many columns") << "in.tsv" << QByteArray(a.trimmed() + "\tn\tt\tx\n")
+                                      << "line 1: expected 6 to 8";
     QTest::newRow("empty name") << "in.tsv" << QByteArray("A\t  \t1\t\t1\tbaseclass\n") << "line 1: empty class name";
-    QTest::newRow("empty code") << "in.tsv" << QByteArray(a + "\t著作\t2\tA\t1\tbaseclass\n") << "line 2: empty class code";
-    QTest::newRow("code too long") << "in.tsv" << QByteArray(a + "A" + QByteArray(50, '1') + "\t长\t2\tA\t1\tbaseclass\n")
+    QTest::newRow("empty code") << "in.tsv" << QByteArray(a + "\t著作\t2\tA\t1\tbaseclass\n")
+                                << "line 2: empty class code";
+    QTest::newRow("code too long") << "in.tsv"
+                                   << QByteArray(a + "A" + QByteArray(50, '1') + "\t长\t2\tA\t1\tbaseclass\n")
                                    << "line 2: class code 'A1111";
     QTest::newRow("level not a number") << "in.tsv" << QByteArray("A\t马克思主义\tone\t\t1\tbaseclass\n")
                                         << "line 1: level 'one'";
@@ -260,72 +263,79 @@ void TestImporter::badInput_data()
                                          << "line 1: status 'yes'";
     QTest::newRow("empty table") << "in.tsv" << QByteArray("A\t马克思主义\t1\t\t1\t\n") << "line 1: empty table";
     QTest::newRow("main class of level 1 with a parent")
-        << "in.tsv" << QByteArray("A\t马克思主义\t1\tZ\t1\tbaseclass\n") << "line 1: 'A' is at level 1 of the main table";
-    QTest::newRow("unknown parent")
-        << "in.tsv" << QByteArray(a + "B1\t哲学\t2\tB\t1\tbaseclass\n") << "line 2: parent 'B' of 'B1'";
+        << "in.tsv" << QByteArray("A\t马克思主义\t1\tZ\t1\tbaseclass\n")
+        << "line 1: 'A' is at level 1 of the main table";
+    QTest::newRow("unknown parent") << "in.tsv" << QByteArray(a + "B1\t哲学\t2\tB\t1\tbaseclass\n")
+                                    << "line 2: parent 'B' of 'B1'";
     QTest::newRow("table class of level 1 below another table")
         << "in.tsv" << QByteArray("1\t世界\t1\tff3\t1\tff2\n") << "line 1: '1' is at level 1 of table ff2";
     QTest::newRow("table class without the table prefix")
-        << "in.tsv" << QByteArray("1\t世界\t1\tff2\t1\tff2\n11\t欧洲\t2\t1\t1\tff2\n") << "line 2: '11' is at level 2 of table ff2";
+        << "in.tsv" << QByteArray("1\t世界\t1\tff2\t1\tff2\n11\t欧洲\t2\t1\t1\tff2\n")
+        << "line 2: '11' is at level 2 of table ff2";
     QTest::newRow("table class below a class of another table")
         << "in.tsv" << QByteArray("1\t世界\t1\tff2\t1\tff2\n11\t欧洲\t2\tff31\t1\tff3\n") << "line 2";
     QTest::newRow("main class below a table class")
         << "in.tsv" << QByteArray("1\t世界\t1\tff2\t1\tff2\n11\t欧洲\t2\t1\t1\tbaseclass\n")
         << "line 2: parent '1' of '11' is not a class of the main table";
     QTest::newRow("no classes") << "in.tsv" << QByteArray("# nothing but a comment\n\n") << "holds no classes";
-    QTest::newRow("not UTF-8") << "in.tsv" << QByteArray(a + "A1\t\xff\xfe\t2\tA\t1\tbaseclass\n") << "line 2: not UTF-8";
+    QTest::newRow("not UTF-8") << "in.tsv" << QByteArray(a + "A1\t\xff\xfe\t2\tA\t1\tbaseclass\n")
+                               << "line 2: not UTF-8";
     // What the browser could not show, or only slowly.
-    QTest::newRow("name too long")
-        << "in.tsv" << QByteArray(a + "A1\t" + QString(4001, QChar(0x540D)).toUtf8() + "\t2\tA\t1\tbaseclass\n")
-        << "line 2: name of 'A1' is longer than 4000 characters";
-    QTest::newRow("notes too long")
-        << "in.tsv" << QByteArray("A\t马克思主义\t1\t\t1\tbaseclass\t" + QByteArray(4001, 'x') + "\n")
-        << "line 1: notes of 'A' is longer than 4000";
+    QTest::newRow("name too long") << "in.tsv"
+                                   << QByteArray(a + "A1\t" + QString(4001, QChar(0x540D)).toUtf8()
+                                                 + "\t2\tA\t1\tbaseclass\n")
+                                   << "line 2: name of 'A1' is longer than 4000 characters";
+    QTest::newRow("notes too long") << "in.tsv"
+                                    << QByteArray("A\t马克思主义\t1\t\t1\tbaseclass\t" + QByteArray(4001, 'x') + "\n")
+                                    << "line 1: notes of 'A' is longer than 4000";
     QTest::newRow("level-1 code twice in the main table")
         << "in.tsv" << QByteArray(a + "A1\t著作\t2\tA\t1\tbaseclass\nA\t另一类\t1\t\t0\tbaseclass\n")
         << "line 3: 'A' is already a class of level 1 of the main table (line 1)";
     QTest::newRow("level-1 code twice in a table")
         << "in.tsv" << QByteArray("1\t世界\t1\tff2\t1\tff2\n1\t世界\t1\tff2\t1\tff2\n")
         << "line 2: '1' is already a class of level 1 of table ff2 (line 1)";
-    QTest::newRow("root key as code")
-        << "in.tsv" << QByteArray("BaseClass\t根\t1\t\t1\tbaseclass\n") << "line 1: class code 'BaseClass' is the key";
-    QTest::newRow("table key as code")
-        << "in.tsv" << QByteArray(a + "FF3\t表\t2\tA\t1\tbaseclass\n") << "line 2: class code 'FF3' is the key";
-    QTest::newRow("NUL in code")
-        << "in.tsv" << QByteArray(a + "A" + '\0' + "1\t著作\t2\tA\t1\tbaseclass\n")
-        << "line 2: class code 'A?1' holds the control character U+0000";
+    QTest::newRow("root key as code") << "in.tsv" << QByteArray("BaseClass\t根\t1\t\t1\tbaseclass\n")
+                                      << "line 1: class code 'BaseClass' is the key";
+    QTest::newRow("table key as code") << "in.tsv" << QByteArray(a + "FF3\t表\t2\tA\t1\tbaseclass\n")
+                                       << "line 2: class code 'FF3' is the key";
+    QTest::newRow("NUL in code") << "in.tsv" << QByteArray(a + "A" + '\0' + "1\t著作\t2\tA\t1\tbaseclass\n")
+                                 << "line 2: class code 'A?1' holds the control character U+0000";
 
     QTest::newRow("JSON control character in code")
         << "in.json" << QByteArray("[{\"code\":\"A\\u0007\",\"name\":\"x\"}]")
         << "A?: class code 'A?' holds the control character U+0007";
-    QTest::newRow("JSON lone surrogate")
-        << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\\ud800y\"}]") << "A: name of 'A' holds a lone surrogate";
+    QTest::newRow("JSON lone surrogate") << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\\ud800y\"}]")
+                                         << "A: name of 'A' holds a lone surrogate";
     QTest::newRow("JSON level-1 code twice")
-        << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\"},{\"code\":\"B\",\"name\":\"y\"},"
-                                   "{\"code\":\"A\",\"name\":\"z\"}]")
+        << "in.json"
+        << QByteArray("[{\"code\":\"A\",\"name\":\"x\"},{\"code\":\"B\",\"name\":\"y\"},"
+                      "{\"code\":\"A\",\"name\":\"z\"}]")
         << "A: 'A' is already a class of level 1 of the main table (node 1)";
 
     QTest::newRow("malformed JSON") << "in.json" << QByteArray("[{\"code\": \"A\", \"name\": \"x\",}]")
                                     << "invalid JSON at offset";
-    QTest::newRow("malformed JSON, later line") << "in.json" << QByteArray("[\n{\"code\": \"A\",\n\"name\": x}]")
-                                                << "(line 3, column";
-    QTest::newRow("JSON not a list") << "in.json" << QByteArray("{\"code\": \"A\", \"name\": \"x\"}") << "must be a list";
+    QTest::newRow("malformed JSON, later line")
+        << "in.json" << QByteArray("[\n{\"code\": \"A\",\n\"name\": x}]") << "(line 3, column";
+    QTest::newRow("JSON not a list") << "in.json" << QByteArray("{\"code\": \"A\", \"name\": \"x\"}")
+                                     << "must be a list";
     QTest::newRow("JSON empty list") << "in.json" << QByteArray("[]") << "holds no classes";
     QTest::newRow("JSON empty name, deep")
         << "in.json"
         << QByteArray("[{\"code\":\"A\",\"name\":\"x\",\"children\":[{\"code\":\"A1\",\"name\":\"y\",\"children\":["
                       "{\"code\":\"A11\",\"name\":\"\"}]}]}]")
         << "A > A1 > A11: empty class name";
-    QTest::newRow("JSON empty code")
-        << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\",\"children\":[{\"name\":\"y\"}]}]")
-        << "A > (node 1): empty class code";
-    QTest::newRow("JSON code not text")
-        << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\"},{\"code\":5,\"name\":\"y\"}]")
-        << "(node 2): \"code\" is not a text";
+    QTest::newRow("JSON empty code") << "in.json"
+                                     << QByteArray("[{\"code\":\"A\",\"name\":\"x\",\"children\":[{\"name\":\"y\"}]}]")
+                                     << "A > (node 1): empty class code";
+    QTest::newRow("JSON code not text") << "in.json"
+                                        << QByteArray("[{\"code\":\"A\",\"name\":\"x\"},{\"code\":5,\"name\":\"y\"}]")
+                                        << "(node 2): \"code\" is not a text";
     QTest::newRow("JSON children not a list")
-        << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\",\"children\":{}}]") << "A: \"children\" is not a list";
-    QTest::newRow("JSON code too long")
-        << "in.json" << QByteArray("[{\"code\":\"" + QByteArray(51, 'A') + "\",\"name\":\"x\"}]") << "longer than 50";
+        << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\",\"children\":{}}]")
+        << "A: \"children\" is not a list";
+    QTest::newRow("JSON code too long") << "in.json"
+                                        << QByteArray("[{\"code\":\"" + QByteArray(51, 'A') + "\",\"name\":\"x\"}]")
+                                        << "longer than 50";
 }
 
 void TestImporter::badInput()
@@ -361,12 +371,13 @@ void TestImporter::levelThatDoesNotFollowItsParent_data()
     QTest::addColumn<QStringList>("warnings"); // the start of each, in line order
 
     const QByteArray a = "A\t马克思主义\t1\t\t1\tbaseclass\n";
-    QTest::newRow("level skips one")
-        << QByteArray("# comment\n\n" + a + "A11\t选集\t3\tA\t1\tbaseclass\n")
-        << QStringList{"line 4: level 3 of 'A11' does not follow its parent 'A' (level 1)"};
+    QTest::newRow("level skips one") << QByteArray("# comment\n\n" + a + "A11\t选集\t3\tA\t1\tbaseclass\n")
+                                     << QStringList{
+                                            "line 4: level 3 of 'A11' does not follow its parent 'A' (level 1)"};
     QTest::newRow("child beside its parent, and below it")
-        << QByteArray(a + "A1\t著作\t2\tA\t1\tbaseclass\nA11\t选集\t2\tA1\t1\tbaseclass\n"
-                      "A111\t全集\t3\tA11\t1\tbaseclass\nA2\t列宁著作\t5\tA\t1\tbaseclass\n")
+        << QByteArray(a
+                      + "A1\t著作\t2\tA\t1\tbaseclass\nA11\t选集\t2\tA1\t1\tbaseclass\n"
+                        "A111\t全集\t3\tA11\t1\tbaseclass\nA2\t列宁著作\t5\tA\t1\tbaseclass\n")
         << QStringList{"line 3: level 2 of 'A11' does not follow its parent 'A1' (level 2)",
                        "line 5: level 5 of 'A2' does not follow its parent 'A' (level 1)"};
 }
@@ -387,8 +398,7 @@ void TestImporter::levelThatDoesNotFollowItsParent()
     QCOMPARE(kept.levelAnomalies, int(warnings.size()));
     QCOMPARE(kept.warnings.size(), warnings.size());
     for (int i = 0; i < warnings.size(); ++i)
-        QVERIFY2(kept.warnings[i].startsWith(input + QStringLiteral(": ") + warnings[i]),
-                 qPrintable(kept.warnings[i]));
+        QVERIFY2(kept.warnings[i].startsWith(input + QStringLiteral(": ") + warnings[i]), qPrintable(kept.warnings[i]));
     QVERIFY2(kept.summary.contains(QStringLiteral("level does not follow their parent's: %1").arg(warnings.size())),
              qPrintable(kept.summary));
     // The row keeps the level it was given.
@@ -428,13 +438,20 @@ void TestImporter::badOutput_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing directory") << "nodir" << "does not exist";
-    QTest::newRow("directory") << "dir" << "is a directory";
-    QTest::newRow("named pipe") << "fifo" << "is not a regular file";
-    QTest::newRow("device") << "device" << "is not a regular file";
-    QTest::newRow("symbolic link") << "symlink" << "is not a regular file";
-    QTest::newRow("the input itself") << "input" << "is the input file";
-    QTest::newRow("hard link to the input") << "hardlink" << "is the input file";
+    QTest::newRow("missing directory") << "nodir"
+                                       << "does not exist";
+    QTest::newRow("directory") << "dir"
+                               << "is a directory";
+    QTest::newRow("named pipe") << "fifo"
+                                << "is not a regular file";
+    QTest::newRow("device") << "device"
+                            << "is not a regular file";
+    QTest::newRow("symbolic link") << "symlink"
+                                   << "is not a regular file";
+    QTest::newRow("the input itself") << "input"
+                                      << "is the input file";
+    QTest::newRow("hard link to the input") << "hardlink"
+                                            << "is the input file";
 }
 
 void TestImporter::badOutput()
@@ -562,8 +579,7 @@ void TestImporter::commandLine()
     QVERIFY2(withAux.contains(QStringLiteral("14 rows")), qPrintable(withAux));
     QVERIFY(withAux.contains(QStringLiteral("auxiliary tables: 2")));
     QVERIFY(withAux.contains(QStringLiteral("our own partial selection")));
-    QCOMPARE(readRows(target).last().mid(0, 6),
-             QStringList({"1", "世界", "#1", "ff2", "#1", "ff2"}));
+    QCOMPARE(readRows(target).last().mid(0, 6), QStringList({"1", "世界", "#1", "ff2", "#1", "ff2"}));
 
     p.start(kelimport, {target});
     QVERIFY(p.waitForFinished(60000));
@@ -625,8 +641,9 @@ void TestImporter::staleTempFilesGo()
     QVERIFY(underWay.open(QIODevice::ReadOnly));
     QCOMPARE(::flock(underWay.handle(), LOCK_EX | LOCK_NB), 0);
 
-    QVERIFY(importFile(fixturePath(QStringLiteral("data_import.tsv")), out.filePath(QStringLiteral("kel.dat")),
-                       kPassword).ok);
+    QVERIFY(
+        importFile(fixturePath(QStringLiteral("data_import.tsv")), out.filePath(QStringLiteral("kel.dat")), kPassword)
+            .ok);
     QCOMPARE(dirEntries(out.path()), (QStringList{names[1], names[2], names[3], QStringLiteral("kel.dat")}));
 }
 
@@ -662,7 +679,6 @@ void TestImporter::publicDataSet()
     for (int r = 0; r < main.rowCount(); ++r)
         codes << main.at(r, 0).toString();
     QCOMPARE(codes.join(QString()), QStringLiteral("ABCDEFGHIJKNOPQRSTUVXZ"));
-
 }
 
 void TestImporter::defaultDataFile()

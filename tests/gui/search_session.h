@@ -26,17 +26,18 @@
 namespace searchtest {
 
 // The classes most tests run on (tests/fixtures/search_classes.tsv).
-inline QString fixtureText() { return guitest::readFixture(QStringLiteral("search_classes.tsv")); }
+inline QString fixtureText()
+{
+    return guitest::readFixture(QStringLiteral("search_classes.tsv"));
+}
 
 using guitest::execSql;
 
 // A program directory with the given classes, the main window and an open browser.
 struct Session : guitest::BrowserSession
 {
-    explicit Session(const QString &tsv = fixtureText(), const QString &tweakSql = {})
-        : BrowserSession(tsv, tweakSql)
-    {
-    }
+    explicit Session(const QString &tsv = fixtureText(), const QString &tweakSql = {}) : BrowserSession(tsv, tweakSql)
+    {}
     ~Session()
     {
         // The results window belongs to no browser; close it with the session.
@@ -90,7 +91,10 @@ inline void doubleClickRow(GridView *grid, int row)
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
 }
 
-inline bool pointerIsNormal() { return !BusyPointer::isBusy() && QGuiApplication::overrideCursor() == nullptr; }
+inline bool pointerIsNormal()
+{
+    return !BusyPointer::isBusy() && QGuiApplication::overrideCursor() == nullptr;
+}
 
 // Fills the search bar and presses "检索(&F)".
 inline void quickSearch(BrowserWindow *w, const QString &field, const QString &mode, const QString &text)

@@ -45,7 +45,10 @@ struct Stored
     QByteArray data;
 };
 
-Stored text(const QString &s) { return {Registry::String, s.toLocal8Bit() + '\0'}; }
+Stored text(const QString &s)
+{
+    return {Registry::String, s.toLocal8Bit() + '\0'};
+}
 
 void store(MemoryRegistry &r, const QString &key, const QString &name, const Stored &v)
 {
@@ -83,19 +86,18 @@ void TestAbout::getKeyValue_data()
 
     const quint32 all = 0xFFFFFFFFu;
     QTest::newRow("string") << text("C:\\msinfo.exe") << all << true << "C:\\msinfo.exe";
-    QTest::newRow("string ends at its first NUL") << Stored{Registry::String, QByteArray("ab\0cd\0", 6)} << all
-                                                  << true << "ab";
+    QTest::newRow("string ends at its first NUL")
+        << Stored{Registry::String, QByteArray("ab\0cd\0", 6)} << all << true << "ab";
     QTest::newRow("number") << Stored{Registry::DWord, QByteArray("\x05\x00\x00\x00", 4)} << all << true << "5";
     QTest::newRow("largest number") << Stored{Registry::DWord, QByteArray("\xff\xff\xff\xff", 4)} << all << true
                                     << "4294967295";
-    QTest::newRow("other type keeps the text") << Stored{Registry::Binary, QByteArray("xyz")} << all << true
-                                               << "old";
+    QTest::newRow("other type keeps the text") << Stored{Registry::Binary, QByteArray("xyz")} << all << true << "old";
     QTest::newRow("1024 bytes fit") << text(QString(1023, QLatin1Char('p'))) << all << true
                                     << QString(1023, QLatin1Char('p'));
-    QTest::newRow("1024 bytes without NUL") << Stored{Registry::String, QByteArray(1024, 'q')} << all << true
-                                            << QString(1024, QLatin1Char('q'));
-    QTest::newRow("longer than the buffer counts as missing") << text(QString(1024, QLatin1Char('p'))) << all
-                                                              << false << "";
+    QTest::newRow("1024 bytes without NUL")
+        << Stored{Registry::String, QByteArray(1024, 'q')} << all << true << QString(1024, QLatin1Char('q'));
+    QTest::newRow("longer than the buffer counts as missing")
+        << text(QString(1024, QLatin1Char('p'))) << all << false << "";
     QTest::newRow("missing value") << Stored{} << all << false << "";
     // The key is opened asking for write rights too.
     QTest::newRow("key readable only") << text("C:\\x.exe") << KEY_READ_MASK << false << "";
@@ -123,37 +125,33 @@ void TestAbout::startSysInfo_data()
 {
     QTest::addColumn<Stored>("datapath");
     QTest::addColumn<Stored>("location");
-    QTest::addColumn<bool>("keysLocked");      // both keys refuse write access
+    QTest::addColumn<bool>("keysLocked"); // both keys refuse write access
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("startable");
-    QTest::addColumn<QStringList>("attempts");  // programs asked to start
-    QTest::addColumn<QStringList>("keys");      // keys asked for
-    QTest::addColumn<bool>("unavailable");      // the message is shown
+    QTest::addColumn<QStringList>("attempts"); // programs asked to start
+    QTest::addColumn<QStringList>("keys");     // keys asked for
+    QTest::addColumn<bool>("unavailable");     // the message is shown
 
     const QStringList both{kMsInfoKey, kLocationKey};
     const QStringList first{kMsInfoKey};
     const QString missing = QStringLiteral("D:\\gone\\msinfo32.exe");
 
     QTest::newRow("datapath is started without asking whether it exists")
-        << text(missing) << text(kLocation) << false << QStringList{} << QStringList{missing}
-        << QStringList{missing} << first << false;
+        << text(missing) << text(kLocation) << false << QStringList{} << QStringList{missing} << QStringList{missing}
+        << first << false;
     QTest::newRow("datapath that fails to start; the location is not consulted")
         << text(missing) << text(kLocation) << false << QStringList{kMsInfo32} << QStringList{kMsInfo32}
         << QStringList{missing} << first << true;
-    QTest::newRow("location holding MSINFO32.EXE")
-        << Stored{} << text(kLocation) << false << QStringList{kMsInfo32} << QStringList{kMsInfo32}
-        << QStringList{kMsInfo32} << both << false;
-    QTest::newRow("location without MSINFO32.EXE")
-        << Stored{} << text(kLocation) << false << QStringList{} << QStringList{kMsInfo32} << QStringList{}
-        << both << true;
-    QTest::newRow("MSINFO32.EXE that fails to start")
-        << Stored{} << text(kLocation) << false << QStringList{kMsInfo32} << QStringList{} << QStringList{kMsInfo32}
-        << both << true;
-    QTest::newRow("neither value") << Stored{} << Stored{} << false << QStringList{} << QStringList{}
-                                   << QStringList{} << both << true;
-    QTest::newRow("keys that refuse write access")
-        << text(missing) << text(kLocation) << true << QStringList{kMsInfo32} << QStringList{missing, kMsInfo32}
-        << QStringList{} << both << true;
+    QTest::newRow("location holding MSINFO32.EXE") << Stored{} << text(kLocation) << false << QStringList{kMsInfo32}
+                                                   << QStringList{kMsInfo32} << QStringList{kMsInfo32} << both << false;
+    QTest::newRow("location without MSINFO32.EXE") << Stored{} << text(kLocation) << false << QStringList{}
+                                                   << QStringList{kMsInfo32} << QStringList{} << both << true;
+    QTest::newRow("MSINFO32.EXE that fails to start") << Stored{} << text(kLocation) << false << QStringList{kMsInfo32}
+                                                      << QStringList{} << QStringList{kMsInfo32} << both << true;
+    QTest::newRow("neither value") << Stored{} << Stored{} << false << QStringList{} << QStringList{} << QStringList{}
+                                   << both << true;
+    QTest::newRow("keys that refuse write access") << text(missing) << text(kLocation) << true << QStringList{kMsInfo32}
+                                                   << QStringList{missing, kMsInfo32} << QStringList{} << both << true;
     QTest::newRow("datapath of another type starts the empty path")
         << Stored{Registry::Binary, QByteArray("C:\\x")} << text(kLocation) << false << QStringList{kMsInfo32}
         << QStringList{kMsInfo32} << QStringList{QString()} << first << true;

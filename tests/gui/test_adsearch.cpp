@@ -38,7 +38,8 @@ const QString kOr = QStringLiteral("或");
 // The defaults with the given texts.
 Rows defaults(const QString &t1, const QString &t2, const QString &t3)
 {
-    return Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), t1}, AdvancedSearchDialog::Row{kName, kEqual, kAnd, t2},
+    return Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), t1},
+                AdvancedSearchDialog::Row{kName, kEqual, kAnd, t2},
                 AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, t3}};
 }
 
@@ -55,7 +56,10 @@ public:
             during();
     }
     // Receives the window's searches, as the browser that opens it does.
-    void take(AdvancedSearchDialog *w) { QObject::connect(w, &AdvancedSearchDialog::searchRequested, this, &FakeBrowser::runSearch); }
+    void take(AdvancedSearchDialog *w)
+    {
+        QObject::connect(w, &AdvancedSearchDialog::searchRequested, this, &FakeBrowser::runSearch);
+    }
 };
 
 // Browser windows the test has opened.
@@ -76,13 +80,12 @@ bool activate(QWidget *w)
 }
 
 // Classes with names and subject terms for searches that reach the database.
-const char *kClasses =
-    "B\t哲学、宗教\t1\t\t1\tbaseclass\t\t哲学\n"
-    "B0\t哲学理论\t2\tB\t1\tbaseclass\t\t哲学;理论\n"
-    "B1\t世界哲学\t2\tB\t1\tbaseclass\t\t哲学;世界\n"
-    "T\t工业技术\t1\t\t1\tbaseclass\t\t工业\n"
-    "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\t\t计算机\n"
-    "TP3\t计算技术、计算机技术\t3\tTP\t1\tbaseclass\t\t计算机\n";
+const char *kClasses = "B\t哲学、宗教\t1\t\t1\tbaseclass\t\t哲学\n"
+                       "B0\t哲学理论\t2\tB\t1\tbaseclass\t\t哲学;理论\n"
+                       "B1\t世界哲学\t2\tB\t1\tbaseclass\t\t哲学;世界\n"
+                       "T\t工业技术\t1\t\t1\tbaseclass\t\t工业\n"
+                       "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\t\t计算机\n"
+                       "TP3\t计算技术、计算机技术\t3\tTP\t1\tbaseclass\t\t计算机\n";
 
 } // namespace
 
@@ -132,16 +135,19 @@ void TestAdSearch::conditionsFromRows_data()
 
     QTest::newRow("prefix and contains joined by and")
         << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QString(), "TP3"},
-                AdvancedSearchDialog::Row{kName, kContains, kAnd, " 计算机 "}, AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
+                AdvancedSearchDialog::Row{kName, kContains, kAnd, " 计算机 "},
+                AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
         << clc::SearchQuery{{SearchField::Code, MatchMode::Prefix, "TP3"},
                             {SearchField::Name, MatchMode::Contains, "计算机", Joiner::And}};
     QTest::newRow("rows 1 and 3 take the joiner of row 3")
-        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), "TP3"}, AdvancedSearchDialog::Row{kName, kEqual, kAnd, ""},
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), "TP3"},
+                AdvancedSearchDialog::Row{kName, kEqual, kAnd, ""},
                 AdvancedSearchDialog::Row{kTerms, kNotContains, kOr, "农业"}}
         << clc::SearchQuery{{SearchField::Code, MatchMode::Exact, "TP3"},
                             {SearchField::Terms, MatchMode::Excludes, "农业", Joiner::Or}};
     QTest::newRow("first filled row takes no joiner; blanks become the empty text")
-        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), ""}, AdvancedSearchDialog::Row{kName, kSuffix, kOr, "史"},
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), ""},
+                AdvancedSearchDialog::Row{kName, kSuffix, kOr, "史"},
                 AdvancedSearchDialog::Row{kTerms, kContains, kAnd, "   "}}
         << clc::SearchQuery{{SearchField::Name, MatchMode::Suffix, "史"},
                             {SearchField::Terms, MatchMode::Contains, "", Joiner::And}};
@@ -151,18 +157,19 @@ void TestAdSearch::conditionsFromRows_data()
                             {SearchField::Name, MatchMode::Exact, "b", Joiner::And},
                             {SearchField::Terms, MatchMode::Exact, "c", Joiner::And}};
     QTest::newRow("only row 3: no joiner at all")
-        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), ""}, AdvancedSearchDialog::Row{kName, kEqual, kOr, ""},
-                AdvancedSearchDialog::Row{kTerms, kPrefix, kOr, "X"}}
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), ""},
+                AdvancedSearchDialog::Row{kName, kEqual, kOr, ""}, AdvancedSearchDialog::Row{kTerms, kPrefix, kOr, "X"}}
         << clc::SearchQuery{{SearchField::Terms, MatchMode::Prefix, "X"}};
-    QTest::newRow("mixed joiners")
-        << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QString(), "A"}, AdvancedSearchDialog::Row{kField, kPrefix, kOr, "B"},
-                AdvancedSearchDialog::Row{kName, kContains, kAnd, "C"}}
-        << clc::SearchQuery{{SearchField::Code, MatchMode::Prefix, "A"},
-                            {SearchField::Code, MatchMode::Prefix, "B", Joiner::Or},
-                            {SearchField::Name, MatchMode::Contains, "C", Joiner::And}};
+    QTest::newRow("mixed joiners") << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QString(), "A"},
+                                           AdvancedSearchDialog::Row{kField, kPrefix, kOr, "B"},
+                                           AdvancedSearchDialog::Row{kName, kContains, kAnd, "C"}}
+                                   << clc::SearchQuery{{SearchField::Code, MatchMode::Prefix, "A"},
+                                                       {SearchField::Code, MatchMode::Prefix, "B", Joiner::Or},
+                                                       {SearchField::Name, MatchMode::Contains, "C", Joiner::And}};
     QTest::newRow("pattern characters, quotes and inner blanks are kept as typed")
         << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QString(), "T_3%"},
-                AdvancedSearchDialog::Row{kName, kContains, kAnd, " O'Brien' or '1'='1 "}, AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
+                AdvancedSearchDialog::Row{kName, kContains, kAnd, " O'Brien' or '1'='1 "},
+                AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
         << clc::SearchQuery{{SearchField::Code, MatchMode::Prefix, "T_3%"},
                             {SearchField::Name, MatchMode::Contains, "O'Brien' or '1'='1", Joiner::And}};
 }
@@ -191,19 +198,20 @@ void TestAdSearch::entriesThatBuildNothing_data()
                                               AdvancedSearchDialog::Row{kName, kEqual, kAnd, ""},
                                               AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
                                       << AdvancedSearchDialog::Built::UnknownEntry;
-    QTest::newRow("entries compare exactly") << Rows{AdvancedSearchDialog::Row{kField, kEqual + " ", QString(), "x"},
-                                                     AdvancedSearchDialog::Row{kName, kEqual, kAnd, ""},
-                                                     AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
-                                             << AdvancedSearchDialog::Built::UnknownEntry;
+    QTest::newRow("entries compare exactly")
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual + " ", QString(), "x"},
+                AdvancedSearchDialog::Row{kName, kEqual, kAnd, ""}, AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
+        << AdvancedSearchDialog::Built::UnknownEntry;
     QTest::newRow("unknown joiner of a second filled row")
-        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), "x"}, AdvancedSearchDialog::Row{kName, kEqual, "and", "y"},
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), "x"},
+                AdvancedSearchDialog::Row{kName, kEqual, "and", "y"},
                 AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
         << AdvancedSearchDialog::Built::UnknownEntry;
     // Lists of a row without text are never read.
-    QTest::newRow("unknown entries of an empty row") << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), "x"},
-                                                             AdvancedSearchDialog::Row{"?", "?", "?", ""},
-                                                             AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
-                                                     << AdvancedSearchDialog::Built::Condition;
+    QTest::newRow("unknown entries of an empty row")
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), "x"}, AdvancedSearchDialog::Row{"?", "?", "?", ""},
+                AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
+        << AdvancedSearchDialog::Built::Condition;
 }
 
 void TestAdSearch::entriesThatBuildNothing()

@@ -203,7 +203,10 @@ private slots:
     void brokenWhileOpenIsReportedBySearch();
 };
 
-void TestBadFiles::reportedThenOpensOnceMended_data() { addBadFileRows(true); }
+void TestBadFiles::reportedThenOpensOnceMended_data()
+{
+    addBadFileRows(true);
+}
 
 void TestBadFiles::reportedThenOpensOnceMended()
 {
@@ -241,7 +244,8 @@ void TestBadFiles::reportedThenOpensOnceMended()
     if (!expected.endsWith(QStringLiteral("：")))
         QCOMPARE(box.text, kLead + expected + kTail);
     else
-        QVERIFY2(box.text.size() > kLead.size() + expected.size() + kTail.size(), qPrintable(box.text)); // a reason follows
+        QVERIFY2(box.text.size() > kLead.size() + expected.size() + kTail.size(),
+                 qPrintable(box.text)); // a reason follows
     QCOMPARE(box.caption, QStringLiteral("操作提示"));
     QCOMPARE(box.icon, QMessageBox::Information);
 

@@ -5,12 +5,12 @@
 #include "guitest.h"
 #include "search_session.h"
 
-#include "data/apppaths.h"
 #include "clc/classindex.h"
+#include "data/apppaths.h"
 #include "data/connection.h"
+#include "search/advancedsearchdialog.h"
 #include "search/classcompleter.h"
 #include "search/classtools.h"
-#include "search/advancedsearchdialog.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -26,20 +26,19 @@ namespace {
 
 // A chain that does not nest by prefix (K24 under K23), a class not in use, an
 // auxiliary class, notes and subject terms.
-const QString kClasses = QStringLiteral(
-    "K\t历史、地理\t1\t\t1\tbaseclass\t\t\n"
-    "K2\t中国史\t2\tK\t1\tbaseclass\t\t\n"
-    "K23\t封建社会\t3\tK2\t1\tbaseclass\t\t\n"
-    "K24\t隋唐五代\t4\tK23\t1\tbaseclass\t\t\n"
-    "K242\t唐（618~907年）\t5\tK24\t1\tbaseclass\t依朝代分。\t唐朝；唐代\n"
-    "K241\t隋（581~618年）\t5\tK24\t1\tbaseclass\t\t\n"
-    "[K243]\t五代十国\t5\tK24\t0\tbaseclass\t\t\n"
-    "K25\t唐代文化\t3\tK2\t1\tbaseclass\t\t\n"
-    "T\t工业技术\t1\t\t1\tbaseclass\t\t\n"
-    "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\t\t\n"
-    "TP3\t计算技术、计算机技术\t3\tTP\t1\tbaseclass\t\tPython；程序设计\n"
-    "-0\t理论与方法论\t1\tff1\t1\tff1\t\t\n"
-    "-02\t哲学原理\t2\tff1-0\t1\tff1\t\t\n");
+const QString kClasses = QStringLiteral("K\t历史、地理\t1\t\t1\tbaseclass\t\t\n"
+                                        "K2\t中国史\t2\tK\t1\tbaseclass\t\t\n"
+                                        "K23\t封建社会\t3\tK2\t1\tbaseclass\t\t\n"
+                                        "K24\t隋唐五代\t4\tK23\t1\tbaseclass\t\t\n"
+                                        "K242\t唐（618~907年）\t5\tK24\t1\tbaseclass\t依朝代分。\t唐朝；唐代\n"
+                                        "K241\t隋（581~618年）\t5\tK24\t1\tbaseclass\t\t\n"
+                                        "[K243]\t五代十国\t5\tK24\t0\tbaseclass\t\t\n"
+                                        "K25\t唐代文化\t3\tK2\t1\tbaseclass\t\t\n"
+                                        "T\t工业技术\t1\t\t1\tbaseclass\t\t\n"
+                                        "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\t\t\n"
+                                        "TP3\t计算技术、计算机技术\t3\tTP\t1\tbaseclass\t\tPython；程序设计\n"
+                                        "-0\t理论与方法论\t1\tff1\t1\tff1\t\t\n"
+                                        "-02\t哲学原理\t2\tff1-0\t1\tff1\t\t\n");
 
 // Answers the next pop-up menu: records its texts and picks the item with the text.
 void answerMenu(const QString &choice, QStringList *seen)
@@ -205,7 +204,8 @@ void TestClassTools::copy()
     clickRow(results->resultsGrid(), 0);
     seen.clear();
     answerMenu(QStringLiteral("复制分类号"), &seen);
-    QTest::mouseClick(results->resultsGrid()->viewport(), Qt::RightButton, {}, cellCentre(results->resultsGrid(), 1, 1));
+    QTest::mouseClick(results->resultsGrid()->viewport(), Qt::RightButton, {},
+                      cellCentre(results->resultsGrid(), 1, 1));
     QCOMPARE(seen.size(), 1);
     QCOMPARE(clipboard->text(), QStringLiteral("TP")); // the current row, not the one clicked
     QVERIFY(results->isVisible());
@@ -223,14 +223,16 @@ void TestClassTools::tooltipPath()
     const QString unused = hoverText(s.grid(), s.grid()->model()->index(3, 0));
     kel::setStatementObserver({});
     // The path follows the parent chain; the whole file is read once, not per ancestor.
-    QVERIFY2(tip.contains(QStringLiteral("K 历史、地理 › K2 中国史 › K23 封建社会 › K24 隋唐五代 › K242 唐（618~907年）")
-                              .toHtmlEscaped()),
-             qPrintable(tip));
+    QVERIFY2(
+        tip.contains(QStringLiteral("K 历史、地理 › K2 中国史 › K23 封建社会 › K24 隋唐五代 › K242 唐（618~907年）")
+                         .toHtmlEscaped()),
+        qPrintable(tip));
     QVERIFY(tip.contains(QStringLiteral("注释：依朝代分。")));
     QVERIFY(tip.contains(QStringLiteral("主题词：唐朝；唐代")));
     QVERIFY(!tip.contains(QStringLiteral("不使用")));
     QVERIFY(Qt::mightBeRichText(tip)); // so that a long text wraps
-    QVERIFY2(unused.contains(QStringLiteral("K24 隋唐五代 › [K243] 五代十国")) && unused.contains(QStringLiteral("不使用")),
+    QVERIFY2(unused.contains(QStringLiteral("K24 隋唐五代 › [K243] 五代十国"))
+                 && unused.contains(QStringLiteral("不使用")),
              qPrintable(unused));
     QCOMPARE(statements, 1);
 
@@ -258,7 +260,8 @@ void TestClassTools::completionChoose()
     typeInto(s.w, QStringLiteral("分类号"), QStringLiteral("k24"));
     QAbstractItemView *list = completion(s.w);
     QVERIFY(list && list->isVisible());
-    QCOMPARE(entries(list), (QStringList{"K24 隋唐五代", "K241 隋（581~618年）", "K242 唐（618~907年）", "[K243] 五代十国"}));
+    QCOMPARE(entries(list),
+             (QStringList{"K24 隋唐五代", "K241 隋（581~618年）", "K242 唐（618~907年）", "[K243] 五代十国"}));
     QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("K24")); // typing went on in the box
     typeInto(s.w, QStringLiteral("分类号"), QStringLiteral("tp"));
     QCOMPARE(entries(list), (QStringList{"TP 自动化技术、计算机技术", "TP3 计算技术、计算机技术"}));

@@ -20,7 +20,10 @@ QString deepFixture()
 }
 
 // The width the view itself would give its column for the shown nodes, indentation included.
-int widestShown(TreeView *tree) { return static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(0); }
+int widestShown(TreeView *tree)
+{
+    return static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(0);
+}
 
 QModelIndex selectedIndex(TreeView *tree)
 {
@@ -83,7 +86,8 @@ void checkGrid(GridView *grid, const QList<int> &twips)
     QCoreApplication::sendEvent(grid->viewport(), &help);
     // A class row's tooltip is where the class sits: its path ends in the full name.
     const QString fullName = gridtest::cell(grid, cutRow, 0) + QLatin1Char(' ') + gridtest::cell(grid, cutRow, 1);
-    QVERIFY2(QToolTip::text().contains(fullName.toHtmlEscaped() + QStringLiteral("</p>")), qPrintable(QToolTip::text()));
+    QVERIFY2(QToolTip::text().contains(fullName.toHtmlEscaped() + QStringLiteral("</p>")),
+             qPrintable(QToolTip::text()));
     // The code cell of the same row shows the same tooltip.
     const QString rowTip = QToolTip::text();
     at = grid->visualRect(grid->model()->index(cutRow, 0)).center();
@@ -118,8 +122,7 @@ void TestDeepClasses::treeColumnReachesTheLocatedNode()
     QCoreApplication::processEvents();
     const int deep = tree->columnWidth(0);
     QVERIFY2(deep > viewWidth, qPrintable(QString::number(deep)));
-    QVERIFY2(deep >= widestShown(tree),
-             qPrintable(QStringLiteral("%1 < %2").arg(deep).arg(widestShown(tree))));
+    QVERIFY2(deep >= widestShown(tree), qPrintable(QStringLiteral("%1 < %2").arg(deep).arg(widestShown(tree))));
     QVERIFY(tree->verticalScrollBar()->isVisible());
     QVERIFY(tree->horizontalScrollBar()->isVisible());
     QVERIFY(tree->horizontalScrollBar()->value() > 0);

@@ -37,8 +37,7 @@ struct Session : guitest::BrowserSession
 {
     explicit Session(const QString &tweakSql = {})
         : BrowserSession(guitest::readFixture(QStringLiteral("detailview_classes.tsv")), tweakSql)
-    {
-    }
+    {}
 };
 
 // A class node below the main root, as a level load would add it.
@@ -104,10 +103,8 @@ QString paneMarks(RichTextBox *pane)
         cursor.setPosition(i);
         const QTextCharFormat f = cursor.charFormat();
         const bool bold = f.fontWeight() > QFont::Normal;
-        const bool blue = f.hasProperty(QTextFormat::ForegroundBrush)
-                          && f.foreground().color() == QColor(0, 0, 255);
-        marks += bold && blue ? QLatin1Char('B') : bold ? QLatin1Char('b') : blue ? QLatin1Char('c')
-                                                                                    : QLatin1Char('.');
+        const bool blue = f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().color() == QColor(0, 0, 255);
+        marks += bold && blue ? QLatin1Char('B') : bold ? QLatin1Char('b') : blue ? QLatin1Char('c') : QLatin1Char('.');
     }
     return marks;
 }
@@ -118,7 +115,10 @@ QString expectedMarks(const QString &code, const QString &name)
            + QString(3 + name.size(), QLatin1Char('.'));
 }
 
-bool pointerIsNormal() { return !BusyPointer::isBusy() && QGuiApplication::overrideCursor() == nullptr; }
+bool pointerIsNormal()
+{
+    return !BusyPointer::isBusy() && QGuiApplication::overrideCursor() == nullptr;
+}
 
 } // namespace
 
@@ -213,8 +213,8 @@ void TestDetailView::familyOfNode()
     QCOMPARE(column(s.grid(), 0), codes);
     QVERIFY(highlighted(s.grid(), 0, 0));
     QVERIFY(highlighted(s.grid(), 0, 3));
-    QCOMPARE(s.pane()->Text(), QStringLiteral("   ") + codes.first() + QStringLiteral("   ")
-                                   + gridtest::cell(s.grid(), 0, 1));
+    QCOMPARE(s.pane()->Text(),
+             QStringLiteral("   ") + codes.first() + QStringLiteral("   ") + gridtest::cell(s.grid(), 0, 1));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
     QVERIFY(pointerIsNormal());
 }
@@ -373,11 +373,11 @@ void TestDetailView::guardsStopQuietly_data()
     QTest::newRow("no node selected") << QString() << "showClassFamily";
     QTest::newRow("grid holds only its header") << QString() << "showRowFamily";
     // TB's code emptied: the first row of T's family has an empty code cell.
-    QTest::newRow("first row without a code")
-        << "update b_c set b_c_ccod='' where b_c_ccod='TB'" << "showRowFamily";
+    QTest::newRow("first row without a code") << "update b_c set b_c_ccod='' where b_c_ccod='TB'"
+                                              << "showRowFamily";
     // TB's code made of blanks: the current row's code trims to nothing.
-    QTest::newRow("blank code one level up")
-        << "update b_c set b_c_ccod='   ' where b_c_ccod='TB'" << "showParentFamily";
+    QTest::newRow("blank code one level up") << "update b_c set b_c_ccod='   ' where b_c_ccod='TB'"
+                                             << "showParentFamily";
 }
 
 void TestDetailView::guardsStopQuietly()
@@ -419,7 +419,8 @@ void TestDetailView::trappedErrors_data()
     QTest::newRow("row double-click, file gone") << "row" << true << QString();
     QTest::newRow("one level up, file gone") << "up" << true << QString();
     // The family head's parent code cannot be read.
-    QTest::newRow("one level up, parent code missing") << "up" << false << QStringLiteral("分类 T 的上级分类号为空值。");
+    QTest::newRow("one level up, parent code missing")
+        << "up" << false << QStringLiteral("分类 T 的上级分类号为空值。");
 }
 
 void TestDetailView::trappedErrors()
@@ -458,15 +459,14 @@ void TestDetailView::trappedErrors()
 
 void TestDetailView::oneLevelUp_data()
 {
-    QTest::addColumn<QString>("key");         // tree node whose family is shown first
-    QTest::addColumn<int>("level");           // > 0: add that node below the main root
-    QTest::addColumn<int>("row");             // current row when moving up (from 0)
-    QTest::addColumn<QStringList>("codes");   // family shown afterwards; empty: unchanged
+    QTest::addColumn<QString>("key");       // tree node whose family is shown first
+    QTest::addColumn<int>("level");         // > 0: add that node below the main root
+    QTest::addColumn<int>("row");           // current row when moving up (from 0)
+    QTest::addColumn<QStringList>("codes"); // family shown afterwards; empty: unchanged
 
     QTest::newRow("subclass row: the head among its siblings") << "TP3" << 3 << 1 << QStringList({"TP", "TP3"});
     QTest::newRow("head row: two levels up") << "TP3" << 3 << 0 << QStringList({"T", "TB", "TP"});
-    QTest::newRow("subclass of a main class: the main classes")
-        << "T" << 0 << 2 << QStringList({"A", "T", "X'K"});
+    QTest::newRow("subclass of a main class: the main classes") << "T" << 0 << 2 << QStringList({"A", "T", "X'K"});
     QTest::newRow("main class at the top") << "T" << 0 << 0 << QStringList();
     QTest::newRow("quote inside a code: subclass row") << "X'K" << 0 << 1 << QStringList({"A", "T", "X'K"});
     QTest::newRow("top of an auxiliary table") << "ff23" << 0 << 0 << QStringList();

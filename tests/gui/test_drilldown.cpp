@@ -28,8 +28,7 @@ struct Session : guitest::BrowserSession
 {
     explicit Session(const QString &tweakSql = {})
         : BrowserSession(guitest::readFixture(QStringLiteral("drilldown_classes.tsv")), tweakSql)
-    {
-    }
+    {}
 };
 
 QPoint nodeCentre(TreeView *tree, const QModelIndex &node)
@@ -56,16 +55,21 @@ void enterOnNode(TreeView *tree, const QModelIndex &node, Qt::KeyboardModifiers 
     QTest::keyClick(tree, Qt::Key_Return, modifiers);
 }
 
-
 bool fullyShown(TreeView *tree, const QModelIndex &node)
 {
     const QRect r = tree->visualRect(node);
     return r.isValid() && tree->viewport()->rect().contains(r);
 }
 
-QStringList gridCodes(GridView *grid) { return gridtest::column(grid, 0); }
+QStringList gridCodes(GridView *grid)
+{
+    return gridtest::column(grid, 0);
+}
 
-bool pointerIsNormal() { return !BusyPointer::isBusy() && QGuiApplication::overrideCursor() == nullptr; }
+bool pointerIsNormal()
+{
+    return !BusyPointer::isBusy() && QGuiApplication::overrideCursor() == nullptr;
+}
 
 } // namespace
 
@@ -99,7 +103,7 @@ private slots:
 void TestDrillDown::guardKeepsPrefixLoadedClassesOut_data()
 {
     QTest::addColumn<QStringList>("siblings"); // loaded below P together with Q9
-    QTest::addColumn<QStringList>("children");  // Q9's children afterwards
+    QTest::addColumn<QStringList>("children"); // Q9's children afterwards
 
     QTest::newRow("Q95 beside Q9") << QStringList({"Q9", "Q95"}) << QStringList({"Q91", "Q94"});
     QTest::newRow("Q9 alone") << QStringList({"Q9"}) << QStringList({"Q91", "Q94", "Q95", "Q95.2"});
@@ -370,7 +374,14 @@ void TestDrillDown::auxiliaryTableThreeLevelsDeep()
     OPEN_SESSION(s);
     GridView *grid = s.w->classGrid();
 
-    struct Step { const char *key; const char *child; const char *text; int level; QStringList family; };
+    struct Step
+    {
+        const char *key;
+        const char *child;
+        const char *text;
+        int level;
+        QStringList family;
+    };
     const Step steps[] = {
         {"ff23", "ff231", "31 东亚", 2, {"3", "31"}},
         {"ff231", "ff2311", "311 中国", 3, {"31", "311"}},

@@ -7,9 +7,9 @@
 // a failure names the step, the input and how it was entered.
 #include "search_session.h"
 
-#include "search/advancedsearchdialog.h"
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
+#include "search/advancedsearchdialog.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -30,7 +30,7 @@ using namespace searchtest;
 
 namespace {
 
-constexpr int kInputs = 300; // VELMORA_FUZZ_INPUTS overrides it
+constexpr int kInputs = 300;             // VELMORA_FUZZ_INPUTS overrides it
 constexpr qint64 kTimeBudgetMs = 40'000; // stops early on a slow machine; no timing is asserted
 constexpr int kStepLimitSeconds = 120;   // one step longer than this is a hang
 constexpr quint32 kDefaultSeed = 0x5eed2024;
@@ -65,31 +65,64 @@ const QString kLocateErrorLead = QStringLiteral("定位到编辑的分类号时�
 // Pieces that have broken search boxes before: quoting, pattern characters,
 // statement separators and comments, codes of the fixture, blanks.
 const QStringList kPieces = {
-    QStringLiteral("'"),        QStringLiteral("''"),          QStringLiteral("\""),
-    QStringLiteral("`"),        QStringLiteral("%"),           QStringLiteral("_"),
-    QStringLiteral("%_%"),      QStringLiteral("[a-z]"),       QStringLiteral("^"),
-    QStringLiteral("*"),        QStringLiteral("?"),           QStringLiteral("\\"),
-    QStringLiteral("\\'"),      QStringLiteral(";"),           QStringLiteral("--"),
-    QStringLiteral("/*"),       QStringLiteral("*/"),          QStringLiteral("' or '1'='1"),
-    QStringLiteral("'; drop table b_c; --"), QStringLiteral("##"), QStringLiteral(" "),
-    QStringLiteral("   "),      QStringLiteral("Q"),           QStringLiteral("Q95"),
-    QStringLiteral("Q95.2"),    QStringLiteral("q95.27"),      QStringLiteral("R1'2"),
-    QStringLiteral("TP3"),      QStringLiteral("L1"),          QStringLiteral("S1"),
-    QStringLiteral("X"),        QStringLiteral("12"),          QStringLiteral("-0"),
-    QStringLiteral("群落"),     QStringLiteral("生态"),        QStringLiteral("测定"),
-    QStringLiteral("含量50%"),  QStringLiteral("环境_监测"),    QStringLiteral("O'Brien"),
-    QStringLiteral("€"),        QStringLiteral("·"),           QStringLiteral("　"), // ideographic blank
-    QString(QChar(0xFEFF)),     QString(QChar(0x202E)),        QString(QChar(0xFFFD)),
+    QStringLiteral("'"),
+    QStringLiteral("''"),
+    QStringLiteral("\""),
+    QStringLiteral("`"),
+    QStringLiteral("%"),
+    QStringLiteral("_"),
+    QStringLiteral("%_%"),
+    QStringLiteral("[a-z]"),
+    QStringLiteral("^"),
+    QStringLiteral("*"),
+    QStringLiteral("?"),
+    QStringLiteral("\\"),
+    QStringLiteral("\\'"),
+    QStringLiteral(";"),
+    QStringLiteral("--"),
+    QStringLiteral("/*"),
+    QStringLiteral("*/"),
+    QStringLiteral("' or '1'='1"),
+    QStringLiteral("'; drop table b_c; --"),
+    QStringLiteral("##"),
+    QStringLiteral(" "),
+    QStringLiteral("   "),
+    QStringLiteral("Q"),
+    QStringLiteral("Q95"),
+    QStringLiteral("Q95.2"),
+    QStringLiteral("q95.27"),
+    QStringLiteral("R1'2"),
+    QStringLiteral("TP3"),
+    QStringLiteral("L1"),
+    QStringLiteral("S1"),
+    QStringLiteral("X"),
+    QStringLiteral("12"),
+    QStringLiteral("-0"),
+    QStringLiteral("群落"),
+    QStringLiteral("生态"),
+    QStringLiteral("测定"),
+    QStringLiteral("含量50%"),
+    QStringLiteral("环境_监测"),
+    QStringLiteral("O'Brien"),
+    QStringLiteral("€"),
+    QStringLiteral("·"),
+    QStringLiteral("　"), // ideographic blank
+    QString(QChar(0xFEFF)),
+    QString(QChar(0x202E)),
+    QString(QChar(0xFFFD)),
     QString(QChar(0xFFFF)),
 };
 
 // The classes a text may start with, so that locating walks the tree too.
-const QStringList kCodes = {QStringLiteral("Q"),     QStringLiteral("Q9"),    QStringLiteral("Q95"),
+const QStringList kCodes = {QStringLiteral("Q"),     QStringLiteral("Q9"),     QStringLiteral("Q95"),
                             QStringLiteral("Q95.2"), QStringLiteral("Q95.27"), QStringLiteral("Q95.28"),
-                            QStringLiteral("R1'2"),  QStringLiteral("T1"),    QStringLiteral("K1"),
+                            QStringLiteral("R1'2"),  QStringLiteral("T1"),     QStringLiteral("K1"),
                             QStringLiteral("S1"),    QStringLiteral("q95.2")};
 
-QString pick(QRandomGenerator &rng, const QStringList &list) { return list.at(rng.bounded(int(list.size()))); }
+QString pick(QRandomGenerator &rng, const QStringList &list)
+{
+    return list.at(rng.bounded(int(list.size())));
+}
 
 QString piece(QRandomGenerator &rng)
 {
@@ -203,20 +236,19 @@ class Watchdog
 public:
     Watchdog()
         : m_thread([this] {
-              using namespace std::chrono;
-              while (!m_stop) {
-                  std::this_thread::sleep_for(milliseconds(200));
-                  const auto since = steady_clock::now().time_since_epoch() - nanoseconds(m_kicked.load());
-                  if (since > seconds(kStepLimitSeconds)) {
-                      std::lock_guard<std::mutex> lock(m_mutex);
-                      std::fprintf(stderr, "FAIL: step hangs (> %d s): %s\n", kStepLimitSeconds, m_step.c_str());
-                      std::fflush(stderr);
-                      std::abort();
-                  }
-              }
-          })
-    {
-    }
+            using namespace std::chrono;
+            while (!m_stop) {
+                std::this_thread::sleep_for(milliseconds(200));
+                const auto since = steady_clock::now().time_since_epoch() - nanoseconds(m_kicked.load());
+                if (since > seconds(kStepLimitSeconds)) {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    std::fprintf(stderr, "FAIL: step hangs (> %d s): %s\n", kStepLimitSeconds, m_step.c_str());
+                    std::fflush(stderr);
+                    std::abort();
+                }
+            }
+        })
+    {}
     ~Watchdog()
     {
         m_stop = true;
@@ -325,7 +357,8 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
     const QString dataFile = s.dir.dataFile();
     const QByteArray hashBefore = sha256(dataFile);
     QVERIFY(!hashBefore.isEmpty());
-    const QStringList filesBefore = QDir(s.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList filesBefore =
+        QDir(s.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
     const QStringList fields = clc::quickSearchFields();
     const QStringList modes = clc::quickMatchModes();
@@ -362,12 +395,12 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
             int mode = (done / fields.size()) % modes.size();
             if (rng.bounded(25) == 0)
                 (rng.bounded(2) ? field : mode) = -1;
-            const QString step = QStringLiteral("%1: quick search, field %2, mode %3, %4 %5")
-                                     .arg(where)
-                                     .arg(field)
-                                     .arg(mode)
-                                     .arg(how == Entry::Typed ? QStringLiteral("typed") : QStringLiteral("set"),
-                                          describe(input));
+            const QString step =
+                QStringLiteral("%1: quick search, field %2, mode %3, %4 %5")
+                    .arg(where)
+                    .arg(field)
+                    .arg(mode)
+                    .arg(how == Entry::Typed ? QStringLiteral("typed") : QStringLiteral("set"), describe(input));
             watchdog.kick(step);
             guitest::resetMessages();
             browser->fieldCombo()->setCurrentIndex(field);

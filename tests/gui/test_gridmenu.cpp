@@ -20,38 +20,36 @@
 namespace {
 
 // A main class with three levels below it, and an auxiliary table.
-const char *kFamilies =
-    "A\t马克思主义、列宁主义、毛泽东思想、邓小平理论\t1\t\t1\tbaseclass\n"
-    "A1\t马克思、恩格斯著作\t2\tA\t1\tbaseclass\n"
-    "A11\t选集、文集\t3\tA1\t1\tbaseclass\n"
-    "A111\t全集\t4\tA11\t1\tbaseclass\n"
-    "A12\t单行著作\t3\tA1\t1\tbaseclass\n"
-    "A2\t列宁著作\t2\tA\t1\tbaseclass\n"
-    "B\t哲学、宗教\t1\t\t1\tbaseclass\n"
-    "-0\t理论与方法论\t1\tff1\t1\tff1\n";
+const char *kFamilies = "A\t马克思主义、列宁主义、毛泽东思想、邓小平理论\t1\t\t1\tbaseclass\n"
+                        "A1\t马克思、恩格斯著作\t2\tA\t1\tbaseclass\n"
+                        "A11\t选集、文集\t3\tA1\t1\tbaseclass\n"
+                        "A111\t全集\t4\tA11\t1\tbaseclass\n"
+                        "A12\t单行著作\t3\tA1\t1\tbaseclass\n"
+                        "A2\t列宁著作\t2\tA\t1\tbaseclass\n"
+                        "B\t哲学、宗教\t1\t\t1\tbaseclass\n"
+                        "-0\t理论与方法论\t1\tff1\t1\tff1\n";
 
 // The same codes in three auxiliary tables, as the real tables have them.
-const char *kAuxiliary =
-    "A\t马克思主义、列宁主义、毛泽东思想、邓小平理论\t1\t\t1\tbaseclass\n"
-    "1\t世界\t1\tff2\t1\tff2\n"
-    "3\t亚洲\t1\tff2\t1\tff2\n"
-    "31\t东亚\t2\tff23\t1\tff2\n"
-    "311\t蒙古\t3\tff231\t1\tff2\n"
-    "313\t日本\t3\tff231\t1\tff2\n"
-    "33\t东南亚\t2\tff23\t1\tff2\n"
-    "3\t华北地区\t1\tff3\t1\tff3\n"
-    "31\t北京市\t2\tff33\t1\tff3\n"
-    "311\t北京市区\t3\tff331\t1\tff3\n"
-    "32\t天津市\t2\tff33\t1\tff3\n"
-    "3\t中世纪\t1\tff4\t1\tff4\n"
-    "31\t中世纪前期\t2\tff43\t1\tff4\n";
+const char *kAuxiliary = "A\t马克思主义、列宁主义、毛泽东思想、邓小平理论\t1\t\t1\tbaseclass\n"
+                         "1\t世界\t1\tff2\t1\tff2\n"
+                         "3\t亚洲\t1\tff2\t1\tff2\n"
+                         "31\t东亚\t2\tff23\t1\tff2\n"
+                         "311\t蒙古\t3\tff231\t1\tff2\n"
+                         "313\t日本\t3\tff231\t1\tff2\n"
+                         "33\t东南亚\t2\tff23\t1\tff2\n"
+                         "3\t华北地区\t1\tff3\t1\tff3\n"
+                         "31\t北京市\t2\tff33\t1\tff3\n"
+                         "311\t北京市区\t3\tff331\t1\tff3\n"
+                         "32\t天津市\t2\tff33\t1\tff3\n"
+                         "3\t中世纪\t1\tff4\t1\tff4\n"
+                         "31\t中世纪前期\t2\tff43\t1\tff4\n";
 
 // What a pop-up menu looked like while it was open.
 struct SeenMenu
 {
     bool shown = false;
-    QStringList texts;      // separators as "-"
-    QList<int> ids;         // the id each item carries
+    QStringList texts; // separators as "-"
+    QList<int> ids;    // the id each item carries
     QPoint position;
     QString objectName;
 };
@@ -243,7 +241,8 @@ void TestGridMenu::gridMenuCommands_data()
     QTest::newRow("up at the top changes nothing") << "A" << 0 << "上一级分类" << QStringList({"A", "A1", "A2"}) << "A";
     // "下一级分类" is the grid's double-click action.
     QTest::newRow("down from a subclass row") << "A" << 1 << "下一级分类" << QStringList({"A1", "A11", "A12"}) << "A";
-    QTest::newRow("down from the head row reloads") << "A1" << 0 << "下一级分类" << QStringList({"A1", "A11", "A12"}) << "A1";
+    QTest::newRow("down from the head row reloads")
+        << "A1" << 0 << "下一级分类" << QStringList({"A1", "A11", "A12"}) << "A1";
     QTest::newRow("down to a class without subclasses") << "A1" << 2 << "下一级分类" << QStringList({"A12"}) << "A1";
     // "定位" opens the tree down to the row's class and shows its family.
     QTest::newRow("locate") << "A11" << 1 << "定位" << QStringList({"A111"}) << "A111";
@@ -378,7 +377,8 @@ void TestGridMenu::commandsOnAuxiliaryRows_data()
     const QStringList asia{"亚洲", "东亚", "东南亚"};
     QTest::newRow("double-click the head row") << "ff23" << 0 << "双击" << asia;
     QTest::newRow("double-click a subclass row") << "ff23" << 1 << "双击" << QStringList({"东亚", "蒙古", "日本"});
-    QTest::newRow("down from row 31 of table 2") << "ff23" << 1 << "下一级分类" << QStringList({"东亚", "蒙古", "日本"});
+    QTest::newRow("down from row 31 of table 2")
+        << "ff23" << 1 << "下一级分类" << QStringList({"东亚", "蒙古", "日本"});
     QTest::newRow("down in table 3") << "ff33" << 1 << "下一级分类" << QStringList({"北京市", "北京市区"});
     QTest::newRow("down to a class without subclasses") << "ff231" << 1 << "下一级分类" << QStringList({"蒙古"});
     QTest::newRow("up from a subclass row") << "ff231" << 1 << "上一级分类" << asia;

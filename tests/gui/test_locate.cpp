@@ -29,38 +29,36 @@ const QString kFullDataFile = QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json");
 
 // The path below Q that locating Q95.27 loads: each ancestor with all its
 // subclasses, hidden ones (Q96, Q95.28) too.
-const QString kQ9527Outline = QStringLiteral(
-    "Q[Q1,Q2,Q9[Q91,Q94,Q95[Q95.1,Q95.2[Q95.21,Q95.27,Q95.28,Q95.29],Q95.3],Q96]]");
+const QString kQ9527Outline =
+    QStringLiteral("Q[Q1,Q2,Q9[Q91,Q94,Q95[Q95.1,Q95.2[Q95.21,Q95.27,Q95.28,Q95.29],Q95.3],Q96]]");
 
 // Classes whose codes do not nest by prefix, as in the real schedules: B312
 // under the range class B31/39, K24 under K23, K81 directly under K.
-const QString kUnshaped = QStringLiteral(
-    "B\t哲学、宗教\t1\t\t1\tbaseclass\n"
-    "B3\t亚洲哲学\t2\tB\t1\tbaseclass\n"
-    "B30\t亚洲哲学总论\t3\tB3\t1\tbaseclass\n"
-    "B31/39\t各国哲学\t3\tB3\t1\tbaseclass\n"
-    "B312\t日本哲学\t4\tB31/39\t1\tbaseclass\n"
-    "B313\t朝鲜哲学\t4\tB31/39\t1\tbaseclass\n"
-    "K\t历史、地理\t1\t\t1\tbaseclass\n"
-    "K2\t中国史\t2\tK\t1\tbaseclass\n"
-    "K23\t封建社会\t3\tK2\t1\tbaseclass\n"
-    "K24\t隋唐五代十国\t4\tK23\t1\tbaseclass\n"
-    "K241\t隋\t5\tK24\t1\tbaseclass\n"
-    "K242\t唐\t5\tK24\t1\tbaseclass\n"
-    "K243\t停用的五代十国\t5\tK24\t0\tbaseclass\n"
-    "K81\t传记\t2\tK\t1\tbaseclass\n"
-    "K82\t中国人物传记\t3\tK81\t1\tbaseclass\n"
-    "K825\t专类人物\t4\tK82\t1\tbaseclass\n"
-    "K825.6\t文化人物\t5\tK825\t1\tbaseclass\n"
-    "Z\t综合性图书\t1\t\t1\tbaseclass\n"
-    "Z1\t丛书\t2\tZ\t1\tbaseclass\n"
-    "Z12\t断链的类\t3\tZ1\t1\tbaseclass\n"
-    "Z3\t成环的类\t2\tZ\t1\tbaseclass\n"
-    "Z31\t成环的下位类\t3\tZ3\t1\tbaseclass\n");
+const QString kUnshaped = QStringLiteral("B\t哲学、宗教\t1\t\t1\tbaseclass\n"
+                                         "B3\t亚洲哲学\t2\tB\t1\tbaseclass\n"
+                                         "B30\t亚洲哲学总论\t3\tB3\t1\tbaseclass\n"
+                                         "B31/39\t各国哲学\t3\tB3\t1\tbaseclass\n"
+                                         "B312\t日本哲学\t4\tB31/39\t1\tbaseclass\n"
+                                         "B313\t朝鲜哲学\t4\tB31/39\t1\tbaseclass\n"
+                                         "K\t历史、地理\t1\t\t1\tbaseclass\n"
+                                         "K2\t中国史\t2\tK\t1\tbaseclass\n"
+                                         "K23\t封建社会\t3\tK2\t1\tbaseclass\n"
+                                         "K24\t隋唐五代十国\t4\tK23\t1\tbaseclass\n"
+                                         "K241\t隋\t5\tK24\t1\tbaseclass\n"
+                                         "K242\t唐\t5\tK24\t1\tbaseclass\n"
+                                         "K243\t停用的五代十国\t5\tK24\t0\tbaseclass\n"
+                                         "K81\t传记\t2\tK\t1\tbaseclass\n"
+                                         "K82\t中国人物传记\t3\tK81\t1\tbaseclass\n"
+                                         "K825\t专类人物\t4\tK82\t1\tbaseclass\n"
+                                         "K825.6\t文化人物\t5\tK825\t1\tbaseclass\n"
+                                         "Z\t综合性图书\t1\t\t1\tbaseclass\n"
+                                         "Z1\t丛书\t2\tZ\t1\tbaseclass\n"
+                                         "Z12\t断链的类\t3\tZ1\t1\tbaseclass\n"
+                                         "Z3\t成环的类\t2\tZ\t1\tbaseclass\n"
+                                         "Z31\t成环的下位类\t3\tZ3\t1\tbaseclass\n");
 // Z12's parent code names no class; Z3 and Z31 are each other's parent.
-const QString kBrokenChains = QStringLiteral(
-    "update B_C set b_c_fcode='Z9' where b_c_ccod='Z12';"
-    "update B_C set b_c_fcode='Z31' where b_c_ccod='Z3'");
+const QString kBrokenChains = QStringLiteral("update B_C set b_c_fcode='Z9' where b_c_ccod='Z12';"
+                                             "update B_C set b_c_fcode='Z31' where b_c_ccod='Z3'");
 
 // Every node below `node` with its text, tag and icon, in tree order.
 QStringList subtreeDetails(QModelIndex node)
@@ -68,14 +66,18 @@ QStringList subtreeDetails(QModelIndex node)
     QStringList lines;
     for (QModelIndex c : guitest::children(node)) {
         lines << QStringLiteral("%1|%2|%3|%4|%5")
-                     .arg(guitest::key(c.parent()), guitest::key(c), guitest::text(c), QString::number(guitest::level(c)), guitest::icon(c));
+                     .arg(guitest::key(c.parent()), guitest::key(c), guitest::text(c),
+                          QString::number(guitest::level(c)), guitest::icon(c));
         lines << subtreeDetails(c);
     }
     return lines;
 }
 
 // "U", "U1", "U11", ...: one class per level down to level `levels`.
-QString chainCode(int level) { return QStringLiteral("U") + QString(level - 1, QLatin1Char('1')); }
+QString chainCode(int level)
+{
+    return QStringLiteral("U") + QString(level - 1, QLatin1Char('1'));
+}
 
 QString chainRows(int levels)
 {
@@ -89,7 +91,10 @@ QString chainRows(int levels)
 }
 
 // The base classes with a chain seventeen levels deep below U.
-QString fixtureWithChain() { return fixtureText() + chainRows(17); }
+QString fixtureWithChain()
+{
+    return fixtureText() + chainRows(17);
+}
 
 // Everything a locate may change: the tree, its selection and the class grid.
 QString viewSnapshot(const Session &s)
@@ -225,9 +230,8 @@ void TestLocate::walkFollowsTheStoredParents_data()
     QTest::addColumn<QString>("mainKey");
     QTest::addColumn<QString>("expectedOutline");
 
-    QTest::newRow("under a range class")
-        << QStringLiteral("B312") << QStringLiteral("B312") << false << QStringLiteral("B")
-        << QStringLiteral("B[B3[B30,B31/39[B312,B313]]]");
+    QTest::newRow("under a range class") << QStringLiteral("B312") << QStringLiteral("B312") << false
+                                         << QStringLiteral("B") << QStringLiteral("B[B3[B30,B31/39[B312,B313]]]");
     QTest::newRow("under a class of another prefix")
         << QStringLiteral("K242") << QStringLiteral("K242") << false << QStringLiteral("K")
         << QStringLiteral("K[K2[K23[K24[K241,K242,K243]]],K81]");
@@ -236,9 +240,8 @@ void TestLocate::walkFollowsTheStoredParents_data()
         << QStringLiteral("K[K2,K81[K82[K825[K825.6]]]]");
     QTest::newRow("main class") << QStringLiteral("K") << QStringLiteral("K") << false << QStringLiteral("K")
                                 << QStringLiteral("K[K2,K81]");
-    QTest::newRow("hidden target")
-        << QStringLiteral("K243") << QStringLiteral("K243") << false << QStringLiteral("K")
-        << QStringLiteral("K[K2[K23[K24[K241,K242,K243]]],K81]");
+    QTest::newRow("hidden target") << QStringLiteral("K243") << QStringLiteral("K243") << false << QStringLiteral("K")
+                                   << QStringLiteral("K[K2[K23[K24[K241,K242,K243]]],K81]");
     QTest::newRow("parent code that names no class")
         << QStringLiteral("Z12") << QStringLiteral("Z") << true << QStringLiteral("Z") << QStringLiteral("Z[Z1]");
     QTest::newRow("loop") << QStringLiteral("Z31") << QStringLiteral("Z") << true << QStringLiteral("Z")
@@ -316,8 +319,8 @@ void TestLocate::failingStepReportsAndStops_data()
     QTest::addColumn<QString>("descriptionPart");
 
     // Level 16 has no icon of its own: the node keeps the deepest level icon.
-    QTest::newRow("target at level 16")
-        << chainCode(16) << chainCode(16) << QStringLiteral("level 15") << QStringLiteral("ico16");
+    QTest::newRow("target at level 16") << chainCode(16) << chainCode(16) << QStringLiteral("level 15")
+                                        << QStringLiteral("ico16");
     QTest::newRow("target below level 16")
         << chainCode(17) << chainCode(16) << QStringLiteral("level 15") << QStringLiteral("ico16");
     // Two names for one code: the second node cannot be added.
@@ -488,8 +491,8 @@ QString TestLocate::fullDataDir()
 {
     if (!m_fullData) {
         m_fullData = std::make_unique<QTemporaryDir>();
-        const kel::ImportResult imported = kel::importFile(
-            kFullDataFile, m_fullData->filePath(QStringLiteral("kel.dat")), kel::databasePassword());
+        const kel::ImportResult imported =
+            kel::importFile(kFullDataFile, m_fullData->filePath(QStringLiteral("kel.dat")), kel::databasePassword());
         if (!imported.ok) {
             qWarning() << imported.error;
             m_fullData.reset();
@@ -585,8 +588,8 @@ void TestLocate::everyClassOfTheWholeClassification()
         }
         ++located;
     }
-    qInfo() << "located" << located - failures.size() << "of" << located << "sampled of" << eligible
-            << "classes in" << timer.elapsed() << "ms";
+    qInfo() << "located" << located - failures.size() << "of" << located << "sampled of" << eligible << "classes in"
+            << timer.elapsed() << "ms";
     QVERIFY2(eligible > 44000, qPrintable(QString::number(eligible)));
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 failed, first: ").arg(failures.size())
                                             + failures.mid(0, 10).join(QStringLiteral("; "))));

@@ -25,21 +25,23 @@ namespace {
 
 // Two main classes with a second level, a hidden main class, a numeric code,
 // and auxiliary tables: table 2 and 3 share the code "1", table 5 is empty.
-const char *kSample =
-    "A\t马克思主义、列宁主义、毛泽东思想、邓小平理论\t1\t\t1\tbaseclass\n"
-    "A1\t马克思、恩格斯著作\t2\tA\t1\tbaseclass\n"
-    "B\t哲学、宗教\t1\t\t1\tbaseclass\n"
-    "B0\t哲学理论\t2\tB\t1\tbaseclass\n"
-    "C\t社会科学总论\t1\t\t0\tbaseclass\n"
-    "T\t工业技术\t1\t\t1\tbaseclass\n"
-    "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\n"
-    "-0\t理论与方法论\t1\tff1\t1\tff1\n"
-    "1\t世界\t1\tff2\t1\tff2\n"
-    "3\t亚洲\t1\tff2\t1\tff2\n"
-    "31\t东亚\t2\tff23\t1\tff2\n"
-    "1\t华北地区\t1\tff3\t1\tff3\n";
+const char *kSample = "A\t马克思主义、列宁主义、毛泽东思想、邓小平理论\t1\t\t1\tbaseclass\n"
+                      "A1\t马克思、恩格斯著作\t2\tA\t1\tbaseclass\n"
+                      "B\t哲学、宗教\t1\t\t1\tbaseclass\n"
+                      "B0\t哲学理论\t2\tB\t1\tbaseclass\n"
+                      "C\t社会科学总论\t1\t\t0\tbaseclass\n"
+                      "T\t工业技术\t1\t\t1\tbaseclass\n"
+                      "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\n"
+                      "-0\t理论与方法论\t1\tff1\t1\tff1\n"
+                      "1\t世界\t1\tff2\t1\tff2\n"
+                      "3\t亚洲\t1\tff2\t1\tff2\n"
+                      "31\t东亚\t2\tff23\t1\tff2\n"
+                      "1\t华北地区\t1\tff3\t1\tff3\n";
 
-QString kSampleText() { return QString::fromUtf8(kSample); }
+QString kSampleText()
+{
+    return QString::fromUtf8(kSample);
+}
 
 QStringList topLevelTexts(TreeView *tree)
 {
@@ -48,7 +50,6 @@ QStringList topLevelTexts(TreeView *tree)
         texts << guitest::text(tree->model()->index(row, 0));
     return texts;
 }
-
 
 } // namespace
 
@@ -106,8 +107,8 @@ void TestMainWindow::menuCarriesItsCaptionsAndShortcuts()
     QStringList menuTitles;
     for (QAction *a : app.main->menuBar()->actions())
         menuTitles << a->text();
-    QCOMPARE(menuTitles, QStringList({QStringLiteral("中图法  "), QStringLiteral("系统帮助  "),
-                                      QStringLiteral("退出系统（&Q）")}));
+    QCOMPARE(menuTitles,
+             QStringList({QStringLiteral("中图法  "), QStringLiteral("系统帮助  "), QStringLiteral("退出系统（&Q）")}));
 }
 
 void TestMainWindow::pathsHaveExactlyOneSeparator()
@@ -182,7 +183,8 @@ void TestMainWindow::auxiliaryTablesKeyTheirClassesByTable()
     QCOMPARE(guitest::childKeys(guitest::findNode(tree, QStringLiteral("ff3"))), QStringList({"ff31"}));
     QCOMPARE(guitest::text(guitest::findNode(tree, QStringLiteral("ff31"))), QStringLiteral("1 华北地区"));
     QCOMPARE(guitest::icon(guitest::findNode(tree, QStringLiteral("ff1-0"))), QStringLiteral("level 1"));
-    QVERIFY(!guitest::findNode(tree, QStringLiteral("31")).isValid() && !guitest::findNode(tree, QStringLiteral("ff231")).isValid());
+    QVERIFY(!guitest::findNode(tree, QStringLiteral("31")).isValid()
+            && !guitest::findNode(tree, QStringLiteral("ff231")).isValid());
     QCOMPARE(int(guitest::children(guitest::findNode(tree, QStringLiteral("ff5"))).size()), 0);
 }
 
@@ -195,7 +197,12 @@ void TestMainWindow::iconsSwitchOnOpenAndClose()
     QVERIFY(browser);
     TreeView *tree = browser->classTreeView();
 
-    struct Case { const char *key; const char *open; const char *closed; };
+    struct Case
+    {
+        const char *key;
+        const char *open;
+        const char *closed;
+    };
     const Case cases[] = {{"BaseClass", "open book", "closed book"},
                           {"ffclass", "closed book", "closed book"},
                           {"ff3", "open book", "closed book"},
@@ -368,8 +375,8 @@ void TestMainWindow::setupFailures_data()
 
     QTest::newRow("duplicate level-1 code")
         << "A\t甲\t1\t\t1\tbaseclass\nB\t乙\t1\t\t1\tbaseclass\n"
-        << "update b_c set b_c_ccod = 'A' where b_c_ccod = 'B'"
-        << QStringLiteral("出现意外错误！详细信息如下：\r\n") << QStringList() << false;
+        << "update b_c set b_c_ccod = 'A' where b_c_ccod = 'B'" << QStringLiteral("出现意外错误！详细信息如下：\r\n")
+        << QStringList() << false;
     QTest::newRow("numeric level-1 code left out")
         << "A\t甲\t1\t\t1\tbaseclass\n12\t数字\t1\t\t1\tbaseclass\nB\t乙\t1\t\t1\tbaseclass\n"
         << QString() << QString() << QStringList({"A", "B"}) << true;
@@ -402,7 +409,8 @@ void TestMainWindow::setupFailures()
         QCOMPARE(guitest::messages().first().caption, QStringLiteral("操作提示"));
     }
     if (browser)
-        QCOMPARE(guitest::childKeys(guitest::findNode(browser->classTreeView(), QStringLiteral("BaseClass"))), mainClasses);
+        QCOMPARE(guitest::childKeys(guitest::findNode(browser->classTreeView(), QStringLiteral("BaseClass"))),
+                 mainClasses);
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 
@@ -463,9 +471,12 @@ void TestMainWindow::f2WorksAfterEachClosing_data()
 {
     QTest::addColumn<QString>("closing");
     QTest::addColumn<QString>("activeAfter"); // the window that must be active afterwards
-    QTest::newRow("browser closed with its quit button") << "退出(&Q)" << "JSMainFrm";
-    QTest::newRow("message box in the browser") << "message box" << "frmKELHelp";
-    QTest::newRow("No to the quit question") << "No" << "JSMainFrm";
+    QTest::newRow("browser closed with its quit button") << "退出(&Q)"
+                                                         << "JSMainFrm";
+    QTest::newRow("message box in the browser") << "message box"
+                                                << "frmKELHelp";
+    QTest::newRow("No to the quit question") << "No"
+                                             << "JSMainFrm";
 }
 
 void TestMainWindow::f2WorksAfterEachClosing()
@@ -525,7 +536,8 @@ void TestMainWindow::supportOpensTheUserGuide()
     support->trigger();
     QVERIFY(opened.isEmpty());
     QCOMPARE(guitest::messages().size(), 1);
-    QVERIFY2(guitest::lastMessage().startsWith(QStringLiteral("无法打开用户指南：")), qPrintable(guitest::lastMessage()));
+    QVERIFY2(guitest::lastMessage().startsWith(QStringLiteral("无法打开用户指南：")),
+             qPrintable(guitest::lastMessage()));
 
     // The guide the program is installed with, opened as a local page.
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("share/velmora/help")));

@@ -46,7 +46,7 @@ void typeText(QWidget *w, const QString &text)
 {
     for (const QChar c : text) {
         const int key = c.isLetter() && c.unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - 'A')
-                                                            : (c.unicode() < 128 ? c.unicode() : 0);
+                                                          : (c.unicode() < 128 ? c.unicode() : 0);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
@@ -86,8 +86,8 @@ void TestQuickSearch::searchEntries_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<int>("column");  // clc::SearchField, -1: no search
-    QTest::addColumn<int>("match");   // clc::MatchMode
+    QTest::addColumn<int>("column"); // clc::SearchField, -1: no search
+    QTest::addColumn<int>("match");  // clc::MatchMode
 
     const char *fields[] = {"分类号", "类名", "主题词"};
     const char *modes[] = {"完全一致", "前方一致", "后方一致", "模糊匹配", "不包含"};
@@ -181,18 +181,20 @@ void TestQuickSearch::searchLists_data()
     QTest::newRow("code ends") << code << ends << QStringLiteral(".27") << QStringList{"Q95.27"};
     QTest::newRow("code contains") << code << contains << QStringLiteral("5.2")
                                    << QStringList{"Q95.2", "Q95.21", "Q95.27", "Q95.28", "Q95.29"};
-    QTest::newRow("code without")
-        << code << without << QStringLiteral("Q")
-        << fixtureCodes([](const QString &c, const QString &) { return !c.contains(QLatin1Char('Q')); });
+    QTest::newRow("code without") << code << without << QStringLiteral("Q")
+                                  << fixtureCodes([](const QString &c, const QString &) {
+                                         return !c.contains(QLatin1Char('Q'));
+                                     });
     QTest::newRow("name begins") << name << begins << QStringLiteral("群落")
                                  << QStringList{"Q95.2", "Q95.21", "Q95.27", "Q95.29"};
     QTest::newRow("name contains, hidden classes")
         << name << contains << QStringLiteral("停用") << QStringList{"Q95.28", "Q96"};
     QTest::newRow("name begins, auxiliary table") << name << begins << QStringLiteral("亚") << QStringList{"2"};
     QTest::newRow("name ends") << name << ends << QStringLiteral("测定") << QStringList{"X1", "X2"};
-    QTest::newRow("name without")
-        << name << without << QStringLiteral("生")
-        << fixtureCodes([](const QString &, const QString &n) { return !n.contains(QStringLiteral("生")); });
+    QTest::newRow("name without") << name << without << QStringLiteral("生")
+                                  << fixtureCodes([](const QString &, const QString &n) {
+                                         return !n.contains(QStringLiteral("生"));
+                                     });
     QTest::newRow("terms equal") << terms << equal << QStringLiteral("细胞") << QStringList{"Q2"};
     QTest::newRow("terms begins") << terms << begins << QStringLiteral("动物") << QStringList{"Q9", "Q95"};
     QTest::newRow("terms ends") << terms << ends << QStringLiteral("生命") << QStringList{"Q"};
@@ -268,8 +270,7 @@ void TestQuickSearch::enterRunsTheSearchAndInsertsNothing()
 
     ResultsWindow *results = guitest::resultsWindow();
     QVERIFY(results);
-    QCOMPARE(column(results->resultsGrid(), 0),
-             (QStringList{"Q95.2", "Q95.21", "Q95.27", "Q95.28", "Q95.29"}));
+    QCOMPARE(column(results->resultsGrid(), 0), (QStringList{"Q95.2", "Q95.21", "Q95.27", "Q95.28", "Q95.29"}));
     // The quick search ran, not the locate.
     QVERIFY(!s.node(QStringLiteral("Q95.2")).isValid());
     QCOMPARE(s.w->searchEdit()->text(), QString());

@@ -36,8 +36,10 @@ int visibleResultWindows()
     return n;
 }
 
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 } // namespace
 
@@ -80,8 +82,10 @@ void TestResults::layoutAndContents()
     QCOMPARE(r->size(), QSize(508, 410));
     QCOMPARE(r->minimumSize(), r->maximumSize());
     const QPoint centre = r->screen()->availableGeometry().center();
-    QVERIFY2((r->frameGeometry().center() - centre).manhattanLength() <= 2,
-             qPrintable(QStringLiteral("centre %1,%2").arg(r->frameGeometry().center().x()).arg(r->frameGeometry().center().y())));
+    QVERIFY2(
+        (r->frameGeometry().center() - centre).manhattanLength() <= 2,
+        qPrintable(
+            QStringLiteral("centre %1,%2").arg(r->frameGeometry().center().x()).arg(r->frameGeometry().center().y())));
 
     const struct
     {
@@ -89,8 +93,8 @@ void TestResults::layoutAndContents()
         const char *parent;
         double left, top, width, height;
     } controls[] = {
-        {"Picture1", "frmKELsearch", 0, 0, 7575, 6135},   {"Frame1", "Picture1", 120, 0, 6015, 5895},
-        {"MSHFlexGrid1", "Frame1", 120, 240, 5775, 5535}, {"Command1(0)", "Picture1", 6240, 5520, 1095, 375},
+        {"Picture1", "frmKELsearch", 0, 0, 7575, 6135},    {"Frame1", "Picture1", 120, 0, 6015, 5895},
+        {"MSHFlexGrid1", "Frame1", 120, 240, 5775, 5535},  {"Command1(0)", "Picture1", 6240, 5520, 1095, 375},
         {"Command1(1)", "Picture1", 6240, 120, 1095, 375}, {"Label1", "Picture1", 6240, 720, 1095, 255},
         {"Label2", "Picture1", 6240, 960, 1095, 255},
     };
@@ -200,14 +204,13 @@ void TestResults::oneResultsWindowInTheProgram()
     flushDeletes();
     QVERIFY(!second);
     QVERIFY(guitest::resultsWindow());
-    QCOMPARE(column(guitest::resultsWindow()->resultsGrid(), 0),
-             (QStringList{"X", "X1", "X2", "X3", "X4"}));
+    QCOMPARE(column(guitest::resultsWindow()->resultsGrid(), 0), (QStringList{"X", "X1", "X2", "X3", "X4"}));
     QCOMPARE(visibleResultWindows(), 1);
 }
 
 void TestResults::choosingAHitLocatesItAndCloses_data()
 {
-    QTest::addColumn<int>("clickRow");  // from 0; -1: no click
+    QTest::addColumn<int>("clickRow");   // from 0; -1: no click
     QTest::addColumn<QString>("choose"); // "double", "return"
     QTest::addColumn<QString>("located");
 

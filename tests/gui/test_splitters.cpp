@@ -22,7 +22,10 @@ struct Rect
     }
 };
 
-Rect rect(const QWidget *w) { return {Twips::left(w), Twips::top(w), Twips::width(w), Twips::height(w)}; }
+Rect rect(const QWidget *w)
+{
+    return {Twips::left(w), Twips::top(w), Twips::width(w), Twips::height(w)};
+}
 
 char *toString(const Rect &r)
 {
@@ -61,8 +64,8 @@ struct Panes
 
 Panes panes(const BrowserWindow &w)
 {
-    return {rect(w.classTreeView()), rect(w.classGrid()), rect(w.notesPane()), rect(w.treeSplitter()),
-            rect(w.notesSplitter()),    rect(w.treeSplitterBar()),  rect(w.notesSplitterBar())};
+    return {rect(w.classTreeView()), rect(w.classGrid()),       rect(w.notesPane()),       rect(w.treeSplitter()),
+            rect(w.notesSplitter()), rect(w.treeSplitterBar()), rect(w.notesSplitterBar())};
 }
 
 } // namespace
@@ -108,15 +111,14 @@ void TestSplitters::vertical_data()
 {
     QTest::addColumn<QList<QPointF>>("moves"); // offsets from the handle, twips
     QTest::addColumn<int>("button");
-    QTest::addColumn<double>("barLeft");       // where the bar ends up
-    QTest::addColumn<double>("treeWidth");     // after the release
+    QTest::addColumn<double>("barLeft");   // where the bar ends up
+    QTest::addColumn<double>("treeWidth"); // after the release
 
     QTest::newRow("press and release") << QList<QPointF>{} << int(Qt::LeftButton) << 3840.0 << 3840.0;
     QTest::newRow("to the right") << QList<QPointF>{{1200, 30}} << int(Qt::LeftButton) << 5040.0 << 5040.0;
-    QTest::newRow("just right of the tree minimum") << QList<QPointF>{{-1200, 0}} << int(Qt::LeftButton) << 2640.0
-                                                    << 2640.0;
-    QTest::newRow("left of the tree minimum") << QList<QPointF>{{-1500, 0}} << int(Qt::LeftButton) << 2340.0
-                                              << 2500.0;
+    QTest::newRow("just right of the tree minimum")
+        << QList<QPointF>{{-1200, 0}} << int(Qt::LeftButton) << 2640.0 << 2640.0;
+    QTest::newRow("left of the tree minimum") << QList<QPointF>{{-1500, 0}} << int(Qt::LeftButton) << 2340.0 << 2500.0;
     QTest::newRow("far left") << QList<QPointF>{{-3000, 0}} << int(Qt::LeftButton) << 1000.0 << 2500.0;
     QTest::newRow("far right") << QList<QPointF>{{9000, 0}} << int(Qt::LeftButton) << 9455.0 << 8955.0;
     QTest::newRow("last move counts") << QList<QPointF>{{-3000, 0}, {9000, 0}, {300, 0}} << int(Qt::LeftButton)

@@ -12,9 +12,8 @@ bool makeFixtureDb(const QString &dir, const QString &tsvText, QString *error, c
             *error = QStringLiteral("cannot create directory '%1'").arg(dir);
         return false;
     }
-    const kel::ImportResult result =
-        kel::importTsvText(tsvText, QDir(dir).filePath(QLatin1String(kel::kDataFileName)),
-                           password.isEmpty() ? kel::databasePassword() : password);
+    const kel::ImportResult result = kel::importTsvText(tsvText, QDir(dir).filePath(QLatin1String(kel::kDataFileName)),
+                                                        password.isEmpty() ? kel::databasePassword() : password);
     if (!result.ok && error)
         *error = result.error;
     return result.ok;

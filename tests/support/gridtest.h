@@ -8,8 +8,14 @@
 
 namespace gridtest {
 
-inline int rows(const QAbstractItemView *view) { return view->model()->rowCount(); }
-inline int columns(const QAbstractItemView *view) { return view->model()->columnCount(); }
+inline int rows(const QAbstractItemView *view)
+{
+    return view->model()->rowCount();
+}
+inline int columns(const QAbstractItemView *view)
+{
+    return view->model()->columnCount();
+}
 
 inline QString cell(const QAbstractItemView *view, int row, int col)
 {

@@ -5,17 +5,17 @@
 #include "app/mainwindow.h"
 #include "browser/browserwindow.h"
 #include "browser/windowmanager.h"
-#include "controls/treeview.h"
 #include "clc/classtreemodel.h"
+#include "controls/treeview.h"
 
-#include <QTest>
 #include "data/codeorder.h"
+#include <QTest>
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QUrl>
 #include <QFile>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -36,7 +36,10 @@ QString readFixture(const QString &name)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-QString ProgramDir::dataFile() const { return QDir(m_dir.path()).filePath(QStringLiteral("kel.dat")); }
+QString ProgramDir::dataFile() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("kel.dat"));
+}
 
 App::App(const QString &programDir)
 {
@@ -48,7 +51,10 @@ App::App(const QString &programDir)
     g_currentApp = this;
 }
 
-App *App::current() { return g_currentApp; }
+App *App::current()
+{
+    return g_currentApp;
+}
 
 ResultsWindow *resultsWindow()
 {
@@ -76,8 +82,7 @@ BrowserWindow *App::openBrowser()
 bool execSql(const QString &file, const QString &sql, QString *error)
 {
     sqlite3 *db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
-              == SQLITE_OK
+    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
               && kel::codeorder::registerCollation(db) == SQLITE_OK;
     char *message = nullptr;
     ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
@@ -106,11 +111,26 @@ BrowserSession::BrowserSession(const QString &tsv, const QString &tweakSql) : di
     resetMessages();
 }
 
-TreeView *BrowserSession::tree() const { return w->classTreeView(); }
-GridView *BrowserSession::grid() const { return w->classGrid(); }
-RichTextBox *BrowserSession::pane() const { return w->notesPane(); }
-clc::ClassTreeModel *BrowserSession::model() const { return w->classTree(); }
-QModelIndex BrowserSession::node(const QString &key) const { return w->classTree()->indexForKey(key); }
+TreeView *BrowserSession::tree() const
+{
+    return w->classTreeView();
+}
+GridView *BrowserSession::grid() const
+{
+    return w->classGrid();
+}
+RichTextBox *BrowserSession::pane() const
+{
+    return w->notesPane();
+}
+clc::ClassTreeModel *BrowserSession::model() const
+{
+    return w->classTree();
+}
+QModelIndex BrowserSession::node(const QString &key) const
+{
+    return w->classTree()->indexForKey(key);
+}
 
 QModelIndex findNode(const TreeView *tree, const QString &key)
 {
@@ -118,9 +138,18 @@ QModelIndex findNode(const TreeView *tree, const QString &key)
     return model ? model->indexForKey(key) : QModelIndex();
 }
 
-QString key(const QModelIndex &node) { return node.data(clc::ClassTreeModel::KeyRole).toString(); }
-QString text(const QModelIndex &node) { return node.data(Qt::DisplayRole).toString(); }
-int level(const QModelIndex &node) { return node.data(clc::ClassTreeModel::LevelRole).toInt(); }
+QString key(const QModelIndex &node)
+{
+    return node.data(clc::ClassTreeModel::KeyRole).toString();
+}
+QString text(const QModelIndex &node)
+{
+    return node.data(Qt::DisplayRole).toString();
+}
+int level(const QModelIndex &node)
+{
+    return node.data(clc::ClassTreeModel::LevelRole).toInt();
+}
 
 QString icon(const QModelIndex &node)
 {
@@ -156,14 +185,16 @@ QStringList childKeys(const QModelIndex &node)
     return keys;
 }
 
-QString selectedKey(const TreeView *tree) { return key(tree->selectedIndex()); }
+QString selectedKey(const TreeView *tree)
+{
+    return key(tree->selectedIndex());
+}
 
 void addLevel(clc::ClassTreeModel *model, const QString &parentKey, const QStringList &keys, int level)
 {
     const QModelIndex parent = model->indexForKey(parentKey);
     for (const QString &key : keys) {
-        const clc::ClassTreeModel::Added added =
-            model->addClass(parent, {key, key, QStringLiteral("类"), level});
+        const clc::ClassTreeModel::Added added = model->addClass(parent, {key, key, QStringLiteral("类"), level});
         QVERIFY2(added.index.isValid(), qPrintable(key + QLatin1Char(' ') + added.error));
     }
 }
@@ -182,8 +213,14 @@ void resetMessages()
     MessageBox::setAutoAnswer(true);
 }
 
-const QList<MessageBox::Shown> &messages() { return MessageBox::log(); }
+const QList<MessageBox::Shown> &messages()
+{
+    return MessageBox::log();
+}
 
-QString lastMessage() { return MessageBox::log().isEmpty() ? QString() : MessageBox::log().last().text; }
+QString lastMessage()
+{
+    return MessageBox::log().isEmpty() ? QString() : MessageBox::log().last().text;
+}
 
 } // namespace guitest

@@ -81,7 +81,6 @@ struct BrowserSession
 // Stops a test whose session did not open, saying why (use inside a test function).
 #define OPEN_SESSION(s) QVERIFY2((s).w, qPrintable((s).error))
 
-
 // The node of a browser's class tree with this key (invalid when there is none).
 QModelIndex findNode(const TreeView *tree, const QString &key);
 // Reading a class tree node through its model's roles.
