@@ -8,6 +8,8 @@ action=${1:-start}
 packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools libgl-dev
           libsqlite3-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdg-utils
           desktop-file-utils appstream dpkg-dev)
+# The test command also checks the layout of the code.
+[ "${1:-start}" = test ] && packages+=(clang-format)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,6 +19,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$action" = test ]; then
+  # Every C++ file keeps the layout of .clang-format.
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 fi
 
 build_dir=${VELMORA_BUILD_DIR:-build}
