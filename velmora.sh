@@ -27,9 +27,15 @@ if [ "$action" = test ]; then
 fi
 
 build_dir=${VELMORA_BUILD_DIR:-build}
+# The test command builds without debug information (quicker, and the sanitizer
+# pass builds everything a second time) and treats warnings as errors.
+build_type=RelWithDebInfo
 werror=OFF
-[ "$action" = test ] && werror=ON
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=$werror \
+if [ "$action" = test ]; then
+  build_type=Release
+  werror=ON
+fi
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=$build_type -DVELMORA_WERROR=$werror \
       ${VELMORA_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
 
