@@ -43,6 +43,8 @@
 #include <functional>
 #include <vector>
 
+using namespace velmora;
+
 namespace {
 
 struct Timing
@@ -91,7 +93,7 @@ public:
         sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_create_function(m_db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lenFunction, nullptr,
                                 nullptr);
-        kel::codeorder::registerCollation(m_db);
+        velmora::codeorder::registerCollation(m_db);
     }
     ~DirectSqlite() { sqlite3_close(m_db); }
 
@@ -190,7 +192,7 @@ public:
                 setup();
             QCoreApplication::processEvents();
             QList<Statement> statements;
-            kel::setStatementObserver([&](const QString &sql, const QVariantList &values) {
+            velmora::setStatementObserver([&](const QString &sql, const QVariantList &values) {
                 statements << Statement{sql, values};
             });
             QElapsedTimer timer;
@@ -198,7 +200,7 @@ public:
             action();
             program.push_back(timer.nsecsElapsed() / 1e6);
             QCoreApplication::processEvents(); // repaint, outside the timing
-            kel::setStatementObserver({});
+            velmora::setStatementObserver({});
             direct.push_back(m_direct.replay(statements));
         }
         Timing t{name, median(program), median(direct), goal};
@@ -288,7 +290,7 @@ int main(int argc, char *argv[])
     const QString file = QDir(dir.path()).filePath(QStringLiteral("kel.dat"));
     QElapsedTimer importTimer;
     importTimer.start();
-    const kel::ImportResult imported = kel::importFile(data, file, kel::databasePassword());
+    const velmora::ImportResult imported = velmora::importFile(data, file, velmora::databasePassword());
     if (!imported.ok) {
         out << "import failed: " << imported.error << "\n";
         return 1;
@@ -314,7 +316,7 @@ int main(int argc, char *argv[])
         [&] { mainWindow.openBrowser(); });
     BrowserWindow *browser = mainWindow.browser();
     TreeView *tree = browser->classTreeView();
-    clc::ClassTreeModel *model = browser->classTree();
+    velmora::ClassTreeModel *model = browser->classTree();
 
     // A class with many subclasses: H2 has the most direct subclasses in the data set.
     const QString wide = QStringLiteral("H2");
@@ -375,7 +377,7 @@ int main(int argc, char *argv[])
         const long before = rssKb();
         QElapsedTimer readTimer;
         readTimer.start();
-        const auto index = kel::ClassIndex::current();
+        const auto index = velmora::ClassIndex::current();
         indexReadMs = long(readTimer.elapsed());
         const QList<std::pair<QString, QString>> typing = {
             {QStringLiteral("分类号"), QStringLiteral("TP311.1")}, {QStringLiteral("分类号"), QStringLiteral("K24")},

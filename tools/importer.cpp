@@ -30,7 +30,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace kel {
+namespace velmora {
 
 namespace {
 
@@ -150,7 +150,7 @@ QString checkText(const QString &what, const QString &code, const QString &text)
     return {};
 }
 
-QString checkTexts(const ClassRow &row)
+QString checkTexts(const ImportRow &row)
 {
     for (const auto &[what, text] :
          {std::pair{QStringLiteral("name"), &row.name}, std::pair{QStringLiteral("notes"), &row.notes},
@@ -176,7 +176,7 @@ QString duplicateTopCode(const QString &code, const QString &group, int firstPla
 
 struct TsvRow
 {
-    ClassRow row;
+    ImportRow row;
     int line = 0;
 };
 
@@ -252,14 +252,14 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
 {
     // (table group, code) -> levels the code has there; the main table is group "".
     QHash<QString, QSet<int>> levels;
-    auto groupOf = [](const ClassRow &row) { return isAuxiliaryTable(row.table) ? row.table : QString(); };
+    auto groupOf = [](const ImportRow &row) { return isAuxiliaryTable(row.table) ? row.table : QString(); };
     auto keyOf = [](const QString &group, const QString &code) { return group + QLatin1Char('\t') + code; };
     for (const TsvRow &r : rows)
         levels[keyOf(groupOf(r.row), r.row.code)].insert(r.row.level);
 
     QHash<QString, int> topLines; // (table group, code) of level 1 -> its first line
     for (const TsvRow &r : rows) {
-        const ClassRow &row = r.row;
+        const ImportRow &row = r.row;
         const QString group = groupOf(row);
         if (row.level == 1) {
             const QString key = keyOf(group, row.code);
@@ -341,7 +341,7 @@ QString nodePath(const QStringList &path)
 }
 
 bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode, QStringList &path,
-                   QList<ClassRow> *rows, QString *error)
+                   QList<ImportRow> *rows, QString *error)
 {
     QHash<QString, qsizetype> topNodes; // level 1: code -> its node number
     for (qsizetype i = 0; i < nodes.size(); ++i) {
@@ -376,7 +376,7 @@ bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode
             return false;
         }
 
-        ClassRow row;
+        ImportRow row;
         row.code = code;
         row.name = nameValue.toString();
         row.level = level;
@@ -448,7 +448,7 @@ bool bindText(sqlite3_stmt *stmt, int index, const QString &text)
     return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
-bool fillDatabase(Database &db, const QList<ClassRow> &rows, const QString &password, QString *error)
+bool fillDatabase(Database &db, const QList<ImportRow> &rows, const QString &password, QString *error)
 {
     auto fail = [&](const QString &what) {
         *error = QStringLiteral("%1: %2").arg(what, db.message());
@@ -472,7 +472,7 @@ bool fillDatabase(Database &db, const QList<ClassRow> &rows, const QString &pass
         != SQLITE_OK)
         return fail(QStringLiteral("cannot prepare the class rows"));
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(insert, sqlite3_finalize);
-    for (const ClassRow &row : rows) {
+    for (const ImportRow &row : rows) {
         sqlite3_reset(insert);
         const bool bound = bindText(insert, 1, row.code) && bindText(insert, 2, row.name)
                            && sqlite3_bind_int(insert, 3, row.level) == SQLITE_OK && bindText(insert, 4, row.notes)
@@ -626,7 +626,7 @@ bool checkTarget(const QString &output, const QString &input, QString *error)
 
 // Writes the rows to a temporary file beside the target and renames it over the
 // target; on failure neither a temporary file nor a new target is left.
-bool writeDatabase(const QList<ClassRow> &rows, const QString &output, const QString &input, const QString &password,
+bool writeDatabase(const QList<ImportRow> &rows, const QString &output, const QString &input, const QString &password,
                    QString *error)
 {
     if (!checkTarget(output, input, error))
@@ -697,10 +697,10 @@ bool writeDatabase(const QList<ClassRow> &rows, const QString &output, const QSt
     return true;
 }
 
-void summarize(const QList<ClassRow> &rows, const QString &output, ImportResult *result)
+void summarize(const QList<ImportRow> &rows, const QString &output, ImportResult *result)
 {
     QHash<QString, int> codeCounts;
-    for (const ClassRow &row : rows) {
+    for (const ImportRow &row : rows) {
         ++result->perLevel[row.level];
         if (row.status != 1)
             ++result->notInUse;
@@ -728,7 +728,7 @@ void summarize(const QList<ClassRow> &rows, const QString &output, ImportResult 
                           .arg(result->auxiliaryRows);
 }
 
-ImportResult importRows(const QList<ClassRow> &rows, const QString &output, const QString &password,
+ImportResult importRows(const QList<ImportRow> &rows, const QString &output, const QString &password,
                         const QString &input = QString())
 {
     ImportResult result;
@@ -741,7 +741,7 @@ ImportResult importRows(const QList<ClassRow> &rows, const QString &output, cons
 
 } // namespace
 
-bool parseTsvText(const QString &tsvText, QList<ClassRow> *rows, QString *error, const ImportOptions &options,
+bool parseTsvText(const QString &tsvText, QList<ImportRow> *rows, QString *error, const ImportOptions &options,
                   QStringList *warnings)
 {
     QList<TsvRow> parsed;
@@ -758,7 +758,7 @@ bool parseTsvText(const QString &tsvText, QList<ClassRow> *rows, QString *error,
     return true;
 }
 
-bool parseJsonText(const QByteArray &json, QList<ClassRow> *rows, QString *error)
+bool parseJsonText(const QByteArray &json, QList<ImportRow> *rows, QString *error)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
@@ -800,7 +800,7 @@ static ImportResult withLevelWarnings(ImportResult result, const QStringList &wa
 ImportResult importTsvText(const QString &tsvText, const QString &output, const QString &password,
                            const ImportOptions &options)
 {
-    QList<ClassRow> rows;
+    QList<ImportRow> rows;
     ImportResult result;
     QStringList warnings;
     if (!parseTsvText(tsvText, &rows, &result.error, options, &warnings))
@@ -810,7 +810,7 @@ ImportResult importTsvText(const QString &tsvText, const QString &output, const 
 
 ImportResult importJsonText(const QByteArray &json, const QString &output, const QString &password)
 {
-    QList<ClassRow> rows;
+    QList<ImportRow> rows;
     ImportResult result;
     if (!parseJsonText(json, &rows, &result.error))
         return result;
@@ -823,7 +823,7 @@ const QString kPartialMark = QStringLiteral("# auxiliary tables: partial");
 
 // Reads one source file into rows; *partial tells whether its header marks its
 // auxiliary tables as a partial selection. Faults name the file.
-bool readSourceFile(const QString &input, QList<ClassRow> *rows, bool *partial, QString *error,
+bool readSourceFile(const QString &input, QList<ImportRow> *rows, bool *partial, QString *error,
                     const ImportOptions &options, QStringList *warnings)
 {
     *partial = false;
@@ -905,19 +905,19 @@ ImportResult importFiles(const QString &input, const QStringList &auxiliaryInput
     for (const QString &source : QStringList{input} + auxiliaryInputs)
         if (!checkTarget(output, source, &result.error))
             return result;
-    QList<ClassRow> rows;
+    QList<ImportRow> rows;
     bool partial = false;
     if (!readSourceFile(input, &rows, &partial, &result.error, options, &warnings))
         return result;
-    bool anyPartial = partial && std::any_of(rows.cbegin(), rows.cend(), [](const ClassRow &row) {
+    bool anyPartial = partial && std::any_of(rows.cbegin(), rows.cend(), [](const ImportRow &row) {
                           return isAuxiliaryTable(row.table);
                       });
     for (const QString &auxInput : auxiliaryInputs) {
-        QList<ClassRow> more;
+        QList<ImportRow> more;
         if (!readSourceFile(auxInput, &more, &partial, &result.error, options, &warnings))
             return result;
         const qsizetype before = rows.size();
-        for (const ClassRow &row : std::as_const(more)) {
+        for (const ImportRow &row : std::as_const(more)) {
             if (isAuxiliaryTable(row.table))
                 rows.append(row);
         }
@@ -948,4 +948,4 @@ void removeTempFileOnSignals()
         sigaction(sig, &action, nullptr);
 }
 
-} // namespace kel
+} // namespace velmora

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 // Builds a class database file (kel.dat) from the classification's source data.
 //
 // Two kinds of input are read:
@@ -38,7 +40,6 @@
 // The file is written anew: it appears complete under its name or not at all.
 // The output is either missing or a regular file other than the input;
 // anything else is refused.
-namespace kel {
 
 struct ImportResult
 {
@@ -63,7 +64,7 @@ struct ImportOptions
 };
 
 // One row of the class table.
-struct ClassRow
+struct ImportRow
 {
     QString code;
     QString name;
@@ -92,8 +93,8 @@ ImportResult importJsonText(const QByteArray &json, const QString &output, const
 void removeTempFileOnSignals();
 
 // The rows of a source, checked; false with *error set on bad input.
-bool parseTsvText(const QString &tsvText, QList<ClassRow> *rows, QString *error, const ImportOptions &options = {},
+bool parseTsvText(const QString &tsvText, QList<ImportRow> *rows, QString *error, const ImportOptions &options = {},
                   QStringList *warnings = nullptr);
-bool parseJsonText(const QByteArray &json, QList<ClassRow> *rows, QString *error);
+bool parseJsonText(const QByteArray &json, QList<ImportRow> *rows, QString *error);
 
-} // namespace kel
+} // namespace velmora

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using namespace velmora;
+
 namespace {
 
 void printErr(const QString &text)
@@ -40,7 +42,7 @@ int main(int argc, char *argv[])
     args.removeFirst();
 
     bool quiet = false;
-    kel::ImportOptions options;
+    velmora::ImportOptions options;
     bool havePassword = false;
     QString password;
     QStringList files;
@@ -79,10 +81,10 @@ int main(int argc, char *argv[])
     if (files.size() != 2)
         return usage();
     if (!havePassword)
-        password = kel::databasePassword();
+        password = velmora::databasePassword();
 
-    kel::removeTempFileOnSignals();
-    const kel::ImportResult result = kel::importFiles(files[0], auxiliary, files[1], password, options);
+    velmora::removeTempFileOnSignals();
+    const velmora::ImportResult result = velmora::importFiles(files[0], auxiliary, files[1], password, options);
     for (const QString &warning : result.warnings)
         printErr(QStringLiteral("kelimport: warning: %1\n").arg(warning));
     if (!result.ok) {

@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+namespace velmora {
+
 namespace {
 
 const QString kMsInfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
@@ -27,7 +29,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double
     auto *l = new QLabel(text, parent);
     l->setObjectName(QString::fromUtf8(name));
     l->setAutoFillBackground(false); // the background picture shows through
-    Twips::setGeometry(l, left, top, width, height);
+    twips::setGeometry(l, left, top, width, height);
     return l;
 }
 
@@ -52,9 +54,9 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent), registry(systemRegi
     setObjectName(QStringLiteral("AboutFrm"));
     setWindowTitle(QStringLiteral("关于系统"));
     // Fixed single border with a close box, no minimise or maximise box.
-    WindowFrame::setFixed(this, Qt::Dialog);
+    windowframe::setFixed(this, Qt::Dialog);
     setSizeGripEnabled(false);
-    Twips::setClientSize(this, 6150, 2100);
+    twips::setClientSize(this, 6150, 2100);
     {
         // The background colour of the design is that of title-bar text.
         QPalette p = palette();
@@ -96,19 +98,19 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent), registry(systemRegi
     m_sysInfoButton = new QPushButton(QStringLiteral("系统资源"), this);
     m_sysInfoButton->setObjectName(QStringLiteral("cmdSysInfo"));
     m_sysInfoButton->setAutoDefault(false);
-    Twips::setGeometry(m_sysInfoButton, 3900, 840, 975, 315);
+    twips::setGeometry(m_sysInfoButton, 3900, 840, 975, 315);
     connect(m_sysInfoButton, &QPushButton::clicked, this, &AboutDialog::startSystemInfo);
 
     m_okButton = new QPushButton(QStringLiteral("确定"), this);
     m_okButton->setObjectName(QStringLiteral("cmdOK"));
-    Twips::setGeometry(m_okButton, 4980, 840, 975, 315);
+    twips::setGeometry(m_okButton, 4980, 840, 975, 315);
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     // Load step.
     applySkin(this, 0);
 
     // Centred on the screen.
-    WindowFrame::centre(this, parent ? parent->screen() : QGuiApplication::primaryScreen());
+    windowframe::centre(this, parent ? parent->screen() : QGuiApplication::primaryScreen());
 }
 
 void AboutDialog::startSystemInfo()
@@ -129,6 +131,8 @@ void AboutDialog::startSystemInfo()
 
 bool AboutDialog::event(QEvent *event)
 {
-    WindowFrame::focusOnActivate(event, m_okButton);
+    windowframe::focusOnActivate(event, m_okButton);
     return QDialog::event(event);
 }
+
+} // namespace velmora

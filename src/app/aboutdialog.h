@@ -9,6 +9,8 @@
 class QLabel;
 class QPushButton;
 
+namespace velmora {
+
 // The About dialog: product name and the maker's details over a background
 // picture, and a button that starts the system-information program.
 class AboutDialog : public QDialog
@@ -44,3 +46,5 @@ private:
     QPushButton *m_sysInfoButton = nullptr;
     QPushButton *m_okButton = nullptr;
 };
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFont>
 
+using namespace velmora;
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);

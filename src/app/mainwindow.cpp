@@ -19,10 +19,13 @@
 #include <QUrl>
 
 // The pictures are compiled into the program's library; register them once.
+// Q_INIT_RESOURCE declares a global function, so this stays outside the namespace.
 static void initResources()
 {
     Q_INIT_RESOURCE(velmora);
 }
+
+namespace velmora {
 
 namespace {
 const QString kQuitQuestion = QStringLiteral("确定退出Velmora吗？（Y/N）");
@@ -36,7 +39,7 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
 {
     initResources();
     // Load step: the paths are built, the database is not touched yet.
-    kel::initAppPaths(programDir);
+    initAppPaths(programDir);
 
     setObjectName(QStringLiteral("JSMainFrm"));
     setWindowTitle(QStringLiteral("中国图书馆分类法（第四版）"));
@@ -74,12 +77,12 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     m_noticeLabel->setPalette(orange);
     m_noticeLabel->setFont(songti);
     m_noticeLabel->setAlignment(Qt::AlignCenter);
-    Twips::setGeometry(m_bannerPanel, 0, 0, 12000, 3075);
-    Twips::setGeometry(m_bannerImage, 0, 0, 15360, 11520);
-    Twips::setGeometry(m_noticeLabel, 960, 2760, 6615, 255);
+    twips::setGeometry(m_bannerPanel, 0, 0, 12000, 3075);
+    twips::setGeometry(m_bannerImage, 0, 0, 15360, 11520);
+    twips::setGeometry(m_noticeLabel, 960, 2760, 6615, 255);
     // The note needs room for its text in the font at hand.
-    Twips::setWidth(m_noticeLabel, std::max(6615.0, Twips::fromPx(m_noticeLabel->sizeHint().width())));
-    Twips::setHeight(m_noticeLabel, std::max(255.0, Twips::fromPx(m_noticeLabel->sizeHint().height())));
+    twips::setWidth(m_noticeLabel, std::max(6615.0, twips::fromPx(m_noticeLabel->sizeHint().width())));
+    twips::setHeight(m_noticeLabel, std::max(255.0, twips::fromPx(m_noticeLabel->sizeHint().height())));
 
     QMenu *clcMenu = menuBar()->addMenu(QStringLiteral("中图法  "));
     clcMenu->setObjectName(QStringLiteral("中图法"));
@@ -113,7 +116,7 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
 
     m_windows = new WindowManager(this);
 
-    resize(Twips::toPx(12000), Twips::toPx(8610) + menuBar()->sizeHint().height());
+    resize(twips::toPx(12000), twips::toPx(8610) + menuBar()->sizeHint().height());
 }
 
 MainWindow::~MainWindow()
@@ -182,7 +185,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (MessageBox::informationYesNo(kQuitQuestion, Captions::kOperation) != QMessageBox::Yes) {
+    if (MessageBox::informationYesNo(kQuitQuestion, captions::kOperation) != QMessageBox::Yes) {
         event->ignore();
         return;
     }
@@ -202,15 +205,17 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 void MainWindow::layoutBanner()
 {
     // Each step stands on its own: a size refused while the window is tiny is skipped.
-    Twips::setTop(m_bannerPanel, 0);
-    Twips::setLeft(m_bannerPanel, 0);
+    twips::setTop(m_bannerPanel, 0);
+    twips::setLeft(m_bannerPanel, 0);
     if (centralWidget())
-        Twips::setWidth(m_bannerPanel, Twips::fromPx(centralWidget()->width()));
-    Twips::setHeight(m_bannerPanel, Twips::fromPx(frameGeometry().height()) - 690);
-    Twips::setLeft(m_noticeLabel, (Twips::width(m_bannerPanel) - Twips::width(m_noticeLabel)) / 2);
-    Twips::setTop(m_noticeLabel, Twips::height(m_bannerPanel) - 890);
-    Twips::setTop(m_bannerImage, 0);
-    Twips::setLeft(m_bannerImage, 0);
-    Twips::setHeight(m_bannerImage, Twips::height(m_bannerPanel));
-    Twips::setWidth(m_bannerImage, Twips::width(m_bannerPanel));
+        twips::setWidth(m_bannerPanel, twips::fromPx(centralWidget()->width()));
+    twips::setHeight(m_bannerPanel, twips::fromPx(frameGeometry().height()) - 690);
+    twips::setLeft(m_noticeLabel, (twips::width(m_bannerPanel) - twips::width(m_noticeLabel)) / 2);
+    twips::setTop(m_noticeLabel, twips::height(m_bannerPanel) - 890);
+    twips::setTop(m_bannerImage, 0);
+    twips::setLeft(m_bannerImage, 0);
+    twips::setHeight(m_bannerImage, twips::height(m_bannerPanel));
+    twips::setWidth(m_bannerImage, twips::width(m_bannerPanel));
 }
+
+} // namespace velmora

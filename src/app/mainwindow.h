@@ -9,6 +9,9 @@ class QAction;
 class QLabel;
 class QUrl;
 class QWidget;
+
+namespace velmora {
+
 class BrowserWindow;
 class WindowManager;
 
@@ -63,3 +66,5 @@ private:
     bool m_quitting = false;
     QString m_programDir;
 };
+
+} // namespace velmora

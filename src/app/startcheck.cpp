@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+namespace velmora {
+
 bool startCheckRequested()
 {
     return qEnvironmentVariableIsSet("VELMORA_START_CHECK");
@@ -23,12 +25,12 @@ void runStartCheck(MainWindow &mainWindow)
         mainWindow.openBrowser();
         QStringList codes;
         if (BrowserWindow *browser = mainWindow.browser()) {
-            const clc::ClassTreeModel *tree = browser->classTree();
+            const ClassTreeModel *tree = browser->classTree();
             const QModelIndex root = tree->mainRoot();
             for (int row = 0; root.isValid() && row < tree->rowCount(root); ++row)
                 codes << tree->keyAt(tree->index(row, 0, root));
         }
-        printf("kel.dat: %s\n", qPrintable(kel::dataSource().file));
+        printf("kel.dat: %s\n", qPrintable(dataSource().file));
         printf("user guide: %s\n", qPrintable(mainWindow.userGuideFile()));
         printf("main classes: %lld %s\n", static_cast<long long>(codes.size()),
                qPrintable(codes.join(QLatin1Char(' '))));
@@ -38,3 +40,5 @@ void runStartCheck(MainWindow &mainWindow)
         QCoreApplication::exit(mainWindow.browser() ? 0 : 1);
     });
 }
+
+} // namespace velmora

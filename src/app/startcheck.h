@@ -1,5 +1,7 @@
 #pragma once
 
+namespace velmora {
+
 class MainWindow;
 
 // With VELMORA_START_CHECK set, an installation proves that it works: once the
@@ -9,3 +11,5 @@ class MainWindow;
 // Returns whether the check was asked for.
 bool startCheckRequested();
 void runStartCheck(MainWindow &mainWindow);
+
+} // namespace velmora

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 
 const QString kMsInfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
@@ -140,3 +142,5 @@ bool GetKeyValue(Registry &registry, quint32 KeyRoot, const QString &KeyName, co
     registry.closeKey(key);
     return true;
 }
+
+} // namespace velmora

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace velmora {
+
 // The system registry as the About dialog reads it: open a key with an access
 // mask, query one value into a buffer of limited size, close the key.
 class Registry
@@ -93,3 +95,5 @@ std::shared_ptr<ProcessStarter> systemProcessStarter();
 // On false KeyVal is empty. The key is closed on every path.
 bool GetKeyValue(Registry &registry, quint32 KeyRoot, const QString &KeyName, const QString &SubKeyRef,
                  QString &KeyVal);
+
+} // namespace velmora

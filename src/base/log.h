@@ -2,11 +2,12 @@
 
 #include <QLoggingCategory>
 
+namespace velmora {
+
 // One logging category per layer. Every failure the user is shown is logged
 // as a warning in the layer that shows it; every step passed over by design is
 // logged as a debug message in the layer that passes it over (off by default):
 //   QT_LOGGING_RULES="velmora.*.debug=true"
-namespace velmora {
 
 Q_DECLARE_LOGGING_CATEGORY(lcData)     // velmora.data: the data file and its statements
 Q_DECLARE_LOGGING_CATEGORY(lcClc)      // velmora.clc: the class store and the models

@@ -32,12 +32,14 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 
 const QString kCaption = QStringLiteral("《中国图书馆分类法》（第四版）");
 const QColor kHeadRowColor(252, 149, 114); // the class grid's family head
 
-using Twips::place;
+using twips::place;
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, double left, double top)
 {
@@ -56,15 +58,15 @@ BrowserWindow::BrowserWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmKELHelp"));
     setWindowTitle(kCaption);
-    WindowFrame::setFixed(this);
-    Twips::setClientSize(this, 10365, 7605);
+    windowframe::setFixed(this);
+    twips::setClientSize(this, 10365, 7605);
     buildControls();
     connectControls();
 }
 
 BrowserWindow::~BrowserWindow()
 {
-    BusyPointer::clear();
+    busypointer::clear();
 }
 
 void BrowserWindow::buildControls()
@@ -76,7 +78,7 @@ void BrowserWindow::buildControls()
     m_searchEdit = place(new SearchTextBox(m_searchBar), "Text2", 1200, 240, 6615, 270);
     m_fieldLabel = label(m_searchBar, "Label3(0)", QStringLiteral("检索途径："), 240, 660);
     m_fieldCombo = place(new QComboBox(m_searchBar), "Combo1", 1200, 600, 2655, 300);
-    m_fieldCombo->addItems(clc::quickSearchFields());
+    m_fieldCombo->addItems(quickSearchFields());
     m_fieldCombo->setCurrentIndex(-1);
     m_modeLabel = label(m_searchBar, "Label1", QStringLiteral("匹配方式："), 4080, 660);
     m_modeCombo = place(new QComboBox(m_searchBar), "Combo2", 5040, 600, 2775, 300);
@@ -94,15 +96,15 @@ void BrowserWindow::buildControls()
     m_progressBar->setVisible(false);
 
     m_classTreeView = place(new TreeView(this), "TreeView1", 0, 1080, 3855, 6430);
-    m_classTree = new clc::ClassTreeModel(m_classTreeView);
+    m_classTree = new ClassTreeModel(m_classTreeView);
     m_classTreeView->setModel(m_classTree);
     m_classGrid = place(new GridView(this), "MSHFlexGrid2", 3915, 1080, 6375, 4575);
-    m_classModel = new clc::ClassTableModel(clc::ClassTableModel::Layout::Family, this);
+    m_classModel = new ClassTableModel(ClassTableModel::Layout::Family, this);
     m_classGrid->setModel(m_classModel);
-    m_classGrid->setRowHighlight(clc::ClassTableModel::HighlightRole, kHeadRowColor);
+    m_classGrid->setRowHighlight(ClassTableModel::HighlightRole, kHeadRowColor);
     // Long codes widen their column at the cost of the name column.
-    m_classGrid->setColumnFit(clc::ClassTableModel::Code, GridView::ColumnFit::FitText);
-    m_classGrid->setColumnFit(clc::ClassTableModel::Name, GridView::ColumnFit::FillRest);
+    m_classGrid->setColumnFit(ClassTableModel::Code, GridView::ColumnFit::FitText);
+    m_classGrid->setColumnFit(ClassTableModel::Name, GridView::ColumnFit::FillRest);
     m_notesPane = place(new RichTextBox(this), "Text1", 3920, 5720, 6375, 1815);
 
     m_treeSplitter = place(new SplitterHandle(Qt::Vertical, this), "imgSplitter", 3840, 1080, 135, 6585);
@@ -213,7 +215,7 @@ void BrowserWindow::prepareAhead()
 bool BrowserWindow::setUp()
 {
     // The set-up's queries follow one another without a pause for the user.
-    const clc::ClassStore::Batch oneLook;
+    const ClassStore::Batch oneLook;
     applySkin(this, 1);
 
     const QString result = loadMainClasses(QStringLiteral("root"));
@@ -223,7 +225,7 @@ bool BrowserWindow::setUp()
         // The window opens with an empty grid without column heads, also when
         // it was built ahead with its layout in place.
         m_classModel->setColumnsShown(false);
-        MessageBox::information(QStringLiteral("没有查找到一级分类号，请重新操作！"), Captions::kOperation);
+        MessageBox::information(QStringLiteral("没有查找到一级分类号，请重新操作！"), captions::kOperation);
         return true;
     }
 
@@ -231,7 +233,7 @@ bool BrowserWindow::setUp()
     applyGridLayout();
     m_fieldCombo->setCurrentIndex(0);
     m_modeCombo->clear();
-    m_modeCombo->addItems(clc::quickMatchModes());
+    m_modeCombo->addItems(quickMatchModes());
     m_modeCombo->setCurrentIndex(0);
     return true;
 }
@@ -251,17 +253,17 @@ QString BrowserWindow::loadMainClasses(const QString &ifRoot)
     const BusyGuard busy;
     try {
         if (ifRoot != QLatin1String("root"))
-            return clc::ClassStore().mainClasses().isEmpty() ? QString() : QStringLiteral("yes");
+            return ClassStore().mainClasses().isEmpty() ? QString() : QStringLiteral("yes");
         const TreeView::Update treeUpdate(m_classTreeView);
         if (!m_classTree->loadMainClasses())
             return QString();
         m_classTreeView->selectIndex(m_classTree->mainRoot());
         return QStringLiteral("yes");
-    } catch (const velmora::Error &e) {
-        BusyPointer::clear();
+    } catch (const Error &e) {
+        busypointer::clear();
         MessageBox::information(QStringLiteral("出现意外错误！详细信息如下：\r\n") + e.description()
                                     + QStringLiteral("\r\n请重新操作！"),
-                                Captions::kOperation);
+                                captions::kOperation);
         close();
         return QStringLiteral("error");
     }
@@ -273,9 +275,9 @@ void BrowserWindow::loadAuxiliaryTables()
     try {
         const TreeView::Update treeUpdate(m_classTreeView);
         m_classTree->loadAuxiliaryTables();
-    } catch (const velmora::Error &e) {
-        BusyPointer::clear();
-        MessageBox::exclamation(QStringLiteral("加载复分表时出错了,详细信息:") + e.description(), Captions::kSystem);
+    } catch (const Error &e) {
+        busypointer::clear();
+        MessageBox::exclamation(QStringLiteral("加载复分表时出错了,详细信息:") + e.description(), captions::kSystem);
     }
 }
 
@@ -286,6 +288,8 @@ void BrowserWindow::quit()
 
 bool BrowserWindow::event(QEvent *event)
 {
-    WindowFrame::focusOnActivate(event, m_classTreeView);
+    windowframe::focusOnActivate(event, m_classTreeView);
     return QWidget::event(event);
 }
+
+} // namespace velmora

@@ -13,21 +13,20 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+
+namespace velmora {
+
 class GridView;
 class RichTextBox;
 class SplitterHandle;
 class TreeView;
-namespace clc {
 class ClassTreeModel;
-}
 class SearchTextBox;
 class AdvancedSearchDialog;
 class SearchRunner;
 class ClassLocator;
 class ClassCompleter;
-namespace clc {
 class ClassTableModel;
-}
 
 // The browser window: class tree, class grid, notes pane and search bar.
 class BrowserWindow : public QWidget
@@ -64,7 +63,7 @@ public:
 
     // --- search bar ---
     // Runs a class search; its hits go out by resultsReady.
-    void runSearch(const clc::SearchQuery &query);
+    void runSearch(const SearchQuery &query);
     // Opens the class tree down to a class code and shows the class.
     void locateClass(const QString &txtSearch);
     void startSearch();
@@ -98,7 +97,7 @@ public:
     QProgressBar *progressBar() const { return m_progressBar; }
     TreeView *classTreeView() const { return m_classTreeView; }
     // The nodes the class tree view shows.
-    clc::ClassTreeModel *classTree() const { return m_classTree; }
+    ClassTreeModel *classTree() const { return m_classTree; }
     GridView *classGrid() const { return m_classGrid; }
     RichTextBox *notesPane() const { return m_notesPane; }
     // The splitter handles and the bars that follow a drag.
@@ -109,7 +108,7 @@ public:
 
 signals:
     // A search found classes: the results window is to show them.
-    void resultsReady(const clc::ClassRows &hits);
+    void resultsReady(const ClassRows &hits);
 
 protected:
     bool event(QEvent *event) override;
@@ -120,7 +119,7 @@ private:
     void installClassTools();
     void loadSubclasses();
     // Shows a family in the grid; table is the auxiliary table it belongs to ("" for the main table).
-    void fillFamily(const clc::ClassRows &family, const QString &emptyMessage, const QString &table);
+    void fillFamily(const ClassRows &family, const QString &emptyMessage, const QString &table);
     QString gridRowKey(int row, bool trimmed) const;
     int currentGridRow() const;
     void startTreeSplitterDrag(double x, double y);
@@ -146,7 +145,7 @@ private:
     QPushButton *m_quitButton = nullptr;
     QProgressBar *m_progressBar = nullptr;
     TreeView *m_classTreeView = nullptr;
-    clc::ClassTreeModel *m_classTree = nullptr; // the nodes the class tree view shows
+    ClassTreeModel *m_classTree = nullptr; // the nodes the class tree view shows
     GridView *m_classGrid = nullptr;
     RichTextBox *m_notesPane = nullptr;
     SplitterHandle *m_treeSplitter = nullptr;
@@ -158,7 +157,9 @@ private:
     ClassLocator *m_locator = nullptr;
     QPointer<AdvancedSearchDialog> m_adSearch;
     ClassCompleter *m_completer = nullptr;
-    clc::ClassTableModel *m_classModel = nullptr; // the class grid's family
+    ClassTableModel *m_classModel = nullptr; // the class grid's family
     bool m_draggingTreeSplitter = false;
     bool m_draggingNotesSplitter = false;
 };
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 
 #include "search/advancedsearchdialog.h"
 
+namespace velmora {
+
 // One advanced search window at most: the open one only comes to the front, with
 // the rows the user has entered.
 void BrowserWindow::openAdvancedSearch()
@@ -11,7 +13,7 @@ void BrowserWindow::openAdvancedSearch()
         auto *window = new AdvancedSearchDialog(this);
         window->setAttribute(Qt::WA_DeleteOnClose);
         connect(window, &AdvancedSearchDialog::searchRequested, this,
-                [this](const clc::SearchQuery &query) { runSearch(query); });
+                [this](const SearchQuery &query) { runSearch(query); });
         m_adSearch = window;
     }
     m_adSearch->setReceiver(QStringLiteral("Z"));
@@ -24,3 +26,5 @@ AdvancedSearchDialog *BrowserWindow::advancedSearchWindow() const
 {
     return m_adSearch;
 }
+
+} // namespace velmora

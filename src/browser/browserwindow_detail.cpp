@@ -14,6 +14,8 @@
 
 #include <QColor>
 
+namespace velmora {
+
 namespace {
 
 const QString kNoClass = QStringLiteral("没有找到该分类的信息！");
@@ -21,10 +23,10 @@ const QString kNoSubclasses = QStringLiteral("没有找到该分类子分类的�
 const QString kErrorLead = QStringLiteral("出现意外错误！详细信息如下：");
 const QColor kCodeColor(0, 0, 255);
 
-void reportTrappedError(const velmora::Error &e)
+void reportTrappedError(const Error &e)
 {
-    BusyPointer::clear();
-    MessageBox::information(kErrorLead + QStringLiteral("\r\n") + e.description(), Captions::kOperation);
+    busypointer::clear();
+    MessageBox::information(kErrorLead + QStringLiteral("\r\n") + e.description(), captions::kOperation);
 }
 
 } // namespace
@@ -45,8 +47,8 @@ void BrowserWindow::showClassFamily()
         const QString K = m_classTree->keyAt(node);
         if (K.isEmpty())
             return;
-        fillFamily(clc::ClassStore().family(K), kNoClass, node.data(clc::ClassTreeModel::TableRole).toString());
-    } catch (const velmora::Error &e) {
+        fillFamily(ClassStore().family(K), kNoClass, node.data(ClassTreeModel::TableRole).toString());
+    } catch (const Error &e) {
         reportTrappedError(e);
     }
 }
@@ -60,8 +62,8 @@ void BrowserWindow::showRowFamily()
         if (m_classModel->classAt(0).code.isEmpty() || row < 0)
             return;
         const QString K = gridRowKey(row, false);
-        fillFamily(clc::ClassStore().family(K), kNoSubclasses, NodeScheme::tableOfKey(K));
-    } catch (const velmora::Error &e) {
+        fillFamily(ClassStore().family(K), kNoSubclasses, nodescheme::tableOfKey(K));
+    } catch (const Error &e) {
         reportTrappedError(e);
     }
 }
@@ -73,23 +75,23 @@ void BrowserWindow::showParentFamily()
         return;
     const QString code = gridRowKey(row, true);
     try {
-        const clc::ClassStore store;
-        const clc::ClassStore::Batch oneLook;
+        const ClassStore store;
+        const ClassStore::Batch oneLook;
         const std::optional<QString> parent = store.parentCode(code);
         if (!parent)
             return;
         const std::optional<QString> grandparent = store.parentCode(*parent);
         if (!grandparent)
             return;
-        fillFamily(store.family(*grandparent), kNoSubclasses, NodeScheme::tableOfKey(*grandparent));
-    } catch (const velmora::Error &e) {
+        fillFamily(store.family(*grandparent), kNoSubclasses, nodescheme::tableOfKey(*grandparent));
+    } catch (const Error &e) {
         reportTrappedError(e);
     }
 }
 
 // Steps shared by every load once the family query has run: show the rows with
 // the family's head highlighted, or say that nothing was found; then the pane.
-void BrowserWindow::fillFamily(const clc::ClassRows &family, const QString &emptyMessage, const QString &table)
+void BrowserWindow::fillFamily(const ClassRows &family, const QString &emptyMessage, const QString &table)
 {
     const auto n = family.size();
 
@@ -101,19 +103,19 @@ void BrowserWindow::fillFamily(const clc::ClassRows &family, const QString &empt
         applyGridLayout();
         // The head becomes current on its hidden number cell: the row is
         // marked, no cell of it framed until the user picks one.
-        m_classGrid->setCurrentIndex(m_classModel->index(0, clc::ClassTableModel::Number));
+        m_classGrid->setCurrentIndex(m_classModel->index(0, ClassTableModel::Number));
         gridUpdate.reset();
     } else {
         // Without a family the columns are as wide as their header texts.
         m_classGrid->resetColumnWidths();
         gridUpdate.reset();
         // Nobody waits on the database while the box waits on the user.
-        BusyPointer::clear();
-        MessageBox::information(emptyMessage, Captions::kOperation);
+        busypointer::clear();
+        MessageBox::information(emptyMessage, captions::kOperation);
     }
 
     refreshNotesPane();
-    BusyPointer::clear();
+    busypointer::clear();
 }
 
 // The grid shows bare codes; a row of an auxiliary table is named by its table
@@ -136,7 +138,7 @@ int BrowserWindow::currentGridRow() const
 void BrowserWindow::refreshNotesPane()
 {
     // Without a current class the pane shows none.
-    const clc::ClassRow shown = m_classModel->classAt(m_classGrid->currentIndex());
+    const ClassRow shown = m_classModel->classAt(m_classGrid->currentIndex());
     const QString code = shown.code.trimmed();
     const QString &name = shown.name;
 
@@ -150,3 +152,5 @@ void BrowserWindow::refreshNotesPane()
     m_notesPane->setSelLength(0);
     m_notesPane->endUpdate();
 }
+
+} // namespace velmora

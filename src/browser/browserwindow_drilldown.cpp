@@ -8,6 +8,8 @@
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 
+namespace velmora {
+
 void BrowserWindow::expandSelectedClass()
 {
     const QModelIndex node = m_classTreeView->selectedIndex();
@@ -33,24 +35,24 @@ void BrowserWindow::loadSubclasses()
     const QModelIndex selected = m_classTreeView->selectedIndex();
     if (!selected.isValid())
         return;
-    const clc::ClassTreeModel::ClassEntry cls = m_classTree->classAt(selected);
+    const ClassTreeModel::ClassEntry cls = m_classTree->classAt(selected);
 
-    const clc::ClassStore store;
-    const clc::ClassStore::Batch oneLook;
-    clc::ClassRows lookup;
+    const ClassStore store;
+    const ClassStore::Batch oneLook;
+    ClassRows lookup;
     if (m_classTree->isClass(selected)) {
         try {
             lookup = store.lookup(cls.code);
-        } catch (const velmora::Error &e) {
-            qCDebug(velmora::lcUi) << "drill-down lookup of" << cls.code << "failed:" << e.description();
+        } catch (const Error &e) {
+            qCDebug(lcUi) << "drill-down lookup of" << cls.code << "failed:" << e.description();
         }
     }
     if (lookup.isEmpty()) {
-        BusyPointer::clear();
-        MessageBox::information(QStringLiteral("没有找到该分类的信息！"), Captions::kOperation);
+        busypointer::clear();
+        MessageBox::information(QStringLiteral("没有找到该分类的信息！"), captions::kOperation);
         return;
     }
-    const int newLevel = clc::ClassTreeModel::childLevel(lookup.first().level);
+    const int newLevel = ClassTreeModel::childLevel(lookup.first().level);
 
     if (m_classTree->rowCount(selected) > 0)
         return;
@@ -59,11 +61,13 @@ void BrowserWindow::loadSubclasses()
     // key already in it, one that reads as a number) are left out silently;
     // levels beyond the last level picture show the deepest one.
     const TreeView::Update treeUpdate(m_classTreeView);
-    const clc::ClassTreeModel::Loaded loaded = m_classTree->loadChildren(selected, newLevel);
+    const ClassTreeModel::Loaded loaded = m_classTree->loadChildren(selected, newLevel);
     if (!loaded.readError.isEmpty())
-        qCDebug(velmora::lcUi) << "subclasses of" << cls.key << "not read:" << loaded.readError;
+        qCDebug(lcUi) << "subclasses of" << cls.key << "not read:" << loaded.readError;
     if (!loaded.failure.isEmpty())
-        qCDebug(velmora::lcUi) << "subclass of" << cls.key << "left out or shown without its icon:" << loaded.failure;
+        qCDebug(lcUi) << "subclass of" << cls.key << "left out or shown without its icon:" << loaded.failure;
     if (loaded.last.isValid())
         m_classTreeView->ensureVisible(loaded.last);
 }
+
+} // namespace velmora

@@ -8,6 +8,8 @@
 #include "controls/gridview.h"
 #include "search/classtools.h"
 
+namespace velmora {
+
 namespace {
 enum GridMenuItem { kUpOneLevel = 1, kDownOneLevel = 3, kLocate = 5, kCopyCode = 7 };
 } // namespace
@@ -20,7 +22,7 @@ void BrowserWindow::showGridMenu()
     PopupMenu menu;
     const int r =
         menu.exec(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"), QStringLiteral("下一级分类"),
-                              QStringLiteral("-"), QStringLiteral("定位"), QStringLiteral("-"), ClassCopy::menuText()});
+                              QStringLiteral("-"), QStringLiteral("定位"), QStringLiteral("-"), classcopy::menuText()});
     switch (r) {
     case kUpOneLevel:
         showParentFamily();
@@ -29,12 +31,14 @@ void BrowserWindow::showGridMenu()
         showRowFamily();
         break;
     case kLocate:
-        locateClass(clc::trimBlanks(m_classModel->classAt(m_classGrid->currentIndex()).code));
+        locateClass(trimBlanks(m_classModel->classAt(m_classGrid->currentIndex()).code));
         break;
     case kCopyCode:
-        ClassCopy::copy(ClassCopy::currentRow(m_classGrid), false);
+        classcopy::copy(classcopy::currentRow(m_classGrid), false);
         break;
     default:
         break;
     }
 }
+
+} // namespace velmora

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace velmora {
+
 namespace {
 // The frame the window was designed with: borders left, right and bottom, and
 // the title bar on top.
@@ -37,11 +39,11 @@ constexpr double kNotesBottom = 7535;
 
 double BrowserWindow::outerWidth() const
 {
-    return Twips::width(this) + 2 * kFrameSide;
+    return twips::width(this) + 2 * kFrameSide;
 }
 double BrowserWindow::outerHeight() const
 {
-    return Twips::height(this) + kFrameTop + kFrameSide;
+    return twips::height(this) + kFrameTop + kFrameSide;
 }
 
 // Every step stands on its own: a size the control refuses is skipped, and the
@@ -54,34 +56,34 @@ void BrowserWindow::resizePanes(double x)
     if (x > W - kGridMinRoom)
         x = W - kGridMinRoom;
 
-    Twips::setWidth(m_classTreeView, x);
-    Twips::setLeft(m_treeSplitter, x);
-    Twips::setLeft(m_classGrid, x + 40);
-    Twips::setWidth(m_classGrid, W - (Twips::width(m_classTreeView) + 140));
-    Twips::setWidth(m_notesPane, Twips::width(m_classGrid));
-    Twips::setLeft(m_notesPane, Twips::left(m_classGrid));
-    Twips::setLeft(m_notesSplitter, Twips::left(m_classGrid));
-    Twips::setWidth(m_notesSplitter, Twips::width(m_classGrid));
-    Twips::setLeft(m_notesSplitterBar, Twips::left(m_classGrid));
-    Twips::setWidth(m_notesSplitterBar, Twips::width(m_classGrid));
+    twips::setWidth(m_classTreeView, x);
+    twips::setLeft(m_treeSplitter, x);
+    twips::setLeft(m_classGrid, x + 40);
+    twips::setWidth(m_classGrid, W - (twips::width(m_classTreeView) + 140));
+    twips::setWidth(m_notesPane, twips::width(m_classGrid));
+    twips::setLeft(m_notesPane, twips::left(m_classGrid));
+    twips::setLeft(m_notesSplitter, twips::left(m_classGrid));
+    twips::setWidth(m_notesSplitter, twips::width(m_classGrid));
+    twips::setLeft(m_notesSplitterBar, twips::left(m_classGrid));
+    twips::setWidth(m_notesSplitterBar, twips::width(m_classGrid));
 }
 
 void BrowserWindow::resizeGridAndPane(double y)
 {
-    Twips::setTop(m_notesSplitter, y);
-    Twips::setHeight(m_classGrid, y - kPaneTop);
-    Twips::setTop(m_notesPane, y + 40);
-    Twips::setHeight(m_notesPane, kNotesBottom - Twips::top(m_notesPane));
+    twips::setTop(m_notesSplitter, y);
+    twips::setHeight(m_classGrid, y - kPaneTop);
+    twips::setTop(m_notesPane, y + 40);
+    twips::setHeight(m_notesPane, kNotesBottom - twips::top(m_notesPane));
 }
 
 void BrowserWindow::startTreeSplitterDrag(double, double)
 {
     // The bar is half as wide as the handle (whole twips, remainder dropped).
-    const double halfWidth = std::floor(std::nearbyint(Twips::width(m_treeSplitter)) / 2);
-    Twips::setLeft(m_treeSplitterBar, Twips::left(m_treeSplitter));
-    Twips::setTop(m_treeSplitterBar, Twips::top(m_treeSplitter));
-    Twips::setWidth(m_treeSplitterBar, halfWidth);
-    Twips::setHeight(m_treeSplitterBar, Twips::height(m_treeSplitter) - 20);
+    const double halfWidth = std::floor(std::nearbyint(twips::width(m_treeSplitter)) / 2);
+    twips::setLeft(m_treeSplitterBar, twips::left(m_treeSplitter));
+    twips::setTop(m_treeSplitterBar, twips::top(m_treeSplitter));
+    twips::setWidth(m_treeSplitterBar, halfWidth);
+    twips::setHeight(m_treeSplitterBar, twips::height(m_treeSplitter) - 20);
     m_treeSplitterBar->setVisible(true);
     m_draggingTreeSplitter = true;
 }
@@ -90,12 +92,12 @@ void BrowserWindow::dragTreeSplitter(double x, double)
 {
     if (!m_draggingTreeSplitter)
         return;
-    Twips::setLeft(m_treeSplitterBar, withinDragMargins(Twips::left(m_treeSplitter) + x, outerWidth()));
+    twips::setLeft(m_treeSplitterBar, withinDragMargins(twips::left(m_treeSplitter) + x, outerWidth()));
 }
 
 void BrowserWindow::endTreeSplitterDrag(double, double)
 {
-    resizePanes(Twips::left(m_treeSplitterBar));
+    resizePanes(twips::left(m_treeSplitterBar));
     m_treeSplitterBar->setVisible(false);
     m_draggingTreeSplitter = false;
     repaintPanes();
@@ -103,10 +105,10 @@ void BrowserWindow::endTreeSplitterDrag(double, double)
 
 void BrowserWindow::startNotesSplitterDrag(double, double)
 {
-    Twips::setLeft(m_notesSplitterBar, Twips::left(m_notesSplitter));
-    Twips::setTop(m_notesSplitterBar, Twips::top(m_notesSplitter));
-    Twips::setWidth(m_notesSplitterBar, Twips::width(m_notesSplitter));
-    Twips::setHeight(m_notesSplitterBar, Twips::height(m_notesSplitter));
+    twips::setLeft(m_notesSplitterBar, twips::left(m_notesSplitter));
+    twips::setTop(m_notesSplitterBar, twips::top(m_notesSplitter));
+    twips::setWidth(m_notesSplitterBar, twips::width(m_notesSplitter));
+    twips::setHeight(m_notesSplitterBar, twips::height(m_notesSplitter));
     m_notesSplitterBar->setVisible(true);
     m_draggingNotesSplitter = true;
 }
@@ -115,12 +117,12 @@ void BrowserWindow::dragNotesSplitter(double, double y)
 {
     if (!m_draggingNotesSplitter)
         return;
-    Twips::setTop(m_notesSplitterBar, withinDragMargins(Twips::top(m_notesSplitter) + y, outerHeight()));
+    twips::setTop(m_notesSplitterBar, withinDragMargins(twips::top(m_notesSplitter) + y, outerHeight()));
 }
 
 void BrowserWindow::endNotesSplitterDrag(double, double)
 {
-    resizeGridAndPane(Twips::top(m_notesSplitterBar));
+    resizeGridAndPane(twips::top(m_notesSplitterBar));
     m_notesSplitterBar->setVisible(false);
     m_draggingNotesSplitter = false;
     repaintPanes();
@@ -131,3 +133,5 @@ void BrowserWindow::repaintPanes()
     m_classGrid->viewport()->update();
     m_notesPane->Refresh();
 }
+
+} // namespace velmora

@@ -10,11 +10,13 @@
 #include "search/classtools.h"
 #include "search/searchtextbox.h"
 
+namespace velmora {
+
 namespace {
 
 // A class node's code and name as its text shows them; nothing for the roots
 // and the table nodes.
-ShownClass shownNode(const clc::ClassTreeModel *model, const QModelIndex &node)
+ShownClass shownNode(const ClassTreeModel *model, const QModelIndex &node)
 {
     if (!model->isClass(node))
         return {};
@@ -27,14 +29,16 @@ ShownClass shownNode(const clc::ClassTreeModel *model, const QModelIndex &node)
 
 void BrowserWindow::installClassTools()
 {
-    ClassCopy::install(m_classGrid, [this] { return ClassCopy::currentRow(m_classGrid); });
-    ClassCopy::install(m_classTreeView, [this] { return shownNode(m_classTree, m_classTreeView->selectedIndex()); });
+    classcopy::install(m_classGrid, [this] { return classcopy::currentRow(m_classGrid); });
+    classcopy::install(m_classTreeView, [this] { return shownNode(m_classTree, m_classTreeView->selectedIndex()); });
 
-    ClassTips::install(m_classGrid, ClassTips::locateGridRow);
-    ClassTips::install(m_classTreeView, [this](const kel::ClassIndex &index, const QModelIndex &item) {
+    classtips::install(m_classGrid, classtips::locateGridRow);
+    classtips::install(m_classTreeView, [this](const ClassIndex &index, const QModelIndex &item) {
         return shownNode(m_classTree, item).code.isEmpty() ? -1 : index.findKey(m_classTree->keyAt(item));
     });
 
     m_completer = new ClassCompleter(m_searchEdit, m_fieldCombo, this);
     connect(m_completer, &ClassCompleter::classChosen, this, [this](const QString &code) { locateClass(code); });
 }
+
+} // namespace velmora

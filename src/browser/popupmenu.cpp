@@ -8,6 +8,8 @@
 #include <QCursor>
 #include <QMenu>
 
+namespace velmora {
+
 QString PopupMenu::menuObjectName()
 {
     return QStringLiteral("menuClassPopup");
@@ -35,13 +37,15 @@ int PopupMenu::exec(const QStringList &param)
     menu.setObjectName(menuObjectName());
     for (int i = 1; i <= param.size(); ++i) {
         const QString &s = param.at(i - 1);
-        QAction *item = clc::trimBlanks(s) == QLatin1String("-") ? menu.addSeparator() : menu.addAction(s);
+        QAction *item = trimBlanks(s) == QLatin1String("-") ? menu.addSeparator() : menu.addAction(s);
         item->setData(i);
     }
 
     const QAction *chosen = menu.exec(at);
     const int r = chosen ? chosen->data().toInt() : 0;
     if (r > 0)
-        m_selectedText = clc::trimBlanks(menu.actions().at(r - 1)->text());
+        m_selectedText = trimBlanks(menu.actions().at(r - 1)->text());
     return r;
 }
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+namespace velmora {
+
 // A pop-up menu built from an array of texts and shown at the mouse pointer.
 // Item i (counted from 0) gets the id i + 1; a text that reads "-" after trimming
 // becomes a separator, which takes its id as well but can never be chosen.
@@ -26,3 +28,5 @@ public:
 private:
     QString m_selectedText;
 };
+
+} // namespace velmora

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+namespace velmora {
+
 WindowManager::WindowManager(QWidget *mainWindow) : QObject(mainWindow), m_mainWindow(mainWindow) {}
 
 WindowManager::~WindowManager()
@@ -79,7 +81,7 @@ void WindowManager::adopt(BrowserWindow *browser)
     });
     const QPointer<BrowserWindow> from(browser);
     connect(browser, &BrowserWindow::resultsReady, this,
-            [this, from](const clc::ClassRows &hits) { showResults(from, hits); });
+            [this, from](const ClassRows &hits) { showResults(from, hits); });
     m_browser = browser;
 }
 
@@ -98,7 +100,7 @@ BrowserWindow *WindowManager::openBrowser()
             m_browser = nullptr;
             return nullptr;
         }
-        WindowFrame::centreFrame(browser, QGuiApplication::primaryScreen());
+        windowframe::centreFrame(browser, QGuiApplication::primaryScreen());
     } else {
         // An open browser is brought back to the front as if opened anew.
         m_browser->hide();
@@ -109,7 +111,7 @@ BrowserWindow *WindowManager::openBrowser()
     return m_browser;
 }
 
-void WindowManager::showResults(const QPointer<BrowserWindow> &from, const clc::ClassRows &hits)
+void WindowManager::showResults(const QPointer<BrowserWindow> &from, const ClassRows &hits)
 {
     if (m_results) {
         m_results->close();
@@ -135,3 +137,5 @@ void WindowManager::locate(const QPointer<BrowserWindow> &from, const QString &c
     if (target)
         target->locateClass(code);
 }
+
+} // namespace velmora

@@ -7,6 +7,9 @@
 #include <QString>
 
 class QWidget;
+
+namespace velmora {
+
 class BrowserWindow;
 class ResultsWindow;
 
@@ -42,7 +45,7 @@ public:
 private:
     void buildSpare();
     void adopt(BrowserWindow *browser);
-    void showResults(const QPointer<BrowserWindow> &from, const clc::ClassRows &hits);
+    void showResults(const QPointer<BrowserWindow> &from, const ClassRows &hits);
     void locate(const QPointer<BrowserWindow> &from, const QString &code);
 
     QWidget *m_mainWindow;
@@ -54,3 +57,5 @@ private:
     bool m_spareScheduled = false;
     bool m_stopped = false;
 };
+
+} // namespace velmora

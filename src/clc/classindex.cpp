@@ -8,7 +8,7 @@
 #include <charconv>
 #include <limits>
 
-namespace kel {
+namespace velmora {
 
 namespace {
 
@@ -71,7 +71,7 @@ int tableNumber(QStringView s)
 std::shared_ptr<const ClassIndex> ClassIndex::current()
 {
     try {
-        const clc::ClassStore store;
+        const ClassStore store;
         const std::shared_ptr<const void> file = store.fileToken();
         if (g_kept.index && g_kept.file.lock() == file)
             return g_kept.index;
@@ -103,9 +103,9 @@ std::shared_ptr<const ClassIndex> ClassIndex::current()
         index->link();
         g_kept = Kept{file, index};
         return index;
-    } catch (const velmora::Error &e) {
+    } catch (const Error &e) {
         // Without the index, tooltips show no path and the search box offers no list.
-        qCDebug(velmora::lcClc) << "class index not read:" << e.description();
+        qCDebug(lcClc) << "class index not read:" << e.description();
         return {};
     }
 }
@@ -299,4 +299,4 @@ qint64 ClassIndex::memoryBytes() const
            + qint64(m_byKey.capacity() + m_byCode.capacity()) * 4;
 }
 
-} // namespace kel
+} // namespace velmora

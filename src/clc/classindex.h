@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace kel {
+namespace velmora {
 
 // Every class of the open data file, read once and kept in memory: where a
 // class sits (its parent chain) and completion while typing are answered from
@@ -90,4 +90,4 @@ private:
     std::vector<qint32> m_byCode; // rows by code without brackets, folded
 };
 
-} // namespace kel
+} // namespace velmora

@@ -10,7 +10,7 @@
 
 #include <QVariantList>
 
-namespace clc {
+namespace velmora {
 
 namespace {
 
@@ -61,16 +61,16 @@ const QString kMainTable = QStringLiteral("baseclass");
 template <typename Read>
 auto run(Read read)
 {
-    const kel::ConnectionPtr connection = kel::Connection::open(kel::dataSource());
+    const ConnectionPtr connection = Connection::open(dataSource());
     return read(*connection);
 }
 
 // The rows of a statement, each made into a class by fill.
 template <typename Fill>
-ClassRows readClasses(kel::Connection &c, const QByteArray &sql, const QVariantList &values, Fill fill)
+ClassRows readClasses(Connection &c, const QByteArray &sql, const QVariantList &values, Fill fill)
 {
     ClassRows out;
-    c.readRows(sql, values, [&](const kel::RowReader &row) {
+    c.readRows(sql, values, [&](const RowReader &row) {
         ClassRow cls;
         fill(row, cls);
         out.append(std::move(cls));
@@ -79,7 +79,7 @@ ClassRows readClasses(kel::Connection &c, const QByteArray &sql, const QVariantL
 }
 
 // (code, name, level) in the first three columns.
-void codeNameLevel(const kel::RowReader &row, ClassRow &cls)
+void codeNameLevel(const RowReader &row, ClassRow &cls)
 {
     cls.code = row.text(0);
     cls.name = row.text(1);
@@ -87,7 +87,7 @@ void codeNameLevel(const kel::RowReader &row, ClassRow &cls)
 }
 
 // (code, name, level, parent code).
-void withParent(const kel::RowReader &row, ClassRow &cls)
+void withParent(const RowReader &row, ClassRow &cls)
 {
     codeNameLevel(row, cls);
     cls.parentCode = row.text(3);
@@ -152,21 +152,21 @@ QString tablePattern(const QString &tableKey)
 
 bool codeLess(QStringView a, QStringView b)
 {
-    return kel::codeorder::less(a, b);
+    return codeorder::less(a, b);
 }
 
 ClassStore::ClassStore() = default;
 
 void ClassStore::check() const
 {
-    run([](kel::Connection &) { return 0; });
+    run([](Connection &) { return 0; });
 }
 
 ClassRows ClassStore::mainClasses() const
 {
-    return run([](kel::Connection &c) {
+    return run([](Connection &c) {
         return readClasses(c, statement(kMainClasses), {kInUse, kTopLevel, kMainTable},
-                           [](const kel::RowReader &row, ClassRow &cls) {
+                           [](const RowReader &row, ClassRow &cls) {
                                codeNameLevel(row, cls);
                                cls.status = row.integer(3);
                            });
@@ -175,14 +175,14 @@ ClassRows ClassStore::mainClasses() const
 
 ClassRows ClassStore::tableClasses(const QString &tableKey) const
 {
-    return run([&](kel::Connection &c) { return readClasses(c, statement(kTableClasses), {tableKey}, withParent); });
+    return run([&](Connection &c) { return readClasses(c, statement(kTableClasses), {tableKey}, withParent); });
 }
 
 ClassRows ClassStore::family(const QString &key) const
 {
-    return run([&](kel::Connection &c) {
+    return run([&](Connection &c) {
         QString table, code;
-        if (NodeScheme::splitAuxClassKey(key, &table, &code))
+        if (nodescheme::splitAuxClassKey(key, &table, &code))
             return readClasses(c, statement(kTableFamily), {code, tablePattern(table), key}, codeNameLevel);
         return readClasses(c, statement(kFamily), {key, key}, codeNameLevel);
     });
@@ -190,23 +190,23 @@ ClassRows ClassStore::family(const QString &key) const
 
 std::optional<QString> ClassStore::parentCode(const QString &key) const
 {
-    return run([&](kel::Connection &c) -> std::optional<QString> {
+    return run([&](Connection &c) -> std::optional<QString> {
         QString table, code;
-        const kel::RowTable rows = NodeScheme::splitAuxClassKey(key, &table, &code)
-                                       ? c.select(statement(kTableParentCode), {code, tablePattern(table)})
-                                       : c.select(statement(kParentCode), {key});
+        const RowTable rows = nodescheme::splitAuxClassKey(key, &table, &code)
+                                  ? c.select(statement(kTableParentCode), {code, tablePattern(table)})
+                                  : c.select(statement(kParentCode), {key});
         if (rows.rowCount() != 1)
             return std::nullopt;
         if (rows.at(0, 0).isNull())
-            throw velmora::Error(QStringLiteral("分类 %1 的上级分类号为空值。").arg(code.isEmpty() ? key : code));
+            throw Error(QStringLiteral("分类 %1 的上级分类号为空值。").arg(code.isEmpty() ? key : code));
         return rows.at(0, 0).toString();
     });
 }
 
 ClassRows ClassStore::lookup(const QString &code) const
 {
-    return run([&](kel::Connection &c) {
-        return readClasses(c, statement(kLookup), {code}, [](const kel::RowReader &row, ClassRow &cls) {
+    return run([&](Connection &c) {
+        return readClasses(c, statement(kLookup), {code}, [](const RowReader &row, ClassRow &cls) {
             cls.code = row.text(0);
             cls.name = row.text(1);
             cls.notes = row.text(2);
@@ -218,18 +218,18 @@ ClassRows ClassStore::lookup(const QString &code) const
 
 ClassRows ClassStore::children(const QString &parentKey) const
 {
-    return run([&](kel::Connection &c) { return readClasses(c, statement(kChildren), {parentKey}, withParent); });
+    return run([&](Connection &c) { return readClasses(c, statement(kChildren), {parentKey}, withParent); });
 }
 
 ClassRows ClassStore::classesWithCode(const QString &code) const
 {
-    return run([&](kel::Connection &c) { return readClasses(c, statement(kClassesWithCode), {code}, codeNameLevel); });
+    return run([&](Connection &c) { return readClasses(c, statement(kClassesWithCode), {code}, codeNameLevel); });
 }
 
 ChainRows ClassStore::chain(const QString &code, int maxSteps) const
 {
-    return run([&](kel::Connection &c) {
-        return readClasses(c, statement(kChain), {code, maxSteps}, [](const kel::RowReader &row, ClassRow &cls) {
+    return run([&](Connection &c) {
+        return readClasses(c, statement(kChain), {code, maxSteps}, [](const RowReader &row, ClassRow &cls) {
             cls.code = row.text(0);
             cls.parentCode = row.text(1);
             cls.level = row.integer(2);
@@ -250,12 +250,12 @@ ClassRows ClassStore::search(const SearchQuery &query) const
         values.append(valueOf(condition.mode, condition.text));
     }
     sql += " ORDER BY b_c_ccod";
-    return run([&](kel::Connection &c) { return readClasses(c, sql, values, codeNameLevel); });
+    return run([&](Connection &c) { return readClasses(c, sql, values, codeNameLevel); });
 }
 
 void ClassStore::forEachClass(const CellVisitor &visit) const
 {
-    run([&](kel::Connection &c) {
+    run([&](Connection &c) {
         c.forEachRow(statement(kAllClasses), {}, visit);
         return 0;
     });
@@ -263,16 +263,16 @@ void ClassStore::forEachClass(const CellVisitor &visit) const
 
 std::shared_ptr<const void> ClassStore::fileToken() const
 {
-    return run([](kel::Connection &c) { return std::shared_ptr<const void>(c.handle()); });
+    return run([](Connection &c) { return std::shared_ptr<const void>(c.handle()); });
 }
 
 struct ClassStore::Batch::Scope
 {
-    kel::FileCheckScope scope;
+    FileCheckScope scope;
 };
 
 ClassStore::Batch::Batch() : m_scope(std::make_unique<Scope>()) {}
 
 ClassStore::Batch::~Batch() = default;
 
-} // namespace clc
+} // namespace velmora

@@ -10,11 +10,12 @@
 #include <memory>
 #include <optional>
 
+namespace velmora {
+
 // The one way to the class database. Every call opens (or reuses) the checked,
 // read-only handle of the program's data file, runs its statement with the
 // values bound, and returns typed rows; nothing above this layer sees SQL.
-// A failure is a velmora::Error with the engine's words.
-namespace clc {
+// A failure is a Error with the engine's words.
 
 // One class as the class table stores it. A call fills the fields its rows
 // need; the others stay empty (0 for numbers).
@@ -66,7 +67,7 @@ public:
     ClassStore();
 
     // Opens the file without reading a class: an unusable file reports itself
-    // here in the engine's words. Throws velmora::Error.
+    // here in the engine's words. Throws Error.
     void check() const;
 
     // The shown main classes of level 1 (code, name, level, status), in code order.
@@ -80,7 +81,7 @@ public:
     // that table.
     ClassRows family(const QString &key) const;
     // The parent code of the first class with the code (an auxiliary class key
-    // as in family): nothing when there is no such class. Throws velmora::Error
+    // as in family): nothing when there is no such class. Throws Error
     // when the class has no parent code at all (a null).
     std::optional<QString> parentCode(const QString &key) const;
     // The classes with exactly this code (code, name, notes, terms, level), in code order.
@@ -124,4 +125,4 @@ public:
     };
 };
 
-} // namespace clc
+} // namespace velmora

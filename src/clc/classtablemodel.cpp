@@ -1,6 +1,6 @@
 #include "classtablemodel.h"
 
-namespace clc {
+namespace velmora {
 
 namespace {
 
@@ -117,4 +117,4 @@ Qt::ItemFlags ClassTableModel::flags(const QModelIndex &index) const
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-} // namespace clc
+} // namespace velmora

@@ -4,7 +4,7 @@
 
 #include <QAbstractTableModel>
 
-namespace clc {
+namespace velmora {
 
 // Classes as a table, one row per class: the class grid of the browser (a
 // class with its direct subclasses) and the results of a search.
@@ -60,4 +60,4 @@ private:
     QString m_tableKey;
 };
 
-} // namespace clc
+} // namespace velmora

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace clc {
+namespace velmora {
 
 struct ClassTreeModel::Node
 {
@@ -30,7 +30,7 @@ struct ClassTreeModel::Node
 
     ~Node() { qDeleteAll(children); }
 
-    QString text() const { return kind == Kind::Class ? NodeScheme::classNodeText(code, name) : name; }
+    QString text() const { return kind == Kind::Class ? nodescheme::classNodeText(code, name) : name; }
 };
 
 namespace {
@@ -191,7 +191,7 @@ QIcon ClassTreeModel::levelIcon(int level)
     static const QList<QIcon> icons = [] {
         QList<QIcon> list;
         for (int l = 1; l <= kLevelIcons; ++l)
-            list.append(TreeIcons::levelTag(l));
+            list.append(treeicons::levelTag(l));
         return list;
     }();
     if (level < 1)
@@ -201,8 +201,8 @@ QIcon ClassTreeModel::levelIcon(int level)
 
 QIcon ClassTreeModel::bookIcon(bool open)
 {
-    static const QIcon closed = TreeIcons::closedBook();
-    static const QIcon opened = TreeIcons::openBook();
+    static const QIcon closed = treeicons::closedBook();
+    static const QIcon opened = treeicons::openBook();
     return open ? opened : closed;
 }
 
@@ -225,7 +225,7 @@ QModelIndex ClassTreeModel::indexForKey(const QString &key) const
 
 QModelIndex ClassTreeModel::mainRoot() const
 {
-    return indexForKey(NodeScheme::kMainRootKey);
+    return indexForKey(nodescheme::kMainRootKey);
 }
 
 QModelIndex ClassTreeModel::childForKey(const QModelIndex &parent, const QString &key) const
@@ -278,12 +278,12 @@ QModelIndex ClassTreeModel::addRoot(Kind kind, const QString &key, const QString
 {
     const QString refusal = keyRefusal(key, m_byKey);
     if (!refusal.isEmpty())
-        throw velmora::Error(refusal);
+        throw Error(refusal);
     auto node = std::make_unique<Node>();
     node->kind = kind;
     node->key = key;
     node->name = title;
-    node->table = NodeScheme::tableOfKey(key);
+    node->table = nodescheme::tableOfKey(key);
     beginInsertRows(indexOf(parent), int(parent->children.size()), int(parent->children.size()));
     Node *n = append(parent, std::move(node));
     endInsertRows();
@@ -298,14 +298,14 @@ std::unique_ptr<ClassTreeModel::Node> ClassTreeModel::makeClassNode(const ClassE
     node->name = cls.name;
     node->level = cls.level;
     node->status = cls.status;
-    node->table = NodeScheme::tableOfKey(cls.key);
+    node->table = nodescheme::tableOfKey(cls.key);
     return node;
 }
 
 ClassTreeModel::Added ClassTreeModel::addClass(const QModelIndex &parent, const ClassEntry &cls)
 {
     Added added;
-    if (kel::isNumericText(cls.key))
+    if (isNumericText(cls.key))
         return added;
     Node *p = nodeAt(parent);
     if (!p) {
@@ -333,20 +333,20 @@ bool ClassTreeModel::loadMainClasses()
     // fails the whole set-up.
     QSet<QString> keys;
     for (const ClassRow &row : classes) {
-        if (kel::isNumericText(row.code))
+        if (isNumericText(row.code))
             continue;
         const QString refusal = keyRefusal(row.code, m_byKey, keys);
-        if (!refusal.isEmpty() || row.code == NodeScheme::kMainRootKey)
-            throw velmora::Error(refusal.isEmpty() ? QStringLiteral("关键字不唯一：") + row.code : refusal);
+        if (!refusal.isEmpty() || row.code == nodescheme::kMainRootKey)
+            throw Error(refusal.isEmpty() ? QStringLiteral("关键字不唯一：") + row.code : refusal);
         keys.insert(row.code);
     }
-    const QModelIndex root = addRoot(Kind::MainRoot, NodeScheme::kMainRootKey, NodeScheme::kMainRootText, m_root.get());
+    const QModelIndex root = addRoot(Kind::MainRoot, nodescheme::kMainRootKey, nodescheme::kMainRootText, m_root.get());
     Node *r = nodeAt(root);
     if (keys.isEmpty())
         return true;
     beginInsertRows(root, 0, int(keys.size()) - 1);
     for (const ClassRow &row : classes) {
-        if (kel::isNumericText(row.code))
+        if (isNumericText(row.code))
             continue;
         append(r, makeClassNode({row.code, row.code, row.name, row.level, row.status}));
     }
@@ -356,10 +356,10 @@ bool ClassTreeModel::loadMainClasses()
 
 void ClassTreeModel::loadAuxiliaryTables()
 {
-    const QModelIndex aux = addRoot(Kind::AuxRoot, NodeScheme::kAuxRootKey, NodeScheme::kAuxRootText, m_root.get());
-    const QStringList titles = NodeScheme::auxTableTitles();
+    const QModelIndex aux = addRoot(Kind::AuxRoot, nodescheme::kAuxRootKey, nodescheme::kAuxRootText, m_root.get());
+    const QStringList titles = nodescheme::auxTableTitles();
     for (int n = 1; n <= titles.size(); ++n) {
-        const QModelIndex table = addRoot(Kind::Table, NodeScheme::auxTableKey(n), titles[n - 1], nodeAt(aux));
+        const QModelIndex table = addRoot(Kind::Table, nodescheme::auxTableKey(n), titles[n - 1], nodeAt(aux));
         loadTable(table);
     }
 }
@@ -370,8 +370,8 @@ void ClassTreeModel::loadTable(const QModelIndex &table)
     ClassRows rows;
     try {
         rows = ClassStore().tableClasses(key);
-    } catch (const velmora::Error &e) {
-        qCDebug(velmora::lcClc) << "auxiliary table" << key << "left empty:" << e.description();
+    } catch (const Error &e) {
+        qCDebug(lcClc) << "auxiliary table" << key << "left empty:" << e.description();
         return;
     }
     if (rows.isEmpty() || rows.size() > kMaxTableRows)
@@ -384,7 +384,7 @@ void ClassTreeModel::loadTable(const QModelIndex &table)
     std::vector<std::unique_ptr<Node>> fresh;
     for (const ClassRow &row : std::as_const(rows)) {
         const QString k = key + row.code;
-        if (kel::isNumericText(k) || !keyRefusal(k, m_byKey, keys).isEmpty())
+        if (isNumericText(k) || !keyRefusal(k, m_byKey, keys).isEmpty())
             continue;
         keys.insert(k);
         auto node = std::make_unique<Node>();
@@ -393,7 +393,7 @@ void ClassTreeModel::loadTable(const QModelIndex &table)
         node->name = row.name;
         node->level = row.level;
         node->status = row.status;
-        node->table = NodeScheme::tableOfKey(k);
+        node->table = nodescheme::tableOfKey(k);
         fresh.push_back(std::move(node));
     }
     if (fresh.empty())
@@ -445,7 +445,7 @@ ClassTreeModel::Loaded ClassTreeModel::loadChildren(const QModelIndex &parent, i
     ClassRows rows;
     try {
         rows = ClassStore().children(p->key);
-    } catch (const velmora::Error &e) {
+    } catch (const Error &e) {
         loaded.readError = e.description();
         return loaded;
     }
@@ -471,7 +471,7 @@ ClassTreeModel::Loaded ClassTreeModel::loadChildren(const QModelIndex &parent, i
         } else {
             skip = extendsGuardKey(row.code, guard);
         }
-        if (!skip && !kel::isNumericText(key)) {
+        if (!skip && !isNumericText(key)) {
             const QString refusal = keyRefusal(key, m_byKey, keys);
             if (!refusal.isEmpty()) {
                 loaded.failure = refusal;
@@ -483,7 +483,7 @@ ClassTreeModel::Loaded ClassTreeModel::loadChildren(const QModelIndex &parent, i
                 node->name = row.name;
                 node->level = level;
                 node->status = row.status;
-                node->table = NodeScheme::tableOfKey(key);
+                node->table = nodescheme::tableOfKey(key);
                 fresh.push_back(std::move(node));
                 const QString iconError = iconRefusal(level);
                 if (!iconError.isEmpty())
@@ -537,4 +537,4 @@ void ClassTreeModel::clear()
     endResetModel();
 }
 
-} // namespace clc
+} // namespace velmora

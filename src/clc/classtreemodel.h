@@ -12,7 +12,7 @@
 #include <limits>
 #include <memory>
 
-namespace clc {
+namespace velmora {
 
 // The class tree: the main table's root with its main classes, the auxiliary
 // tables' root with the eight tables, and below them whatever was loaded. The
@@ -84,11 +84,11 @@ public:
 
     // --- loading ---
     // The main root with the shown main classes. Returns false (and adds
-    // nothing) when the file has no main class. Throws velmora::Error when the
+    // nothing) when the file has no main class. Throws Error when the
     // classes cannot be read or one of them cannot be added.
     bool loadMainClasses();
     // The auxiliary root with its eight tables, each with its first level in
-    // code order. A table that cannot be read stays empty; throws velmora::Error
+    // code order. A table that cannot be read stays empty; throws Error
     // when a node cannot be added.
     void loadAuxiliaryTables();
     // A node's subclasses (ClassStore::children of its key) as its last
@@ -147,4 +147,4 @@ private:
     QList<Node *> m_added;
 };
 
-} // namespace clc
+} // namespace velmora

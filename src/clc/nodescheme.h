@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 // Keys and texts of the class tree's nodes.
-namespace NodeScheme {
+namespace nodescheme {
 
 inline const QString kMainRootKey = QStringLiteral("BaseClass");
 inline const QString kMainRootText = QStringLiteral("主表");
@@ -59,9 +61,7 @@ inline QString classNodeText(const QString &code, const QString &name)
     return code + QLatin1Char(' ') + name;
 }
 
-} // namespace NodeScheme
-
-namespace clc {
+} // namespace nodescheme
 
 // The text without leading and trailing blanks (other white space stays): how
 // codes typed or read from a grid are taken.
@@ -75,4 +75,4 @@ inline QString trimBlanks(const QString &text)
     return text.mid(from, to - from);
 }
 
-} // namespace clc
+} // namespace velmora

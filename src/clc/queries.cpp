@@ -2,7 +2,7 @@
 
 #include "clc/nodescheme.h"
 
-namespace clc {
+namespace velmora {
 
 namespace {
 
@@ -97,4 +97,4 @@ SearchQuery advancedSearch(const std::array<Condition, 3> &rows, Built *outcome)
     return result == Built::Condition ? query : SearchQuery();
 }
 
-} // namespace clc
+} // namespace velmora

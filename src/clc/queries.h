@@ -7,9 +7,10 @@
 
 #include "clc/classstore.h"
 
+namespace velmora {
+
 // The search windows' lists, and the searches their entries make. A text the
 // user typed travels as data to the class store, never as part of a statement.
-namespace clc {
 
 // The search bar's lists, in list order.
 QStringList quickSearchFields(); // "分类号", "类名", "主题词"
@@ -37,4 +38,4 @@ enum class Built { Condition, NoCondition, UnknownEntry };
 // trimmed of blanks. Empty unless *outcome is Condition.
 SearchQuery advancedSearch(const std::array<Condition, 3> &rows, Built *outcome = nullptr);
 
-} // namespace clc
+} // namespace velmora

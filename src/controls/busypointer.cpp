@@ -3,7 +3,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace BusyPointer {
+namespace velmora {
+
+namespace busypointer {
 
 void set()
 {
@@ -29,4 +31,6 @@ bool isBusy()
     return cursor && cursor->shape() == Qt::WaitCursor;
 }
 
-} // namespace BusyPointer
+} // namespace busypointer
+
+} // namespace velmora

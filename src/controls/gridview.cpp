@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 
 // Paints highlighted rows in the view's highlight colour, draws the current
@@ -191,9 +193,9 @@ int GridView::columnTwips(int column) const
     if (isColumnHidden(column))
         return 0;
     const int px = columnWidth(column);
-    if (twips > 0 && Twips::toPx(twips) == px)
+    if (twips > 0 && twips::toPx(twips) == px)
         return int(twips);
-    return int(Twips::fromPx(px));
+    return int(twips::fromPx(px));
 }
 
 void GridView::resetColumnWidths()
@@ -243,7 +245,7 @@ void GridView::applyColumnLayout()
         const double twips = m_twips.at(c);
         if (twips > 0)
             widths[c] =
-                columnFit(c) == ColumnFit::FitText ? std::max(Twips::toPx(twips), widestText(c)) : Twips::toPx(twips);
+                columnFit(c) == ColumnFit::FitText ? std::max(twips::toPx(twips), widestText(c)) : twips::toPx(twips);
         else if (twips < 0)
             widths[c] = headerTextWidth(headerText(c));
     }
@@ -405,3 +407,5 @@ bool GridView::viewportEvent(QEvent *event)
     }
     return true;
 }
+
+} // namespace velmora

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QTableView>
 
+namespace velmora {
+
 // A table of records: no row header and no selection (the current cell alone
 // is marked), column widths given in twips that may follow the texts, cut
 // texts shown whole as a tooltip, and a click reported once its cell is current.
@@ -105,3 +107,5 @@ private:
     QColor m_highlightColor;
     QList<QMetaObject::Connection> m_modelConnections;
 };
+
+} // namespace velmora

@@ -10,6 +10,8 @@
 #include <QQueue>
 #include <QTimer>
 
+namespace velmora {
+
 namespace {
 
 struct AnswerState
@@ -74,7 +76,7 @@ MessageBox::Button MessageBox::show(const QString &text, const QString &caption,
     // Every box but a question tells the user of a failure or a refusal: it
     // goes to the log too, so that what the user was shown can be traced.
     if (!(buttons & QMessageBox::Yes))
-        qCWarning(velmora::lcUi).noquote() << caption << text;
+        qCWarning(lcUi).noquote() << caption << text;
 
     // Owned by the active window so that it is centred on it; held through a
     // guard because that window may go away while the box is open.
@@ -106,7 +108,7 @@ MessageBox::Button MessageBox::show(const QString &text, const QString &caption,
         });
     }
 
-    const bool busy = BusyPointer::isBusy();
+    const bool busy = busypointer::isBusy();
     const int result = box->exec();
 
     Button answer = QMessageBox::NoButton;
@@ -151,3 +153,5 @@ void MessageBox::clearLog()
 {
     state().log.clear();
 }
+
+} // namespace velmora

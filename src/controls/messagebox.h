@@ -4,11 +4,13 @@
 #include <QMessageBox>
 #include <QString>
 
+namespace velmora {
+
 // The captions the program's messages carry.
-namespace Captions {
+namespace captions {
 inline const QString kOperation = QStringLiteral("操作提示");
 inline const QString kSystem = QStringLiteral("系统提示");
-} // namespace Captions
+} // namespace captions
 
 // Every message of the program goes through here: a real modal QMessageBox with
 // the caption, text, icon and buttons asked for.
@@ -44,3 +46,5 @@ public:
     static QList<Shown> &log();
     static void clearLog();
 };
+
+} // namespace velmora

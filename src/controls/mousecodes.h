@@ -2,9 +2,11 @@
 
 #include <Qt>
 
+namespace velmora {
+
 // Mouse events report their buttons and modifier keys as small bit sets:
 // buttons 1 left, 2 right, 4 middle; shift state 1 Shift, 2 Ctrl, 4 Alt.
-namespace MouseCodes {
+namespace mousecodes {
 
 inline int buttons(Qt::MouseButtons buttons)
 {
@@ -18,4 +20,6 @@ inline int shift(Qt::KeyboardModifiers modifiers)
            | ((modifiers & Qt::AltModifier) ? 4 : 0);
 }
 
-} // namespace MouseCodes
+} // namespace mousecodes
+
+} // namespace velmora

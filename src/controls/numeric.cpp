@@ -1,6 +1,6 @@
 #include "numeric.h"
 
-namespace kel {
+namespace velmora {
 
 namespace {
 
@@ -51,4 +51,4 @@ bool isNumericText(const QString &text)
     return i == n;
 }
 
-} // namespace kel
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+namespace velmora {
+
 QTranslator *installQtTranslations()
 {
     auto *translator = new QTranslator(QCoreApplication::instance());
@@ -15,3 +17,5 @@ QTranslator *installQtTranslations()
     }
     return translator;
 }
+
+} // namespace velmora

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
     setReadOnly(true);
@@ -154,3 +156,5 @@ QColor RichTextBox::SelColor() const
     const QTextCharFormat f = selectionFormats(this).first();
     return f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : palette().color(QPalette::Text);
 }
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+namespace velmora {
+
 // A read-only rich-text pane with selection-based formatting.
 class RichTextBox : public QTextEdit
 {
@@ -36,3 +38,5 @@ private:
     QTextCursor m_batch;
     QTextCursor m_pending;
 };
+
+} // namespace velmora

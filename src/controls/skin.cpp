@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QWidget>
 
+namespace velmora {
+
 namespace {
 
 struct Theme
@@ -76,3 +78,5 @@ void applySkin(QWidget *window, int skinNumber)
     window->setPalette(p);
     window->setProperty("skinNumber", skinNumber);
 }
+
+} // namespace velmora

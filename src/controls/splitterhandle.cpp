@@ -5,6 +5,8 @@
 
 #include <QMouseEvent>
 
+namespace velmora {
+
 SplitterHandle::SplitterHandle(Qt::Orientation orientation, QWidget *parent) : QWidget(parent)
 {
     // A vertical bar is dragged sideways, a horizontal one up and down.
@@ -18,23 +20,25 @@ SplitterHandle::SplitterHandle(Qt::Orientation orientation, QWidget *parent) : Q
 void SplitterHandle::mousePressEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit pressed(MouseCodes::buttons(event->button()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
-                 p.y() * Twips::kPerPixel);
+    emit pressed(mousecodes::buttons(event->button()), mousecodes::shift(event->modifiers()), p.x() * twips::kPerPixel,
+                 p.y() * twips::kPerPixel);
     event->accept();
 }
 
 void SplitterHandle::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit dragged(MouseCodes::buttons(event->buttons()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
-                 p.y() * Twips::kPerPixel);
+    emit dragged(mousecodes::buttons(event->buttons()), mousecodes::shift(event->modifiers()), p.x() * twips::kPerPixel,
+                 p.y() * twips::kPerPixel);
     event->accept();
 }
 
 void SplitterHandle::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit released(MouseCodes::buttons(event->button()), MouseCodes::shift(event->modifiers()), p.x() * Twips::kPerPixel,
-                  p.y() * Twips::kPerPixel);
+    emit released(mousecodes::buttons(event->button()), mousecodes::shift(event->modifiers()), p.x() * twips::kPerPixel,
+                  p.y() * twips::kPerPixel);
     event->accept();
 }
+
+} // namespace velmora

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace velmora {
+
 // An invisible mouse target that shows a sizing pointer and reports presses,
 // moves and releases with the position relative to itself, in twips. While a
 // button is held the events keep coming to the handle it was pressed on.
@@ -21,3 +23,5 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
+
+} // namespace velmora

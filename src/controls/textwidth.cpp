@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace velmora {
+
 void CharWidths::setFont(const QFont &font)
 {
     if (m_ready && font == m_font)
@@ -49,3 +51,5 @@ int CharWidths::width(QStringView text)
     }
     return int(std::ceil(sum)) + 1;
 }
+
+} // namespace velmora

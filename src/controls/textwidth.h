@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace velmora {
+
 // Widths of single-line texts from the advances of their characters, each
 // character measured once per font: far cheaper than shaping every text, which
 // is what the tree and the grid need to size their columns to many texts.
@@ -28,3 +30,5 @@ private:
     qreal m_ideograph = -1;
     QHash<char16_t, qreal> m_other;
 };
+
+} // namespace velmora

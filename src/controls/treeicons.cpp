@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+namespace velmora {
+
 namespace {
 
 using Painter = void (*)(QPainter &, int);
@@ -118,7 +120,7 @@ void paintLeaf(QPainter &p, int)
 
 } // namespace
 
-namespace TreeIcons {
+namespace treeicons {
 
 QIcon levelTag(int level)
 {
@@ -145,4 +147,6 @@ QIcon leaf()
     return render(paintLeaf);
 }
 
-} // namespace TreeIcons
+} // namespace treeicons
+
+} // namespace velmora

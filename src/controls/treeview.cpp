@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 TreeView::TreeView(QWidget *parent) : QTreeView(parent)
 {
     setHeaderHidden(true);
@@ -387,3 +389,5 @@ void TreeView::resizeEvent(QResizeEvent *event)
     QTreeView::resizeEvent(event);
     fitColumn();
 }
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QTreeView>
 
+namespace velmora {
+
 // A tree view of one column, kept as wide as the widest shown row so that
 // long texts scroll sideways instead of being cut short. Clicks count on
 // release, key strokes on release, and a run of changes can be batched into
@@ -116,3 +118,5 @@ private:
     QPersistentModelIndex m_pendingSelected;
     QList<QMetaObject::Connection> m_modelConnections;
 };
+
+} // namespace velmora

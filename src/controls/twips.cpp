@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-namespace Twips {
+namespace velmora {
+
+namespace twips {
 
 namespace {
 
@@ -147,4 +149,6 @@ void setClientSize(QWidget *window, double width, double height)
     remember(window, Height, height);
 }
 
-} // namespace Twips
+} // namespace twips
+
+} // namespace velmora

@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
+namespace velmora {
+
 // Window geometry is designed in twips; 15 twips make one pixel. Each widget
 // remembers the twips it was given, so a layout that reads a size back gets
 // exactly the value it set, not a value rounded through pixels.
-namespace Twips {
+namespace twips {
 
 inline constexpr double kPerPixel = 15.0;
 int toPx(double twips);
@@ -34,4 +36,6 @@ W *place(W *w, const char *name, double left, double top, double width, double h
     return w;
 }
 
-} // namespace Twips
+} // namespace twips
+
+} // namespace velmora

@@ -4,7 +4,9 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace WindowFrame {
+namespace velmora {
+
+namespace windowframe {
 
 void setFixed(QWidget *window, Qt::WindowType type)
 {
@@ -33,4 +35,6 @@ void focusOnActivate(const QEvent *event, QWidget *target)
         target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-} // namespace WindowFrame
+} // namespace windowframe
+
+} // namespace velmora

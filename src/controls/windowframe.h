@@ -1,14 +1,16 @@
 #pragma once
 
+#include <Qt>
+
 class QEvent;
 class QScreen;
 class QWidget;
 
-#include <Qt>
+namespace velmora {
 
 // What the program's fixed-size windows share: their frame, where they first
 // show, and which control takes the focus when they become active.
-namespace WindowFrame {
+namespace windowframe {
 
 // A fixed single border with a title, a system menu and a close box; no
 // minimise or maximise box. type: Qt::Window or Qt::Dialog.
@@ -20,4 +22,6 @@ void centreFrame(QWidget *window, const QScreen *screen);
 // On the window's activation the target control takes the focus, when enabled.
 void focusOnActivate(const QEvent *event, QWidget *target);
 
-} // namespace WindowFrame
+} // namespace windowframe
+
+} // namespace velmora

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-namespace kel {
+namespace velmora {
 
 namespace {
 
@@ -55,4 +55,4 @@ void setDataSource(const DataSource &source)
     g_dataSource = source;
 }
 
-} // namespace kel
+} // namespace velmora

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace kel {
+namespace velmora {
 
 inline constexpr char kDataFileName[] = "kel.dat";
 inline constexpr char kDefaultDatabasePassword[] = "vakremblohsiqet58316";
@@ -31,4 +31,4 @@ const DataSource &dataSource();
 // For tests and tools that open another file.
 void setDataSource(const DataSource &source);
 
-} // namespace kel
+} // namespace velmora

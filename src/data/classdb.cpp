@@ -3,7 +3,9 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
-namespace kel::classdb {
+namespace velmora {
+
+namespace classdb {
 
 namespace {
 
@@ -130,4 +132,6 @@ bool checkVerifier(const Verifier &verifier, const QString &password)
     return equalInConstantTime(deriveKey(password, verifier.salt, verifier.iterations), verifier.hash);
 }
 
-} // namespace kel::classdb
+} // namespace classdb
+
+} // namespace velmora

@@ -5,7 +5,7 @@
 
 struct sqlite3;
 
-namespace kel {
+namespace velmora {
 
 // Layout of the class database file, shared by the data layer and the importer.
 namespace classdb {
@@ -33,4 +33,5 @@ bool checkVerifier(const Verifier &verifier, const QString &password);
 QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations);
 
 } // namespace classdb
-} // namespace kel
+
+} // namespace velmora

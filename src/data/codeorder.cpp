@@ -4,7 +4,9 @@
 
 #include <sqlite3.h>
 
-namespace kel::codeorder {
+namespace velmora {
+
+namespace codeorder {
 
 namespace {
 
@@ -94,4 +96,6 @@ int registerCollation(sqlite3 *db)
     return sqlite3_create_collation_v2(db, kCollationName, SQLITE_UTF8, nullptr, collate, nullptr);
 }
 
-} // namespace kel::codeorder
+} // namespace codeorder
+
+} // namespace velmora

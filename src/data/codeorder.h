@@ -4,7 +4,7 @@
 
 struct sqlite3;
 
-namespace kel {
+namespace velmora {
 
 // Filing order of class codes, as the printed schedules file them.
 //
@@ -35,4 +35,5 @@ QStringView plainCode(QStringView code);
 int registerCollation(sqlite3 *db);
 
 } // namespace codeorder
-} // namespace kel
+
+} // namespace velmora

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace kel {
+namespace velmora {
 
 namespace {
 
@@ -105,7 +105,7 @@ Connection::~Connection() = default;
 sqlite3_stmt *Connection::preparedSelect(const QByteArray &sql)
 {
     if (!m_db)
-        throw velmora::Error(QStringLiteral("连接已关闭。"));
+        throw Error(QStringLiteral("连接已关闭。"));
     if (sqlite3_stmt *kept = m_handle->statements.value(sql))
         return kept;
 
@@ -114,9 +114,9 @@ sqlite3_stmt *Connection::preparedSelect(const QByteArray &sql)
     const int rc = sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw, &tail);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> stmt(raw, sqlite3_finalize);
     if (rc != SQLITE_OK)
-        throw velmora::Error(detail::engineMessage(m_db));
+        throw Error(detail::engineMessage(m_db));
     if (!stmt)
-        throw velmora::Error(QStringLiteral("SQL 语句无效：没有可执行的语句。"));
+        throw Error(QStringLiteral("SQL 语句无效：没有可执行的语句。"));
     // One statement per text. What follows it may be blanks or a comment only.
     if (tail && *tail) {
         sqlite3_stmt *next = nullptr;
@@ -124,10 +124,10 @@ sqlite3_stmt *Connection::preparedSelect(const QByteArray &sql)
         const bool more = nextRc != SQLITE_OK || next != nullptr;
         sqlite3_finalize(next);
         if (more)
-            throw velmora::Error(QStringLiteral("在 SQL 语句结尾之后找到字符。"));
+            throw Error(QStringLiteral("在 SQL 语句结尾之后找到字符。"));
     }
     if (!sqlite3_stmt_readonly(stmt.get()))
-        throw velmora::Error(QStringLiteral("只能读取数据：不允许修改数据库。"));
+        throw Error(QStringLiteral("只能读取数据：不允许修改数据库。"));
 
     // The program's own statements are few; searches make one per shape of
     // their conditions. Statements not running now go when the list grows long.
@@ -152,7 +152,7 @@ struct Connection::BoundStatement
         : db(connection.m_db), stmt((observe(sql, values), connection.preparedSelect(sql)))
     {
         if (values.size() != sqlite3_bind_parameter_count(stmt))
-            throw velmora::Error(QStringLiteral("参数个数不符。"));
+            throw Error(QStringLiteral("参数个数不符。"));
         for (int i = 0; i < values.size(); ++i) {
             const QVariant &value = values[i];
             int rc;
@@ -166,7 +166,7 @@ struct Connection::BoundStatement
                                          SQLITE_UTF8);
             }
             if (rc != SQLITE_OK)
-                throw velmora::Error(detail::engineMessage(db));
+                throw Error(detail::engineMessage(db));
         }
     }
     static void observe(const QByteArray &sql, const QVariantList &values)
@@ -199,7 +199,7 @@ RowTable Connection::select(const QByteArray &sql, const QVariantList &values)
             table.cells.append(columnValue(bound.stmt, c));
     }
     if (rc != SQLITE_DONE)
-        throw velmora::Error(detail::engineMessage(m_db));
+        throw Error(detail::engineMessage(m_db));
     return table;
 }
 
@@ -212,7 +212,7 @@ void Connection::readRows(const QByteArray &sql, const QVariantList &values,
     while ((rc = sqlite3_step(bound.stmt)) == SQLITE_ROW)
         visit(row);
     if (rc != SQLITE_DONE)
-        throw velmora::Error(detail::engineMessage(m_db));
+        throw Error(detail::engineMessage(m_db));
 }
 
 void Connection::forEachRow(const QByteArray &sql, const QVariantList &values, const RowVisitor &visit)
@@ -229,7 +229,7 @@ void Connection::forEachRow(const QByteArray &sql, const QVariantList &values, c
         visit(cells.data(), columns);
     }
     if (rc != SQLITE_DONE)
-        throw velmora::Error(detail::engineMessage(m_db));
+        throw Error(detail::engineMessage(m_db));
 }
 
-} // namespace kel
+} // namespace velmora

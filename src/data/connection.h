@@ -16,7 +16,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace kel {
+namespace velmora {
 
 // The rows of one query result: column names and the cells, row by row.
 struct RowTable
@@ -53,7 +53,7 @@ private:
 class Connection
 {
 public:
-    // Opens the database; throws velmora::Error with a description the user can read.
+    // Opens the database; throws Error with a description the user can read.
     static std::shared_ptr<Connection> open(const DataSource &source);
     ~Connection();
     Connection(const Connection &) = delete;
@@ -62,7 +62,7 @@ public:
     // Runs one SELECT with its values bound in order to its "?" parameters (a
     // QString as text, an integer as an integer, a null QVariant as null) and
     // returns every row. A statement is prepared once per file handle and kept
-    // for the next call. Throws velmora::Error.
+    // for the next call. Throws Error.
     RowTable select(const QByteArray &sql, const QVariantList &values = {});
     // The same, handing the rows to visit one at a time, each cell as UTF-8
     // text (null reads as empty), without keeping them.
@@ -94,7 +94,7 @@ public:
 private:
     Connection() = default;
     struct BoundStatement;
-    // The kept statement for sql, prepared on first use. Throws velmora::Error.
+    // The kept statement for sql, prepared on first use. Throws Error.
     sqlite3_stmt *preparedSelect(const QByteArray &sql);
     std::shared_ptr<Handle> m_handle;
     sqlite3 *m_db = nullptr;
@@ -121,4 +121,4 @@ public:
 using StatementObserver = std::function<void(const QString &sql, const QVariantList &values)>;
 void setStatementObserver(StatementObserver observer);
 
-} // namespace kel
+} // namespace velmora

@@ -16,7 +16,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace kel {
+namespace velmora {
 
 namespace classdb {
 struct Verifier;
@@ -25,11 +25,11 @@ struct Verifier;
 namespace detail {
 
 // Messages the user reads when a file cannot be used.
-velmora::Error notFound(const QString &path);
-velmora::Error isDirectory(const QString &path);
-velmora::Error unreadable(const QString &path, const QString &reason);
-velmora::Error notClassDatabase(const QString &path, const QString &detail = QString());
-velmora::Error wrongPassword();
+Error notFound(const QString &path);
+Error isDirectory(const QString &path);
+Error unreadable(const QString &path, const QString &reason);
+Error notClassDatabase(const QString &path, const QString &detail = QString());
+Error wrongPassword();
 // The engine's last error as the user reads it: a Chinese description of the
 // common failures, then the engine's own words.
 QString engineMessage(sqlite3 *db);
@@ -58,15 +58,15 @@ private:
 };
 
 // Opens the file read-only after looking at it, checks its tables, its verifier
-// and the password, and locks the handle down. Throws velmora::Error.
+// and the password, and locks the handle down. Throws Error.
 std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source);
 
-// The class and verifier tables with the class table's columns; throws velmora::Error.
+// The class and verifier tables with the class table's columns; throws Error.
 void checkSchema(sqlite3 *db, const QString &path);
 
-// The one verifier row of the file; throws velmora::Error for none, several or a broken one.
+// The one verifier row of the file; throws Error for none, several or a broken one.
 classdb::Verifier readVerifier(sqlite3 *db, const QString &path);
-// Throws velmora::Error for a wrong password. A success is remembered for the same
+// Throws Error for a wrong password. A success is remembered for the same
 // file, unchanged, and the same password.
 void checkPassword(const QFileInfo &file, const classdb::Verifier &verifier, const QString &password);
 
@@ -74,4 +74,5 @@ void checkPassword(const QFileInfo &file, const classdb::Verifier &verifier, con
 void lockDown(sqlite3 *db, const QString &path);
 
 } // namespace detail
-} // namespace kel
+
+} // namespace velmora

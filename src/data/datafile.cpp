@@ -16,7 +16,9 @@
 
 #include <fcntl.h>
 
-namespace kel::detail {
+namespace velmora {
+
+namespace detail {
 
 namespace {
 
@@ -125,30 +127,30 @@ void waitForWriters(int fd, const QString &path)
 // ---------------------------------------------------------------------------
 // Messages
 
-velmora::Error notFound(const QString &path)
+Error notFound(const QString &path)
 {
-    return velmora::Error(QStringLiteral("找不到文件 '%1'。").arg(shownPath(path)));
+    return Error(QStringLiteral("找不到文件 '%1'。").arg(shownPath(path)));
 }
 
-velmora::Error isDirectory(const QString &path)
+Error isDirectory(const QString &path)
 {
-    return velmora::Error(QStringLiteral("'%1' 是一个目录，不是数据库文件。").arg(shownPath(path)));
+    return Error(QStringLiteral("'%1' 是一个目录，不是数据库文件。").arg(shownPath(path)));
 }
 
-velmora::Error unreadable(const QString &path, const QString &reason)
+Error unreadable(const QString &path, const QString &reason)
 {
-    return velmora::Error(QStringLiteral("无法读取文件 '%1'：%2").arg(shownPath(path), reason));
+    return Error(QStringLiteral("无法读取文件 '%1'：%2").arg(shownPath(path), reason));
 }
 
-velmora::Error notClassDatabase(const QString &path, const QString &detail)
+Error notClassDatabase(const QString &path, const QString &detail)
 {
-    return velmora::Error(QStringLiteral("文件 '%1' 不是有效的分类数据库").arg(shownPath(path))
-                          + (detail.isEmpty() ? QStringLiteral("。") : QStringLiteral("：") + detail));
+    return Error(QStringLiteral("文件 '%1' 不是有效的分类数据库").arg(shownPath(path))
+                 + (detail.isEmpty() ? QStringLiteral("。") : QStringLiteral("：") + detail));
 }
 
-velmora::Error wrongPassword()
+Error wrongPassword()
 {
-    return velmora::Error(QStringLiteral("密码无效。"));
+    return Error(QStringLiteral("密码无效。"));
 }
 
 QString engineMessage(sqlite3 *db)
@@ -333,4 +335,6 @@ std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source)
     return handle;
 }
 
-} // namespace kel::detail
+} // namespace detail
+
+} // namespace velmora

@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-namespace kel {
+namespace velmora {
 
 namespace {
 
@@ -75,7 +75,7 @@ std::shared_ptr<Connection> Connection::open(const DataSource &source)
     } else {
         g_cachedHandle = CachedHandle();
         if (source.file.trimmed().isEmpty())
-            throw velmora::Error(QStringLiteral("没有指定数据文件。"));
+            throw Error(QStringLiteral("没有指定数据文件。"));
         const bool known = identify(source.file, &identity);
         handle = detail::openCheckedHandle(source);
         if (known)
@@ -105,4 +105,4 @@ FileCheckScope::~FileCheckScope()
         g_cachedHandle.checkedInScope = false;
 }
 
-} // namespace kel
+} // namespace velmora

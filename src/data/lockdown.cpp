@@ -7,7 +7,9 @@
 
 #include <sqlite3.h>
 
-namespace kel::detail {
+namespace velmora {
+
+namespace detail {
 
 namespace {
 
@@ -73,4 +75,6 @@ void lockDown(sqlite3 *db, const QString &path)
     sqlite3_set_authorizer(db, authorize, nullptr);
 }
 
-} // namespace kel::detail
+} // namespace detail
+
+} // namespace velmora

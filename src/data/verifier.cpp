@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <limits>
 
-namespace kel::detail {
+namespace velmora {
+
+namespace detail {
 
 namespace {
 
@@ -83,4 +85,6 @@ void checkPassword(const QFileInfo &file, const classdb::Verifier &v, const QStr
     g_verified.insert(key);
 }
 
-} // namespace kel::detail
+} // namespace detail
+
+} // namespace velmora

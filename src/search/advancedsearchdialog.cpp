@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace velmora {
+
 namespace {
 
 const QString kNothingToSearch = QStringLiteral("请输入你要查询的项!");
@@ -31,7 +33,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QString::fromUtf8(name));
-    Twips::setGeometry(l, left, 240, width, 255);
+    twips::setGeometry(l, left, 240, width, 255);
     return l;
 }
 
@@ -39,28 +41,28 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double
 
 QStringList AdvancedSearchDialog::fieldEntries()
 {
-    return clc::advancedFields();
+    return advancedFields();
 }
 QStringList AdvancedSearchDialog::modeEntries()
 {
-    return clc::advancedModes();
+    return advancedModes();
 }
 QStringList AdvancedSearchDialog::logicEntries()
 {
-    return clc::advancedJoiners();
+    return advancedJoiners();
 }
 
 AdvancedSearchDialog::AdvancedSearchDialog(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmAdSearch"));
     setWindowTitle(QStringLiteral("高级检索"));
-    WindowFrame::setFixed(this);
-    Twips::setClientSize(this, 6480, 2790);
+    windowframe::setFixed(this);
+    twips::setClientSize(this, 6480, 2790);
     buildControls();
     closeOnEscape(this);
 
     // Centred on the screen when first shown.
-    WindowFrame::centre(this, parent ? parent->screen() : QGuiApplication::primaryScreen());
+    windowframe::centre(this, parent ? parent->screen() : QGuiApplication::primaryScreen());
 
     setUp();
 }
@@ -72,7 +74,7 @@ void AdvancedSearchDialog::buildControls()
     m_conditionFrame = new QFrame(this);
     m_conditionFrame->setObjectName(QStringLiteral("Frame1"));
     m_conditionFrame->setFrameShape(QFrame::StyledPanel);
-    Twips::setGeometry(m_conditionFrame, 120, 0, 6255, 2055);
+    twips::setGeometry(m_conditionFrame, 120, 0, 6255, 2055);
 
     m_joinerLabel = makeLabel(m_conditionFrame, "Label1", QStringLiteral("逻辑关系"), 120, 855);
     m_headingLabels[0] = makeLabel(m_conditionFrame, "Label2(0)", QStringLiteral("检索途径"), 1080, 855);
@@ -83,20 +85,20 @@ void AdvancedSearchDialog::buildControls()
     for (int i = 0; i < 3; ++i) {
         m_fieldCombos[i] = new QComboBox(m_conditionFrame);
         m_fieldCombos[i]->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
-        Twips::setGeometry(m_fieldCombos[i], 1080, rowTops[i], 1215, 300);
+        twips::setGeometry(m_fieldCombos[i], 1080, rowTops[i], 1215, 300);
 
         m_modeCombos[i] = new QComboBox(m_conditionFrame);
         m_modeCombos[i]->setObjectName(QStringLiteral("Combo2(%1)").arg(i));
-        Twips::setGeometry(m_modeCombos[i], 2520, rowTops[i], 1095, 300);
+        twips::setGeometry(m_modeCombos[i], 2520, rowTops[i], 1095, 300);
 
         m_textEdits[i] = new QLineEdit(m_conditionFrame);
         m_textEdits[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
-        Twips::setGeometry(m_textEdits[i], 3840, rowTops[i], 2295, 270);
+        twips::setGeometry(m_textEdits[i], 3840, rowTops[i], 2295, 270);
     }
     for (int i = 0; i < 2; ++i) {
         m_joinerCombos[i] = new QComboBox(m_conditionFrame);
         m_joinerCombos[i]->setObjectName(QStringLiteral("Combo3(%1)").arg(i));
-        Twips::setGeometry(m_joinerCombos[i], 120, rowTops[i + 1], 735, 300);
+        twips::setGeometry(m_joinerCombos[i], 120, rowTops[i + 1], 735, 300);
     }
 
     const QString captions[3] = {QStringLiteral("开始检索(&S)"), QStringLiteral("重置条件(&R)"),
@@ -106,7 +108,7 @@ void AdvancedSearchDialog::buildControls()
         m_buttons[i] = new QPushButton(captions[i], this);
         m_buttons[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
         m_buttons[i]->setAutoDefault(false);
-        Twips::setGeometry(m_buttons[i], lefts[i], 2280, 1335, 375);
+        twips::setGeometry(m_buttons[i], lefts[i], 2280, 1335, 375);
         connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { handleButton(i); });
     }
 
@@ -158,12 +160,12 @@ std::array<AdvancedSearchDialog::Row, 3> AdvancedSearchDialog::rows() const
     return r;
 }
 
-clc::SearchQuery AdvancedSearchDialog::composeSearch(const std::array<Row, 3> &rows, Built *outcome)
+SearchQuery AdvancedSearchDialog::composeSearch(const std::array<Row, 3> &rows, Built *outcome)
 {
-    return clc::advancedSearch(rows, outcome);
+    return advancedSearch(rows, outcome);
 }
 
-clc::SearchQuery AdvancedSearchDialog::buildSearch() const
+SearchQuery AdvancedSearchDialog::buildSearch() const
 {
     return composeSearch(rows());
 }
@@ -174,7 +176,7 @@ void AdvancedSearchDialog::startSearch()
     setCursor(Qt::WaitCursor);
 
     Built outcome = Built::NoCondition;
-    const clc::SearchQuery query = composeSearch(rows(), &outcome);
+    const SearchQuery query = composeSearch(rows(), &outcome);
     if (outcome == Built::NoCondition) {
         MessageBox::exclamationOkCancel(kNothingToSearch, QStringLiteral("系统信息"));
         if (self)
@@ -198,7 +200,7 @@ void AdvancedSearchDialog::startSearch()
 
     unsetCursor();
     if (failed)
-        MessageBox::exclamation(kOwnFailure, Captions::kSystem);
+        MessageBox::exclamation(kOwnFailure, captions::kSystem);
 }
 
 void AdvancedSearchDialog::handleButton(int index)
@@ -220,7 +222,7 @@ void AdvancedSearchDialog::handleButton(int index)
 
 bool AdvancedSearchDialog::event(QEvent *event)
 {
-    WindowFrame::focusOnActivate(event, m_textEdits[0]);
+    windowframe::focusOnActivate(event, m_textEdits[0]);
     return QWidget::event(event);
 }
 
@@ -241,3 +243,5 @@ void AdvancedSearchDialog::closeEvent(QCloseEvent *event)
     m_receiver.clear();
     QWidget::closeEvent(event);
 }
+
+} // namespace velmora

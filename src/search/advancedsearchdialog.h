@@ -14,6 +14,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace velmora {
+
 // The advanced search window: up to three conditions joined by "与" or "或".
 class AdvancedSearchDialog : public QWidget
 {
@@ -29,13 +31,13 @@ public:
 
     // The search the current rows make: empty when no row has a text or when
     // a list shows an entry that is not in its list.
-    clc::SearchQuery buildSearch() const;
+    SearchQuery buildSearch() const;
 
     // One condition row as the window shows it, and what the rows build.
-    using Row = clc::Condition;
-    using Built = clc::Built;
+    using Row = Condition;
+    using Built = velmora::Built;
     // Joins the rows that have a text into one search; a row's text is taken trimmed.
-    static clc::SearchQuery composeSearch(const std::array<Row, 3> &rows, Built *outcome = nullptr);
+    static SearchQuery composeSearch(const std::array<Row, 3> &rows, Built *outcome = nullptr);
 
     // List entries, in list order.
     static QStringList fieldEntries();
@@ -59,7 +61,7 @@ public:
 signals:
     // The conditions are to be searched. The window counts a hand-over as
     // failed when nothing is connected here.
-    void searchRequested(const clc::SearchQuery &query);
+    void searchRequested(const SearchQuery &query);
 
 protected:
     bool event(QEvent *event) override;
@@ -82,3 +84,5 @@ private:
 
     QString m_receiver;
 };
+
+} // namespace velmora

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace velmora {
+
 namespace {
 
 const QString kRecentKey = QStringLiteral("search/recent");
@@ -103,7 +105,7 @@ void ClassCompleter::update(const QString &typed)
     const Field field = fieldOf(m_field->currentText());
     const QString text = typed.trimmed();
     if (field != Field::None && !text.isEmpty()) {
-        if (const auto index = kel::ClassIndex::current()) {
+        if (const auto index = ClassIndex::current()) {
             const QList<int> rows = field == Field::Code   ? index->codesStartingWith(text, kMaxEntries)
                                     : field == Field::Name ? index->namesContaining(text, kMaxEntries)
                                                            : index->termsContaining(text, kMaxEntries);
@@ -156,7 +158,7 @@ bool ClassCompleter::eventFilter(QObject *watched, QEvent *event)
     // The classes are read when the box gets the focus, so that the first
     // keystroke finds them in memory.
     if (watched == m_box && event->type() == QEvent::FocusIn && fieldOf(m_field->currentText()) != Field::None)
-        kel::ClassIndex::current();
+        ClassIndex::current();
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
@@ -186,3 +188,5 @@ bool ClassCompleter::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 }
+
+} // namespace velmora

@@ -12,6 +12,8 @@ class QCompleter;
 class QLineEdit;
 class QStringListModel;
 
+namespace velmora {
+
 // The search texts of the last searches, newest first, kept between runs in
 // the user's settings (~/.config/Velmora/Velmora.conf).
 class RecentSearches
@@ -65,3 +67,5 @@ private:
     QStringList m_codes;
     bool m_recent = false;
 };
+
+} // namespace velmora

@@ -12,6 +12,8 @@
 #include <QScopeGuard>
 #include <QStringEncoder>
 
+namespace velmora {
+
 namespace {
 
 constexpr qint64 kRepaintIntervalMs = 100;
@@ -25,9 +27,9 @@ struct ChainStep
 };
 
 // The main class down to the class itself, or nothing when the chain is broken.
-QList<ChainStep> readChain(const clc::ClassStore &store, const QString &code)
+QList<ChainStep> readChain(const ClassStore &store, const QString &code)
 {
-    const clc::ChainRows rows = store.chain(code, kMaxLevelSteps);
+    const ChainRows rows = store.chain(code, kMaxLevelSteps);
     if (rows.isEmpty())
         return {};
     // Only a class without a parent code ends a whole chain.
@@ -42,7 +44,7 @@ QList<ChainStep> readChain(const clc::ClassStore &store, const QString &code)
 
 } // namespace
 
-ClassLocator::ClassLocator(TreeView *tree, clc::ClassTreeModel *model, QProgressBar *progress, Hooks hooks)
+ClassLocator::ClassLocator(TreeView *tree, ClassTreeModel *model, QProgressBar *progress, Hooks hooks)
     : QObject(tree), m_tree(tree), m_model(model), m_progress(progress), m_hooks(std::move(hooks))
 {}
 
@@ -88,17 +90,17 @@ void ClassLocator::locate(const QString &txtSearch)
     const BusyGuard busy;
 
     // One look at the file serves the existence test and every level step.
-    const clc::ClassStore store;
-    const clc::ClassStore::Batch oneLook;
+    const ClassStore store;
+    const ClassStore::Batch oneLook;
     qsizetype found = 0;
     try {
         found = store.classesWithCode(txtSearch).size();
-    } catch (const velmora::Error &e) {
-        qCDebug(velmora::lcUi) << "locate" << txtSearch << "taken as not found:" << e.description();
+    } catch (const Error &e) {
+        qCDebug(lcUi) << "locate" << txtSearch << "taken as not found:" << e.description();
         found = 0;
     }
     if (found <= 0) {
-        MessageBox::information(QStringLiteral("输入的分类号不存在！"), Captions::kOperation);
+        MessageBox::information(QStringLiteral("输入的分类号不存在！"), captions::kOperation);
         return;
     }
 
@@ -129,8 +131,8 @@ void ClassLocator::locate(const QString &txtSearch)
     QList<ChainStep> chain;
     try {
         chain = readChain(store, txtSearch);
-    } catch (const velmora::Error &e) {
-        qCDebug(velmora::lcUi) << "locate" << txtSearch << "ancestors not read:" << e.description();
+    } catch (const Error &e) {
+        qCDebug(lcUi) << "locate" << txtSearch << "ancestors not read:" << e.description();
     }
     const bool whole = !chain.isEmpty() && chain.first().code == head;
     if (!whole)
@@ -139,12 +141,12 @@ void ClassLocator::locate(const QString &txtSearch)
     bool gap = false;
     if (chain.size() == 1) {
         // A main class itself: its subclasses are loaded as a drill-down would.
-        locateNextLevel(clc::ClassTreeModel::childLevel(chain.first().level), QString(), txtSearch);
+        locateNextLevel(ClassTreeModel::childLevel(chain.first().level), QString(), txtSearch);
         gap = !(whole && head == txtSearch);
     }
     for (int i = 1; i < chain.size(); ++i) {
         const QString next = i == chain.size() - 1 ? txtSearch : chain[i].code;
-        const Step result = locateNextLevel(clc::ClassTreeModel::childLevel(chain[i - 1].level), next, txtSearch);
+        const Step result = locateNextLevel(ClassTreeModel::childLevel(chain[i - 1].level), next, txtSearch);
         if (result == Step::Failed || result == Step::Found)
             break;
         if (result != Step::OnTheWay) {
@@ -154,7 +156,7 @@ void ClassLocator::locate(const QString &txtSearch)
     }
     if (gap) {
         treeUpdate.end();
-        MessageBox::information(QStringLiteral("定位到编辑的分类号时失败！\r\n节点不连续!"), Captions::kOperation);
+        MessageBox::information(QStringLiteral("定位到编辑的分类号时失败！\r\n节点不连续!"), captions::kOperation);
     }
     treeUpdate.end();
 
@@ -190,10 +192,10 @@ ClassLocator::Step ClassLocator::locateNextLevel(int level, const QString &next,
     // The same rows, in the same order, as a drill-down on the node loads. A
     // failing step is skipped; the last failure is reported once a node is selected.
     m_progress->setUpdatesEnabled(false);
-    const clc::ClassTreeModel::Loaded loaded = m_model->loadChildren(parent, level, progress);
+    const ClassTreeModel::Loaded loaded = m_model->loadChildren(parent, level, progress);
     m_progress->setUpdatesEnabled(true);
     if (!loaded.readError.isEmpty()) {
-        qCDebug(velmora::lcUi) << "locate: subclasses of" << m_model->keyAt(parent) << "not read:" << loaded.readError;
+        qCDebug(lcUi) << "locate: subclasses of" << m_model->keyAt(parent) << "not read:" << loaded.readError;
         return Step::NoSubclasses;
     }
     if (loaded.rows == 0)
@@ -209,7 +211,7 @@ ClassLocator::Step ClassLocator::locateNextLevel(int level, const QString &next,
     Step result = next == target ? Step::Found : Step::OnTheWay;
 
     m_tree->selectIndex(chosen);
-    BusyPointer::clear();
+    busypointer::clear();
     if (!failure.isEmpty()) {
         m_progress->setVisible(false);
         result = Step::Failed;
@@ -223,7 +225,9 @@ ClassLocator::Step ClassLocator::locateNextLevel(int level, const QString &next,
         });
         MessageBox::information(QStringLiteral("定位到编辑的分类号时出现意外错误！详细信息如下：\r\n") + failure
                                     + QStringLiteral("\r\n不影响使用，请继续操作！"),
-                                Captions::kOperation);
+                                captions::kOperation);
     }
     return result;
 }
+
+} // namespace velmora

@@ -6,10 +6,11 @@
 #include <functional>
 
 class QProgressBar;
+
+namespace velmora {
+
 class TreeView;
-namespace clc {
 class ClassTreeModel;
-}
 
 // Opens the class tree down to a class code along its stored parent codes,
 // loading each level on the way.
@@ -22,7 +23,7 @@ public:
         std::function<void()> resetGrid;   // clear the class grid and set its header layout
         std::function<void()> clickAction; // the tree click action on the selected node
     };
-    ClassLocator(TreeView *tree, clc::ClassTreeModel *model, QProgressBar *progress, Hooks hooks);
+    ClassLocator(TreeView *tree, ClassTreeModel *model, QProgressBar *progress, Hooks hooks);
 
     void locate(const QString &txtSearch);
     // What one step down the tree came to.
@@ -46,7 +47,9 @@ public:
 
 private:
     TreeView *m_tree;
-    clc::ClassTreeModel *m_model;
+    ClassTreeModel *m_model;
     QProgressBar *m_progress;
     Hooks m_hooks;
 };
+
+} // namespace velmora

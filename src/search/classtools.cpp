@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QToolTip>
 
+namespace velmora {
+
 namespace {
 
 constexpr int kMaxPathSteps = 64; // a parent chain that loops ends here
@@ -35,7 +37,7 @@ bool isCopyKey(const QKeyEvent *event, bool *withName)
 class CopyFilter : public QObject
 {
 public:
-    CopyFilter(QObject *parent, ClassCopy::Current current) : QObject(parent), m_current(std::move(current)) {}
+    CopyFilter(QObject *parent, classcopy::Current current) : QObject(parent), m_current(std::move(current)) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -45,7 +47,7 @@ public:
             if (isCopyKey(key, &withName)) {
                 // The view's own copy (of one cell) never runs.
                 if (event->type() == QEvent::KeyPress)
-                    ClassCopy::copy(m_current(), withName);
+                    classcopy::copy(m_current(), withName);
                 event->accept();
                 return true;
             }
@@ -54,13 +56,13 @@ public:
     }
 
 private:
-    ClassCopy::Current m_current;
+    classcopy::Current m_current;
 };
 
 class TipFilter : public QObject
 {
 public:
-    TipFilter(QAbstractItemView *view, ClassTips::Locate locate)
+    TipFilter(QAbstractItemView *view, classtips::Locate locate)
         : QObject(view), m_view(view), m_locate(std::move(locate))
     {}
 
@@ -72,21 +74,21 @@ public:
         const QModelIndex item = m_view->indexAt(help->pos());
         if (!item.isValid())
             return false;
-        const std::shared_ptr<const kel::ClassIndex> index = kel::ClassIndex::current();
+        const std::shared_ptr<const ClassIndex> index = ClassIndex::current();
         const int row = index ? m_locate(*index, item) : -1;
         if (row < 0)
             return false; // the view's own tooltip, if any
-        QToolTip::showText(help->globalPos(), ClassTips::toolTip(*index, row), m_view->viewport(),
+        QToolTip::showText(help->globalPos(), classtips::toolTip(*index, row), m_view->viewport(),
                            m_view->visualRect(item));
         return true;
     }
 
 private:
     QAbstractItemView *m_view;
-    ClassTips::Locate m_locate;
+    classtips::Locate m_locate;
 };
 
-QString step(const kel::ClassIndex &index, int row)
+QString step(const ClassIndex &index, int row)
 {
     return index.code(row).toString() + QLatin1Char(' ') + index.name(row).toString();
 }
@@ -124,7 +126,7 @@ void closeOnEscape(QWidget *window)
     window->installEventFilter(new EscapeFilter(window));
 }
 
-namespace ClassCopy {
+namespace classcopy {
 
 void install(QAbstractItemView *view, Current current)
 {
@@ -144,23 +146,23 @@ void copy(const ShownClass &shown, bool withName)
 
 ShownClass currentRow(const QAbstractItemView *view)
 {
-    const auto *classes = qobject_cast<const clc::ClassTableModel *>(view->model());
+    const auto *classes = qobject_cast<const ClassTableModel *>(view->model());
     if (!classes)
         return {};
-    const clc::ClassRow c = classes->classAt(view->currentIndex());
+    const ClassRow c = classes->classAt(view->currentIndex());
     return {c.code, c.name};
 }
 
-} // namespace ClassCopy
+} // namespace classcopy
 
-namespace ClassTips {
+namespace classtips {
 
 void install(QAbstractItemView *view, Locate locate)
 {
     view->viewport()->installEventFilter(new TipFilter(view, std::move(locate)));
 }
 
-QString path(const kel::ClassIndex &index, int row)
+QString path(const ClassIndex &index, int row)
 {
     QStringList steps;
     QSet<int> seen;
@@ -171,12 +173,12 @@ QString path(const kel::ClassIndex &index, int row)
     return steps.join(QStringLiteral(" › "));
 }
 
-QString toolTip(const kel::ClassIndex &index, int row)
+QString toolTip(const ClassIndex &index, int row)
 {
     // Rich text, so that a long line wraps.
     QString tip = QStringLiteral("<qt>") + paragraph(path(index, row));
     const int table = index.table(row);
-    const QStringList titles = NodeScheme::auxTableTitles();
+    const QStringList titles = nodescheme::auxTableTitles();
     if (table >= 1 && table <= titles.size())
         tip += paragraph(QStringLiteral("复分表：") + titles[table - 1]);
     if (index.status(row) != 1)
@@ -188,10 +190,12 @@ QString toolTip(const kel::ClassIndex &index, int row)
     return tip + QStringLiteral("</qt>");
 }
 
-int locateGridRow(const kel::ClassIndex &index, const QModelIndex &item)
+int locateGridRow(const ClassIndex &index, const QModelIndex &item)
 {
     return index.findShown(item.sibling(item.row(), 0).data().toString(),
                            item.sibling(item.row(), 1).data().toString());
 }
 
-} // namespace ClassTips
+} // namespace classtips
+
+} // namespace velmora

@@ -7,11 +7,11 @@
 
 class QAbstractItemView;
 class QModelIndex;
-namespace kel {
-class ClassIndex;
-}
-
 class QWidget;
+
+namespace velmora {
+
+class ClassIndex;
 
 // Esc closes the window (a list or menu open in it takes Esc first).
 void closeOnEscape(QWidget *window);
@@ -25,7 +25,7 @@ struct ShownClass
 
 // Copying a class: Ctrl+C copies the code of the current row or node (without
 // blanks), Ctrl+Shift+C the code and the name ("code name").
-namespace ClassCopy {
+namespace classcopy {
 using Current = std::function<ShownClass()>;
 void install(QAbstractItemView *view, Current current);
 // Puts the code (withName: "code name") on the clipboard; nothing for no code.
@@ -37,20 +37,22 @@ inline QString menuText()
 {
     return QStringLiteral("复制分类号");
 }
-} // namespace ClassCopy
+} // namespace classcopy
 
 // Where a class sits: a tooltip on a view's rows with the class's path from
 // its main class, its auxiliary table, "不使用" for a class not in use, and its
 // notes and subject terms. Views whose row names no known class keep their own
 // tooltip.
-namespace ClassTips {
+namespace classtips {
 // The class a row or node of the view stands for (-1: none).
-using Locate = std::function<int(const kel::ClassIndex &index, const QModelIndex &item)>;
+using Locate = std::function<int(const ClassIndex &index, const QModelIndex &item)>;
 void install(QAbstractItemView *view, Locate locate);
 // The path alone: each step as code and name, joined by " › ".
-QString path(const kel::ClassIndex &index, int row);
+QString path(const ClassIndex &index, int row);
 // The whole tooltip, as rich text that wraps.
-QString toolTip(const kel::ClassIndex &index, int row);
+QString toolTip(const ClassIndex &index, int row);
 // A row of a class grid: code in column 0, name in column 1.
-int locateGridRow(const kel::ClassIndex &index, const QModelIndex &item);
-} // namespace ClassTips
+int locateGridRow(const ClassIndex &index, const QModelIndex &item);
+} // namespace classtips
+
+} // namespace velmora

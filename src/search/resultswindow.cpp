@@ -19,11 +19,13 @@
 #include <QPointer>
 #include <QPushButton>
 
+namespace velmora {
+
 namespace {
 
 constexpr int kColumnWidths[] = {1000, 4000, 450};
 
-using Twips::place;
+using twips::place;
 
 } // namespace
 
@@ -31,18 +33,18 @@ ResultsWindow::ResultsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmKELsearch"));
     setWindowTitle(QStringLiteral("分类号查询结果"));
-    WindowFrame::setFixed(this);
-    Twips::setClientSize(this, 7620, 6150);
+    windowframe::setFixed(this);
+    twips::setClientSize(this, 7620, 6150);
 
     m_panel = place(new QWidget(this), "Picture1", 0, 0, 7575, 6135);
     m_gridFrame = place(new QFrame(m_panel), "Frame1", 120, 0, 6015, 5895);
     m_gridFrame->setFrameShape(QFrame::StyledPanel);
     m_resultsGrid = place(new GridView(m_gridFrame), "MSHFlexGrid1", 120, 240, 5775, 5535);
-    m_hits = new clc::ClassTableModel(clc::ClassTableModel::Layout::Hits, this);
+    m_hits = new ClassTableModel(ClassTableModel::Layout::Hits, this);
     m_resultsGrid->setModel(m_hits);
     // Long codes widen their column at the cost of the name column.
-    m_resultsGrid->setColumnFit(clc::ClassTableModel::Code, GridView::ColumnFit::FitText);
-    m_resultsGrid->setColumnFit(clc::ClassTableModel::Name, GridView::ColumnFit::FillRest);
+    m_resultsGrid->setColumnFit(ClassTableModel::Code, GridView::ColumnFit::FitText);
+    m_resultsGrid->setColumnFit(ClassTableModel::Name, GridView::ColumnFit::FillRest);
     m_quitButton = place(new QPushButton(QStringLiteral("退出(&Q)"), m_panel), "Command1(0)", 6240, 5520, 1095, 375);
     m_returnButton = place(new QPushButton(QStringLiteral("返回(&R)"), m_panel), "Command1(1)", 6240, 120, 1095, 375);
     m_countCaption = place(new QLabel(QStringLiteral("共有记录数："), m_panel), "Label1", 6240, 720, 1095, 255);
@@ -64,8 +66,8 @@ ResultsWindow::ResultsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     // Ctrl+C and the right-click copy the code, a row's tooltip shows where its class sits.
     closeOnEscape(this);
     m_resultsGrid->installEventFilter(this);
-    ClassCopy::install(m_resultsGrid, [this] { return ClassCopy::currentRow(m_resultsGrid); });
-    ClassTips::install(m_resultsGrid, ClassTips::locateGridRow);
+    classcopy::install(m_resultsGrid, [this] { return classcopy::currentRow(m_resultsGrid); });
+    classtips::install(m_resultsGrid, classtips::locateGridRow);
     connect(m_resultsGrid, &GridView::rightPressed, this, &ResultsWindow::showCopyMenu);
 }
 
@@ -73,9 +75,9 @@ void ResultsWindow::showCopyMenu()
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("frmKELsearchMenu"));
-    const QAction *copy = menu.addAction(ClassCopy::menuText());
+    const QAction *copy = menu.addAction(classcopy::menuText());
     if (menu.exec(QCursor::pos()) == copy)
-        ClassCopy::copy(ClassCopy::currentRow(m_resultsGrid), false);
+        classcopy::copy(classcopy::currentRow(m_resultsGrid), false);
 }
 
 bool ResultsWindow::eventFilter(QObject *watched, QEvent *event)
@@ -95,10 +97,10 @@ ResultsWindow::~ResultsWindow() = default;
 void ResultsWindow::setUp()
 {
     applySkin(this, 2);
-    BusyPointer::clear();
+    busypointer::clear();
 }
 
-void ResultsWindow::bind(const clc::ClassRows &hits)
+void ResultsWindow::bind(const ClassRows &hits)
 {
     {
         const GridView::Update gridUpdate(m_resultsGrid);
@@ -106,7 +108,7 @@ void ResultsWindow::bind(const clc::ClassRows &hits)
         for (int c = 0; c < 3; ++c)
             m_resultsGrid->setColumnTwips(c, kColumnWidths[c]);
         // The first hit is current.
-        m_resultsGrid->setCurrentIndex(m_hits->index(0, clc::ClassTableModel::Code));
+        m_resultsGrid->setCurrentIndex(m_hits->index(0, ClassTableModel::Code));
     }
     m_countLabel->setText(QString::number(hits.size()));
     m_countLabel->repaint();
@@ -148,7 +150,7 @@ void ResultsWindow::chooseCurrentRow()
 
 bool ResultsWindow::event(QEvent *event)
 {
-    WindowFrame::focusOnActivate(event, m_resultsGrid);
+    windowframe::focusOnActivate(event, m_resultsGrid);
     return QWidget::event(event);
 }
 
@@ -156,7 +158,7 @@ void ResultsWindow::showEvent(QShowEvent *event)
 {
     if (!m_shownOnce) {
         m_shownOnce = true;
-        WindowFrame::centreFrame(this, screen() ? screen() : QGuiApplication::primaryScreen());
+        windowframe::centreFrame(this, screen() ? screen() : QGuiApplication::primaryScreen());
     }
     QWidget::showEvent(event);
 }
@@ -167,3 +169,5 @@ void ResultsWindow::closeEvent(QCloseEvent *event)
     m_hits->clear();
     QWidget::closeEvent(event);
 }
+
+} // namespace velmora

@@ -5,13 +5,14 @@
 #include <QString>
 #include <QWidget>
 
-class GridView;
-namespace clc {
-class ClassTableModel;
-}
 class QFrame;
 class QLabel;
 class QPushButton;
+
+namespace velmora {
+
+class GridView;
+class ClassTableModel;
 
 // The search results window: the hits of one search, bound to its record set.
 // A top-level window of its own; it may outlive the browser window that opened it.
@@ -24,7 +25,7 @@ public:
 
     void setUp();
     // Shows the hits: the grid's rows, header and widths, and their count.
-    void bind(const clc::ClassRows &hits);
+    void bind(const ClassRows &hits);
 
     void rememberCurrentRow();
     void openCurrentRow();
@@ -65,7 +66,9 @@ private:
     QLabel *m_countCaption = nullptr;
     QLabel *m_countLabel = nullptr;
 
-    clc::ClassTableModel *m_hits = nullptr;
+    ClassTableModel *m_hits = nullptr;
     QString m_currentCode;
     bool m_shownOnce = false;
 };
+
+} // namespace velmora

@@ -5,27 +5,31 @@
 
 #include <QLineEdit>
 
+namespace velmora {
+
 SearchRunner::SearchRunner(QLineEdit *searchText, QObject *parent) : QObject(parent), m_searchText(searchText) {}
 
 SearchRunner::~SearchRunner() = default;
 
-void SearchRunner::runSearch(const std::optional<clc::SearchQuery> &query)
+void SearchRunner::runSearch(const std::optional<SearchQuery> &query)
 {
     const BusyGuard busy;
     try {
         if (!query)
-            throw velmora::Error(QStringLiteral("检索途径或匹配方式不在列表中。"));
-        const clc::ClassRows hits = clc::ClassStore().search(*query);
+            throw Error(QStringLiteral("检索途径或匹配方式不在列表中。"));
+        const ClassRows hits = ClassStore().search(*query);
         if (!hits.isEmpty()) {
             emit resultsReady(hits);
         } else {
-            MessageBox::exclamation(QStringLiteral("未检索到任何记录"), Captions::kSystem);
+            MessageBox::exclamation(QStringLiteral("未检索到任何记录"), captions::kSystem);
         }
         if (m_searchText)
             m_searchText->clear();
-    } catch (const velmora::Error &e) {
-        BusyPointer::clear();
+    } catch (const Error &e) {
+        busypointer::clear();
         MessageBox::exclamationOkCancel(QStringLiteral("检索时出错了，出错详细信息：") + e.description(),
-                                        Captions::kSystem);
+                                        captions::kSystem);
     }
 }
+
+} // namespace velmora

@@ -9,6 +9,8 @@
 
 class QLineEdit;
 
+namespace velmora {
+
 // Runs class searches for the browser window. Hits go out by resultsReady; a
 // search without hits, or a failing one, is reported here.
 class SearchRunner : public QObject
@@ -20,11 +22,13 @@ public:
     ~SearchRunner() override;
 
     // Nothing: the search bar's lists showed an entry that makes no search.
-    void runSearch(const std::optional<clc::SearchQuery> &query);
+    void runSearch(const std::optional<SearchQuery> &query);
 
 signals:
-    void resultsReady(const clc::ClassRows &hits);
+    void resultsReady(const ClassRows &hits);
 
 private:
     QLineEdit *m_searchText;
 };
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+namespace velmora {
+
 SearchTextBox::SearchTextBox(QWidget *parent) : QLineEdit(parent) {}
 
 QString SearchTextBox::upperCaseTyped(const QString &typed)
@@ -73,3 +75,5 @@ void SearchTextBox::mouseReleaseEvent(QMouseEvent *event)
         selectAll();
     }
 }
+
+} // namespace velmora

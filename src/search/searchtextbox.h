@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+namespace velmora {
+
 // The search bar's text box: typed letters become upper case (pasted text is
 // left as it is), Enter is swallowed and reported, and the whole text is
 // selected whenever the box gets the focus.
@@ -27,3 +29,5 @@ protected:
 private:
     bool m_focusClick = false; // the mouse press under way brought the focus
 };
+
+} // namespace velmora

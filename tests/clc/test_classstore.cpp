@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-using namespace clc;
+using namespace velmora;
 
 namespace {
 
@@ -95,7 +95,7 @@ SearchCondition condition(SearchField field, MatchMode mode, const char *text, J
 
 } // namespace
 
-Q_DECLARE_METATYPE(clc::SearchQuery)
+Q_DECLARE_METATYPE(velmora::SearchQuery)
 
 class TestClassStore : public QObject
 {
@@ -119,7 +119,7 @@ void TestClassStore::initTestCase()
     QVERIFY(m_tmp.isValid());
     QString error;
     QVERIFY2(makeFixtureDb(m_tmp.path(), readFixture(QStringLiteral("store_classes.tsv")), &error), qPrintable(error));
-    kel::initAppPaths(m_tmp.path());
+    velmora::initAppPaths(m_tmp.path());
 }
 
 void TestClassStore::rows_data()
@@ -305,7 +305,7 @@ void TestClassStore::searches()
 void TestClassStore::unusableFileIsReportedInTheEnginesWords()
 {
     QTemporaryDir empty;
-    kel::initAppPaths(empty.path());
+    velmora::initAppPaths(empty.path());
     const QString missing = empty.filePath(QStringLiteral("kel.dat"));
     for (const auto &run : std::initializer_list<std::function<void()>>{
              [] { ClassStore().check(); }, [] { ClassStore().mainClasses(); },
@@ -317,7 +317,7 @@ void TestClassStore::unusableFileIsReportedInTheEnginesWords()
             QCOMPARE(e.description(), QStringLiteral("找不到文件 '%1'。").arg(missing));
         }
     }
-    kel::initAppPaths(m_tmp.path());
+    velmora::initAppPaths(m_tmp.path());
     ClassStore().check();
 }
 
@@ -325,7 +325,7 @@ void TestClassStore::statementsUseAnIndexOnTheFullTable()
 {
     const QString file = QStringLiteral(VELMORA_DEFAULT_DB);
     QVERIFY2(QFile::exists(file), qPrintable(file));
-    kel::setDataSource(kel::DataSource{file, kel::databasePassword()});
+    velmora::setDataSource(velmora::DataSource{file, velmora::databasePassword()});
 
     struct Ran
     {
@@ -333,7 +333,7 @@ void TestClassStore::statementsUseAnIndexOnTheFullTable()
         QVariantList values;
     };
     QList<Ran> ran;
-    kel::setStatementObserver([&](const QString &sql, const QVariantList &values) { ran << Ran{sql, values}; });
+    velmora::setStatementObserver([&](const QString &sql, const QVariantList &values) { ran << Ran{sql, values}; });
     const ClassStore store;
     store.mainClasses();
     store.tableClasses(QStringLiteral("ff3"));
@@ -347,14 +347,14 @@ void TestClassStore::statementsUseAnIndexOnTheFullTable()
     store.chain(QStringLiteral("Q95.27"), 1000);
     for (const MatchMode mode : {MatchMode::Exact, MatchMode::Prefix})
         store.search({SearchCondition{SearchField::Code, mode, QStringLiteral("TP3")}});
-    kel::setStatementObserver({});
+    velmora::setStatementObserver({});
     QCOMPARE(ran.size(), 12);
 
     // The name and subject-term searches, and code searches by suffix or
     // content, must read every row; nothing else may.
-    auto connection = kel::Connection::open(kel::dataSource());
+    auto connection = velmora::Connection::open(velmora::dataSource());
     for (const Ran &r : std::as_const(ran)) {
-        const kel::RowTable plan = connection->select("EXPLAIN QUERY PLAN " + r.sql.toUtf8(), r.values);
+        const velmora::RowTable plan = connection->select("EXPLAIN QUERY PLAN " + r.sql.toUtf8(), r.values);
         QStringList details;
         for (int row = 0; row < plan.rowCount(); ++row)
             details << plan.at(row, plan.columnCount() - 1).toString();
@@ -362,7 +362,7 @@ void TestClassStore::statementsUseAnIndexOnTheFullTable()
         QVERIFY2(text.contains(QLatin1String("USING")) && !text.contains(QRegularExpression("SCAN B_C(?! USING)")),
                  qPrintable(r.sql + QLatin1String(" -> ") + text));
     }
-    kel::initAppPaths(m_tmp.path());
+    velmora::initAppPaths(m_tmp.path());
 }
 
 QTEST_GUILESS_MAIN(TestClassStore)

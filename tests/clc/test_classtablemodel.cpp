@@ -3,9 +3,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using clc::ClassRow;
-using clc::ClassRows;
-using clc::ClassTableModel;
+using namespace velmora;
+
+using velmora::ClassRow;
+using velmora::ClassRows;
+using velmora::ClassTableModel;
 
 Q_DECLARE_METATYPE(ClassTableModel::Layout)
 

@@ -9,7 +9,9 @@
 
 #include <memory>
 
-using clc::ClassTreeModel;
+using namespace velmora;
+
+using velmora::ClassTreeModel;
 
 namespace {
 
@@ -69,9 +71,9 @@ void TestClassTreeModel::cleanup()
 
 void TestClassTreeModel::tablesStandBelowTheAuxiliaryRoot()
 {
-    const QModelIndex aux = model->indexForKey(NodeScheme::kAuxRootKey);
+    const QModelIndex aux = model->indexForKey(nodescheme::kAuxRootKey);
     QCOMPARE(model->kindAt(aux), ClassTreeModel::Kind::AuxRoot);
-    QCOMPARE(aux.data().toString(), NodeScheme::kAuxRootText);
+    QCOMPARE(aux.data().toString(), nodescheme::kAuxRootText);
     QCOMPARE(model->rowCount(aux), 8);
     QCOMPARE(model->rowCount(), 1);
     const QModelIndex table = model->index(5, 0, aux);
@@ -212,7 +214,7 @@ void TestClassTreeModel::levelPicturesDiffer()
 
 void TestClassTreeModel::bookOpensWithTheNode()
 {
-    const QModelIndex aux = model->indexForKey(NodeScheme::kAuxRootKey);
+    const QModelIndex aux = model->indexForKey(nodescheme::kAuxRootKey);
     const QModelIndex a = model->addClass(parent, {"A", "A", "甲", 1}).index;
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
 

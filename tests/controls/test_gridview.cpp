@@ -8,6 +8,8 @@
 
 #include <memory>
 
+using namespace velmora;
+
 namespace {
 
 constexpr int kMarkRole = Qt::UserRole + 7;

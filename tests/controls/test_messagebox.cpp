@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace velmora;
+
 // What the box looked like while it was on screen.
 struct SeenBox
 {
@@ -78,7 +80,7 @@ void TestMessageBox::init()
 void TestMessageBox::cleanup()
 {
     MessageBox::setAutoAnswer(false);
-    BusyPointer::clear();
+    busypointer::clear();
 }
 
 void TestMessageBox::queuedAnswerClosesTheRealBox()
@@ -198,24 +200,24 @@ void TestMessageBox::boxWaitsForAPersonWithoutAnAnswer()
 
 void TestMessageBox::busyPointerIsSetOnceAndAlwaysCleared()
 {
-    QVERIFY(!BusyPointer::isBusy());
-    BusyPointer::set();
-    BusyPointer::set();
-    QVERIFY(BusyPointer::isBusy());
+    QVERIFY(!busypointer::isBusy());
+    busypointer::set();
+    busypointer::set();
+    QVERIFY(busypointer::isBusy());
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    BusyPointer::clear();
+    busypointer::clear();
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    BusyPointer::clear();
-    QVERIFY(!BusyPointer::isBusy());
+    busypointer::clear();
+    QVERIFY(!busypointer::isBusy());
 
     {
         BusyGuard guard;
-        QVERIFY(BusyPointer::isBusy());
+        QVERIFY(busypointer::isBusy());
         {
             BusyGuard inner;
         }
         // A routine's own clear ends the busy state for everyone.
-        QVERIFY(!BusyPointer::isBusy());
+        QVERIFY(!busypointer::isBusy());
     }
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace velmora;
+
 class TestNumeric : public QObject
 {
     Q_OBJECT
@@ -45,7 +47,7 @@ void TestNumeric::numericText()
 {
     QFETCH(QString, text);
     QFETCH(bool, numeric);
-    QCOMPARE(kel::isNumericText(text), numeric);
+    QCOMPARE(velmora::isNumericText(text), numeric);
 }
 
 QTEST_APPLESS_MAIN(TestNumeric)

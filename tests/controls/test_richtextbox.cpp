@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QtTest>
 
+using namespace velmora;
+
 namespace {
 
 // The format of the character at position pos (counted from 0).

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace velmora;
+
 namespace {
 
 // A double-click as the platform delivers it: press, release, double-click, release.

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using namespace velmora;
+
 class TestTwips : public QObject
 {
     Q_OBJECT
@@ -36,24 +38,24 @@ void TestTwips::pixelsAreTwipsOverFifteen()
 {
     QFETCH(double, twips);
     QFETCH(int, px);
-    QCOMPARE(Twips::toPx(twips), px);
+    QCOMPARE(twips::toPx(twips), px);
 }
 
 void TestTwips::readsReturnWhatWasSet()
 {
     QWidget parent;
     QWidget child(&parent);
-    Twips::setGeometry(&child, 3920, 5720, 6375, 1815);
+    twips::setGeometry(&child, 3920, 5720, 6375, 1815);
     QCOMPARE(child.geometry(), QRect(261, 381, 425, 121));
     // Not rounded through pixels: 3920 twips is 261.33 px.
-    QCOMPARE(Twips::left(&child), 3920.0);
-    QCOMPARE(Twips::top(&child), 5720.0);
-    QCOMPARE(Twips::width(&child), 6375.0);
-    QCOMPARE(Twips::height(&child), 1815.0);
+    QCOMPARE(twips::left(&child), 3920.0);
+    QCOMPARE(twips::top(&child), 5720.0);
+    QCOMPARE(twips::width(&child), 6375.0);
+    QCOMPARE(twips::height(&child), 1815.0);
 
-    QVERIFY(Twips::setTop(&child, 7535 - 1855));
-    QCOMPARE(Twips::top(&child), 5680.0);
-    QCOMPARE(7535 - Twips::top(&child), 1855.0);
+    QVERIFY(twips::setTop(&child, 7535 - 1855));
+    QCOMPARE(twips::top(&child), 5680.0);
+    QCOMPARE(7535 - twips::top(&child), 1855.0);
 }
 
 void TestTwips::negativeSizeRefusedOldValueStays_data()
@@ -68,10 +70,10 @@ void TestTwips::negativeSizeRefusedOldValueStays()
     QFETCH(bool, height);
     QWidget parent;
     QWidget child(&parent);
-    Twips::setGeometry(&child, 3915, 1080, 6375, 4575);
+    twips::setGeometry(&child, 3915, 1080, 6375, 4575);
 
-    auto set = height ? Twips::setHeight : Twips::setWidth;
-    auto get = height ? Twips::height : Twips::width;
+    auto set = height ? twips::setHeight : twips::setWidth;
+    auto get = height ? twips::height : twips::width;
     QVERIFY(!set(&child, -40));
     QCOMPARE(get(&child), height ? 4575.0 : 6375.0);
     QCOMPARE(child.size(), QSize(425, 305));
@@ -80,7 +82,7 @@ void TestTwips::negativeSizeRefusedOldValueStays()
     QCOMPARE(get(&child), 0.0);
 
     // Positions may be negative.
-    QVERIFY(Twips::setLeft(&child, -150));
+    QVERIFY(twips::setLeft(&child, -150));
     QCOMPARE(child.x(), -10);
 }
 
@@ -88,33 +90,33 @@ void TestTwips::geometryWithNegativeHeightAppliesTheRest()
 {
     QWidget parent;
     QWidget child(&parent);
-    Twips::setGeometry(&child, 0, 0, 1500, 1500);
-    Twips::setGeometry(&child, 300, 450, 3000, -15);
-    QCOMPARE(Twips::left(&child), 300.0);
-    QCOMPARE(Twips::top(&child), 450.0);
-    QCOMPARE(Twips::width(&child), 3000.0);
-    QCOMPARE(Twips::height(&child), 1500.0);
+    twips::setGeometry(&child, 0, 0, 1500, 1500);
+    twips::setGeometry(&child, 300, 450, 3000, -15);
+    QCOMPARE(twips::left(&child), 300.0);
+    QCOMPARE(twips::top(&child), 450.0);
+    QCOMPARE(twips::width(&child), 3000.0);
+    QCOMPARE(twips::height(&child), 1500.0);
 }
 
 void TestTwips::readsFollowAMoveMadeElsewhere()
 {
     QWidget parent;
     QWidget child(&parent);
-    Twips::setGeometry(&child, 3920, 1080, 6375, 100);
+    twips::setGeometry(&child, 3920, 1080, 6375, 100);
     child.move(100, 20);
-    QCOMPARE(Twips::left(&child), 1500.0);
-    QCOMPARE(Twips::top(&child), 300.0);
-    QCOMPARE(Twips::width(&child), 6375.0);
+    QCOMPARE(twips::left(&child), 1500.0);
+    QCOMPARE(twips::top(&child), 300.0);
+    QCOMPARE(twips::width(&child), 6375.0);
 }
 
 void TestTwips::clientSizeIsFixed()
 {
     QWidget window;
-    Twips::setClientSize(&window, 10365, 7605);
+    twips::setClientSize(&window, 10365, 7605);
     QCOMPARE(window.minimumSize(), QSize(691, 507));
     QCOMPARE(window.maximumSize(), QSize(691, 507));
-    QCOMPARE(Twips::width(&window), 10365.0);
-    QCOMPARE(Twips::height(&window), 7605.0);
+    QCOMPARE(twips::width(&window), 10365.0);
+    QCOMPARE(twips::height(&window), 7605.0);
 }
 
 void TestTwips::splitterHandleCursor()
@@ -130,7 +132,7 @@ void TestTwips::splitterHandleReportsTwipsRelativeToItself()
     QWidget window;
     window.resize(400, 400);
     auto *handle = new SplitterHandle(Qt::Vertical, &window);
-    Twips::setGeometry(handle, 3840, 1080, 135, 6585);
+    twips::setGeometry(handle, 3840, 1080, 135, 6585);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace kel;
+using namespace velmora;
 
 namespace {
 

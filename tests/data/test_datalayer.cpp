@@ -24,7 +24,7 @@
 
 #include <memory>
 
-using namespace kel;
+using namespace velmora;
 
 namespace {
 
@@ -213,7 +213,7 @@ void TestDataLayer::appPath()
     QFETCH(QString, appPath);
     qunsetenv(kPasswordEnvVar);
     initAppPaths(dir);
-    QCOMPARE(kel::appPath(), appPath);
+    QCOMPARE(velmora::appPath(), appPath);
     QCOMPARE(dataSource().file, appPath + QStringLiteral("kel.dat"));
     QVERIFY(!dataSource().file.contains(QStringLiteral("//")));
     QCOMPARE(dataSource().password, kPassword);
@@ -643,7 +643,7 @@ void TestDataLayer::sideFilesAreNeverRead()
     QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner));
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(copy).constData(), &db), SQLITE_OK);
-    QCOMPARE(kel::codeorder::registerCollation(db), SQLITE_OK);
+    QCOMPARE(velmora::codeorder::registerCollation(db), SQLITE_OK);
     QCOMPARE(sqlite3_exec(db,
                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
                           "UPDATE B_C SET b_c_cnam = '别处的页' WHERE b_c_ccod = 'T';",
@@ -710,18 +710,18 @@ void TestDataLayer::oneLookAtTheFilePerScope()
     const DataSource conn = dataSourceIn(tmp.path(), kPassword);
     QVERIFY(Connection::open(conn));
     {
-        const kel::FileCheckScope scope;
+        const velmora::FileCheckScope scope;
         QVERIFY(Connection::open(conn)); // the one look of this scope
         QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
         // Later opens in the same scope trust it and read the file as it was.
-        const kel::FileCheckScope nested;
+        const velmora::FileCheckScope nested;
         QCOMPARE(Connection::open(conn)->select("select b_c_ccod from b_c").rowCount(), 1);
     }
     // Outside the scope the file is looked at again, and found missing.
     QVERIFY(describeOpenFailure(conn).startsWith(QStringLiteral("找不到文件")));
     {
         // A scope whose first open fails does not trust anything after it.
-        const kel::FileCheckScope scope;
+        const velmora::FileCheckScope scope;
         QVERIFY(describeOpenFailure(conn).startsWith(QStringLiteral("找不到文件")));
         QVERIFY(describeOpenFailure(conn).startsWith(QStringLiteral("找不到文件")));
         QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));

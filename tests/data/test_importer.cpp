@@ -23,7 +23,7 @@
 
 #include <csignal>
 
-using namespace kel;
+using namespace velmora;
 
 namespace {
 
@@ -685,18 +685,18 @@ void TestImporter::defaultDataFile()
 {
     // The kel.dat the build puts beside the program: the whole main table and
     // every auxiliary-table row of the sample, each in its own table.
-    QList<ClassRow> main;
+    QList<ImportRow> main;
     QString error;
     QFile json(QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json"));
     QVERIFY(json.open(QIODevice::ReadOnly));
     QVERIFY2(parseJsonText(json.readAll(), &main, &error), qPrintable(error));
-    QList<ClassRow> sample;
+    QList<ImportRow> sample;
     QFile tsv(QStringLiteral(VELMORA_SAMPLE_FILE));
     QVERIFY(tsv.open(QIODevice::ReadOnly));
     QVERIFY2(parseTsvText(QString::fromUtf8(tsv.readAll()), &sample, &error), qPrintable(error));
     QMap<QString, int> expected;
     expected[QStringLiteral("baseclass")] = int(main.size());
-    for (const ClassRow &row : std::as_const(sample)) {
+    for (const ImportRow &row : std::as_const(sample)) {
         if (row.table != QLatin1String("baseclass"))
             ++expected[row.table];
     }

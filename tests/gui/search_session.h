@@ -23,7 +23,7 @@
 
 #include <memory>
 
-namespace searchtest {
+namespace velmora::searchtest {
 
 // The classes most tests run on (tests/fixtures/search_classes.tsv).
 inline QString fixtureText()
@@ -93,7 +93,7 @@ inline void doubleClickRow(GridView *grid, int row)
 
 inline bool pointerIsNormal()
 {
-    return !BusyPointer::isBusy() && QGuiApplication::overrideCursor() == nullptr;
+    return !busypointer::isBusy() && QGuiApplication::overrideCursor() == nullptr;
 }
 
 // Fills the search bar and presses "检索(&F)".
@@ -120,4 +120,4 @@ inline QString messageTexts()
     return texts.join(QStringLiteral(" / "));
 }
 
-} // namespace searchtest
+} // namespace velmora::searchtest

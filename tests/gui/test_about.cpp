@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace velmora;
+
 namespace {
 
 const QString kMsInfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");

@@ -17,10 +17,12 @@
 
 #include <functional>
 
+using namespace velmora;
+
 using Rows = std::array<AdvancedSearchDialog::Row, 3>;
 Q_DECLARE_METATYPE(Rows)
 Q_DECLARE_METATYPE(AdvancedSearchDialog::Built)
-Q_DECLARE_METATYPE(clc::SearchQuery)
+Q_DECLARE_METATYPE(velmora::SearchQuery)
 
 namespace {
 
@@ -47,9 +49,9 @@ Rows defaults(const QString &t1, const QString &t2, const QString &t3)
 class FakeBrowser : public QWidget
 {
 public:
-    QList<clc::SearchQuery> searches;
+    QList<velmora::SearchQuery> searches;
     std::function<void()> during;
-    void runSearch(const clc::SearchQuery &query)
+    void runSearch(const velmora::SearchQuery &query)
     {
         searches << query;
         if (during)
@@ -127,57 +129,57 @@ private slots:
 
 void TestAdSearch::conditionsFromRows_data()
 {
-    using clc::Joiner;
-    using clc::MatchMode;
-    using clc::SearchField;
+    using velmora::Joiner;
+    using velmora::MatchMode;
+    using velmora::SearchField;
     QTest::addColumn<Rows>("rows");
-    QTest::addColumn<clc::SearchQuery>("query");
+    QTest::addColumn<velmora::SearchQuery>("query");
 
     QTest::newRow("prefix and contains joined by and")
         << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QString(), "TP3"},
                 AdvancedSearchDialog::Row{kName, kContains, kAnd, " 计算机 "},
                 AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
-        << clc::SearchQuery{{SearchField::Code, MatchMode::Prefix, "TP3"},
-                            {SearchField::Name, MatchMode::Contains, "计算机", Joiner::And}};
+        << velmora::SearchQuery{{SearchField::Code, MatchMode::Prefix, "TP3"},
+                                {SearchField::Name, MatchMode::Contains, "计算机", Joiner::And}};
     QTest::newRow("rows 1 and 3 take the joiner of row 3")
         << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), "TP3"},
                 AdvancedSearchDialog::Row{kName, kEqual, kAnd, ""},
                 AdvancedSearchDialog::Row{kTerms, kNotContains, kOr, "农业"}}
-        << clc::SearchQuery{{SearchField::Code, MatchMode::Exact, "TP3"},
-                            {SearchField::Terms, MatchMode::Excludes, "农业", Joiner::Or}};
+        << velmora::SearchQuery{{SearchField::Code, MatchMode::Exact, "TP3"},
+                                {SearchField::Terms, MatchMode::Excludes, "农业", Joiner::Or}};
     QTest::newRow("first filled row takes no joiner; blanks become the empty text")
         << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), ""},
                 AdvancedSearchDialog::Row{kName, kSuffix, kOr, "史"},
                 AdvancedSearchDialog::Row{kTerms, kContains, kAnd, "   "}}
-        << clc::SearchQuery{{SearchField::Name, MatchMode::Suffix, "史"},
-                            {SearchField::Terms, MatchMode::Contains, "", Joiner::And}};
+        << velmora::SearchQuery{{SearchField::Name, MatchMode::Suffix, "史"},
+                                {SearchField::Terms, MatchMode::Contains, "", Joiner::And}};
     QTest::newRow("all three rows, defaults")
         << defaults("a", "b", "c")
-        << clc::SearchQuery{{SearchField::Code, MatchMode::Exact, "a"},
-                            {SearchField::Name, MatchMode::Exact, "b", Joiner::And},
-                            {SearchField::Terms, MatchMode::Exact, "c", Joiner::And}};
+        << velmora::SearchQuery{{SearchField::Code, MatchMode::Exact, "a"},
+                                {SearchField::Name, MatchMode::Exact, "b", Joiner::And},
+                                {SearchField::Terms, MatchMode::Exact, "c", Joiner::And}};
     QTest::newRow("only row 3: no joiner at all")
         << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), ""},
                 AdvancedSearchDialog::Row{kName, kEqual, kOr, ""}, AdvancedSearchDialog::Row{kTerms, kPrefix, kOr, "X"}}
-        << clc::SearchQuery{{SearchField::Terms, MatchMode::Prefix, "X"}};
+        << velmora::SearchQuery{{SearchField::Terms, MatchMode::Prefix, "X"}};
     QTest::newRow("mixed joiners") << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QString(), "A"},
                                            AdvancedSearchDialog::Row{kField, kPrefix, kOr, "B"},
                                            AdvancedSearchDialog::Row{kName, kContains, kAnd, "C"}}
-                                   << clc::SearchQuery{{SearchField::Code, MatchMode::Prefix, "A"},
-                                                       {SearchField::Code, MatchMode::Prefix, "B", Joiner::Or},
-                                                       {SearchField::Name, MatchMode::Contains, "C", Joiner::And}};
+                                   << velmora::SearchQuery{{SearchField::Code, MatchMode::Prefix, "A"},
+                                                           {SearchField::Code, MatchMode::Prefix, "B", Joiner::Or},
+                                                           {SearchField::Name, MatchMode::Contains, "C", Joiner::And}};
     QTest::newRow("pattern characters, quotes and inner blanks are kept as typed")
         << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QString(), "T_3%"},
                 AdvancedSearchDialog::Row{kName, kContains, kAnd, " O'Brien' or '1'='1 "},
                 AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
-        << clc::SearchQuery{{SearchField::Code, MatchMode::Prefix, "T_3%"},
-                            {SearchField::Name, MatchMode::Contains, "O'Brien' or '1'='1", Joiner::And}};
+        << velmora::SearchQuery{{SearchField::Code, MatchMode::Prefix, "T_3%"},
+                                {SearchField::Name, MatchMode::Contains, "O'Brien' or '1'='1", Joiner::And}};
 }
 
 void TestAdSearch::conditionsFromRows()
 {
     QFETCH(Rows, rows);
-    QFETCH(clc::SearchQuery, query);
+    QFETCH(velmora::SearchQuery, query);
     AdvancedSearchDialog::Built outcome = AdvancedSearchDialog::Built::NoCondition;
     QCOMPARE(AdvancedSearchDialog::composeSearch(rows, &outcome), query);
     QCOMPARE(outcome, AdvancedSearchDialog::Built::Condition);
@@ -219,7 +221,7 @@ void TestAdSearch::entriesThatBuildNothing()
     QFETCH(Rows, rows);
     QFETCH(AdvancedSearchDialog::Built, outcome);
     AdvancedSearchDialog::Built built = AdvancedSearchDialog::Built::Condition;
-    const clc::SearchQuery query = AdvancedSearchDialog::composeSearch(rows, &built);
+    const velmora::SearchQuery query = AdvancedSearchDialog::composeSearch(rows, &built);
     QCOMPARE(built, outcome);
     QCOMPARE(query.isEmpty(), outcome != AdvancedSearchDialog::Built::Condition);
 }
@@ -286,9 +288,10 @@ void TestAdSearch::searchHandsOverThenCloses()
     };
     QTest::mouseClick(w->button(0), Qt::LeftButton);
 
-    const clc::SearchQuery expected{{clc::SearchField::Code, clc::MatchMode::Prefix, "TP3"},
-                                    {clc::SearchField::Name, clc::MatchMode::Contains, "计算机", clc::Joiner::And}};
-    QCOMPARE(browser.searches, QList<clc::SearchQuery>{expected});
+    const velmora::SearchQuery expected{
+        {velmora::SearchField::Code, velmora::MatchMode::Prefix, "TP3"},
+        {velmora::SearchField::Name, velmora::MatchMode::Contains, "计算机", velmora::Joiner::And}};
+    QCOMPARE(browser.searches, QList<velmora::SearchQuery>{expected});
     QVERIFY(openWhileSearching);
     QCOMPARE(pointerWhileSearching, Qt::WaitCursor);
     QVERIFY(!w || !w->isVisible());
@@ -368,8 +371,8 @@ void TestAdSearch::reachesTheOpenBrowserWhenItHasNoParent()
     w.show();
     w.textEdit(2)->setText(QStringLiteral("农业"));
     QTest::mouseClick(w.button(0), Qt::LeftButton);
-    const clc::SearchQuery expected{{clc::SearchField::Terms, clc::MatchMode::Exact, "农业"}};
-    QCOMPARE(browser.searches, QList<clc::SearchQuery>{expected});
+    const velmora::SearchQuery expected{{velmora::SearchField::Terms, velmora::MatchMode::Exact, "农业"}};
+    QCOMPARE(browser.searches, QList<velmora::SearchQuery>{expected});
     const bool opening = browserWindowCount() != browsersBefore;
     QVERIFY(!opening); // the connected browser only; none is opened for it
     QVERIFY(!w.isVisible());

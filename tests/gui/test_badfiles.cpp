@@ -27,6 +27,8 @@
 
 #include <sqlite3.h>
 
+using namespace velmora;
+
 namespace {
 
 const QString kLead = QStringLiteral("出现意外错误！详细信息如下：\r\n");
@@ -151,7 +153,7 @@ void breakDataFile(const QString &kind, const QString &path, const QByteArray &g
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::copy(QDir(other.path()).filePath(QStringLiteral("kel.dat")), path));
     } else if (kind == QLatin1String("password setting")) {
-        qputenv(kel::kPasswordEnvVar, "别的密码");
+        qputenv(velmora::kPasswordEnvVar, "别的密码");
     } else {
         QFAIL(qPrintable(QStringLiteral("no such kind: ") + kind));
     }
@@ -190,7 +192,7 @@ class TestBadFiles : public QObject
 private slots:
     void cleanup()
     {
-        qunsetenv(kel::kPasswordEnvVar);
+        qunsetenv(velmora::kPasswordEnvVar);
         if (ResultsWindow *results = guitest::resultsWindow())
             results->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -255,7 +257,7 @@ void TestBadFiles::reportedThenOpensOnceMended()
     QVERIFY(app.main->isVisible());
     QVERIFY(app.main->isEnabled());
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(!BusyPointer::isBusy());
+    QVERIFY(!busypointer::isBusy());
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     QCOMPARE(fileHash(path), brokenHash);
     QCOMPARE(entries(), entriesBefore);
@@ -279,7 +281,7 @@ void TestBadFiles::reportedThenOpensOnceMended()
     QVERIFY(browser->isVisible());
     QVERIFY(guitest::findNode(browser->classTreeView(), QStringLiteral("Q")).isValid());
     QVERIFY(guitest::findNode(browser->classTreeView(), QStringLiteral("T")).isValid());
-    QVERIFY(!BusyPointer::isBusy());
+    QVERIFY(!busypointer::isBusy());
 }
 
 // The file broken while the browser is open: the next search reports the file's
@@ -333,7 +335,7 @@ void TestBadFiles::brokenWhileOpenIsReportedBySearch()
         QCOMPARE(guitest::lastMessage(), expected);
     QVERIFY(!guitest::resultsWindow());
     QVERIFY(browser && browser->isVisible());
-    QVERIFY(!BusyPointer::isBusy());
+    QVERIFY(!busypointer::isBusy());
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 
     QVERIFY(clearPath(path));

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+using namespace velmora;
+
 using namespace searchtest;
 
 namespace {
@@ -155,7 +157,7 @@ void TestClassTools::initTestCase()
 
 void TestClassTools::init()
 {
-    kel::ClassIndex::release();
+    velmora::ClassIndex::release();
     RecentSearches::clear();
 }
 
@@ -218,10 +220,10 @@ void TestClassTools::tooltipPath()
     QVERIFY(showK24(s));
 
     int statements = 0;
-    kel::setStatementObserver([&](const QString &, const QVariantList &) { ++statements; });
+    velmora::setStatementObserver([&](const QString &, const QVariantList &) { ++statements; });
     const QString tip = hoverText(s.grid(), s.grid()->model()->index(2, 1));
     const QString unused = hoverText(s.grid(), s.grid()->model()->index(3, 0));
-    kel::setStatementObserver({});
+    velmora::setStatementObserver({});
     // The path follows the parent chain; the whole file is read once, not per ancestor.
     QVERIFY2(
         tip.contains(QStringLiteral("K 历史、地理 › K2 中国史 › K23 封建社会 › K24 隋唐五代 › K242 唐（618~907年）")
@@ -241,12 +243,12 @@ void TestClassTools::tooltipPath()
     QVERIFY(!hoverText(s.tree(), s.node(QStringLiteral("BaseClass"))).contains(QStringLiteral("›")));
 
     // An auxiliary class: its path within the table, and the table.
-    const auto index = kel::ClassIndex::current();
+    const auto index = velmora::ClassIndex::current();
     QVERIFY(index);
     const int aux = index->findKey(QStringLiteral("ff1-02"));
     QVERIFY(aux >= 0);
-    QCOMPARE(ClassTips::path(*index, aux), QStringLiteral("-0 理论与方法论 › -02 哲学原理"));
-    QVERIFY(ClassTips::toolTip(*index, aux).contains(QStringLiteral("复分表：一、总论复分表")));
+    QCOMPARE(classtips::path(*index, aux), QStringLiteral("-0 理论与方法论 › -02 哲学原理"));
+    QVERIFY(classtips::toolTip(*index, aux).contains(QStringLiteral("复分表：一、总论复分表")));
     s.tree()->ensureVisible(s.node(QStringLiteral("ff1-0")));
     QVERIFY(hoverText(s.tree(), s.node(QStringLiteral("ff1-0"))).contains(QStringLiteral("复分表")));
 }

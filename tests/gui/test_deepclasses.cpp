@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+using namespace velmora;
+
 using namespace searchtest;
 
 namespace {
@@ -62,7 +64,7 @@ void checkGrid(GridView *grid, const QList<int> &twips)
         widestCode = std::max(widestCode, fm.horizontalAdvance(code));
         QVERIFY2(fm.horizontalAdvance(code) <= textRoom(grid, 0), qPrintable(code));
     }
-    QVERIFY2(widestCode > Twips::toPx(twips[0]), "the fixture's codes need a wider column");
+    QVERIFY2(widestCode > twips::toPx(twips[0]), "the fixture's codes need a wider column");
     QVERIFY(grid->columnTwips(0) > twips[0]);
     QVERIFY(grid->columnTwips(1) <= twips[1]);
     QCOMPARE(grid->columnTwips(2), twips[2]);

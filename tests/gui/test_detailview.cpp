@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+using namespace velmora;
+
 namespace {
 
 const QColor kHighlight(252, 149, 114);
@@ -41,7 +43,7 @@ struct Session : guitest::BrowserSession
 };
 
 // A class node below the main root, as a level load would add it.
-bool addClassNode(clc::ClassTreeModel *model, const QString &key, int level)
+bool addClassNode(velmora::ClassTreeModel *model, const QString &key, int level)
 {
     return model->addClass(model->mainRoot(), {key, key, QStringLiteral("类"), level}).index.isValid();
 }
@@ -117,7 +119,7 @@ QString expectedMarks(const QString &code, const QString &name)
 
 bool pointerIsNormal()
 {
-    return !BusyPointer::isBusy() && QGuiApplication::overrideCursor() == nullptr;
+    return !busypointer::isBusy() && QGuiApplication::overrideCursor() == nullptr;
 }
 
 } // namespace
@@ -166,7 +168,7 @@ void TestDetailView::clickOnClassListsItsFamily()
     QCOMPARE(grid->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
 
     // The first row is highlighted across all four columns, and nothing else is.
-    QCOMPARE(grid->rowHighlightRole(), int(clc::ClassTableModel::HighlightRole));
+    QCOMPARE(grid->rowHighlightRole(), int(velmora::ClassTableModel::HighlightRole));
     QCOMPARE(grid->rowHighlightColor(), kHighlight);
     for (int r = 0; r < gridtest::rows(grid); ++r)
         for (int c = 0; c < 4; ++c)

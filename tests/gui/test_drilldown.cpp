@@ -17,6 +17,8 @@
 #include <limits>
 #include <memory>
 
+using namespace velmora;
+
 namespace {
 
 // The browser window open on tests/fixtures/drilldown_classes.tsv. Q/P/Q9 is a
@@ -68,7 +70,7 @@ QStringList gridCodes(GridView *grid)
 
 bool pointerIsNormal()
 {
-    return !BusyPointer::isBusy() && QGuiApplication::overrideCursor() == nullptr;
+    return !busypointer::isBusy() && QGuiApplication::overrideCursor() == nullptr;
 }
 
 } // namespace

@@ -26,6 +26,8 @@
 #include <string>
 #include <thread>
 
+using namespace velmora;
+
 using namespace searchtest;
 
 namespace {
@@ -360,8 +362,8 @@ void TestFuzz::randomTextsEndInKnownOutcomes()
     const QStringList filesBefore =
         QDir(s.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
-    const QStringList fields = clc::quickSearchFields();
-    const QStringList modes = clc::quickMatchModes();
+    const QStringList fields = velmora::quickSearchFields();
+    const QStringList modes = velmora::quickMatchModes();
     QCOMPARE(browser->fieldCombo()->count(), fields.size());
     QCOMPARE(browser->modeCombo()->count(), modes.size());
 

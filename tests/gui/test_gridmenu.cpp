@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace velmora;
+
 namespace {
 
 // A main class with three levels below it, and an auxiliary table.

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+using namespace velmora;
+
 using namespace searchtest;
 
 namespace {
@@ -491,8 +493,8 @@ QString TestLocate::fullDataDir()
 {
     if (!m_fullData) {
         m_fullData = std::make_unique<QTemporaryDir>();
-        const kel::ImportResult imported =
-            kel::importFile(kFullDataFile, m_fullData->filePath(QStringLiteral("kel.dat")), kel::databasePassword());
+        const velmora::ImportResult imported = velmora::importFile(
+            kFullDataFile, m_fullData->filePath(QStringLiteral("kel.dat")), velmora::databasePassword());
         if (!imported.ok) {
             qWarning() << imported.error;
             m_fullData.reset();

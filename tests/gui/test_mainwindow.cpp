@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using namespace velmora;
+
 namespace {
 
 // Two main classes with a second level, a hidden main class, a numeric code,
@@ -113,11 +115,11 @@ void TestMainWindow::menuCarriesItsCaptionsAndShortcuts()
 
 void TestMainWindow::pathsHaveExactlyOneSeparator()
 {
-    QCOMPARE(kel::buildAppPath(QStringLiteral("/opt/velmora")), QStringLiteral("/opt/velmora/"));
-    QCOMPARE(kel::buildAppPath(QStringLiteral("/opt/velmora/")), QStringLiteral("/opt/velmora/"));
-    QCOMPARE(kel::buildAppPath(QStringLiteral("/")), QStringLiteral("/"));
-    QCOMPARE(kel::dataSourceIn(QStringLiteral("/opt/v/"), QStringLiteral("pw")),
-             (kel::DataSource{QStringLiteral("/opt/v/kel.dat"), QStringLiteral("pw")}));
+    QCOMPARE(velmora::buildAppPath(QStringLiteral("/opt/velmora")), QStringLiteral("/opt/velmora/"));
+    QCOMPARE(velmora::buildAppPath(QStringLiteral("/opt/velmora/")), QStringLiteral("/opt/velmora/"));
+    QCOMPARE(velmora::buildAppPath(QStringLiteral("/")), QStringLiteral("/"));
+    QCOMPARE(velmora::dataSourceIn(QStringLiteral("/opt/v/"), QStringLiteral("pw")),
+             (velmora::DataSource{QStringLiteral("/opt/v/kel.dat"), QStringLiteral("pw")}));
 }
 
 void TestMainWindow::browserSetupBuildsBothRoots()
@@ -163,7 +165,7 @@ void TestMainWindow::browserSetupBuildsBothRoots()
     QCOMPARE(combo2->count(), 5);
     QCOMPARE(combo2->itemText(4), QStringLiteral("不包含"));
     QCOMPARE(combo2->currentText(), QStringLiteral("完全一致"));
-    QCOMPARE(Twips::width(browser->classTreeView()), 3855.0);
+    QCOMPARE(twips::width(browser->classTreeView()), 3855.0);
 }
 
 void TestMainWindow::auxiliaryTablesKeyTheirClassesByTable()
@@ -566,12 +568,12 @@ void TestMainWindow::bannerFollowsTheWindowSize()
         QCoreApplication::processEvents();
         QVERIFY(guitest::messages().isEmpty());
     }
-    const double panelWidth = Twips::width(app.main->bannerPanel());
-    const double panelHeight = Twips::height(app.main->bannerPanel());
-    QCOMPARE(Twips::top(app.main->noticeLabel()), panelHeight - 890);
-    QCOMPARE(Twips::left(app.main->noticeLabel()), (panelWidth - Twips::width(app.main->noticeLabel())) / 2);
-    QCOMPARE(Twips::width(app.main->bannerImage()), panelWidth);
-    QCOMPARE(Twips::height(app.main->bannerImage()), panelHeight);
+    const double panelWidth = twips::width(app.main->bannerPanel());
+    const double panelHeight = twips::height(app.main->bannerPanel());
+    QCOMPARE(twips::top(app.main->noticeLabel()), panelHeight - 890);
+    QCOMPARE(twips::left(app.main->noticeLabel()), (panelWidth - twips::width(app.main->noticeLabel())) / 2);
+    QCOMPARE(twips::width(app.main->bannerImage()), panelWidth);
+    QCOMPARE(twips::height(app.main->bannerImage()), panelHeight);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+using namespace velmora;
+
 using namespace searchtest;
 
 namespace {
@@ -86,8 +88,8 @@ void TestQuickSearch::searchEntries_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<int>("column"); // clc::SearchField, -1: no search
-    QTest::addColumn<int>("match");  // clc::MatchMode
+    QTest::addColumn<int>("column"); // velmora::SearchField, -1: no search
+    QTest::addColumn<int>("match");  // velmora::MatchMode
 
     const char *fields[] = {"分类号", "类名", "主题词"};
     const char *modes[] = {"完全一致", "前方一致", "后方一致", "模糊匹配", "不包含"};
@@ -108,11 +110,11 @@ void TestQuickSearch::searchEntries()
     QFETCH(int, match);
     // The text travels as typed: quotes and pattern characters are data.
     const QString text = QStringLiteral("O'B_%");
-    const std::optional<clc::SearchQuery> query = clc::quickSearch(field, mode, text);
+    const std::optional<velmora::SearchQuery> query = velmora::quickSearch(field, mode, text);
     QCOMPARE(query.has_value(), column >= 0);
     if (column >= 0) {
-        const clc::SearchCondition expected{clc::SearchField(column), clc::MatchMode(match), text};
-        QCOMPARE(*query, clc::SearchQuery{expected});
+        const velmora::SearchCondition expected{velmora::SearchField(column), velmora::MatchMode(match), text};
+        QCOMPARE(*query, velmora::SearchQuery{expected});
     }
 }
 

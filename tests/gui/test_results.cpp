@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QTimer>
 
+using namespace velmora;
+
 using namespace searchtest;
 
 namespace {
@@ -103,7 +105,7 @@ void TestResults::layoutAndContents()
         auto *w = r->findChild<QWidget *>(name);
         QVERIFY2(w, c.name);
         QCOMPARE(w->parentWidget()->objectName(), QString::fromUtf8(c.parent));
-        QCOMPARE(QList<double>({Twips::left(w), Twips::top(w), Twips::width(w), Twips::height(w)}),
+        QCOMPARE(QList<double>({twips::left(w), twips::top(w), twips::width(w), twips::height(w)}),
                  QList<double>({c.left, c.top, c.width, c.height}));
     }
     QCOMPARE(r->quitButton()->text(), QStringLiteral("退出(&Q)"));
@@ -368,17 +370,17 @@ void TestResults::everyClassOfTheClassification()
     const QString json = QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json");
     QFile file(json);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QList<kel::ClassRow> rows;
+    QList<velmora::ImportRow> rows;
     QString error;
-    QVERIFY2(kel::parseJsonText(file.readAll(), &rows, &error), qPrintable(error));
+    QVERIFY2(velmora::parseJsonText(file.readAll(), &rows, &error), qPrintable(error));
     QSet<QString> distinct;
-    for (const kel::ClassRow &row : rows)
+    for (const velmora::ImportRow &row : rows)
         distinct.insert(row.code + QLatin1Char('\t') + row.name + QLatin1Char('\t') + QString::number(row.level));
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const kel::ImportResult imported =
-        kel::importFile(json, dir.filePath(QStringLiteral("kel.dat")), kel::databasePassword());
+    const velmora::ImportResult imported =
+        velmora::importFile(json, dir.filePath(QStringLiteral("kel.dat")), velmora::databasePassword());
     QVERIFY2(imported.ok, qPrintable(imported.error));
     guitest::App app(dir.path());
     BrowserWindow *w = app.openBrowser();
@@ -387,7 +389,7 @@ void TestResults::everyClassOfTheClassification()
     // A search without conditions lists every class.
     QElapsedTimer timer;
     timer.start();
-    w->runSearch(clc::SearchQuery());
+    w->runSearch(velmora::SearchQuery());
     const qint64 elapsed = timer.elapsed();
     qInfo() << "listed" << distinct.size() << "classes in" << elapsed << "ms";
 

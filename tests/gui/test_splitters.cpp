@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QtTest>
 
+using namespace velmora;
+
 namespace {
 
 struct Rect
@@ -24,7 +26,7 @@ struct Rect
 
 Rect rect(const QWidget *w)
 {
-    return {Twips::left(w), Twips::top(w), Twips::width(w), Twips::height(w)};
+    return {twips::left(w), twips::top(w), twips::width(w), twips::height(w)};
 }
 
 char *toString(const Rect &r)
@@ -36,7 +38,7 @@ char *toString(const Rect &r)
 void mouse(QWidget *handle, QEvent::Type type, double xTwips, double yTwips, Qt::MouseButton button,
            Qt::MouseButtons held)
 {
-    const QPointF at(xTwips / Twips::kPerPixel, yTwips / Twips::kPerPixel);
+    const QPointF at(xTwips / twips::kPerPixel, yTwips / twips::kPerPixel);
     QMouseEvent event(type, at, handle->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(handle, &event);
 }
@@ -138,7 +140,7 @@ void TestSplitters::vertical()
     BrowserWindow &w = *s.w;
     w.show();
     double barDuringDrag = -1;
-    drag(w.treeSplitter(), moves, Qt::MouseButton(button), [&] { barDuringDrag = Twips::left(w.treeSplitterBar()); });
+    drag(w.treeSplitter(), moves, Qt::MouseButton(button), [&] { barDuringDrag = twips::left(w.treeSplitterBar()); });
     QCOMPARE(barDuringDrag, barLeft);
 
     const double W = 10455;
@@ -250,7 +252,7 @@ void TestSplitters::layoutWaitsForTheRelease()
     QCOMPARE(during.hBar, before.hBar);
     QCOMPARE(during.vBar.left, 5340.0);
     mouse(w.treeSplitter(), QEvent::MouseButtonRelease, 1500, 0, Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(Twips::width(w.classTreeView()), 5340.0);
+    QCOMPARE(twips::width(w.classTreeView()), 5340.0);
     QCOMPARE(rect(w.classGrid()).height, 4575.0);
 }
 
@@ -283,14 +285,14 @@ void TestSplitters::secondDragStartsFromTheNewPlace()
     w.show();
     drag(w.treeSplitter(), {{1200, 0}}); // handle now at 5040
     drag(w.treeSplitter(), {{-600, 0}});
-    QCOMPARE(Twips::width(w.classTreeView()), 4440.0);
-    QCOMPARE(Twips::left(w.classGrid()), 4480.0);
+    QCOMPARE(twips::width(w.classTreeView()), 4440.0);
+    QCOMPARE(twips::left(w.classGrid()), 4480.0);
 
     // The horizontal handle took the grid's new left and width.
     drag(w.notesSplitter(), {{0, -600}});
     QCOMPARE(rect(w.notesSplitter()), (Rect{4480, 5040, 10455 - 4580, 135}));
     QCOMPARE(rect(w.notesPane()), (Rect{4480, 5080, 10455 - 4580, 2455}));
-    QCOMPARE(Twips::height(w.classGrid()), 3960.0);
+    QCOMPARE(twips::height(w.classGrid()), 3960.0);
 }
 
 QTEST_MAIN(TestSplitters)

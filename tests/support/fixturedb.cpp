@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+using namespace velmora;
+
 bool makeFixtureDb(const QString &dir, const QString &tsvText, QString *error, const QString &password)
 {
     if (!QDir().mkpath(dir)) {
@@ -12,8 +14,9 @@ bool makeFixtureDb(const QString &dir, const QString &tsvText, QString *error, c
             *error = QStringLiteral("cannot create directory '%1'").arg(dir);
         return false;
     }
-    const kel::ImportResult result = kel::importTsvText(tsvText, QDir(dir).filePath(QLatin1String(kel::kDataFileName)),
-                                                        password.isEmpty() ? kel::databasePassword() : password);
+    const velmora::ImportResult result =
+        velmora::importTsvText(tsvText, QDir(dir).filePath(QLatin1String(velmora::kDataFileName)),
+                               password.isEmpty() ? velmora::databasePassword() : password);
     if (!result.ok && error)
         *error = result.error;
     return result.ok;

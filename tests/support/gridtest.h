@@ -6,7 +6,7 @@
 #include <QAbstractItemView>
 #include <QStringList>
 
-namespace gridtest {
+namespace velmora::gridtest {
 
 inline int rows(const QAbstractItemView *view)
 {
@@ -45,7 +45,7 @@ inline int currentRow(const QAbstractItemView *view)
 // Whether a cell is marked as its family's head.
 inline bool highlighted(const QAbstractItemView *view, int row, int col)
 {
-    return view->model()->index(row, col).data(clc::ClassTableModel::HighlightRole).toBool();
+    return view->model()->index(row, col).data(velmora::ClassTableModel::HighlightRole).toBool();
 }
 
-} // namespace gridtest
+} // namespace velmora::gridtest

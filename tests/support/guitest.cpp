@@ -19,7 +19,9 @@
 
 #include <sqlite3.h>
 
-namespace guitest {
+using namespace velmora;
+
+namespace velmora::guitest {
 
 namespace {
 App *g_currentApp = nullptr;
@@ -83,7 +85,7 @@ bool execSql(const QString &file, const QString &sql, QString *error)
 {
     sqlite3 *db = nullptr;
     bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-              && kel::codeorder::registerCollation(db) == SQLITE_OK;
+              && velmora::codeorder::registerCollation(db) == SQLITE_OK;
     char *message = nullptr;
     ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
     if (!ok)
@@ -123,7 +125,7 @@ RichTextBox *BrowserSession::pane() const
 {
     return w->notesPane();
 }
-clc::ClassTreeModel *BrowserSession::model() const
+velmora::ClassTreeModel *BrowserSession::model() const
 {
     return w->classTree();
 }
@@ -134,13 +136,13 @@ QModelIndex BrowserSession::node(const QString &key) const
 
 QModelIndex findNode(const TreeView *tree, const QString &key)
 {
-    const auto *model = qobject_cast<const clc::ClassTreeModel *>(tree->model());
+    const auto *model = qobject_cast<const velmora::ClassTreeModel *>(tree->model());
     return model ? model->indexForKey(key) : QModelIndex();
 }
 
 QString key(const QModelIndex &node)
 {
-    return node.data(clc::ClassTreeModel::KeyRole).toString();
+    return node.data(velmora::ClassTreeModel::KeyRole).toString();
 }
 QString text(const QModelIndex &node)
 {
@@ -148,7 +150,7 @@ QString text(const QModelIndex &node)
 }
 int level(const QModelIndex &node)
 {
-    return node.data(clc::ClassTreeModel::LevelRole).toInt();
+    return node.data(velmora::ClassTreeModel::LevelRole).toInt();
 }
 
 QString icon(const QModelIndex &node)
@@ -156,12 +158,12 @@ QString icon(const QModelIndex &node)
     const QIcon shown = node.data(Qt::DecorationRole).value<QIcon>();
     if (shown.isNull())
         return QString();
-    if (shown.cacheKey() == clc::ClassTreeModel::bookIcon(true).cacheKey())
+    if (shown.cacheKey() == velmora::ClassTreeModel::bookIcon(true).cacheKey())
         return QStringLiteral("open book");
-    if (shown.cacheKey() == clc::ClassTreeModel::bookIcon(false).cacheKey())
+    if (shown.cacheKey() == velmora::ClassTreeModel::bookIcon(false).cacheKey())
         return QStringLiteral("closed book");
-    for (int level = 1; level <= clc::ClassTreeModel::kLevelIcons; ++level)
-        if (shown.cacheKey() == clc::ClassTreeModel::levelIcon(level).cacheKey())
+    for (int level = 1; level <= velmora::ClassTreeModel::kLevelIcons; ++level)
+        if (shown.cacheKey() == velmora::ClassTreeModel::levelIcon(level).cacheKey())
             return QStringLiteral("level %1").arg(level);
     return QStringLiteral("unknown");
 }
@@ -190,11 +192,11 @@ QString selectedKey(const TreeView *tree)
     return key(tree->selectedIndex());
 }
 
-void addLevel(clc::ClassTreeModel *model, const QString &parentKey, const QStringList &keys, int level)
+void addLevel(velmora::ClassTreeModel *model, const QString &parentKey, const QStringList &keys, int level)
 {
     const QModelIndex parent = model->indexForKey(parentKey);
     for (const QString &key : keys) {
-        const clc::ClassTreeModel::Added added = model->addClass(parent, {key, key, QStringLiteral("类"), level});
+        const velmora::ClassTreeModel::Added added = model->addClass(parent, {key, key, QStringLiteral("类"), level});
         QVERIFY2(added.index.isValid(), qPrintable(key + QLatin1Char(' ') + added.error));
     }
 }
@@ -223,4 +225,4 @@ QString lastMessage()
     return MessageBox::log().isEmpty() ? QString() : MessageBox::log().last().text;
 }
 
-} // namespace guitest
+} // namespace velmora::guitest

@@ -11,14 +11,16 @@
 
 #include <memory>
 
+namespace velmora {
 class MainWindow;
 class BrowserWindow;
 class ResultsWindow;
 class GridView;
 class RichTextBox;
 class TreeView;
+} // namespace velmora
 
-namespace guitest {
+namespace velmora::guitest {
 
 // A program directory with a kel.dat built from tab-separated fixture text
 // (code, name, level, parent code, status, table, notes, subject terms).
@@ -66,7 +68,7 @@ struct BrowserSession
 {
     explicit BrowserSession(const QString &tsv, const QString &tweakSql = {});
     TreeView *tree() const;
-    clc::ClassTreeModel *model() const;
+    velmora::ClassTreeModel *model() const;
     GridView *grid() const;
     RichTextBox *pane() const;
     // The tree node with this key (invalid when there is none).
@@ -96,7 +98,7 @@ QStringList childKeys(const QModelIndex &node);
 QString selectedKey(const TreeView *tree);
 // Adds class nodes below a parent in one go, each keyed by its code with the
 // text "code 类", as a level load does.
-void addLevel(clc::ClassTreeModel *model, const QString &parentKey, const QStringList &keys, int level);
+void addLevel(velmora::ClassTreeModel *model, const QString &parentKey, const QStringList &keys, int level);
 
 // Finds a child by object name (also among top-level windows when root is null).
 template <typename T>
@@ -122,4 +124,4 @@ const QList<MessageBox::Shown> &messages();
 // The text of the last box shown ("" when none).
 QString lastMessage();
 
-} // namespace guitest
+} // namespace velmora::guitest
