@@ -116,12 +116,13 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent), registry(systemRegi
 void AboutDialog::startSystemInfo()
 {
     QString path;
-    if (registry && GetKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), path)) {
+    if (registry && readKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), path)) {
         // Started as named, without testing that it exists.
         if (starter && starter->start(path))
             return;
     } else if (registry
-               && GetKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoLocationKey, QStringLiteral("MSINFO"), path)) {
+               && readKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoLocationKey, QStringLiteral("MSINFO"),
+                               path)) {
         const QString program = path + QStringLiteral("\\MSINFO32.EXE");
         if (starter && starter->fileExists(program) && starter->start(program))
             return;

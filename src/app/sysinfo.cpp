@@ -108,19 +108,19 @@ std::shared_ptr<ProcessStarter> systemProcessStarter()
     return std::make_shared<DetachedStarter>();
 }
 
-bool GetKeyValue(Registry &registry, quint32 KeyRoot, const QString &KeyName, const QString &SubKeyRef, QString &KeyVal)
+bool readKeyValue(Registry &registry, quint32 root, const QString &keyName, const QString &valueName, QString &result)
 {
     Registry::Handle key = 0;
-    if (!registry.openKey(KeyRoot, KeyName, KEY_ALL_ACCESS_MASK, &key)) {
-        KeyVal.clear();
+    if (!registry.openKey(root, keyName, KEY_ALL_ACCESS_MASK, &key)) {
+        result.clear();
         return false;
     }
 
     // The buffer is zero-filled, so the text ends at the first NUL or at its end.
     Registry::Value value;
-    if (!registry.queryValue(key, SubKeyRef, kKeyValueBufferBytes, &value)) {
+    if (!registry.queryValue(key, valueName, kKeyValueBufferBytes, &value)) {
         registry.closeKey(key);
-        KeyVal.clear();
+        result.clear();
         return false;
     }
     QByteArray buffer(kKeyValueBufferBytes, '\0');
@@ -130,13 +130,13 @@ bool GetKeyValue(Registry &registry, quint32 KeyRoot, const QString &KeyName, co
 
     switch (value.type) {
     case Registry::String:
-        KeyVal = text;
+        result = text;
         break;
     case Registry::DWord:
-        KeyVal = QString::number(qFromLittleEndian<quint32>(buffer.constData()));
+        result = QString::number(qFromLittleEndian<quint32>(buffer.constData()));
         break;
     default:
-        // Other types keep the text KeyVal came in with.
+        // Other types keep the text result came in with.
         break;
     }
     registry.closeKey(key);

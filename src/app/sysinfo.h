@@ -91,9 +91,8 @@ std::shared_ptr<Registry> systemRegistry();
 std::shared_ptr<ProcessStarter> systemProcessStarter();
 
 // Reads one value as text. true when the key was opened and the value read;
-// a value neither string nor number leaves KeyVal as it was and still gives true.
-// On false KeyVal is empty. The key is closed on every path.
-bool GetKeyValue(Registry &registry, quint32 KeyRoot, const QString &KeyName, const QString &SubKeyRef,
-                 QString &KeyVal);
+// a value neither string nor number leaves result as it was and still gives true.
+// On false result is empty. The key is closed on every path.
+bool readKeyValue(Registry &registry, quint32 root, const QString &keyName, const QString &valueName, QString &result);
 
 } // namespace velmora

@@ -44,10 +44,10 @@ void BrowserWindow::showClassFamily()
     const BusyGuard busy;
     try {
         const QModelIndex node = m_classTreeView->selectedIndex();
-        const QString K = m_classTree->keyAt(node);
-        if (K.isEmpty())
+        const QString classKey = m_classTree->keyAt(node);
+        if (classKey.isEmpty())
             return;
-        fillFamily(ClassStore().family(K), kNoClass, node.data(ClassTreeModel::TableRole).toString());
+        fillFamily(ClassStore().family(classKey), kNoClass, node.data(ClassTreeModel::TableRole).toString());
     } catch (const Error &e) {
         reportTrappedError(e);
     }
@@ -61,8 +61,8 @@ void BrowserWindow::showRowFamily()
         const int row = currentGridRow();
         if (m_classModel->classAt(0).code.isEmpty() || row < 0)
             return;
-        const QString K = gridRowKey(row, false);
-        fillFamily(ClassStore().family(K), kNoSubclasses, nodescheme::tableOfKey(K));
+        const QString classKey = gridRowKey(row, false);
+        fillFamily(ClassStore().family(classKey), kNoSubclasses, nodescheme::tableOfKey(classKey));
     } catch (const Error &e) {
         reportTrappedError(e);
     }
@@ -144,12 +144,12 @@ void BrowserWindow::refreshNotesPane()
 
     m_notesPane->beginUpdate();
     m_notesPane->setText(QStringLiteral("   ") + code + QStringLiteral("   ") + name);
-    m_notesPane->setSelStart(3);
-    m_notesPane->setSelLength(int(code.size()));
-    m_notesPane->setSelBold(true);
-    m_notesPane->setSelColor(kCodeColor);
-    m_notesPane->setSelStart(3 + int(code.size()));
-    m_notesPane->setSelLength(0);
+    m_notesPane->setSelectionStart(3);
+    m_notesPane->setSelectionLength(int(code.size()));
+    m_notesPane->setSelectionBold(true);
+    m_notesPane->setSelectionColor(kCodeColor);
+    m_notesPane->setSelectionStart(3 + int(code.size()));
+    m_notesPane->setSelectionLength(0);
     m_notesPane->endUpdate();
 }
 

@@ -11,7 +11,7 @@
 namespace velmora {
 
 namespace {
-enum GridMenuItem { kUpOneLevel = 1, kDownOneLevel = 3, kLocate = 5, kCopyCode = 7 };
+enum GridMenuItem { UpOneLevel = 1, DownOneLevel = 3, Locate = 5, CopyCode = 7 };
 } // namespace
 
 // Opened by the right button on its own (GridView::rightPressed). The commands
@@ -24,16 +24,16 @@ void BrowserWindow::showGridMenu()
         menu.exec(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"), QStringLiteral("下一级分类"),
                               QStringLiteral("-"), QStringLiteral("定位"), QStringLiteral("-"), classcopy::menuText()});
     switch (r) {
-    case kUpOneLevel:
+    case UpOneLevel:
         showParentFamily();
         break;
-    case kDownOneLevel:
+    case DownOneLevel:
         showRowFamily();
         break;
-    case kLocate:
+    case Locate:
         locateClass(trimBlanks(m_classModel->classAt(m_classGrid->currentIndex()).code));
         break;
-    case kCopyCode:
+    case CopyCode:
         classcopy::copy(classcopy::currentRow(m_classGrid), false);
         break;
     default:

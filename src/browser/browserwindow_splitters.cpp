@@ -50,16 +50,16 @@ double BrowserWindow::outerHeight() const
 // steps after it still run.
 void BrowserWindow::resizePanes(double x)
 {
-    const double W = outerWidth();
+    const double outer = outerWidth();
     if (x < kTreeMinWidth)
         x = kTreeMinWidth;
-    if (x > W - kGridMinRoom)
-        x = W - kGridMinRoom;
+    if (x > outer - kGridMinRoom)
+        x = outer - kGridMinRoom;
 
     twips::setWidth(m_classTreeView, x);
     twips::setLeft(m_treeSplitter, x);
     twips::setLeft(m_classGrid, x + 40);
-    twips::setWidth(m_classGrid, W - (twips::width(m_classTreeView) + 140));
+    twips::setWidth(m_classGrid, outer - (twips::width(m_classTreeView) + 140));
     twips::setWidth(m_notesPane, twips::width(m_classGrid));
     twips::setLeft(m_notesPane, twips::left(m_classGrid));
     twips::setLeft(m_notesSplitter, twips::left(m_classGrid));
@@ -131,7 +131,7 @@ void BrowserWindow::endNotesSplitterDrag(double, double)
 void BrowserWindow::repaintPanes()
 {
     m_classGrid->viewport()->update();
-    m_notesPane->Refresh();
+    m_notesPane->refresh();
 }
 
 } // namespace velmora

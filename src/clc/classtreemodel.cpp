@@ -411,7 +411,7 @@ void ClassTreeModel::loadTable(const QModelIndex &table)
 // as many as there are level-1 classes. ("nosame") when there is none.
 QStringList ClassTreeModel::guardKeys(const Node *node) const
 {
-    const QString K = node->key;
+    const QString nodeKey = node->key;
     qsizetype from = 0, count = 0;
     if (node->kind == Kind::Class && node->level > 1) {
         if (const Node *parent = node->parent; parent && !parent->children.isEmpty()) {
@@ -426,7 +426,7 @@ QStringList ClassTreeModel::guardKeys(const Node *node) const
     QStringList guard{kNoSame};
     for (qsizetype i = from; i < from + count && i < m_added.size(); ++i) {
         const QString &key = m_added.at(i)->key;
-        if (key.size() > K.size() && key.startsWith(K)) {
+        if (key.size() > nodeKey.size() && key.startsWith(nodeKey)) {
             if (guard.first() == kNoSame)
                 guard.first() = key;
             else

@@ -17,7 +17,7 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     setUndoRedoEnabled(false);
 }
 
-QString RichTextBox::Text() const
+QString RichTextBox::text() const
 {
     return toPlainText();
 }
@@ -74,27 +74,27 @@ int lastPosition(const QTextDocument *doc)
 
 } // namespace
 
-int RichTextBox::SelStart() const
+int RichTextBox::selectionStart() const
 {
     return selectionCursor().selectionStart();
 }
 
-void RichTextBox::setSelStart(int start)
+void RichTextBox::setSelectionStart(int start)
 {
     QTextCursor c = selectionCursor();
     c.setPosition(std::clamp(start, 0, lastPosition(document())));
     setSelectionCursor(c);
 }
 
-int RichTextBox::SelLength() const
+int RichTextBox::selectionLength() const
 {
     const QTextCursor c = selectionCursor();
     return c.selectionEnd() - c.selectionStart();
 }
 
-void RichTextBox::setSelLength(int length)
+void RichTextBox::setSelectionLength(int length)
 {
-    const int start = SelStart();
+    const int start = selectionStart();
     QTextCursor c = selectionCursor();
     c.setPosition(start);
     c.setPosition(std::clamp(start + std::max(0, length), 0, lastPosition(document())), QTextCursor::KeepAnchor);
@@ -110,14 +110,14 @@ void RichTextBox::mergeSelectionFormat(const QTextCharFormat &format)
         mergeCurrentCharFormat(format); // the format typing would use
 }
 
-void RichTextBox::setSelBold(bool bold)
+void RichTextBox::setSelectionBold(bool bold)
 {
     QTextCharFormat f;
     f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     mergeSelectionFormat(f);
 }
 
-void RichTextBox::setSelColor(const QColor &color)
+void RichTextBox::setSelectionColor(const QColor &color)
 {
     QTextCharFormat f;
     f.setForeground(color);
@@ -144,14 +144,14 @@ QList<QTextCharFormat> selectionFormats(const QTextEdit *edit)
 
 } // namespace
 
-bool RichTextBox::SelBold() const
+bool RichTextBox::selectionBold() const
 {
     const QList<QTextCharFormat> formats = selectionFormats(this);
     return std::all_of(formats.begin(), formats.end(),
                        [](const QTextCharFormat &f) { return f.fontWeight() >= QFont::Bold; });
 }
 
-QColor RichTextBox::SelColor() const
+QColor RichTextBox::selectionColor() const
 {
     const QTextCharFormat f = selectionFormats(this).first();
     return f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : palette().color(QPalette::Text);

@@ -14,17 +14,17 @@ class RichTextBox : public QTextEdit
 public:
     explicit RichTextBox(QWidget *parent = nullptr);
 
-    QString Text() const;
+    QString text() const;
     void setText(const QString &text); // plain text in the default format
-    int SelStart() const;
-    void setSelStart(int start); // collapses the selection
-    int SelLength() const;
-    void setSelLength(int length);
-    void setSelBold(bool bold);
-    bool SelBold() const;
-    void setSelColor(const QColor &color);
-    QColor SelColor() const;
-    void Refresh() { viewport()->update(); }
+    int selectionStart() const;
+    void setSelectionStart(int start); // collapses the selection
+    int selectionLength() const;
+    void setSelectionLength(int length);
+    void setSelectionBold(bool bold);
+    bool selectionBold() const;
+    void setSelectionColor(const QColor &color);
+    QColor selectionColor() const;
+    void refresh() { viewport()->update(); }
 
     // Several changes made between these two calls are laid out once, at the end.
     void beginUpdate();

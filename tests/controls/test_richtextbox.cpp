@@ -44,18 +44,18 @@ void TestRichTextBox::boldAndColourOfARange()
     RichTextBox box;
     const QString text = QStringLiteral("   TP3   自动化技术");
     box.setText(text);
-    box.setSelStart(3);
-    box.setSelLength(3);
-    QCOMPARE(box.SelStart(), 3);
-    QCOMPARE(box.SelLength(), 3);
-    box.setSelBold(true);
-    box.setSelColor(QColor(0, 0, 255));
-    QVERIFY(box.SelBold());
-    QCOMPARE(box.SelColor(), QColor(0, 0, 255));
-    box.setSelStart(6);
-    QCOMPARE(box.SelLength(), 0);
+    box.setSelectionStart(3);
+    box.setSelectionLength(3);
+    QCOMPARE(box.selectionStart(), 3);
+    QCOMPARE(box.selectionLength(), 3);
+    box.setSelectionBold(true);
+    box.setSelectionColor(QColor(0, 0, 255));
+    QVERIFY(box.selectionBold());
+    QCOMPARE(box.selectionColor(), QColor(0, 0, 255));
+    box.setSelectionStart(6);
+    QCOMPARE(box.selectionLength(), 0);
 
-    QCOMPARE(box.Text(), text);
+    QCOMPARE(box.text(), text);
     for (int pos = 0; pos < text.size(); ++pos) {
         const bool inCode = pos >= 3 && pos < 6;
         QVERIFY2(boldAt(box, pos) == inCode, qPrintable(QString::number(pos)));
@@ -63,26 +63,26 @@ void TestRichTextBox::boldAndColourOfARange()
     }
 
     // A selection partly outside the bold range does not read as bold.
-    box.setSelStart(2);
-    box.setSelLength(3);
-    QVERIFY(!box.SelBold());
+    box.setSelectionStart(2);
+    box.setSelectionLength(3);
+    QVERIFY(!box.selectionBold());
 }
 
 void TestRichTextBox::setTextDropsOldFormats()
 {
     RichTextBox box;
     box.setText("   Q95   name");
-    box.setSelStart(0);
-    box.setSelLength(13);
-    box.setSelBold(true);
-    box.setSelColor(Qt::blue);
-    box.setSelStart(13);
+    box.setSelectionStart(0);
+    box.setSelectionLength(13);
+    box.setSelectionBold(true);
+    box.setSelectionColor(Qt::blue);
+    box.setSelectionStart(13);
 
     box.setText("   T   other");
-    QCOMPARE(box.Text(), QString("   T   other"));
-    QCOMPARE(box.SelStart(), 0);
-    QCOMPARE(box.SelLength(), 0);
-    for (int pos = 0; pos < box.Text().size(); ++pos) {
+    QCOMPARE(box.text(), QString("   T   other"));
+    QCOMPARE(box.selectionStart(), 0);
+    QCOMPARE(box.selectionLength(), 0);
+    for (int pos = 0; pos < box.text().size(); ++pos) {
         QVERIFY(!boldAt(box, pos));
         QVERIFY(!colorAt(box, pos).isValid());
     }
@@ -92,13 +92,13 @@ void TestRichTextBox::selectionIsClampedToTheText()
 {
     RichTextBox box;
     box.setText("abc");
-    box.setSelStart(10);
-    QCOMPARE(box.SelStart(), 3);
-    box.setSelStart(1);
-    box.setSelLength(10);
-    QCOMPARE(box.SelLength(), 2);
-    box.setSelStart(-4);
-    QCOMPARE(box.SelStart(), 0);
+    box.setSelectionStart(10);
+    QCOMPARE(box.selectionStart(), 3);
+    box.setSelectionStart(1);
+    box.setSelectionLength(10);
+    QCOMPARE(box.selectionLength(), 2);
+    box.setSelectionStart(-4);
+    QCOMPARE(box.selectionStart(), 0);
 }
 
 void TestRichTextBox::readOnlyButSelectable()
@@ -110,9 +110,9 @@ void TestRichTextBox::readOnlyButSelectable()
     box.setFocus();
     QTest::keyClicks(box.viewport(), "xyz");
     QTest::keyClicks(&box, "xyz");
-    QCOMPARE(box.Text(), QString("abc"));
+    QCOMPARE(box.text(), QString("abc"));
     QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(box.SelLength(), 3);
+    QCOMPARE(box.selectionLength(), 3);
 }
 
 QTEST_MAIN(TestRichTextBox)

@@ -118,7 +118,7 @@ void TestAbout::getKeyValue()
     registry.restrictAccess(HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, allowedAccess);
 
     QString got = QStringLiteral("old");
-    QCOMPARE(GetKeyValue(registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), got), result);
+    QCOMPARE(readKeyValue(registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), got), result);
     QCOMPARE(got, keyVal);
     QCOMPARE(registry.openKeys(), 0);
 }
@@ -226,7 +226,7 @@ void TestAbout::platformRegistryNamesAProgramOnThePath()
     {
         std::shared_ptr<Registry> registry = systemRegistry();
         QString value = QStringLiteral("old");
-        QVERIFY(!GetKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), value));
+        QVERIFY(!readKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), value));
         QCOMPARE(value, QString());
     }
 
@@ -235,10 +235,10 @@ void TestAbout::platformRegistryNamesAProgramOnThePath()
     qputenv("PATH", QFile::encodeName(empty.path() + QLatin1Char(':') + bin.path()));
     std::shared_ptr<Registry> registry = systemRegistry();
     QString value;
-    QVERIFY(GetKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), value));
+    QVERIFY(readKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), value));
     // The earlier of the two in the list of preference.
     QCOMPARE(value, QDir(bin.path()).filePath(QStringLiteral("gnome-system-monitor")));
-    QVERIFY(!GetKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kLocationKey, QStringLiteral("MSINFO"), value));
+    QVERIFY(!readKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kLocationKey, QStringLiteral("MSINFO"), value));
     QCOMPARE(value, QString());
 }
 

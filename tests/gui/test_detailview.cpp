@@ -90,7 +90,7 @@ QString viewSnapshot(const Session &s)
     QStringList state{QString::number(gridtest::rows(s.grid())), QString::number(gridtest::currentRow(s.grid()))};
     for (int c = 0; c < gridtest::columns(s.grid()); ++c)
         state << gridtest::header(s.grid(), c) << column(s.grid(), c);
-    state << s.pane()->Text();
+    state << s.pane()->text();
     return state.join(QLatin1Char('|'));
 }
 
@@ -176,10 +176,10 @@ void TestDetailView::clickOnClassListsItsFamily()
     // The head is current, on its hidden number cell.
     QCOMPARE(grid->currentIndex(), grid->model()->index(0, 3));
 
-    QCOMPARE(s.pane()->Text(), QStringLiteral("   T   工业技术"));
+    QCOMPARE(s.pane()->text(), QStringLiteral("   T   工业技术"));
     QCOMPARE(paneMarks(s.pane()), expectedMarks("T", QStringLiteral("工业技术")));
-    QCOMPARE(s.pane()->SelStart(), 4);
-    QCOMPARE(s.pane()->SelLength(), 0);
+    QCOMPARE(s.pane()->selectionStart(), 4);
+    QCOMPARE(s.pane()->selectionLength(), 0);
 
     QVERIFY(guitest::messages().isEmpty());
     QVERIFY(pointerIsNormal());
@@ -215,7 +215,7 @@ void TestDetailView::familyOfNode()
     QCOMPARE(column(s.grid(), 0), codes);
     QVERIFY(highlighted(s.grid(), 0, 0));
     QVERIFY(highlighted(s.grid(), 0, 3));
-    QCOMPARE(s.pane()->Text(),
+    QCOMPARE(s.pane()->text(),
              QStringLiteral("   ") + codes.first() + QStringLiteral("   ") + gridtest::cell(s.grid(), 0, 1));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
     QVERIFY(pointerIsNormal());
@@ -254,7 +254,7 @@ void TestDetailView::rowClickUpdatesPaneOnly()
     clickRow(s.grid(), 2);
     QCOMPARE(gridtest::currentRow(s.grid()), 2);
     const QString name = QStringLiteral("自动化技术、计算机技术");
-    QCOMPARE(s.pane()->Text(), QStringLiteral("   TP   ") + name);
+    QCOMPARE(s.pane()->text(), QStringLiteral("   TP   ") + name);
     QCOMPARE(paneMarks(s.pane()), expectedMarks("TP", name));
     // The highlight stays on the first row until the next load.
     QVERIFY(highlighted(s.grid(), 0, 0));
@@ -264,7 +264,7 @@ void TestDetailView::rowClickUpdatesPaneOnly()
     // Moving the current row with the keyboard leaves the pane as it is.
     s.grid()->setFocus();
     QTest::keyClick(s.grid(), Qt::Key_Up);
-    QCOMPARE(s.pane()->Text(), QStringLiteral("   TP   ") + name);
+    QCOMPARE(s.pane()->text(), QStringLiteral("   TP   ") + name);
     QVERIFY(guitest::messages().isEmpty());
 }
 
@@ -279,7 +279,7 @@ void TestDetailView::doubleClickShowsRowFamily()
     QCOMPARE(gridtest::currentRow(s.grid()), 0);
     QVERIFY(highlighted(s.grid(), 0, 2));
     QVERIFY(!highlighted(s.grid(), 1, 2));
-    QCOMPARE(s.pane()->Text(), QStringLiteral("   TP   自动化技术、计算机技术"));
+    QCOMPARE(s.pane()->text(), QStringLiteral("   TP   自动化技术、计算机技术"));
 
     doubleClickRow(s.grid(), 1);
     QCOMPARE(column(s.grid(), 0), QStringList({"TP3", "TP31", "TP33"}));
@@ -287,7 +287,7 @@ void TestDetailView::doubleClickShowsRowFamily()
     // The first row is the family head: the same family again.
     doubleClickRow(s.grid(), 0);
     QCOMPARE(column(s.grid(), 0), QStringList({"TP3", "TP31", "TP33"}));
-    QCOMPARE(s.pane()->Text(), QStringLiteral("   TP3   计算技术、计算机技术"));
+    QCOMPARE(s.pane()->text(), QStringLiteral("   TP3   计算技术、计算机技术"));
 
     QVERIFY(guitest::messages().isEmpty());
     QVERIFY(pointerIsNormal());
@@ -303,7 +303,7 @@ void TestDetailView::paddedCodeIsTrimmedInPaneOnly()
 
     QCOMPARE(column(s.grid(), 0), QStringList({" TP3  ", "TP"}));
     const QString name = QStringLiteral("计算技术、计算机技术");
-    QCOMPARE(s.pane()->Text(), QStringLiteral("   TP3   ") + name);
+    QCOMPARE(s.pane()->text(), QStringLiteral("   TP3   ") + name);
     QCOMPARE(paneMarks(s.pane()), expectedMarks("TP3", name));
 
     // The double-click takes the cell as it stands: the padded class alone, not
@@ -324,7 +324,7 @@ void TestDetailView::hugeNameIsShownCut()
     QCOMPARE(guitest::text(s.node(QStringLiteral("T"))), QStringLiteral("T ") + shown);
     clickNode(s.tree(), s.node(QStringLiteral("T")));
     QCOMPARE(column(s.grid(), 1).value(0), shown);
-    QCOMPARE(s.pane()->Text(), QStringLiteral("   T   ") + shown);
+    QCOMPARE(s.pane()->text(), QStringLiteral("   T   ") + shown);
     QVERIFY(guitest::messages().isEmpty());
 }
 
@@ -348,7 +348,7 @@ void TestDetailView::nothingFoundLeavesHeaderOnly()
     QCOMPARE(gridtest::columns(s.grid()), 4);
     QCOMPARE(gridtest::header(s.grid(), 3), QStringLiteral("编号"));
     QVERIFY(s.grid()->columnTwips(3) > 0); // sized by its header text alone
-    QCOMPARE(s.pane()->Text().trimmed(), QString());
+    QCOMPARE(s.pane()->text().trimmed(), QString());
     QVERIFY(pointerIsNormal());
 
     // The same for a grid row whose class has gone from a replaced database.
@@ -498,7 +498,7 @@ void TestDetailView::oneLevelUp()
         QCOMPARE(gridtest::currentRow(s.grid()), 0);
         QVERIFY(highlighted(s.grid(), 0, 0));
         QCOMPARE(s.grid()->columnTwips(3), 0);
-        QCOMPARE(s.pane()->Text(),
+        QCOMPARE(s.pane()->text(),
                  QStringLiteral("   ") + codes.first() + QStringLiteral("   ") + gridtest::cell(s.grid(), 0, 1));
     }
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));

@@ -183,7 +183,7 @@ void TestLocate::walkLoadsEveryLevelDownToTheTarget()
 
     // The located class is shown; the search text stays.
     QCOMPARE(gridtest::cell(s.grid(), 0, 0), QStringLiteral("Q95.27"));
-    QVERIFY(s.w->notesPane()->Text().contains(QStringLiteral("Q95.27")));
+    QVERIFY(s.w->notesPane()->text().contains(QStringLiteral("Q95.27")));
     QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("Q95.27"));
     QVERIFY(pointerIsNormal());
     QVERIFY(s.w->progressBar()->isHidden());
