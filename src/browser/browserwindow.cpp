@@ -81,6 +81,9 @@ BrowserWindow::BrowserWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
 BrowserWindow::~BrowserWindow()
 {
+    // Open to the end, when the program quits: its size and place are kept now.
+    if (isVisible())
+        savePlace();
     busypointer::clear();
 }
 

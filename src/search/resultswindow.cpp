@@ -123,7 +123,12 @@ bool ResultsWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-ResultsWindow::~ResultsWindow() = default;
+ResultsWindow::~ResultsWindow()
+{
+    // Open to the end, when the program quits: its size and place are kept now.
+    if (isVisible())
+        windowstate::save(this, kStateName);
+}
 
 void ResultsWindow::setUp()
 {

@@ -229,6 +229,17 @@ void TestWindowSize::placeAndSplittersAreKept()
     w = reopen(s);
     QVERIFY(w);
     QTRY_VERIFY(w->isMaximized());
+
+    // So they are when the program quits with the window open: it goes without a close.
+    w->showNormal();
+    QTRY_VERIFY(!w->isMaximized());
+    resizeTo(w, QSize(720, 540));
+    delete w;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = s.w = s.app->openBrowser();
+    QVERIFY(w);
+    QCOMPARE(w->size(), QSize(720, 540));
+    QVERIFY(!w->isMaximized());
 }
 
 void TestWindowSize::keptPlaceStaysOnScreen_data()
