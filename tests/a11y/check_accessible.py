@@ -91,6 +91,20 @@ def launcher():
     return "/usr/libexec/at-spi-bus-launcher"
 
 
+def bus_address():
+    """The accessibility bus's address, once its launcher answers; "" when it never does."""
+    if not shutil.which("dbus-send"):
+        return "unknown"  # nothing to ask with: pyatspi finds out
+    deadline = time.time() + TIMEOUT
+    while time.time() < deadline:
+        r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                            "org.a11y.Bus.GetAddress"], capture_output=True, text=True)
+        if r.returncode == 0 and "unix:" in r.stdout:
+            return r.stdout
+        time.sleep(0.1)
+    return ""
+
+
 def start_display():
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
@@ -197,6 +211,8 @@ def inner(exe):
                    QT_ACCESSIBILITY="1", HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_RUNTIME_DIR=home, LC_ALL="C.UTF-8")
         os.environ.update(DISPLAY=display)
+        if not bus_address():
+            skip("the AT-SPI bus did not start (org.a11y.Bus gave no address)")
         try:
             import pyatspi
             desktop = wait_for("the accessibility bus", lambda: pyatspi.Registry.getDesktop(0))
