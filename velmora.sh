@@ -8,8 +8,9 @@ action=${1:-start}
 packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools libgl-dev
           libsqlite3-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdg-utils
           desktop-file-utils appstream dpkg-dev)
-# The test command also checks the layout of the code.
-[ "${1:-start}" = test ] && packages+=(clang-format)
+# The test command also checks the layout of the code, and reads the windows
+# as a screen reader does (the AT-SPI bus and its Python bindings).
+[ "${1:-start}" = test ] && packages+=(clang-format at-spi2-core python3-pyatspi)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -50,7 +51,8 @@ case "$action" in
   test)
     (cd "$build_dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 300)
     # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer
-    # (without the benchmark and the installation checks, which add nothing there).
+    # (without the benchmark, the installation checks and the screen reader's
+    # reading of the windows, which add nothing there).
     sanitize_dir=${VELMORA_SANITIZE_DIR:-build-sanitize}
     # Unoptimised, so that it builds quickly; its warnings were checked by the build above
     # (the optimiser's view of instrumented code warns falsely).
@@ -59,7 +61,7 @@ case "$action" in
     cmake --build "$sanitize_dir" -j"$(nproc)"
     (cd "$sanitize_dir" && QT_QPA_PLATFORM=offscreen \
        ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-       ctest --output-on-failure -j"$(nproc)" --timeout 600 -E '^(desktop_entry_valid|metainfo_valid|installed_program_starts)$')
+       ctest --output-on-failure -j"$(nproc)" --timeout 600 -E '^(desktop_entry_valid|metainfo_valid|installed_program_starts|accessible_names)$')
     ;;
   *)
     echo "usage: $0 [start|test]" >&2

@@ -6,6 +6,7 @@
 #include "clc/classtablemodel.h"
 #include "clc/classtreemodel.h"
 #include "clc/queries.h"
+#include "controls/accessiblecombo.h"
 #include "controls/busypointer.h"
 #include "controls/gridview.h"
 #include "controls/messagebox.h"
@@ -56,16 +57,33 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, doub
 
 BrowserWindow::BrowserWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
+    // Before the first list box is made: a screen reader may ask for it at once.
+    AccessibleComboBox::install();
     setObjectName(QStringLiteral("frmKELHelp"));
     setWindowTitle(kCaption);
-    windowframe::setFixed(this);
-    twips::setClientSize(this, 10365, 7605);
+    twips::setWidth(this, kDesignWidth);
+    twips::setHeight(this, kDesignHeight);
+    // It opens at its design size and may grow from there.
+    windowframe::setResizable(this);
     buildControls();
     connectControls();
+    setUpKeysAndNames();
+    for (QWidget *w : std::initializer_list<QWidget *>{m_classTreeView, m_classGrid, m_notesPane, m_treeSplitter,
+                                                       m_treeSplitterBar, m_notesSplitter, m_notesSplitterBar})
+        m_designPanes.append({w, QRectF(twips::left(w), twips::top(w), twips::width(w), twips::height(w))});
+    rememberTreeSplit();
+    rememberNotesSplit();
+    m_designTreeSplit = m_treeSplit;
+    m_designNotesSplit = m_notesSplit;
+    m_laidOutWidth = twips::width(this);
+    m_laidOutHeight = twips::height(this);
 }
 
 BrowserWindow::~BrowserWindow()
 {
+    // Open to the end, when the program quits: its size and place are kept now.
+    if (isVisible())
+        savePlace();
     busypointer::clear();
 }
 
@@ -167,7 +185,8 @@ void BrowserWindow::connectControls()
     connect(m_classTreeView, &TreeView::keyReleased, this, &BrowserWindow::handleTreeKey);
     connect(m_classGrid, &GridView::cellClicked, this, &BrowserWindow::refreshNotesPane);
     connect(m_classGrid, &GridView::cellDoubleClicked, this, &BrowserWindow::showRowFamily);
-    connect(m_classGrid, &GridView::rightPressed, this, &BrowserWindow::showGridMenu);
+    connect(m_classGrid, &GridView::rightPressed, this, [this] { showGridMenu(); });
+    connect(m_classGrid, &GridView::menuKeyPressed, this, [this] { showGridMenu(m_classGrid->menuPosition()); });
     connect(m_findButton, &QPushButton::clicked, this, &BrowserWindow::startSearch);
     connect(m_searchEdit, &SearchTextBox::enterPressed, this, &BrowserWindow::startSearch);
     connect(m_locateButton, &QPushButton::clicked, this, &BrowserWindow::locateTypedCode);

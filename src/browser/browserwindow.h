@@ -2,7 +2,10 @@
 
 #include "clc/classstore.h"
 
+#include <QList>
+#include <QPoint>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -73,7 +76,8 @@ public:
     AdvancedSearchDialog *advancedSearchWindow() const;
 
     // --- grid context menu ---
-    void showGridMenu();
+    // Shown at a global position; a null one means at the mouse pointer.
+    void showGridMenu(const QPoint &at = QPoint());
 
     // --- splitters ---
     void resizePanes(double x);
@@ -85,6 +89,13 @@ public:
     // Outer width and height in twips (client area plus the frame of the design).
     double outerWidth() const;
     double outerHeight() const;
+
+    // --- window size ---
+    // Gives the window the size, place and splitters it had when last closed;
+    // false when none were kept (it then opens at its design size).
+    bool restorePlace();
+    // Keeps them for the next opening.
+    void savePlace() const;
 
     // The controls, for the windows and tools that drive this one.
     SearchTextBox *searchEdit() const { return m_searchEdit; }
@@ -112,10 +123,18 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The client size the window is designed at, in twips; it never gets smaller.
+    static constexpr double kDesignWidth = 10365;
+    static constexpr double kDesignHeight = 7605;
+
     void buildControls();
     void connectControls();
+    // Names and keys for users of the keyboard and of screen readers.
+    void setUpKeysAndNames();
     void installClassTools();
     void loadSubclasses();
     // Shows a family in the grid; table is the auxiliary table it belongs to ("" for the main table).
@@ -130,6 +149,15 @@ private:
     void endNotesSplitterDrag(double x, double y);
     // The grid and the pane show themselves anew after a drag moved them.
     void repaintPanes();
+    // Where the notes pane ends: the window's bottom less a margin.
+    double notesBottom() const;
+    // Lays the panes out for the window's size: the tree and the grid share the
+    // width as the tree splitter left them, the grid and the notes pane share
+    // the height as the notes splitter left them.
+    void fitPanesToWindow(bool force = false);
+    // The splitters as last set, with the width and height they were set at.
+    void rememberTreeSplit();
+    void rememberNotesSplit();
 
     // The controls.
     QFrame *m_searchBar = nullptr;
@@ -160,6 +188,20 @@ private:
     ClassTableModel *m_classModel = nullptr; // the class grid's family
     bool m_draggingTreeSplitter = false;
     bool m_draggingNotesSplitter = false;
+    struct Split
+    {
+        double at;     // the tree's width, or the notes splitter's top
+        double extent; // the outer width, or the notes pane's bottom, it was set for
+        bool operator==(const Split &) const = default;
+    };
+    Split m_treeSplit;
+    Split m_notesSplit;
+    Split m_designTreeSplit;
+    Split m_designNotesSplit;
+    // The panes, handles and bars at the window's design size and splits, in twips.
+    QList<std::pair<QWidget *, QRectF>> m_designPanes;
+    double m_laidOutWidth = 0; // the client size the panes were laid out for
+    double m_laidOutHeight = 0;
 };
 
 } // namespace velmora

@@ -34,7 +34,8 @@ double withinDragMargins(double pos, double extent)
 constexpr double kTreeMinWidth = 2500;
 constexpr double kGridMinRoom = 1500;
 constexpr double kPaneTop = 1080;
-constexpr double kNotesBottom = 7535;
+// Below the notes pane, down to the window's bottom edge.
+constexpr double kNotesBottomMargin = 70;
 } // namespace
 
 double BrowserWindow::outerWidth() const
@@ -73,7 +74,12 @@ void BrowserWindow::resizeGridAndPane(double y)
     twips::setTop(m_notesSplitter, y);
     twips::setHeight(m_classGrid, y - kPaneTop);
     twips::setTop(m_notesPane, y + 40);
-    twips::setHeight(m_notesPane, kNotesBottom - twips::top(m_notesPane));
+    twips::setHeight(m_notesPane, notesBottom() - twips::top(m_notesPane));
+}
+
+double BrowserWindow::notesBottom() const
+{
+    return twips::height(this) - kNotesBottomMargin;
 }
 
 void BrowserWindow::startTreeSplitterDrag(double, double)
@@ -98,6 +104,7 @@ void BrowserWindow::dragTreeSplitter(double x, double)
 void BrowserWindow::endTreeSplitterDrag(double, double)
 {
     resizePanes(twips::left(m_treeSplitterBar));
+    rememberTreeSplit();
     m_treeSplitterBar->setVisible(false);
     m_draggingTreeSplitter = false;
     repaintPanes();
@@ -123,6 +130,7 @@ void BrowserWindow::dragNotesSplitter(double, double y)
 void BrowserWindow::endNotesSplitterDrag(double, double)
 {
     resizeGridAndPane(twips::top(m_notesSplitterBar));
+    rememberNotesSplit();
     m_notesSplitterBar->setVisible(false);
     m_draggingNotesSplitter = false;
     repaintPanes();

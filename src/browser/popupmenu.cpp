@@ -30,7 +30,7 @@ int PopupMenu::exec(const QStringList &param)
     if (param.isEmpty())
         return 0;
 
-    const QPoint at = QCursor::pos();
+    const QPoint at = m_at.isNull() ? QCursor::pos() : m_at;
 
     // The menu belongs to the window in front and lives for this call only.
     QMenu menu(QApplication::activeWindow());

@@ -100,7 +100,9 @@ BrowserWindow *WindowManager::openBrowser()
             m_browser = nullptr;
             return nullptr;
         }
-        windowframe::centreFrame(browser, QGuiApplication::primaryScreen());
+        // Where it was last closed, or else in the middle of the screen.
+        if (!browser->restorePlace())
+            windowframe::centreFrame(browser, QGuiApplication::primaryScreen());
     } else {
         // An open browser is brought back to the front as if opened anew.
         m_browser->hide();

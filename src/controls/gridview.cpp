@@ -3,6 +3,7 @@
 #include "twips.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -96,13 +97,15 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Tab and Shift+Tab go on to the next control; the arrows move between cells.
+    setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Cut texts end in an ellipsis; their whole text shows as a tooltip.
     setTextElideMode(Qt::ElideRight);
 
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    fitRowHeight();
 
     QHeaderView *header = horizontalHeader();
     header->setSectionsClickable(false);
@@ -193,9 +196,35 @@ int GridView::columnTwips(int column) const
     if (isColumnHidden(column))
         return 0;
     const int px = columnWidth(column);
-    if (twips > 0 && twips::toPx(twips) == px)
+    if (twips > 0 && twipsToPx(twips) == px)
         return int(twips);
-    return int(twips::fromPx(px));
+    return int(twips::fromPx(px) / m_columnScale);
+}
+
+void GridView::setColumnScale(double scale)
+{
+    if (scale <= 0 || scale == m_columnScale)
+        return;
+    m_columnScale = scale;
+    layoutColumns();
+}
+
+int GridView::twipsToPx(double twips) const
+{
+    return twips::toPx(twips * m_columnScale);
+}
+
+void GridView::fitRowHeight()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+QPoint GridView::menuPosition() const
+{
+    const QRect cell = visualRect(currentIndex());
+    if (!currentIndex().isValid() || !viewport()->rect().intersects(cell))
+        return viewport()->mapToGlobal(QPoint(0, 0));
+    return viewport()->mapToGlobal(cell.bottomLeft());
 }
 
 void GridView::resetColumnWidths()
@@ -245,7 +274,7 @@ void GridView::applyColumnLayout()
         const double twips = m_twips.at(c);
         if (twips > 0)
             widths[c] =
-                columnFit(c) == ColumnFit::FitText ? std::max(twips::toPx(twips), widestText(c)) : twips::toPx(twips);
+                columnFit(c) == ColumnFit::FitText ? std::max(twipsToPx(twips), widestText(c)) : twipsToPx(twips);
         else if (twips < 0)
             widths[c] = headerTextWidth(headerText(c));
     }
@@ -368,6 +397,17 @@ void GridView::mouseDoubleClickEvent(QMouseEvent *event)
         emit cellDoubleClicked(currentIndex());
 }
 
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Menu || shiftF10) {
+        event->accept();
+        emit menuKeyPressed();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
 bool GridView::eventFilter(QObject *watched, QEvent *event)
 {
     // Presses on the header count as presses on the view.
@@ -388,6 +428,7 @@ void GridView::changeEvent(QEvent *event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_headerHeight = -1;
+        fitRowHeight();
         textsChanged();
     }
 }

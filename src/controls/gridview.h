@@ -38,6 +38,14 @@ public:
     void resetColumnWidths();
     // Width in pixels a column needs for its header text (measured once per text and font).
     int headerTextWidth(const QString &text) const;
+    // Columns given in twips show that many twips times the scale (the zoom of
+    // the text); their widths still read back as given.
+    void setColumnScale(double scale);
+    double columnScale() const { return m_columnScale; }
+
+    // Where a menu the keyboard asked for opens: below the current cell (the
+    // view's top-left corner when no cell is current), in global pixels.
+    QPoint menuPosition() const;
 
     // Rows whose cells hold true in role are painted in color; the current row
     // is tinted on top of it.
@@ -69,11 +77,14 @@ signals:
     // The right button alone was pressed on the cells or the header; the
     // current cell stays where it was.
     void rightPressed();
+    // The Menu key or Shift+F10: the menu of the current row is asked for.
+    void menuKeyPressed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -90,12 +101,15 @@ private:
     int cellMargins() const;
     int visibleWidth() const;
     QString headerText(int column) const;
+    int twipsToPx(double twips) const;
+    void fitRowHeight();
 
     bool m_clickPending = false;
     mutable QFont m_measuredFont;
     mutable QHash<QString, int> m_headerWidths;
     // Per column: the width in twips last given (negative: as wide as the header text).
     QList<double> m_twips;
+    double m_columnScale = 1.0;
     QList<ColumnFit> m_fit;
     // Per column: the widest text in pixels, cell margins included (-1: not measured since the last change).
     QList<int> m_textWidths;

@@ -1,7 +1,9 @@
 #include "windowframe.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 
 namespace velmora {
@@ -12,6 +14,14 @@ void setFixed(QWidget *window, Qt::WindowType type)
 {
     window->setWindowFlags(type | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                            | Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void setResizable(QWidget *window)
+{
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                           | Qt::WindowCloseButtonHint);
+    window->setMinimumSize(window->size());
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void centre(QWidget *window, const QScreen *screen)
@@ -29,9 +39,34 @@ void centreFrame(QWidget *window, const QScreen *screen)
     window->move(frame.topLeft());
 }
 
+namespace {
+// Set on a window while a modal box of its own holds the activation.
+const char *const kBoxOpen = "_modalBoxOpen";
+
+bool isOwnModalBox(const QWidget *active, const QWidget *window)
+{
+    return active && active != window && active->isModal() && active->parentWidget()
+           && active->parentWidget()->window() == window;
+}
+} // namespace
+
 void focusOnActivate(const QEvent *event, QWidget *target)
 {
-    if (event->type() == QEvent::WindowActivate && target && target->isEnabled())
+    if (!target)
+        return;
+    QWidget *window = target->window();
+    if (event->type() == QEvent::WindowDeactivate) {
+        // By the time the window hears of it, the window taking over is the active one.
+        window->setProperty(kBoxOpen, isOwnModalBox(QApplication::activeWindow(), window));
+        return;
+    }
+    if (event->type() != QEvent::WindowActivate)
+        return;
+    if (window->property(kBoxOpen).toBool()) {
+        window->setProperty(kBoxOpen, false);
+        return;
+    }
+    if (target->isEnabled())
         target->setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -4,12 +4,15 @@
 #include "search/advancedsearchdialog.h"
 
 #include "clc/queries.h"
+#include "controls/accessiblecombo.h"
 #include "controls/messagebox.h"
+#include "controls/narrowcombo.h"
 #include "controls/skin.h"
 #include "controls/twips.h"
 #include "controls/windowframe.h"
 #include "search/classtools.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -20,7 +23,10 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -54,6 +60,7 @@ QStringList AdvancedSearchDialog::logicEntries()
 
 AdvancedSearchDialog::AdvancedSearchDialog(QWidget *parent) : QWidget(parent, Qt::Window)
 {
+    AccessibleComboBox::install();
     setObjectName(QStringLiteral("frmAdSearch"));
     setWindowTitle(QStringLiteral("高级检索"));
     windowframe::setFixed(this);
@@ -121,12 +128,43 @@ void AdvancedSearchDialog::buildControls()
         setTabOrder(order[i], order[i + 1]);
     for (QWidget *w : order)
         w->installEventFilter(this);
+
+    // A screen reader names each box by its heading and row; a list box would
+    // otherwise be read out by its current entry alone.
+    for (int i = 0; i < 3; ++i) {
+        const QString row = QStringLiteral("第%1行").arg(i + 1);
+        m_fieldCombos[i]->setAccessibleName(row + m_headingLabels[0]->text());
+        m_modeCombos[i]->setAccessibleName(row + m_headingLabels[2]->text());
+        m_textEdits[i]->setAccessibleName(row + m_headingLabels[1]->text());
+        if (i > 0)
+            m_joinerCombos[i - 1]->setAccessibleName(row + m_joinerLabel->text());
+    }
+    m_conditionFrame->setAccessibleName(QStringLiteral("检索条件"));
+}
+
+void AdvancedSearchDialog::widenLists()
+{
+    // The boxes are narrow: they leave their entry all the room they have, and
+    // their lists open as wide as their longest entry.
+    for (QComboBox *combo :
+         std::initializer_list<QComboBox *>{m_fieldCombos[0], m_fieldCombos[1], m_fieldCombos[2], m_modeCombos[0],
+                                            m_modeCombos[1], m_modeCombos[2], m_joinerCombos[0], m_joinerCombos[1]}) {
+        NarrowComboStyle::apply(combo);
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = std::max(widest, combo->view()->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        const int margins = 2 * combo->view()->frameWidth()
+                            + 4 * combo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth)
+                            + combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        combo->view()->setMinimumWidth(std::max(combo->width(), widest + margins));
+    }
 }
 
 void AdvancedSearchDialog::setUp()
 {
     applySkin(this, 0);
     resetConditions();
+    widenLists();
 }
 
 void AdvancedSearchDialog::resetConditions()

@@ -70,6 +70,7 @@ protected:
 
 private:
     void buildControls();
+    void widenLists();
     std::array<Row, 3> rows() const;
 
     // The controls.

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -93,9 +94,46 @@ QString step(const ClassIndex &index, int row)
     return index.code(row).toString() + QLatin1Char(' ') + index.name(row).toString();
 }
 
-QString paragraph(const QString &text)
+QString paragraph(const QString &html)
 {
-    return QStringLiteral("<p style='margin:0'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+    return QStringLiteral("<p style='margin:0'>") + html + QStringLiteral("</p>");
+}
+
+const QString kPathSeparator = QStringLiteral(" › ");
+
+// Parts joined into lines that fit the tooltip, a line breaking only between
+// two parts: left to itself, rich text breaks a long line between any two
+// Chinese characters, inside a class name. A part wider than a line keeps a
+// line of its own.
+QString joinedInLines(const QStringList &parts, const QString &joiner)
+{
+    const QFontMetrics fm(QToolTip::font());
+    const int room = 48 * fm.horizontalAdvance(QChar(0x4E2D)); // 48 Chinese characters
+    QString lineEnd = joiner;                                  // what a line ends in where it breaks
+    while (lineEnd.endsWith(QLatin1Char(' ')))
+        lineEnd.chop(1);
+    QStringList lines;
+    QString line;
+    for (const QString &part : parts) {
+        if (line.isEmpty()) {
+            line = part;
+        } else if (fm.horizontalAdvance(line + joiner + part) <= room) {
+            line += joiner + part;
+        } else {
+            lines.append(line + lineEnd);
+            line = part;
+        }
+    }
+    lines.append(line);
+    for (QString &l : lines)
+        l = l.toHtmlEscaped();
+    return QStringLiteral("<p style='margin:0; white-space:nowrap'>") + lines.join(QStringLiteral("<br>"))
+           + QStringLiteral("</p>");
+}
+
+QString unbroken(const QString &text)
+{
+    return joinedInLines({text}, QString());
 }
 
 } // namespace
@@ -170,23 +208,25 @@ QString path(const ClassIndex &index, int row)
         seen.insert(r);
         steps.prepend(step(index, r));
     }
-    return steps.join(QStringLiteral(" › "));
+    return steps.join(kPathSeparator);
 }
 
 QString toolTip(const ClassIndex &index, int row)
 {
     // Rich text, so that a long line wraps.
-    QString tip = QStringLiteral("<qt>") + paragraph(path(index, row));
+    // The notes are prose and wrap anywhere; the rest breaks between its steps and words.
+    QString tip = QStringLiteral("<qt>") + joinedInLines(path(index, row).split(kPathSeparator), kPathSeparator);
     const int table = index.table(row);
     const QStringList titles = nodescheme::auxTableTitles();
     if (table >= 1 && table <= titles.size())
-        tip += paragraph(QStringLiteral("复分表：") + titles[table - 1]);
+        tip += unbroken(QStringLiteral("复分表：") + titles[table - 1]);
     if (index.status(row) != 1)
-        tip += paragraph(QStringLiteral("不使用"));
+        tip += unbroken(QStringLiteral("不使用"));
     if (!index.notes(row).trimmed().isEmpty())
-        tip += paragraph(QStringLiteral("注释：") + index.notes(row).toString());
+        tip += paragraph((QStringLiteral("注释：") + index.notes(row).toString()).toHtmlEscaped());
     if (!index.terms(row).trimmed().isEmpty())
-        tip += paragraph(QStringLiteral("主题词：") + index.terms(row).toString());
+        tip += joinedInLines((QStringLiteral("主题词：") + index.terms(row).toString()).split(QLatin1Char(' ')),
+                             QStringLiteral(" "));
     return tip + QStringLiteral("</qt>");
 }
 

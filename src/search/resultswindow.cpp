@@ -6,6 +6,8 @@
 #include "controls/skin.h"
 #include "controls/twips.h"
 #include "controls/windowframe.h"
+#include "controls/windowstate.h"
+#include "controls/zoom.h"
 #include "search/classtools.h"
 
 #include <QCloseEvent>
@@ -24,6 +26,10 @@ namespace velmora {
 namespace {
 
 constexpr int kColumnWidths[] = {1000, 4000, 450};
+// The client size the window is designed at; it never gets smaller.
+constexpr double kDesignWidth = 7620;
+constexpr double kDesignHeight = 6150;
+const QString kStateName = QStringLiteral("results");
 
 using twips::place;
 
@@ -33,8 +39,9 @@ ResultsWindow::ResultsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmKELsearch"));
     setWindowTitle(QStringLiteral("分类号查询结果"));
-    windowframe::setFixed(this);
-    twips::setClientSize(this, 7620, 6150);
+    twips::setWidth(this, kDesignWidth);
+    twips::setHeight(this, kDesignHeight);
+    windowframe::setResizable(this);
 
     m_panel = place(new QWidget(this), "Picture1", 0, 0, 7575, 6135);
     m_gridFrame = place(new QFrame(m_panel), "Frame1", 120, 0, 6015, 5895);
@@ -68,15 +75,39 @@ ResultsWindow::ResultsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     m_resultsGrid->installEventFilter(this);
     classcopy::install(m_resultsGrid, [this] { return classcopy::currentRow(m_resultsGrid); });
     classtips::install(m_resultsGrid, classtips::locateGridRow);
-    connect(m_resultsGrid, &GridView::rightPressed, this, &ResultsWindow::showCopyMenu);
+    connect(m_resultsGrid, &GridView::rightPressed, this, [this] { showCopyMenu(); });
+    connect(m_resultsGrid, &GridView::menuKeyPressed, this, [this] { showCopyMenu(m_resultsGrid->menuPosition()); });
+
+    m_resultsGrid->setAccessibleName(QStringLiteral("检索结果"));
+    Zoom::instance().follow(m_resultsGrid);
+    Zoom::instance().addShortcuts(this);
 }
 
-void ResultsWindow::showCopyMenu()
+void ResultsWindow::fitToWindow()
+{
+    const double dw = twips::width(this) - kDesignWidth;
+    const double dh = twips::height(this) - kDesignHeight;
+    twips::setGeometry(m_panel, 0, 0, 7575 + dw, 6135 + dh);
+    twips::setGeometry(m_gridFrame, 120, 0, 6015 + dw, 5895 + dh);
+    twips::setGeometry(m_resultsGrid, 120, 240, 5775 + dw, 5535 + dh);
+    twips::setGeometry(m_quitButton, 6240 + dw, 5520 + dh, 1095, 375);
+    twips::setGeometry(m_returnButton, 6240 + dw, 120, 1095, 375);
+    twips::setGeometry(m_countCaption, 6240 + dw, 720, 1095, 255);
+    twips::setGeometry(m_countLabel, 6240 + dw, 960, 1095, 255);
+}
+
+void ResultsWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitToWindow();
+}
+
+void ResultsWindow::showCopyMenu(const QPoint &at)
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("frmKELsearchMenu"));
     const QAction *copy = menu.addAction(classcopy::menuText());
-    if (menu.exec(QCursor::pos()) == copy)
+    if (menu.exec(at.isNull() ? QCursor::pos() : at) == copy)
         classcopy::copy(classcopy::currentRow(m_resultsGrid), false);
 }
 
@@ -92,7 +123,12 @@ bool ResultsWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-ResultsWindow::~ResultsWindow() = default;
+ResultsWindow::~ResultsWindow()
+{
+    // Open to the end, when the program quits: its size and place are kept now.
+    if (isVisible())
+        windowstate::save(this, kStateName);
+}
 
 void ResultsWindow::setUp()
 {
@@ -158,15 +194,19 @@ void ResultsWindow::showEvent(QShowEvent *event)
 {
     if (!m_shownOnce) {
         m_shownOnce = true;
-        windowframe::centreFrame(this, screen() ? screen() : QGuiApplication::primaryScreen());
+        // Where the last one was closed, or else in the middle of the screen.
+        if (!windowstate::restore(this, kStateName))
+            windowframe::centreFrame(this, screen() ? screen() : QGuiApplication::primaryScreen());
     }
     QWidget::showEvent(event);
 }
 
 void ResultsWindow::closeEvent(QCloseEvent *event)
 {
-    // The hits go with the window.
+    // The hits go with the window; its size and place stay for the next one.
     m_hits->clear();
+    if (isVisible())
+        windowstate::save(this, kStateName);
     QWidget::closeEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "clc/classstore.h"
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -50,10 +51,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void chooseCurrentRow();
-    void showCopyMenu();
+    // At a global position; a null one means at the mouse pointer.
+    void showCopyMenu(const QPoint &at = QPoint());
+    // The grid takes the room a larger window gives; the buttons and the count
+    // keep to the right edge.
+    void fitToWindow();
 
     QString currentHitCode() const;
 

@@ -80,9 +80,10 @@ void TestResults::layoutAndContents()
     QVERIFY(r->isWindow());
     QVERIFY(!r->parentWidget());
     QCOMPARE(r->windowModality(), Qt::NonModal);
-    QVERIFY(!(r->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
+    // It opens at its design size, which is also the least it can have.
+    QVERIFY(!(r->windowFlags() & Qt::WindowMinimizeButtonHint));
     QCOMPARE(r->size(), QSize(508, 410));
-    QCOMPARE(r->minimumSize(), r->maximumSize());
+    QCOMPARE(r->minimumSize(), QSize(508, 410));
     const QPoint centre = r->screen()->availableGeometry().center();
     QVERIFY2(
         (r->frameGeometry().center() - centre).manhattanLength() <= 2,

@@ -7,6 +7,8 @@
 #include "browser/windowmanager.h"
 #include "clc/classtreemodel.h"
 #include "controls/treeview.h"
+#include "controls/windowstate.h"
+#include "controls/zoom.h"
 
 #include "data/codeorder.h"
 #include <QTest>
@@ -46,6 +48,12 @@ QString ProgramDir::dataFile() const
 App::App(const QString &programDir)
 {
     resetMessages();
+    // Every session starts from windows as designed, whatever the sessions before it
+    // (in this program or another one running beside it) left behind.
+    static QTemporaryDir stateDir;
+    windowstate::useFile(stateDir.filePath(QStringLiteral("windows.ini")));
+    windowstate::settings()->clear();
+    Zoom::instance().reload();
     main = std::make_unique<MainWindow>(programDir);
     main->quitHandler = [this] { ++quitRequests; };
     main->urlOpener = [](const QUrl &) { return true; };
