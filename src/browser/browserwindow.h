@@ -117,7 +117,9 @@ private:
     void buildControls();
     void connectControls();
     void installClassTools();
-    void loadSubclasses();
+    // clickTold: the click of the same double-click has shown a message, so
+    // that this one action shows no second one.
+    void loadSubclasses(bool clickTold = false);
     // Shows a family in the grid; table is the auxiliary table it belongs to ("" for the main table).
     void fillFamily(const ClassRows &family, const QString &emptyMessage, const QString &table);
     QString gridRowKey(int row, bool trimmed) const;
@@ -160,6 +162,8 @@ private:
     ClassTableModel *m_classModel = nullptr; // the class grid's family
     bool m_draggingTreeSplitter = false;
     bool m_draggingNotesSplitter = false;
+    // The family shown last came with a message (a failure, or no class).
+    bool m_familyTold = false;
 };
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "clc/classindex.h"
 #include "clc/classtablemodel.h"
 #include "clc/nodescheme.h"
+#include "controls/messagebox.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -17,6 +18,13 @@ namespace velmora {
 namespace {
 
 constexpr int kMaxPathSteps = 64; // a parent chain that loops ends here
+// A tooltip stays readable, and quick to lay out, whatever the file holds:
+// a step of the path, the notes and the subject terms are cut to these
+// lengths, and a long path gives up its middle steps.
+constexpr qsizetype kTipStepMax = 200;
+constexpr qsizetype kTipTextMax = 500;
+constexpr qsizetype kTipPathMax = 1000;
+const QString kPathSeparator = QStringLiteral(" › ");
 
 bool isCopyKey(const QKeyEvent *event, bool *withName)
 {
@@ -74,7 +82,10 @@ public:
         const QModelIndex item = m_view->indexAt(help->pos());
         if (!item.isValid())
             return false;
-        const std::shared_ptr<const ClassIndex> index = ClassIndex::current();
+        std::optional<Error> failure;
+        const std::shared_ptr<const ClassIndex> index = ClassIndex::current(&failure);
+        if (failure)
+            tellIfNews(*failure);
         const int row = index ? m_locate(*index, item) : -1;
         if (row < 0)
             return false; // the view's own tooltip, if any
@@ -88,9 +99,24 @@ private:
     classtips::Locate m_locate;
 };
 
+// The text, or its beginning followed by an ellipsis.
+QString shortened(QStringView text, qsizetype max)
+{
+    if (text.size() <= max)
+        return text.toString();
+    qsizetype keep = max - 1;
+    if (text[keep - 1].isHighSurrogate())
+        --keep;
+    return text.left(keep).toString() + QChar(0x2026);
+}
+
 QString step(const ClassIndex &index, int row)
 {
-    return index.code(row).toString() + QLatin1Char(' ') + index.name(row).toString();
+    // The name's length decides where the step is cut; only so much of it is copied.
+    QString text = index.code(row).left(kTipStepMax).toString();
+    text += QLatin1Char(' ');
+    text += index.name(row).left(kTipStepMax);
+    return shortened(text, kTipStepMax);
 }
 
 QString paragraph(const QString &text)
@@ -124,6 +150,12 @@ public:
 void closeOnEscape(QWidget *window)
 {
     window->installEventFilter(new EscapeFilter(window));
+}
+
+void tellIfNews(const Error &failure)
+{
+    if (failure.waited())
+        MessageBox::information(failure.description(), captions::kOperation);
 }
 
 namespace classcopy {
@@ -166,11 +198,22 @@ QString path(const ClassIndex &index, int row)
 {
     QStringList steps;
     QSet<int> seen;
+    qsizetype length = 0;
     for (int r = row; r >= 0 && !seen.contains(r) && steps.size() < kMaxPathSteps; r = index.parent(r)) {
         seen.insert(r);
         steps.prepend(step(index, r));
+        length += steps.first().size() + kPathSeparator.size();
     }
-    return steps.join(QStringLiteral(" › "));
+    // The main class and the class itself stay; steps between them go first.
+    bool elided = false;
+    while (steps.size() > 2 && length > kTipPathMax) {
+        length -= steps[1].size() + kPathSeparator.size();
+        steps.removeAt(1);
+        elided = true;
+    }
+    if (elided)
+        steps.insert(1, QString(QChar(0x2026)));
+    return steps.join(kPathSeparator);
 }
 
 QString toolTip(const ClassIndex &index, int row)
@@ -184,9 +227,9 @@ QString toolTip(const ClassIndex &index, int row)
     if (index.status(row) != 1)
         tip += paragraph(QStringLiteral("不使用"));
     if (!index.notes(row).trimmed().isEmpty())
-        tip += paragraph(QStringLiteral("注释：") + index.notes(row).toString());
+        tip += paragraph(QStringLiteral("注释：") + shortened(index.notes(row), kTipTextMax));
     if (!index.terms(row).trimmed().isEmpty())
-        tip += paragraph(QStringLiteral("主题词：") + index.terms(row).toString());
+        tip += paragraph(QStringLiteral("主题词：") + shortened(index.terms(row), kTipTextMax));
     return tip + QStringLiteral("</qt>");
 }
 
