@@ -264,7 +264,7 @@ void TestClassTools::longTextsStayShort()
     Session s(kClasses, QStringLiteral("UPDATE B_C SET b_c_cnam = replace(hex(zeroblob(10000)), '0', '长'),"
                                        " b_c_ctex = replace(hex(zeroblob(10000)), '0', '注'),"
                                        " b_c_ctit = replace(hex(zeroblob(10000)), '0', '词')"
-                                       " WHERE b_c_ccod IN ('T', 'TP', 'TP3')"));
+                                       " WHERE b_c_ccod IN ('T', 'TP', 'TP3', 'K', 'K2', 'K23', 'K24', 'K242')"));
     OPEN_SESSION(s);
 
     // The index reads no more of a text than every other read does.
@@ -284,6 +284,13 @@ void TestClassTools::longTextsStayShort()
     QVERIFY2(path.startsWith(QStringLiteral("T 长长")) && path.contains(QStringLiteral("… › TP 长"))
                  && path.contains(QStringLiteral("… › TP3 长")) && path.endsWith(QStringLiteral("长…")),
              qPrintable(path.left(300)));
+    // A path too long to read keeps its main class and its last steps.
+    const QString deep = classtips::path(*index, index->findKey(QStringLiteral("K242")));
+    QVERIFY2(deep.size() <= 1000, qPrintable(QString::number(deep.size())));
+    QVERIFY2(deep.startsWith(QStringLiteral("K 长")) && deep.contains(QStringLiteral("… › … › K23 长"))
+                 && deep.contains(QStringLiteral("… › K24 长")) && deep.contains(QStringLiteral("… › K242 长"))
+                 && !deep.contains(QStringLiteral("K2 长")),
+             qPrintable(deep.left(300)));
     s.tree()->selectIndex(s.node(QStringLiteral("T")));
     s.w->showSelectedClass();
     QCOMPARE(column(s.grid(), 0), (QStringList{"T", "TP"}));
@@ -304,7 +311,7 @@ void TestClassTools::longTextsStayShort()
     for (const QString &entry : shown)
         QVERIFY2(entry.size() <= 200 && entry.endsWith(QStringLiteral("长…")), qPrintable(entry.left(100)));
     typeInto(s.w, QStringLiteral("类名"), QStringLiteral("长长"));
-    QCOMPARE(entries(list).size(), 3);
+    QCOMPARE(entries(list).size(), 8);
     QVERIFY(entries(list).first().size() <= 200);
 }
 
