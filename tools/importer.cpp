@@ -1,5 +1,6 @@
 #include "importer.h"
 
+#include "base/numeric.h"
 #include "data/classdb.h"
 #include "data/codeorder.h"
 
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace velmora {
 
@@ -96,12 +98,23 @@ bool hasLoneSurrogate(const QString &text)
     return false;
 }
 
-// A code as messages print it: control characters and lone surrogates as '?'.
+// Characters that show as nothing in a code, or turn its text around or
+// break its line: format characters (U+200B, U+202E, U+FEFF, ...) and the
+// line and paragraph separators.
+bool isInvisible(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Format || category == QChar::Separator_Line
+           || category == QChar::Separator_Paragraph;
+}
+
+// A code as messages print it: control and invisible characters and lone
+// surrogates as '?'.
 QString shownCode(const QString &code)
 {
     QString shown = code;
     for (qsizetype i = 0; i < shown.size(); ++i)
-        if (shown[i].category() == QChar::Other_Control || isLoneSurrogate(code, i))
+        if (shown[i].category() == QChar::Other_Control || isInvisible(shown[i]) || isLoneSurrogate(code, i))
             shown[i] = QLatin1Char('?');
     return shown;
 }
@@ -129,12 +142,47 @@ QString checkCode(const QString &code)
             return QStringLiteral("class code '%1' holds the control character U+%2")
                 .arg(shownCode(code))
                 .arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        if (isInvisible(c))
+            return QStringLiteral("class code '%1' holds the invisible character U+%2")
+                .arg(shownCode(code))
+                .arg(c.unicode(), 4, 16, QLatin1Char('0'));
     }
+    if (code != code.trimmed())
+        return QStringLiteral("class code '%1' begins or ends with a blank").arg(shownCode(code));
     if (hasLoneSurrogate(code))
         return QStringLiteral("class code '%1' holds a lone surrogate").arg(shownCode(code));
     if (isReservedCode(code))
         return QStringLiteral("class code '%1' is the key of one of the tree's own nodes").arg(code);
     return {};
+}
+
+// A code of the main table that the tree would show wrongly: one that reads
+// as the key of a class of an auxiliary table ("ff1" followed by a code: the
+// tree keys those so, and codes compare without regard to letter case), and,
+// at level 1, one that reads as a number (a main class the tree never shows).
+QString checkMainTableCode(const QString &code, int level)
+{
+    if (code.size() > 3 && code.startsWith(QLatin1String("ff"), Qt::CaseInsensitive) && code[2] >= QLatin1Char('1')
+        && code[2] <= QLatin1Char('8'))
+        return QStringLiteral("class code '%1' of the main table reads as the key of class '%2' of table ff%3")
+            .arg(shownCode(code), shownCode(code.mid(3)), code.at(2));
+    if (level == 1 && isNumericText(code))
+        return QStringLiteral("class code '%1' at level 1 of the main table reads as a number; the tree cannot show it")
+            .arg(code);
+    return {};
+}
+
+// Two classes at level 1 of one table whose codes differ only in letter case:
+// the browser finds classes by code without regard to case, so the tree would
+// mix them up.
+QString caseTwin(const QString &code, const QString &first, const QString &group, int firstPlace,
+                 const QString &placeName)
+{
+    return QStringLiteral("'%1' differs from '%2', a class of level 1 of %3 (%4 %5), only in letter case; the tree "
+                          "cannot tell them apart")
+        .arg(shownCode(code), shownCode(first),
+             group.isEmpty() ? QStringLiteral("the main table") : QStringLiteral("table ") + group, placeName)
+        .arg(firstPlace);
 }
 
 // A name, note or subject-term text: no longer than the program shows, and
@@ -182,10 +230,12 @@ struct TsvRow
 
 bool parseTsvLines(const QString &text, QList<TsvRow> *out, QString *error)
 {
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    // Line by line, without a copy of the whole text.
+    qsizetype i = -1;
+    for (const QStringView lineView : QStringTokenizer(text, QLatin1Char('\n'))) {
+        ++i;
         const int lineNo = int(i + 1);
-        QString line = lines[i];
+        QString line = lineView.toString();
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (i == 0 && line.startsWith(QChar(0xFEFF)))
@@ -257,10 +307,17 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
     for (const TsvRow &r : rows)
         levels[keyOf(groupOf(r.row), r.row.code)].insert(r.row.level);
 
-    QHash<QString, int> topLines; // (table group, code) of level 1 -> its first line
+    QHash<QString, int> topLines;           // (table group, code) of level 1 -> its first line
+    QHash<QString, const TsvRow *> topCase; // the same with the code case-folded -> its first row
     for (const TsvRow &r : rows) {
         const ImportRow &row = r.row;
         const QString group = groupOf(row);
+        if (group.isEmpty()) {
+            if (const QString bad = checkMainTableCode(row.code, row.level); !bad.isEmpty()) {
+                *error = lineError(r.line, bad);
+                return false;
+            }
+        }
         if (row.level == 1) {
             const QString key = keyOf(group, row.code);
             if (const auto top = topLines.constFind(key); top != topLines.constEnd()) {
@@ -268,6 +325,13 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
                 return false;
             }
             topLines.insert(key, r.line);
+            const QString folded = keyOf(group, row.code.toCaseFolded());
+            if (const auto twin = topCase.constFind(folded); twin != topCase.constEnd()) {
+                *error = lineError(r.line,
+                                   caseTwin(row.code, (*twin)->row.code, group, (*twin)->line, QStringLiteral("line")));
+                return false;
+            }
+            topCase.insert(folded, &r);
             if (row.parentCode != group) {
                 *error = lineError(
                     r.line, group.isEmpty()
@@ -343,7 +407,8 @@ QString nodePath(const QStringList &path)
 bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode, QStringList &path,
                    QList<ImportRow> *rows, QString *error)
 {
-    QHash<QString, qsizetype> topNodes; // level 1: code -> its node number
+    QHash<QString, qsizetype> topNodes;                    // level 1: code -> its node number
+    QHash<QString, std::pair<QString, qsizetype>> topCase; // the same by case-folded code -> code, node number
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         const QString position = QStringLiteral("(node %1)").arg(i + 1);
         if (!nodes[i].isObject()) {
@@ -362,6 +427,10 @@ bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode
             return false;
         }
         if (const QString bad = checkCode(code); !bad.isEmpty()) {
+            *error = QStringLiteral("%1: %2").arg(nodePath(path), bad);
+            return false;
+        }
+        if (const QString bad = checkMainTableCode(code, level); !bad.isEmpty()) {
             *error = QStringLiteral("%1: %2").arg(nodePath(path), bad);
             return false;
         }
@@ -397,6 +466,13 @@ bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode
                 return false;
             }
             topNodes.insert(code, i + 1);
+            const QString folded = code.toCaseFolded();
+            if (const auto twin = topCase.constFind(folded); twin != topCase.constEnd()) {
+                *error = QStringLiteral("%1: %2").arg(
+                    nodePath(path), caseTwin(code, twin->first, QString(), int(twin->second), QStringLiteral("node")));
+                return false;
+            }
+            topCase.insert(folded, {code, i + 1});
         }
         rows->append(row);
 
@@ -578,9 +654,24 @@ bool isTempOf(const QString &name, const QString &targetName)
     return std::all_of(random.begin(), random.end(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
+// The importer marks each file it makes, from its first write on: the
+// database header's application id (bytes 68 to 71) reads "KELi".
+constexpr quint32 kImporterMark = 0x4B454C69;
+
+bool carriesImporterMark(int fd)
+{
+    unsigned char header[72];
+    if (::pread(fd, header, sizeof header, 0) != ssize_t(sizeof header))
+        return false;
+    static const char magic[] = "SQLite format 3";
+    const quint32 id = quint32(header[68]) << 24 | quint32(header[69]) << 16 | quint32(header[70]) << 8 | header[71];
+    return memcmp(header, magic, sizeof magic) == 0 && id == kImporterMark;
+}
+
 // An import holds its temporary file locked until the file has its name; a
-// temporary file of the pattern that nobody holds was left by an import that
-// was killed, and goes.
+// temporary file of the pattern that nobody holds, and that carries the
+// importer's mark, was left by an import that was killed, and goes. Another
+// file that happens to have such a name stays.
 void removeStaleTemps(const QDir &dir, const QString &targetName)
 {
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -592,7 +683,8 @@ void removeStaleTemps(const QDir &dir, const QString &targetName)
         if (fd < 0)
             continue;
         struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && carriesImporterMark(fd)) {
             ::unlink(path.constData());
             ::unlink((path + "-journal").constData());
         }
@@ -664,7 +756,10 @@ bool writeDatabase(const QList<ImportRow> &rows, const QString &output, const QS
 
     {
         Database db;
-        if (!db.open(tempName)) {
+        // Marked first, so that a temporary file left by a killed import is
+        // known for one of the importer's own (the journal stays in memory).
+        if (!db.open(tempName) || !db.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"))
+            || !db.exec(QStringLiteral("PRAGMA application_id = %1").arg(qint32(kImporterMark)))) {
             *error = QStringLiteral("cannot open '%1': %2").arg(tempName, db.message());
             removeTemp();
             return false;
@@ -837,7 +932,15 @@ bool readSourceFile(const QString &input, QList<ImportRow> *rows, bool *partial,
         *error = QStringLiteral("cannot read '%1': %2").arg(input, file.errorString());
         return false;
     }
-    const QByteArray data = file.readAll();
+    if (file.size() > options.maxInputBytes) {
+        *error = QStringLiteral("'%1' holds %2 bytes, more than the %3 an input may hold")
+                     .arg(input)
+                     .arg(file.size())
+                     .arg(options.maxInputBytes);
+        return false;
+    }
+    // No more than was measured: a file that grows meanwhile is read no further.
+    QByteArray data = file.read(file.size());
     if (file.error() != QFile::NoError) {
         *error = QStringLiteral("cannot read '%1': %2").arg(input, file.errorString());
         return false;
@@ -855,6 +958,8 @@ bool readSourceFile(const QString &input, QList<ImportRow> *rows, bool *partial,
     // Text must be UTF-8 throughout; name the first line that is not.
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(data);
+    if (!decoder.hasError())
+        data = QByteArray(); // the text is all that is read from here on
     if (decoder.hasError()) {
         *error = QStringLiteral("%1: not UTF-8 text").arg(shownInput);
         const QList<QByteArray> lines = data.split('\n');

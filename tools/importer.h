@@ -32,10 +32,15 @@ namespace velmora {
 // as given with a warning naming its line (refused with ImportOptions::strict).
 // Rows are kept exactly as the source gives them, duplicates included, except
 // what the browser cannot show:
-// a code used twice at level 1 of one table, a code that is the key of one of
-// the tree's own nodes ("BaseClass", "ffclass", "ff1" to "ff8"), control
-// characters in a code, lone surrogates, and a name, note or subject-term text
-// longer than 4,000 characters are refused, naming the line.
+// a code used twice at level 1 of one table, or two there that differ only in
+// letter case ("A", "a"), a code that is the key of one of the tree's own
+// nodes ("BaseClass", "ffclass", "ff1" to "ff8"), a main-table code that reads
+// as an auxiliary class's key ("ff12": class "2" of table ff1), a main-table
+// code of level 1 that reads as a number, control or invisible characters
+// (U+200B, U+202E, U+2028, ...) in a code, a code that begins or ends with a
+// blank (JSON; tab-separated codes are trimmed), lone surrogates, and a name,
+// note or subject-term text longer than 4,000 characters are refused, naming
+// the line or the JSON node path.
 //
 // The file is written anew: it appears complete under its name or not at all.
 // The output is either missing or a regular file other than the input;
@@ -61,6 +66,11 @@ struct ImportOptions
     // Refuse a file with a row whose level is not its parent's plus one,
     // rather than keep the row as given with a warning.
     bool strict = false;
+    // A larger input file is refused before it is read: the whole
+    // classification takes a few megabytes, and reading one takes several
+    // times its size in memory.
+    static constexpr qint64 kDefaultMaxInputBytes = 64 * 1024 * 1024;
+    qint64 maxInputBytes = kDefaultMaxInputBytes;
 };
 
 // One row of the class table.

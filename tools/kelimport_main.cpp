@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <new>
 
 using namespace velmora;
 
@@ -84,7 +85,15 @@ int main(int argc, char *argv[])
         password = velmora::databasePassword();
 
     velmora::removeTempFileOnSignals();
-    const velmora::ImportResult result = velmora::importFiles(files[0], auxiliary, files[1], password, options);
+    velmora::ImportResult result;
+    try {
+        result = velmora::importFiles(files[0], auxiliary, files[1], password, options);
+    } catch (const std::bad_alloc &) {
+        // Refused like any other input: the target stays as it was (a
+        // temporary file left behind goes with the next import).
+        printErr(QStringLiteral("kelimport: not enough memory to read '%1'\n").arg(files[0]));
+        return 1;
+    }
     for (const QString &warning : result.warnings)
         printErr(QStringLiteral("kelimport: warning: %1\n").arg(warning));
     if (!result.ok) {

@@ -136,7 +136,9 @@ private:
     // Names and keys for users of the keyboard and of screen readers.
     void setUpKeysAndNames();
     void installClassTools();
-    void loadSubclasses();
+    // clickTold: the click of the same double-click has shown a message, so
+    // that this one action shows no second one.
+    void loadSubclasses(bool clickTold = false);
     // Shows a family in the grid; table is the auxiliary table it belongs to ("" for the main table).
     void fillFamily(const ClassRows &family, const QString &emptyMessage, const QString &table);
     QString gridRowKey(int row, bool trimmed) const;
@@ -202,6 +204,8 @@ private:
     QList<std::pair<QWidget *, QRectF>> m_designPanes;
     double m_laidOutWidth = 0; // the client size the panes were laid out for
     double m_laidOutHeight = 0;
+    // The family shown last came with a message (a failure, or no class).
+    bool m_familyTold = false;
 };
 
 } // namespace velmora

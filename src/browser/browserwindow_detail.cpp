@@ -33,6 +33,7 @@ void reportTrappedError(const Error &e)
 
 void BrowserWindow::showSelectedClass()
 {
+    m_familyTold = false;
     // The roots and the tables are no class.
     if (!m_classTree->isClass(m_classTreeView->selectedIndex()))
         return;
@@ -49,6 +50,7 @@ void BrowserWindow::showClassFamily()
             return;
         fillFamily(ClassStore().family(classKey), kNoClass, node.data(ClassTreeModel::TableRole).toString());
     } catch (const Error &e) {
+        m_familyTold = true;
         reportTrappedError(e);
     }
 }
@@ -64,6 +66,7 @@ void BrowserWindow::showRowFamily()
         const QString classKey = gridRowKey(row, false);
         fillFamily(ClassStore().family(classKey), kNoSubclasses, nodescheme::tableOfKey(classKey));
     } catch (const Error &e) {
+        m_familyTold = true;
         reportTrappedError(e);
     }
 }
@@ -85,6 +88,7 @@ void BrowserWindow::showParentFamily()
             return;
         fillFamily(store.family(*grandparent), kNoSubclasses, nodescheme::tableOfKey(*grandparent));
     } catch (const Error &e) {
+        m_familyTold = true;
         reportTrappedError(e);
     }
 }
@@ -111,6 +115,7 @@ void BrowserWindow::fillFamily(const ClassRows &family, const QString &emptyMess
         gridUpdate.reset();
         // Nobody waits on the database while the box waits on the user.
         busypointer::clear();
+        m_familyTold = true;
         MessageBox::information(emptyMessage, captions::kOperation);
     }
 

@@ -8,18 +8,24 @@
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 
+#include <optional>
+#include <utility>
+
 namespace velmora {
 
 void BrowserWindow::expandSelectedClass()
 {
     const QModelIndex node = m_classTreeView->selectedIndex();
+    // The click of this double-click may have said what is wrong already.
+    const bool clickTold = std::exchange(m_familyTold, false);
     // A node with children opens or closes by itself.
     if (node.isValid() && m_classTree->rowCount(node) == 0)
-        loadSubclasses();
+        loadSubclasses(clickTold);
 }
 
 void BrowserWindow::handleTreeKey(int keyCode, Qt::KeyboardModifiers)
 {
+    m_familyTold = false;
     if (!m_classTreeView->selectedIndex().isValid())
         return;
     if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter)
@@ -27,8 +33,9 @@ void BrowserWindow::handleTreeKey(int keyCode, Qt::KeyboardModifiers)
 }
 
 // Skip style: a failing step is passed over; only a class the lookup cannot find
-// is reported (the roots and the tables are no class).
-void BrowserWindow::loadSubclasses()
+// is reported (the roots and the tables are no class), or a file that another
+// program is changing, in its own words.
+void BrowserWindow::loadSubclasses(bool clickTold)
 {
     BusyGuard busy;
 
@@ -40,16 +47,24 @@ void BrowserWindow::loadSubclasses()
     const ClassStore store;
     const ClassStore::Batch oneLook;
     ClassRows lookup;
+    std::optional<Error> failure;
     if (m_classTree->isClass(selected)) {
         try {
             lookup = store.lookup(cls.code);
         } catch (const Error &e) {
             qCDebug(lcUi) << "drill-down lookup of" << cls.code << "failed:" << e.description();
+            failure = e;
         }
     }
     if (lookup.isEmpty()) {
         busypointer::clear();
-        MessageBox::information(QStringLiteral("没有找到该分类的信息！"), captions::kOperation);
+        if (clickTold)
+            return; // one message for one double-click
+        if (failure && failure->cause() == Error::Cause::FileInUse)
+            MessageBox::information(QStringLiteral("出现意外错误！详细信息如下：\r\n") + failure->description(),
+                                    captions::kOperation);
+        else
+            MessageBox::information(QStringLiteral("没有找到该分类的信息！"), captions::kOperation);
         return;
     }
     const int newLevel = ClassTreeModel::childLevel(lookup.first().level);

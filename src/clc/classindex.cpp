@@ -70,6 +70,11 @@ int tableNumber(QStringView s)
 
 std::shared_ptr<const ClassIndex> ClassIndex::current()
 {
+    return current(nullptr);
+}
+
+std::shared_ptr<const ClassIndex> ClassIndex::current(std::optional<Error> *failure)
+{
     try {
         const ClassStore store;
         const std::shared_ptr<const void> file = store.fileToken();
@@ -106,6 +111,8 @@ std::shared_ptr<const ClassIndex> ClassIndex::current()
     } catch (const Error &e) {
         // Without the index, tooltips show no path and the search box offers no list.
         qCDebug(lcClc) << "class index not read:" << e.description();
+        if (failure)
+            *failure = e;
         return {};
     }
 }

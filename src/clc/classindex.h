@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/error.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -7,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -21,6 +24,8 @@ public:
     // The index of the program's data file, read on first use and kept until
     // the file changes. Nothing (and no message) when the file cannot be read.
     static std::shared_ptr<const ClassIndex> current();
+    // The same; when the file cannot be read, *failure tells why.
+    static std::shared_ptr<const ClassIndex> current(std::optional<Error> *failure);
     // Forgets the kept index (the next use reads the file again).
     static void release();
 

@@ -1,8 +1,8 @@
 #include "clc/classtreemodel.h"
 
 #include "base/log.h"
+#include "base/numeric.h"
 #include "clc/nodescheme.h"
-#include "controls/numeric.h"
 #include "controls/treeicons.h"
 
 #include <QSet>
@@ -57,9 +57,11 @@ QString keyRefusal(const QString &key, const Used &used, const QSet<QString> &pe
     return {};
 }
 
+// Levels beyond the last level picture show the deepest one, wherever they
+// were loaded; a level below 1 has no picture.
 QString iconRefusal(int level)
 {
-    if (level >= 1 && level <= ClassTreeModel::kLevelIcons)
+    if (level >= 1)
         return {};
     return QStringLiteral("图像列表中没有此图像：ico%1").arg(level);
 }

@@ -56,7 +56,7 @@ public:
     {
         QModelIndex index; // invalid when it was not added
         QString error;     // why it was refused ("" when it was skipped: a key that reads as a number)
-        QString iconError; // added, but its level has no picture of its own
+        QString iconError; // added, but its level (below 1) has no picture
     };
 
     // What loading a node's subclasses did.
@@ -65,7 +65,7 @@ public:
         QString readError; // the rows could not be read: nothing was added
         int rows = 0;      // how many subclass rows the class store gave
         QModelIndex last;  // the node added last, if any
-        QString failure;   // the last step that failed: a refused key, a level without a picture
+        QString failure;   // the last step that failed: a refused key, a level below 1 (no picture)
     };
     // Told of every row handled: row number from 1, row count.
     using Progress = std::function<void(int row, int count)>;

@@ -220,11 +220,19 @@ void Connection::forEachRow(const QByteArray &sql, const QVariantList &values, c
     const BoundStatement bound(*this, sql, values);
     const int columns = sqlite3_column_count(bound.stmt);
     std::vector<QByteArrayView> cells(columns);
+    std::vector<QByteArray> cut(columns); // texts longer than the program reads, cut as RowReader cuts them
     int rc;
     while ((rc = sqlite3_step(bound.stmt)) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(bound.stmt, c));
-            cells[c] = QByteArrayView(text, text ? sqlite3_column_bytes(bound.stmt, c) : 0);
+            const int bytes = text ? sqlite3_column_bytes(bound.stmt, c) : 0;
+            // No character takes fewer bytes than UTF-16 units: a shorter text is never cut.
+            if (bytes > classdb::kTextMaxLength) {
+                cut[c] = cappedText(text, bytes).toUtf8();
+                cells[c] = QByteArrayView(cut[c]);
+            } else {
+                cells[c] = QByteArrayView(text, bytes);
+            }
         }
         visit(cells.data(), columns);
     }

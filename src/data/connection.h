@@ -65,7 +65,8 @@ public:
     // for the next call. Throws Error.
     RowTable select(const QByteArray &sql, const QVariantList &values = {});
     // The same, handing the rows to visit one at a time, each cell as UTF-8
-    // text (null reads as empty), without keeping them.
+    // text (null reads as empty) no longer than the longest text the program
+    // reads, without keeping them.
     using RowVisitor = std::function<void(const QByteArrayView *cells, int count)>;
     void forEachRow(const QByteArray &sql, const QVariantList &values, const RowVisitor &visit);
 

@@ -57,6 +57,12 @@ private:
     int m_rc = 0;
 };
 
+// Waits a little for another program that is changing the file (a regular
+// file that can be opened; anything else is left to the open). Throws Error
+// (Error::Cause::FileInUse) when it still holds the file: after the wait the
+// first time, at once while the same program holds it.
+void checkForWriters(const QString &path);
+
 // Opens the file read-only after looking at it, checks its tables, its verifier
 // and the password, and locks the handle down. Throws Error.
 std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source);

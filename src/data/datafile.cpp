@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QUrl>
@@ -15,6 +16,8 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora {
 
@@ -111,18 +114,49 @@ bool heldByWriter(int fd)
     return false;
 }
 
+// The file another program was still changing after the wait. Until that
+// program lets go, an open of it looks once and fails at once: no action
+// waits again, and the user, told once, is not kept waiting for the same news.
+QString g_heldFile;
+
+Error fileInUse(const QString &path, bool waited)
+{
+    return Error(unreadable(path, describeEngineError(SQLITE_BUSY, QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY))))
+                     .description(),
+                 Error::Cause::FileInUse, waited);
+}
+
 void waitForWriters(int fd, const QString &path)
 {
+    if (!g_heldFile.isEmpty() && g_heldFile == path) {
+        if (heldByWriter(fd))
+            throw fileInUse(path, false);
+        g_heldFile.clear();
+        return;
+    }
     QElapsedTimer waited;
     waited.start();
     while (heldByWriter(fd)) {
-        if (waited.elapsed() >= kLockWaitMs)
-            throw unreadable(path, QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
+        if (waited.elapsed() >= kLockWaitMs) {
+            g_heldFile = path;
+            throw fileInUse(path, true);
+        }
         QThread::msleep(kLockPollMs);
     }
 }
 
 } // namespace
+
+void checkForWriters(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return; // what is wrong with the file is told by the open that follows
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        waitForWriters(fd, path);
+}
 
 // ---------------------------------------------------------------------------
 // Messages
@@ -177,13 +211,15 @@ QString describeEngineError(int code, const QString &engineText)
         {"string or blob too big", "文本或数据过长"},
         {"too many SQL variables", "SQL 语句中的参数过多"},
         {"Expression tree is too large", "SQL 语句过于复杂"},
+        {"database is locked", "另一个程序正在修改数据文件"},
+        {"no such collation sequence", "数据文件用到了本程序没有的排序规则"},
     };
     static const struct
     {
         int code;
         const char *description;
     } byCode[] = {
-        {SQLITE_BUSY, "数据库正被其他程序使用"},
+        {SQLITE_BUSY, "另一个程序正在修改数据文件"},
         {SQLITE_LOCKED, "数据表已被锁定"},
         {SQLITE_NOMEM, "内存不足"},
         {SQLITE_READONLY, "数据库只能读取"},

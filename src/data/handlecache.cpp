@@ -67,9 +67,18 @@ std::shared_ptr<Connection> Connection::open(const DataSource &source)
 
     FileIdentity identity;
     std::shared_ptr<Handle> handle;
+    // The kept handle serves while the file is unchanged and no other program
+    // is changing it now.
+    const auto keptHandleServes = [&] {
+        if (!sameSource || !identify(source.file, &identity) || !(g_cachedHandle.identity == identity))
+            return false;
+        detail::checkForWriters(source.file); // throws while another program holds the file
+        // A file changed while this one waited is another file.
+        return identify(source.file, &identity) && g_cachedHandle.identity == identity;
+    };
     if (sameSource && g_scopeDepth > 0 && g_cachedHandle.checkedInScope) {
         handle = g_cachedHandle.handle;
-    } else if (sameSource && identify(source.file, &identity) && g_cachedHandle.identity == identity) {
+    } else if (keptHandleServes()) {
         handle = g_cachedHandle.handle;
         g_cachedHandle.checkedInScope = g_scopeDepth > 0;
     } else {

@@ -1,12 +1,17 @@
 #include "search/classcompleter.h"
 
+#include "base/log.h"
 #include "clc/classindex.h"
+#include "search/classtools.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPointer>
 #include <QSettings>
 #include <QStringListModel>
@@ -25,7 +30,39 @@ std::unique_ptr<QSettings> userSettings()
     return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Velmora"), QStringLiteral("Velmora"));
 }
 
+// True when the settings file can be written now: its lock, which QSettings
+// waits for without end while it looks held, is free within a short time.
+bool canWrite(const QSettings &settings)
+{
+    // The lock file lies beside the settings, in a folder QSettings would make.
+    QDir().mkpath(QFileInfo(settings.fileName()).absolutePath());
+    QLockFile lock(settings.fileName() + QStringLiteral(".lock"));
+    if (!lock.tryLock(RecentSearches::kLockWaitMs) && lock.error() == QLockFile::LockFailedError) {
+        qCDebug(lcUi) << "settings left alone: their lock is held" << settings.fileName();
+        return false;
+    }
+    return true; // free again when this returns, for QSettings to take (or to fail on at once)
+}
+
 enum class Field { None, Code, Name, Terms };
+
+// An entry of the list: "code name", cut with "…" when longer than a list
+// can show, whatever the file holds.
+constexpr qsizetype kEntryMax = 200;
+
+QString entryText(QStringView code, QStringView name)
+{
+    QString text = code.left(kEntryMax).toString();
+    text += QLatin1Char(' ');
+    text += name.left(kEntryMax);
+    if (text.size() > kEntryMax) {
+        text.truncate(kEntryMax - 1);
+        if (text.back().isHighSurrogate())
+            text.chop(1);
+        text += QChar(0x2026);
+    }
+    return text;
+}
 
 Field fieldOf(const QString &text)
 {
@@ -42,25 +79,35 @@ Field fieldOf(const QString &text)
 
 QStringList RecentSearches::list()
 {
-    QStringList texts = userSettings()->value(kRecentKey).toStringList();
-    texts.removeAll(QString());
-    return texts.mid(0, kMax);
+    QStringList texts;
+    for (const QString &t : userSettings()->value(kRecentKey).toStringList()) {
+        if (t.isEmpty() || t.size() > kMaxLength)
+            continue; // not one this program keeps
+        texts << t;
+        if (texts.size() == kMax)
+            break;
+    }
+    return texts;
 }
 
 void RecentSearches::clear()
 {
-    userSettings()->remove(kRecentKey);
+    const auto settings = userSettings();
+    if (canWrite(*settings))
+        settings->remove(kRecentKey);
 }
 
 void RecentSearches::add(const QString &text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (t.isEmpty() || t.size() > kMaxLength)
         return;
     QStringList texts = list();
     texts.removeAll(t);
     texts.prepend(t);
-    userSettings()->setValue(kRecentKey, texts.mid(0, kMax));
+    const auto settings = userSettings();
+    if (canWrite(*settings))
+        settings->setValue(kRecentKey, texts.mid(0, kMax));
 }
 
 ClassCompleter::ClassCompleter(QLineEdit *box, QComboBox *field, QObject *parent)
@@ -104,18 +151,21 @@ void ClassCompleter::update(const QString &typed)
     QStringList texts, codes;
     const Field field = fieldOf(m_field->currentText());
     const QString text = typed.trimmed();
+    std::optional<Error> failure;
     if (field != Field::None && !text.isEmpty()) {
-        if (const auto index = ClassIndex::current()) {
+        if (const auto index = ClassIndex::current(&failure)) {
             const QList<int> rows = field == Field::Code   ? index->codesStartingWith(text, kMaxEntries)
                                     : field == Field::Name ? index->namesContaining(text, kMaxEntries)
                                                            : index->termsContaining(text, kMaxEntries);
             for (int r : rows) {
                 codes << index->code(r).toString();
-                texts << codes.last() + QLatin1Char(' ') + index->name(r).toString();
+                texts << entryText(index->code(r), index->name(r));
             }
         }
     }
     show(texts, codes, false);
+    if (failure)
+        tellIfNews(*failure);
 }
 
 void ClassCompleter::showRecent()
@@ -157,8 +207,12 @@ bool ClassCompleter::eventFilter(QObject *watched, QEvent *event)
 {
     // The classes are read when the box gets the focus, so that the first
     // keystroke finds them in memory.
-    if (watched == m_box && event->type() == QEvent::FocusIn && fieldOf(m_field->currentText()) != Field::None)
-        ClassIndex::current();
+    if (watched == m_box && event->type() == QEvent::FocusIn && fieldOf(m_field->currentText()) != Field::None) {
+        std::optional<Error> failure;
+        ClassIndex::current(&failure);
+        if (failure)
+            tellIfNews(*failure);
+    }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -96,8 +96,12 @@ void ClassLocator::locate(const QString &txtSearch)
     try {
         found = store.classesWithCode(txtSearch).size();
     } catch (const Error &e) {
-        qCDebug(lcUi) << "locate" << txtSearch << "taken as not found:" << e.description();
-        found = 0;
+        // A file that cannot be read is no answer to whether the code exists.
+        busypointer::clear();
+        MessageBox::information(QStringLiteral("定位到编辑的分类号时出现意外错误！详细信息如下：\r\n")
+                                    + e.description(),
+                                captions::kOperation);
+        return;
     }
     if (found <= 0) {
         MessageBox::information(QStringLiteral("输入的分类号不存在！"), captions::kOperation);

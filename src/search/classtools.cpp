@@ -3,6 +3,7 @@
 #include "clc/classindex.h"
 #include "clc/classtablemodel.h"
 #include "clc/nodescheme.h"
+#include "controls/messagebox.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -18,6 +19,13 @@ namespace velmora {
 namespace {
 
 constexpr int kMaxPathSteps = 64; // a parent chain that loops ends here
+// A tooltip stays readable, and quick to lay out, whatever the file holds:
+// a step of the path, the notes and the subject terms are cut to these
+// lengths, and a long path gives up its middle steps.
+constexpr qsizetype kTipStepMax = 200;
+constexpr qsizetype kTipTextMax = 500;
+constexpr qsizetype kTipPathMax = 1000;
+const QString kPathSeparator = QStringLiteral(" › ");
 
 bool isCopyKey(const QKeyEvent *event, bool *withName)
 {
@@ -75,7 +83,10 @@ public:
         const QModelIndex item = m_view->indexAt(help->pos());
         if (!item.isValid())
             return false;
-        const std::shared_ptr<const ClassIndex> index = ClassIndex::current();
+        std::optional<Error> failure;
+        const std::shared_ptr<const ClassIndex> index = ClassIndex::current(&failure);
+        if (failure)
+            tellIfNews(*failure);
         const int row = index ? m_locate(*index, item) : -1;
         if (row < 0)
             return false; // the view's own tooltip, if any
@@ -89,17 +100,30 @@ private:
     classtips::Locate m_locate;
 };
 
+// The text, or its beginning followed by an ellipsis.
+QString shortened(QStringView text, qsizetype max)
+{
+    if (text.size() <= max)
+        return text.toString();
+    qsizetype keep = max - 1;
+    if (text[keep - 1].isHighSurrogate())
+        --keep;
+    return text.left(keep).toString() + QChar(0x2026);
+}
+
 QString step(const ClassIndex &index, int row)
 {
-    return index.code(row).toString() + QLatin1Char(' ') + index.name(row).toString();
+    // The name's length decides where the step is cut; only so much of it is copied.
+    QString text = index.code(row).left(kTipStepMax).toString();
+    text += QLatin1Char(' ');
+    text += index.name(row).left(kTipStepMax);
+    return shortened(text, kTipStepMax);
 }
 
 QString paragraph(const QString &html)
 {
     return QStringLiteral("<p style='margin:0'>") + html + QStringLiteral("</p>");
 }
-
-const QString kPathSeparator = QStringLiteral(" › ");
 
 // Parts joined into lines that fit the tooltip, a line breaking only between
 // two parts: left to itself, rich text breaks a long line between any two
@@ -164,6 +188,12 @@ void closeOnEscape(QWidget *window)
     window->installEventFilter(new EscapeFilter(window));
 }
 
+void tellIfNews(const Error &failure)
+{
+    if (failure.waited())
+        MessageBox::information(failure.description(), captions::kOperation);
+}
+
 namespace classcopy {
 
 void install(QAbstractItemView *view, Current current)
@@ -204,10 +234,21 @@ QString path(const ClassIndex &index, int row)
 {
     QStringList steps;
     QSet<int> seen;
+    qsizetype length = 0;
     for (int r = row; r >= 0 && !seen.contains(r) && steps.size() < kMaxPathSteps; r = index.parent(r)) {
         seen.insert(r);
         steps.prepend(step(index, r));
+        length += steps.first().size() + kPathSeparator.size();
     }
+    // The main class and the class itself stay; steps between them go first.
+    bool elided = false;
+    while (steps.size() > 2 && length > kTipPathMax) {
+        length -= steps[1].size() + kPathSeparator.size();
+        steps.removeAt(1);
+        elided = true;
+    }
+    if (elided)
+        steps.insert(1, QString(QChar(0x2026)));
     return steps.join(kPathSeparator);
 }
 
@@ -223,9 +264,9 @@ QString toolTip(const ClassIndex &index, int row)
     if (index.status(row) != 1)
         tip += unbroken(QStringLiteral("不使用"));
     if (!index.notes(row).trimmed().isEmpty())
-        tip += paragraph((QStringLiteral("注释：") + index.notes(row).toString()).toHtmlEscaped());
+        tip += paragraph((QStringLiteral("注释：") + shortened(index.notes(row), kTipTextMax)).toHtmlEscaped());
     if (!index.terms(row).trimmed().isEmpty())
-        tip += joinedInLines((QStringLiteral("主题词：") + index.terms(row).toString()).split(QLatin1Char(' ')),
+        tip += joinedInLines((QStringLiteral("主题词：") + shortened(index.terms(row), kTipTextMax)).split(QLatin1Char(' ')),
                              QStringLiteral(" "));
     return tip + QStringLiteral("</qt>");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/error.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,6 +17,11 @@ class ClassIndex;
 
 // Esc closes the window (a list or menu open in it takes Esc first).
 void closeOnEscape(QWidget *window);
+
+// A failure met by an action that reports none of its own (a tooltip, the
+// completion list): the user is told of it when it is news (Error::waited),
+// so that waiting for another program is never silent, and told only once.
+void tellIfNews(const Error &failure);
 
 // A class as a row or node shows it.
 struct ShownClass
@@ -47,9 +54,12 @@ namespace classtips {
 // The class a row or node of the view stands for (-1: none).
 using Locate = std::function<int(const ClassIndex &index, const QModelIndex &item)>;
 void install(QAbstractItemView *view, Locate locate);
-// The path alone: each step as code and name, joined by " › ".
+// The path alone: each step as code and name, joined by " › ". A long step
+// ends in "…", and a path too long to read keeps its main class and its last
+// steps, with "…" for those left out.
 QString path(const ClassIndex &index, int row);
-// The whole tooltip, as rich text that wraps.
+// The whole tooltip, as rich text that wraps; long notes and subject terms
+// end in "…", so that a tooltip is short whatever the file holds.
 QString toolTip(const ClassIndex &index, int row);
 // A row of a class grid: code in column 0, name in column 1.
 int locateGridRow(const ClassIndex &index, const QModelIndex &item);

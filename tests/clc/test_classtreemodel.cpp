@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using namespace velmora;
@@ -93,7 +94,7 @@ void TestClassTreeModel::addsWithTextLevelAndPicture_data()
     QTest::addColumn<int>("level");
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("table");
-    QTest::addColumn<bool>("ownIcon"); // the level has a picture of its own
+    QTest::addColumn<bool>("hasIcon"); // the level has a picture (its own or the deepest)
 
     QTest::newRow("main class") << "TP3"
                                 << "TP3" << 3 << "level 3"
@@ -106,7 +107,10 @@ void TestClassTreeModel::addsWithTextLevelAndPicture_data()
                                                   << "" << true;
     QTest::newRow("deeper: the deepest picture") << "Z16"
                                                  << "Z16" << 16 << "level 15"
-                                                 << "" << false;
+                                                 << "" << true;
+    QTest::newRow("top of the range: the deepest picture") << "Z99"
+                                                           << "Z99" << std::numeric_limits<int>::max() << "level 15"
+                                                           << "" << true;
     QTest::newRow("level 0: no picture") << "Q0"
                                          << "Q0" << 0 << ""
                                          << "" << false;
@@ -119,7 +123,7 @@ void TestClassTreeModel::addsWithTextLevelAndPicture()
     QFETCH(int, level);
     QFETCH(QString, icon);
     QFETCH(QString, table);
-    QFETCH(bool, ownIcon);
+    QFETCH(bool, hasIcon);
 
     const ClassTreeModel::Added added = model->addClass(parent, {key, code, QStringLiteral("名称"), level, 1});
     QVERIFY2(added.index.isValid(), qPrintable(added.error));
@@ -134,8 +138,9 @@ void TestClassTreeModel::addsWithTextLevelAndPicture()
     QCOMPARE(added.index.data(ClassTreeModel::TableRole).toString(), table);
     QCOMPARE(added.index.data(ClassTreeModel::StatusRole).toInt(), 1);
     QCOMPARE(iconName(added.index), icon);
-    // A level without a picture of its own is said so: the locate walk reports it.
-    QCOMPARE(added.iconError, ownIcon ? QString() : QStringLiteral("图像列表中没有此图像：ico%1").arg(level));
+    // A level without a picture is said so: the locate walk reports it. Deep
+    // levels show the deepest picture, as the drill-down shows them.
+    QCOMPARE(added.iconError, hasIcon ? QString() : QStringLiteral("图像列表中没有此图像：ico%1").arg(level));
 }
 
 void TestClassTreeModel::numericKeysAreSkippedWithoutError()

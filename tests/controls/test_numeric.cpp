@@ -1,4 +1,4 @@
-#include "controls/numeric.h"
+#include "base/numeric.h"
 
 #include <QtTest>
 

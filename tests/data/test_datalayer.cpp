@@ -81,52 +81,6 @@ void writeRawDb(const QString &path, const char *sql)
     QVERIFY2(rc == SQLITE_OK, qPrintable(message));
 }
 
-// Another program's SQLite connection that holds a file locked for writing
-// (an exclusive transaction), in a child process, until this goes.
-class WriterLock
-{
-public:
-    explicit WriterLock(const QString &path)
-    {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            return;
-        const QByteArray name = QFile::encodeName(path);
-        m_child = ::fork();
-        if (m_child == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            sqlite3 *db = nullptr;
-            const bool locked = sqlite3_open(name.constData(), &db) == SQLITE_OK
-                                && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-            const char answer = locked ? 'y' : 'n';
-            (void)!::write(ready[1], &answer, 1);
-            char ignored;
-            (void)!::read(release[0], &ignored, 1); // until the parent closes its end
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        m_release = release[1];
-        char answer = 'n';
-        m_locked = m_child > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
-        ::close(ready[0]);
-    }
-    ~WriterLock()
-    {
-        if (m_release >= 0)
-            ::close(m_release);
-        if (m_child > 0)
-            ::waitpid(m_child, nullptr, 0);
-    }
-    bool locked() const { return m_locked; }
-
-private:
-    pid_t m_child = -1;
-    int m_release = -1;
-    bool m_locked = false;
-};
-
 QString describeOpenFailure(const DataSource &source)
 {
     try {
@@ -168,6 +122,7 @@ private slots:
     void badFiles_data();
     void badFiles();
     void sideFilesAreNeverRead();
+    void writerWhileOpenIsWaitedForOnce();
     void awkwardDirectoryNames_data();
     void awkwardDirectoryNames();
     void passwordCheckFollowsTheFile();
@@ -406,6 +361,9 @@ void TestDataLayer::engineErrorsAreDescribed_data()
         << QStringLiteral("select b_c_ccod from b_c where b_c_cnam like '%1'").arg(QString(60000, QLatin1Char('%')))
         << "匹配的内容过长或过于复杂："
         << "LIKE or GLOB pattern too complex";
+    QTest::newRow("collation the program lacks") << "select b_c_ccod from b_c order by b_c_ccod collate nothere"
+                                                 << "数据文件用到了本程序没有的排序规则："
+                                                 << "no such collation sequence: nothere";
     QTest::newRow("empty text") << ""
                                 << ""
                                 << "SQL";
@@ -545,9 +503,9 @@ void TestDataLayer::badFiles_data()
     // Refused at once, not after minutes of hashing.
     QTest::newRow("verifier with ten million rounds") << "slowverifier"
                                                       << "密码无效。";
-    // Waited for a little, then refused.
+    // Waited for a little, then refused, in the user's words.
     QTest::newRow("locked by another program") << "locked"
-                                               << "无法读取文件 '%1'：database is locked";
+                                               << "无法读取文件 '%1'：另一个程序正在修改数据文件：database is locked";
 }
 
 void TestDataLayer::badFiles()
@@ -629,6 +587,39 @@ void TestDataLayer::badFiles()
     QCOMPARE(describeOpenFailure(source), expected);
     QCOMPARE(dirEntries(dir.path()), entries);
     QCOMPARE(fileHash(path), before);
+}
+
+void TestDataLayer::writerWhileOpenIsWaitedForOnce()
+{
+    // Another program starts changing the file while the program has it open.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kel.dat"));
+    QVERIFY(QFile::copy(QDir(m_dir).filePath(QStringLiteral("kel.dat")), path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const DataSource source = dataSourceIn(dir.path(), kPassword);
+    const QByteArray count = "select count(*) from b_c";
+    const int rows = Connection::open(source)->select(count).at(0, 0).toInt();
+    QVERIFY(rows > 0);
+
+    WriterLock writer(path);
+    QVERIFY(writer.locked());
+    const QString described =
+        QStringLiteral("无法读取文件 '%1'：另一个程序正在修改数据文件：database is locked").arg(path);
+    // The first open waits a little, then tells; while the writer holds the
+    // file, later opens fail at once with the same words.
+    for (const bool waited : {true, false, false}) {
+        try {
+            Connection::open(source);
+            QFAIL("opened while another program holds the file");
+        } catch (const velmora::Error &e) {
+            QCOMPARE(e.description(), described);
+            QCOMPARE(e.cause(), velmora::Error::Cause::FileInUse);
+            QCOMPARE(e.waited(), waited);
+        }
+    }
+    // Once it lets go, reading goes on.
+    writer.release();
+    QCOMPARE(Connection::open(source)->select(count).at(0, 0).toInt(), rows);
 }
 
 void TestDataLayer::sideFilesAreNeverRead()

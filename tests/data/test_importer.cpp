@@ -106,6 +106,8 @@ private slots:
     void badInput_data();
     void badInput();
     void badInputFiles();
+    void inputLargerThanAllowed_data();
+    void inputLargerThanAllowed();
     void levelThatDoesNotFollowItsParent_data();
     void levelThatDoesNotFollowItsParent();
     void badOutput_data();
@@ -300,6 +302,30 @@ void TestImporter::badInput_data()
                                        << "line 2: class code 'FF3' is the key";
     QTest::newRow("NUL in code") << "in.tsv" << QByteArray(a + "A" + '\0' + "1\t著作\t2\tA\t1\tbaseclass\n")
                                  << "line 2: class code 'A?1' holds the control character U+0000";
+    // Codes the tree would show wrongly: two main classes it mixes up, a main
+    // class it never shows, a class it takes for another.
+    QTest::newRow("level-1 codes differing in case")
+        << "in.tsv" << QByteArray(a + "B\t哲学\t1\t\t1\tbaseclass\na\t大写A\t1\t\t1\tbaseclass\n")
+        << "line 3: 'a' differs from 'A', a class of level 1 of the main table (line 1), only in letter case";
+    QTest::newRow("level-1 codes differing in case, in a table")
+        << "in.tsv" << QByteArray("x\t甲\t1\tff2\t1\tff2\nX\t乙\t1\tff2\t1\tff2\n")
+        << "line 2: 'X' differs from 'x', a class of level 1 of table ff2 (line 1), only in letter case";
+    QTest::newRow("main-table code read as a table class")
+        << "in.tsv" << QByteArray(a + "ff12\t表中类\t2\tA\t1\tbaseclass\n")
+        << "line 2: class code 'ff12' of the main table reads as the key of class '2' of table ff1";
+    QTest::newRow("main-table code read as a table class, capitals")
+        << "in.tsv" << QByteArray("FF3-1\t表中类\t1\t\t1\tbaseclass\n")
+        << "line 1: class code 'FF3-1' of the main table reads as the key of class '-1' of table ff3";
+    QTest::newRow("level-1 main code that reads as a number")
+        << "in.tsv" << QByteArray(a + "123\t数字\t1\t\t1\tbaseclass\n")
+        << "line 2: class code '123' at level 1 of the main table reads as a number";
+    QTest::newRow("zero-width space in code") << "in.tsv" << QByteArray(a + "A\u200b1\t著作\t2\tA\t1\tbaseclass\n")
+                                              << "line 2: class code 'A?1' holds the invisible character U+200b";
+    QTest::newRow("right-to-left override in code")
+        << "in.tsv" << QByteArray(a + "A\u202e1\t著作\t2\tA\t1\tbaseclass\n")
+        << "line 2: class code 'A?1' holds the invisible character U+202e";
+    QTest::newRow("line separator in code") << "in.tsv" << QByteArray(a + "A\u20281\t著作\t2\tA\t1\tbaseclass\n")
+                                            << "line 2: class code 'A?1' holds the invisible character U+2028";
 
     QTest::newRow("JSON control character in code")
         << "in.json" << QByteArray("[{\"code\":\"A\\u0007\",\"name\":\"x\"}]")
@@ -311,6 +337,26 @@ void TestImporter::badInput_data()
         << QByteArray("[{\"code\":\"A\",\"name\":\"x\"},{\"code\":\"B\",\"name\":\"y\"},"
                       "{\"code\":\"A\",\"name\":\"z\"}]")
         << "A: 'A' is already a class of level 1 of the main table (node 1)";
+
+    QTest::newRow("JSON level-1 codes differing in case")
+        << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\"},{\"code\":\"a\",\"name\":\"大写A\"}]")
+        << "a: 'a' differs from 'A', a class of level 1 of the main table (node 1), only in letter case";
+    QTest::newRow("JSON code read as a table class")
+        << "in.json"
+        << QByteArray("[{\"code\":\"A\",\"name\":\"x\",\"children\":[{\"code\":\"ff12\",\"name\":\"y\"}]}]")
+        << "A > ff12: class code 'ff12' of the main table reads as the key of class '2' of table ff1";
+    QTest::newRow("JSON level-1 code that reads as a number")
+        << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\"},{\"code\":\"1e5\",\"name\":\"y\"}]")
+        << "1e5: class code '1e5' at level 1 of the main table reads as a number";
+    QTest::newRow("JSON code with a leading blank") << "in.json" << QByteArray("[{\"code\":\" ff1\",\"name\":\"x\"}]")
+                                                    << " ff1: class code ' ff1' begins or ends with a blank";
+    QTest::newRow("JSON code with a trailing blank, deep")
+        << "in.json"
+        << QByteArray("[{\"code\":\"A\",\"name\":\"x\",\"children\":[{\"code\":\"A1\\u3000\",\"name\":\"y\"}]}]")
+        << "A > A1\u3000: class code 'A1\u3000' begins or ends with a blank";
+    QTest::newRow("JSON zero-width space in code")
+        << "in.json" << QByteArray("[{\"code\":\"A\\u200b\",\"name\":\"x\"}]")
+        << "A?: class code 'A?' holds the invisible character U+200b";
 
     QTest::newRow("malformed JSON") << "in.json" << QByteArray("[{\"code\": \"A\", \"name\": \"x\",}]")
                                     << "invalid JSON at offset";
@@ -432,6 +478,52 @@ void TestImporter::badInputFiles()
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(QStringLiteral("not a file")), qPrintable(result.error));
     QCOMPARE(dirEntries(out.path()), QStringList());
+}
+
+void TestImporter::inputLargerThanAllowed_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QByteArray tsv = "A\t马克思主义\t1\t\t1\tbaseclass\n";
+    QByteArray json = "[{\"code\":\"A\",\"name\":\"马克思主义\",\"children\":[";
+    for (int i = 1; i <= 40; ++i) {
+        tsv += "A" + QByteArray::number(i) + "\t著作\t2\tA\t1\tbaseclass\n";
+        json += QByteArray(i > 1 ? "," : "") + "{\"code\":\"A" + QByteArray::number(i) + "\",\"name\":\"著作\"}";
+    }
+    json += "]}]";
+    QTest::newRow("tab-separated") << "in.tsv" << tsv;
+    QTest::newRow("JSON") << "in.json" << json;
+}
+
+void TestImporter::inputLargerThanAllowed()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QTemporaryDir in, out;
+    const QString input = in.filePath(fileName);
+    writeFile(input, content);
+    const QString target = out.filePath(QStringLiteral("kel.dat"));
+    QVERIFY(content.size() > 1000);
+
+    // Refused before it is read, with a message, and nothing written.
+    ImportOptions small;
+    small.maxInputBytes = 1000;
+    const ImportResult refused = importFile(input, target, kPassword, small);
+    QVERIFY(!refused.ok);
+    QCOMPARE(
+        refused.error,
+        QStringLiteral("'%1' holds %2 bytes, more than the 1000 an input may hold").arg(input).arg(content.size()));
+    QCOMPARE(dirEntries(out.path()), QStringList());
+    // Also as an auxiliary input.
+    QVERIFY(!importFiles(fixturePath(QStringLiteral("data_import.tsv")), {input}, target, kPassword, small).ok);
+    QCOMPARE(dirEntries(out.path()), QStringList());
+
+    // The same input within the limit.
+    small.maxInputBytes = content.size();
+    const ImportResult read = importFile(input, target, kPassword, small);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(read.rows, 41);
+    QVERIFY(ImportOptions().maxInputBytes >= 16 * 1024 * 1024); // the whole classification fits easily
 }
 
 void TestImporter::badOutput_data()
@@ -631,12 +723,27 @@ void TestImporter::signalRemovesTempFile()
 
 void TestImporter::staleTempFilesGo()
 {
-    // Left by a killed import, by an import under way, and files of other names.
+    // Left by a killed import, by an import under way, files of other names,
+    // and files of the same pattern that the importer did not make.
     QTemporaryDir out;
     const QStringList names = {QStringLiteral(".kel.dat.Ab12Cd.tmp"), QStringLiteral(".kel.dat.Zz99Yy.tmp"),
-                               QStringLiteral(".kel.dat.notes.tmp"), QStringLiteral(".other.dat.Ab12Cd.tmp")};
+                               QStringLiteral(".kel.dat.notes.tmp"),  QStringLiteral(".other.dat.Ab12Cd.tmp"),
+                               QStringLiteral(".kel.dat.Qq77Rr.tmp"), QStringLiteral(".kel.dat.Sq17Lt.tmp")};
+    QTemporaryDir made;
+    const QString importerMade = made.filePath(QStringLiteral("kel.dat"));
+    QVERIFY(importFile(fixturePath(QStringLiteral("data_import.tsv")), importerMade, kPassword).ok);
     for (const QString &name : names)
         writeFile(out.filePath(name), "x");
+    for (const QString &name : {names[0], names[1]}) {
+        QVERIFY(QFile::remove(out.filePath(name)));
+        QVERIFY(QFile::copy(importerMade, out.filePath(name)));
+    }
+    // Another program's database, and a text, under names of the pattern.
+    QVERIFY(QFile::remove(out.filePath(names[5])));
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(out.filePath(names[5])).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "CREATE TABLE t (a)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
     QFile underWay(out.filePath(names[1]));
     QVERIFY(underWay.open(QIODevice::ReadOnly));
     QCOMPARE(::flock(underWay.handle(), LOCK_EX | LOCK_NB), 0);
@@ -644,7 +751,10 @@ void TestImporter::staleTempFilesGo()
     QVERIFY(
         importFile(fixturePath(QStringLiteral("data_import.tsv")), out.filePath(QStringLiteral("kel.dat")), kPassword)
             .ok);
-    QCOMPARE(dirEntries(out.path()), (QStringList{names[1], names[2], names[3], QStringLiteral("kel.dat")}));
+    QStringList left = dirEntries(out.path()), kept = {names[1], names[2], names[3], names[4], names[5], "kel.dat"};
+    left.sort();
+    kept.sort();
+    QCOMPARE(left, kept);
 }
 
 void TestImporter::publicDataSet()

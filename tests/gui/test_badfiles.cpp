@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QToolTip>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -34,6 +35,7 @@ namespace {
 const QString kLead = QStringLiteral("出现意外错误！详细信息如下：\r\n");
 const QString kTail = QStringLiteral("\r\n请重新操作！");
 const QString kNotClassDb = QStringLiteral("文件 '%1' 不是有效的分类数据库。");
+const QString kLocateLead = QStringLiteral("定位到编辑的分类号时出现意外错误！详细信息如下：\r\n");
 const char *const kRootSkip = "the tests run with rights that read a file without read permission (root)";
 
 const char *kClasses = "Q\t生物科学\t1\t\t1\tbaseclass\t\t生物\n"
@@ -89,6 +91,40 @@ bool clearPath(const QString &path)
         return QDir(path).removeRecursively();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return QFile::remove(path);
+}
+
+// Press, release, double-click, release on a node of the class tree.
+void doubleClickNode(TreeView *tree, const QString &key)
+{
+    const QModelIndex node = guitest::findNode(tree, key);
+    QVERIFY2(node.isValid(), qPrintable(key));
+    tree->scrollTo(node);
+    const QPoint at = tree->visualRect(node).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The class tooltip of a tree node ("" when none shows).
+QString hoverText(TreeView *tree, const QString &key)
+{
+    const QModelIndex node = guitest::findNode(tree, key);
+    if (!node.isValid())
+        return QStringLiteral("<no node>");
+    QToolTip::hideText();
+    tree->scrollTo(node);
+    const QPoint at = tree->visualRect(node).center();
+    QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// Puts a code into the search bar and presses "定位目录树".
+void locateCode(BrowserWindow *browser, const QString &code)
+{
+    browser->searchEdit()->setText(code);
+    QTest::mouseClick(browser->locateButton(), Qt::LeftButton);
 }
 
 bool pressF2(guitest::App &app)
@@ -203,6 +239,10 @@ private slots:
     void reportedThenOpensOnceMended();
     void brokenWhileOpenIsReportedBySearch_data() { addBadFileRows(false); }
     void brokenWhileOpenIsReportedBySearch();
+    void brokenWhileOpenOneTruthfulBoxPerAction_data();
+    void brokenWhileOpenOneTruthfulBoxPerAction();
+    void codeStoredAsBlobOneBoxPerDoubleClick();
+    void anotherProgramChangingTheFile();
 };
 
 void TestBadFiles::reportedThenOpensOnceMended_data()
@@ -343,6 +383,121 @@ void TestBadFiles::brokenWhileOpenIsReportedBySearch()
     search();
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
     QVERIFY(guitest::resultsWindow());
+}
+
+// A locate and a double-click on a file that broke while the browser was open:
+// each says what is wrong with the file, in one box.
+void TestBadFiles::brokenWhileOpenOneTruthfulBoxPerAction_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("description"); // %1 is the data file's path
+    QTest::newRow("missing") << "missing" << QStringLiteral("找不到文件 '%1'。");
+    QTest::newRow("first half of a good file") << "truncated" << kNotClassDb;
+    QTest::newRow("good header, random pages") << "random pages" << kNotClassDb;
+}
+
+void TestBadFiles::brokenWhileOpenOneTruthfulBoxPerAction()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, description);
+
+    guitest::ProgramDir dir(QString::fromUtf8(kClasses));
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    const QString path = dir.dataFile();
+    const QByteArray good = readAll(path);
+    guitest::App app(dir.path());
+    const QPointer<BrowserWindow> browser = app.openBrowser();
+    QVERIFY(browser);
+    bool readable = false;
+    breakDataFile(kind, path, good, &readable);
+    if (QTest::currentTestFailed())
+        return;
+    const QString expected = description.arg(QDir::toNativeSeparators(path));
+
+    guitest::resetMessages();
+    locateCode(browser, QStringLiteral("T1"));
+    QCOMPARE(guitest::messages().size(), 1);
+    QCOMPARE(guitest::lastMessage(), kLocateLead + expected);
+    QVERIFY(!busypointer::isBusy());
+
+    guitest::resetMessages();
+    doubleClickNode(browser->classTreeView(), QStringLiteral("T"));
+    QCOMPARE(guitest::messages().size(), 1);
+    QCOMPARE(guitest::lastMessage(), kLead + expected);
+    QVERIFY(!busypointer::isBusy());
+}
+
+void TestBadFiles::codeStoredAsBlobOneBoxPerDoubleClick()
+{
+    // A file made elsewhere stores the code of T1 as bytes, not as text.
+    guitest::BrowserSession s(QString::fromUtf8(kClasses),
+                              QStringLiteral("UPDATE B_C SET b_c_ccod = CAST(b_c_ccod AS BLOB) WHERE b_c_ccod = 'T1'"));
+    OPEN_SESSION(s);
+    doubleClickNode(s.tree(), QStringLiteral("T"));
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    QVERIFY(s.node(QStringLiteral("T1")).isValid());
+
+    // Its family and its lookup both find nothing: one double-click, one box.
+    doubleClickNode(s.tree(), QStringLiteral("T1"));
+    QCOMPARE(guitest::messages().size(), 1);
+    QCOMPARE(guitest::lastMessage(), QStringLiteral("没有找到该分类的信息！"));
+    // Enter is an action of its own.
+    guitest::resetMessages();
+    s.tree()->setFocus();
+    QTest::keyClick(s.tree(), Qt::Key_Return);
+    QCOMPARE(guitest::messages().size(), 1);
+}
+
+// Another program takes the file for writing while the browser is open: one
+// short wait, the user told once; then every action fails at once, those that
+// report failures saying why, until the other program lets go.
+void TestBadFiles::anotherProgramChangingTheFile()
+{
+    guitest::ProgramDir dir(QString::fromUtf8(kClasses));
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    const QString path = dir.dataFile();
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    guitest::App app(dir.path());
+    const QPointer<BrowserWindow> browser = app.openBrowser();
+    QVERIFY(browser);
+    TreeView *tree = browser->classTreeView();
+
+    WriterLock writer(path);
+    QVERIFY(writer.locked());
+    const QString why = QStringLiteral("无法读取文件 '%1'：另一个程序正在修改数据文件：database is locked")
+                            .arg(QDir::toNativeSeparators(path));
+    guitest::resetMessages();
+
+    // A tooltip waits, then tells, once; the node keeps its own tooltip.
+    QVERIFY(!hoverText(tree, QStringLiteral("T")).contains(QStringLiteral("主题词")));
+    QCOMPARE(guitest::messages().size(), 1);
+    QCOMPARE(guitest::lastMessage(), why);
+    QCOMPARE(guitest::messages().first().caption, QStringLiteral("操作提示"));
+
+    // Tooltips and typing in the search box: quietly nothing.
+    QVERIFY(!hoverText(tree, QStringLiteral("Q")).contains(QStringLiteral("主题词")));
+    browser->fieldCombo()->setCurrentIndex(browser->fieldCombo()->findText(QStringLiteral("分类号")));
+    browser->searchEdit()->setFocus();
+    QTest::keyClicks(browser->searchEdit(), QStringLiteral("T"));
+    QCOMPARE(guitest::messages().size(), 1);
+
+    // A double-click and a locate: one box each, saying why.
+    doubleClickNode(tree, QStringLiteral("T"));
+    QCOMPARE(guitest::messages().size(), 2);
+    QCOMPARE(guitest::lastMessage(), kLead + why);
+    locateCode(browser, QStringLiteral("T1"));
+    QCOMPARE(guitest::messages().size(), 3);
+    QCOMPARE(guitest::lastMessage(), kLocateLead + why);
+    QVERIFY(!busypointer::isBusy());
+
+    // The other program lets go: work goes on without a restart.
+    writer.release();
+    guitest::resetMessages();
+    locateCode(browser, QStringLiteral("T1"));
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    QCOMPARE(guitest::selectedKey(tree), QStringLiteral("T1"));
+    QVERIFY(hoverText(tree, QStringLiteral("T1")).contains(QStringLiteral("T 工业技术 › T1 工业技术理论")));
+    QVERIFY(guitest::messages().isEmpty());
 }
 
 QTEST_MAIN(TestBadFiles)

@@ -16,7 +16,9 @@
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
+#include <QLockFile>
 #include <QMenu>
+#include <QSettings>
 #include <QTimer>
 #include <QToolTip>
 
@@ -139,8 +141,10 @@ private slots:
     void init();
     void copy();
     void tooltipPath();
+    void longTextsStayShort();
     void completionChoose();
     void recentSearches();
+    void recentSearchesStayBounded();
     void escapeCloses();
     void enterOpensResultsRow();
 
@@ -253,6 +257,64 @@ void TestClassTools::tooltipPath()
     QVERIFY(hoverText(s.tree(), s.node(QStringLiteral("ff1-0"))).contains(QStringLiteral("复分表")));
 }
 
+void TestClassTools::longTextsStayShort()
+{
+    // A file made elsewhere: T's family with names, notes and subject terms of
+    // 20,000 characters, far beyond the 4,000 the program reads of a text.
+    Session s(kClasses, QStringLiteral("UPDATE B_C SET b_c_cnam = replace(hex(zeroblob(10000)), '0', '长'),"
+                                       " b_c_ctex = replace(hex(zeroblob(10000)), '0', '注'),"
+                                       " b_c_ctit = replace(hex(zeroblob(10000)), '0', '词')"
+                                       " WHERE b_c_ccod IN ('T', 'TP', 'TP3', 'K', 'K2', 'K23', 'K24', 'K242')"));
+    OPEN_SESSION(s);
+
+    // The index reads no more of a text than every other read does.
+    const auto index = velmora::ClassIndex::current();
+    QVERIFY(index);
+    const int tp3 = index->findKey(QStringLiteral("TP3"));
+    QVERIFY(tp3 >= 0);
+    QCOMPARE(index->name(tp3).size(), 4000);
+    QCOMPARE(index->notes(tp3).size(), 4000);
+    QCOMPARE(index->terms(tp3).size(), 4000);
+    QCOMPARE(index->name(tp3).left(3), QStringLiteral("长长长"));
+
+    // A tooltip names every step of the path, each cut short, and the notes
+    // and terms cut short: a few hundred characters a part, not thousands.
+    const QString path = classtips::path(*index, tp3);
+    QVERIFY2(path.size() <= 1000, qPrintable(QString::number(path.size())));
+    QVERIFY2(path.startsWith(QStringLiteral("T 长长")) && path.contains(QStringLiteral("… › TP 长"))
+                 && path.contains(QStringLiteral("… › TP3 长")) && path.endsWith(QStringLiteral("长…")),
+             qPrintable(path.left(300)));
+    // A path too long to read keeps its main class and its last steps.
+    const QString deep = classtips::path(*index, index->findKey(QStringLiteral("K242")));
+    QVERIFY2(deep.size() <= 1000, qPrintable(QString::number(deep.size())));
+    QVERIFY2(deep.startsWith(QStringLiteral("K 长")) && deep.contains(QStringLiteral("… › … › K23 长"))
+                 && deep.contains(QStringLiteral("… › K24 长")) && deep.contains(QStringLiteral("… › K242 长"))
+                 && !deep.contains(QStringLiteral("K2 长")),
+             qPrintable(deep.left(300)));
+    s.tree()->selectIndex(s.node(QStringLiteral("T")));
+    s.w->showSelectedClass();
+    QCOMPARE(column(s.grid(), 0), (QStringList{"T", "TP"}));
+    for (int row = 0; row < 2; ++row) {
+        const QString tip = hoverText(s.grid(), s.grid()->model()->index(row, 1));
+        QVERIFY2(tip.contains(QStringLiteral("注释：注注")) && tip.contains(QStringLiteral("主题词：词词")),
+                 qPrintable(tip.left(300)));
+        QVERIFY2(tip.size() <= 3000, qPrintable(QString::number(tip.size())));
+    }
+    QVERIFY(hoverText(s.tree(), s.node(QStringLiteral("T"))).size() <= 3000);
+
+    // The completion list: the entries are cut too.
+    typeInto(s.w, QStringLiteral("分类号"), QStringLiteral("T"));
+    QAbstractItemView *list = completion(s.w);
+    QVERIFY(list && list->isVisible());
+    const QStringList shown = entries(list);
+    QCOMPARE(shown.size(), 3);
+    for (const QString &entry : shown)
+        QVERIFY2(entry.size() <= 200 && entry.endsWith(QStringLiteral("长…")), qPrintable(entry.left(100)));
+    typeInto(s.w, QStringLiteral("类名"), QStringLiteral("长长"));
+    QCOMPARE(entries(list).size(), 8);
+    QVERIFY(entries(list).first().size() <= 200);
+}
+
 void TestClassTools::completionChoose()
 {
     Session s(kClasses);
@@ -330,6 +392,62 @@ void TestClassTools::recentSearches()
     // Not in a box that holds text.
     QTest::keyClick(s.w->searchEdit(), Qt::Key_Down, Qt::AltModifier);
     QVERIFY(!list->isVisible());
+}
+
+void TestClassTools::recentSearchesStayBounded()
+{
+    Session s(kClasses);
+    OPEN_SESSION(s);
+    const QString longText(RecentSearches::kMaxLength + 1, QChar(0x957F));
+    const QString longest(RecentSearches::kMaxLength, QChar(0x957F));
+    {
+        // Written by someone else: long texts between short ones, more than kept.
+        QStringList stored;
+        for (int i = 0; i < 30; ++i)
+            stored << (i % 2 ? longText.repeated(100) : QStringLiteral("检索%1").arg(i));
+        stored[2] = longest;
+        QSettings settings(QSettings::UserScope, QStringLiteral("Velmora"), QStringLiteral("Velmora"));
+        settings.setValue(QStringLiteral("search/recent"), stored);
+    }
+    const QStringList recent = RecentSearches::list();
+    QCOMPARE(recent.size(), 15);
+    QCOMPARE(recent.mid(0, 3), (QStringList{"检索0", longest, "检索4"}));
+    for (const QString &text : recent)
+        QVERIFY(text.size() <= RecentSearches::kMaxLength);
+    s.w->searchEdit()->setFocus();
+    s.w->searchEdit()->clear();
+    QTest::keyClick(s.w->searchEdit(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(entries(completion(s.w)), recent);
+    QTest::keyClick(completion(s.w), Qt::Key_Escape);
+
+    // A search for a text longer than kept runs, and is not kept.
+    quickSearch(s.w, QStringLiteral("类名"), QStringLiteral("模糊匹配"), longText);
+    QCOMPARE(RecentSearches::list(), recent);
+    quickSearch(s.w, QStringLiteral("类名"), QStringLiteral("模糊匹配"), QStringLiteral("唐"));
+    QCOMPARE(RecentSearches::list().value(0), QStringLiteral("唐"));
+
+    // Settings whose lock another program holds: the search runs, and the
+    // settings are left alone.
+    const QString file =
+        QSettings(QSettings::UserScope, QStringLiteral("Velmora"), QStringLiteral("Velmora")).fileName();
+    QLockFile held(file + QStringLiteral(".lock"));
+    QVERIFY(held.tryLock(0));
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    if (ResultsWindow *results = guitest::resultsWindow())
+        results->close();
+    quickSearch(s.w, QStringLiteral("类名"), QStringLiteral("模糊匹配"), QStringLiteral("史"));
+    QVERIFY(guitest::resultsWindow());
+    RecentSearches::clear();
+    QCOMPARE(RecentSearches::list().value(0), QStringLiteral("唐"));
+    QFile after(file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+    held.unlock();
+    quickSearch(s.w, QStringLiteral("类名"), QStringLiteral("模糊匹配"), QStringLiteral("史"));
+    QCOMPARE(RecentSearches::list().value(0), QStringLiteral("史"));
 }
 
 void TestClassTools::escapeCloses()

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 
 #include <functional>
+#include <limits>
 
 using namespace velmora;
 
@@ -136,6 +137,8 @@ private slots:
     void storedLevelsThatSkipDoNotStopTheWalk();
     void failingStepReportsAndStops_data();
     void failingStepReportsAndStops();
+    void deepLevelsShowTheDeepestPicture_data();
+    void deepLevelsShowTheDeepestPicture();
     void unknownCodeLeavesEverything();
     void refusedFirstLetterDoesNothing_data();
     void refusedFirstLetterDoesNothing();
@@ -321,10 +324,6 @@ void TestLocate::failingStepReportsAndStops_data()
     QTest::addColumn<QString>("descriptionPart");
 
     // Level 16 has no icon of its own: the node keeps the deepest level icon.
-    QTest::newRow("target at level 16") << chainCode(16) << chainCode(16) << QStringLiteral("level 15")
-                                        << QStringLiteral("ico16");
-    QTest::newRow("target below level 16")
-        << chainCode(17) << chainCode(16) << QStringLiteral("level 15") << QStringLiteral("ico16");
     // Two names for one code: the second node cannot be added.
     QTest::newRow("code twice in one level")
         << QStringLiteral("S11") << QStringLiteral("S1") << QStringLiteral("level 2") << QStringLiteral("S1");
@@ -356,6 +355,51 @@ void TestLocate::failingStepReportsAndStops()
     QCOMPARE(gridtest::cell(s.grid(), 0, 0), stopsAt);
     QVERIFY(pointerIsNormal());
     QVERIFY(s.w->progressBar()->isHidden());
+}
+
+void TestLocate::deepLevelsShowTheDeepestPicture_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("tweakSql");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("childIcon"); // of the subclasses a drill-down then loads
+    // Beyond the last level picture the walk goes on, as the drill-down does.
+    QTest::newRow("target at level 16") << chainCode(16) << QString() << 16 << QStringLiteral("level 15");
+    QTest::newRow("target at level 17") << chainCode(17) << QString() << 17 << QString();
+    // A file made elsewhere stores U1 at the largest level a number can hold:
+    // its subclasses stand at that level too, theirs one below their own stored level.
+    QTest::newRow("level at the top of the range")
+        << chainCode(3) << QStringLiteral("UPDATE B_C SET b_c_clay = 2147483647 WHERE b_c_ccod = 'U1'")
+        << std::numeric_limits<int>::max() << QStringLiteral("level 4");
+}
+
+void TestLocate::deepLevelsShowTheDeepestPicture()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, tweakSql);
+    QFETCH(int, level);
+    QFETCH(QString, childIcon);
+    Session s(fixtureWithChain(), tweakSql);
+    OPEN_SESSION(s);
+    locate(s.w, code);
+
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), code);
+    const QModelIndex node = s.node(code);
+    QCOMPARE(guitest::level(node), level);
+    QCOMPARE(guitest::icon(node), QStringLiteral("level 15"));
+    QCOMPARE(gridtest::cell(s.grid(), 0, 0), code);
+    QVERIFY(pointerIsNormal());
+    QVERIFY(s.w->progressBar()->isHidden());
+
+    // The drill-down below it goes on the same way.
+    s.tree()->selectIndex(node);
+    s.w->expandSelectedClass();
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    const QModelIndexList children = guitest::children(node);
+    QCOMPARE(children.size(), childIcon.isEmpty() ? 0 : 1);
+    for (const QModelIndex &child : children)
+        QCOMPARE(guitest::icon(child), childIcon);
 }
 
 void TestLocate::unknownCodeLeavesEverything()

@@ -379,9 +379,10 @@ void TestMainWindow::setupFailures_data()
         << "A\t甲\t1\t\t1\tbaseclass\nB\t乙\t1\t\t1\tbaseclass\n"
         << "update b_c set b_c_ccod = 'A' where b_c_ccod = 'B'" << QStringLiteral("出现意外错误！详细信息如下：\r\n")
         << QStringList() << false;
+    // A file made elsewhere (the importer refuses such a code).
     QTest::newRow("numeric level-1 code left out")
-        << "A\t甲\t1\t\t1\tbaseclass\n12\t数字\t1\t\t1\tbaseclass\nB\t乙\t1\t\t1\tbaseclass\n"
-        << QString() << QString() << QStringList({"A", "B"}) << true;
+        << "A\t甲\t1\t\t1\tbaseclass\nC\t数字\t1\t\t1\tbaseclass\nB\t乙\t1\t\t1\tbaseclass\n"
+        << "update b_c set b_c_ccod = '12' where b_c_ccod = 'C'" << QString() << QStringList({"A", "B"}) << true;
     QTest::newRow("deeper and hidden classes stay out")
         << "A\t甲\t1\t\t1\tbaseclass\nA1\t子\t2\tA\t1\tbaseclass\nB\t乙\t1\t\t0\tbaseclass\n"
         << QString() << QString() << QStringList({"A"}) << true;

@@ -4,6 +4,11 @@
 #include "importer.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -20,4 +25,47 @@ bool makeFixtureDb(const QString &dir, const QString &tsvText, QString *error, c
     if (!result.ok && error)
         *error = result.error;
     return result.ok;
+}
+
+WriterLock::WriterLock(const QString &path)
+{
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0)
+        return;
+    const QByteArray name = QFile::encodeName(path);
+    m_child = ::fork();
+    if (m_child == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        sqlite3 *db = nullptr;
+        const bool locked = sqlite3_open(name.constData(), &db) == SQLITE_OK
+                            && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const char answer = locked ? 'y' : 'n';
+        (void)!::write(ready[1], &answer, 1);
+        char ignored;
+        (void)!::read(release[0], &ignored, 1); // until the parent closes its end
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    m_release = release[1];
+    char answer = 'n';
+    m_locked = m_child > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    ::close(ready[0]);
+}
+
+WriterLock::~WriterLock()
+{
+    release();
+}
+
+void WriterLock::release()
+{
+    if (m_release >= 0)
+        ::close(m_release);
+    m_release = -1;
+    if (m_child > 0)
+        ::waitpid(m_child, nullptr, 0);
+    m_child = -1;
+    m_locked = false;
 }
