@@ -37,6 +37,10 @@ namespace velmora {
 // characters in a code, lone surrogates, and a name, note or subject-term text
 // longer than 4,000 characters are refused, naming the line.
 //
+// The file also records what it holds (classdb::kMetaTable): the schema
+// version, the sources of the main and the auxiliary tables, the rows of each
+// table, the import's date and the importer's version.
+//
 // The file is written anew: it appears complete under its name or not at all.
 // The output is either missing or a regular file other than the input;
 // anything else is refused.
@@ -61,6 +65,10 @@ struct ImportOptions
     // Refuse a file with a row whose level is not its parent's plus one,
     // rather than keep the row as given with a warning.
     bool strict = false;
+    // What the file's metadata says of the main table: where it comes from (by
+    // default the input file's name) and under which licence.
+    QString mainSource;
+    QString mainLicence;
 };
 
 // One row of the class table.
