@@ -2,16 +2,28 @@
 #include "browser/browserwindow.h"
 
 #include "browser/popupmenu.h"
+#include "clc/classexport.h"
+#include "clc/classindex.h"
 #include "clc/classtablemodel.h"
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
+#include "controls/busypointer.h"
 #include "controls/gridview.h"
+#include "controls/messagebox.h"
 #include "search/classtools.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QStandardPaths>
 
 namespace velmora {
 
 namespace {
-enum GridMenuItem { kUpOneLevel = 1, kDownOneLevel = 3, kLocate = 5, kCopyCode = 7 };
+enum GridMenuItem { kUpOneLevel = 1, kDownOneLevel = 3, kLocate = 5, kCopyCode = 7, kExportBranch = 9 };
+
+const QString kExportText = QStringLiteral("导出本类及下位类…");
+const QString kExportFailed = QStringLiteral("无法导出：");
 } // namespace
 
 // Opened by the right button on its own (GridView::rightPressed). The commands
@@ -20,9 +32,9 @@ enum GridMenuItem { kUpOneLevel = 1, kDownOneLevel = 3, kLocate = 5, kCopyCode =
 void BrowserWindow::showGridMenu()
 {
     PopupMenu menu;
-    const int r =
-        menu.exec(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"), QStringLiteral("下一级分类"),
-                              QStringLiteral("-"), QStringLiteral("定位"), QStringLiteral("-"), classcopy::menuText()});
+    const int r = menu.exec(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"), QStringLiteral("下一级分类"),
+                                        QStringLiteral("-"), QStringLiteral("定位"), QStringLiteral("-"),
+                                        classcopy::menuText(), QStringLiteral("-"), kExportText});
     switch (r) {
     case kUpOneLevel:
         showParentFamily();
@@ -36,8 +48,43 @@ void BrowserWindow::showGridMenu()
     case kCopyCode:
         classcopy::copy(classcopy::currentRow(m_classGrid), false);
         break;
+    case kExportBranch:
+        exportGridBranch();
+        break;
     default:
         break;
+    }
+}
+
+void BrowserWindow::exportGridBranch()
+{
+    const int row = currentGridRow();
+    const QString code = m_classModel->classAt(row).code.trimmed();
+    if (code.isEmpty())
+        return;
+    const QString suggested = QStringLiteral("%1.csv").arg(QString(code).replace(QLatin1Char('/'), QLatin1Char('-')));
+    const QString file =
+        exportFileChooser
+            ? exportFileChooser(suggested)
+            : QFileDialog::getSaveFileName(
+                this, kExportText.chopped(1),
+                QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(suggested),
+                QStringLiteral("CSV 文件 (*.csv)"));
+    if (file.isEmpty())
+        return;
+
+    const BusyGuard busy;
+    const std::shared_ptr<const ClassIndex> index = ClassIndex::current();
+    const QList<int> rows = index ? classexport::branch(*index, gridRowKey(row, true)) : QList<int>();
+    QSaveFile out(file);
+    QString failure;
+    if (rows.isEmpty())
+        failure = QStringLiteral("没有找到该分类的信息！");
+    else if (!out.open(QIODevice::WriteOnly) || out.write(classexport::csv(*index, rows)) < 0 || !out.commit())
+        failure = QDir::toNativeSeparators(file) + QStringLiteral("：") + out.errorString();
+    if (!failure.isEmpty()) {
+        busypointer::clear();
+        MessageBox::exclamation(kExportFailed + failure, captions::kOperation);
     }
 }
 

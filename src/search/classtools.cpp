@@ -1,5 +1,6 @@
 #include "search/classtools.h"
 
+#include "clc/classexport.h"
 #include "clc/classindex.h"
 #include "clc/classtablemodel.h"
 #include "clc/nodescheme.h"
@@ -9,14 +10,11 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QSet>
 #include <QToolTip>
 
 namespace velmora {
 
 namespace {
-
-constexpr int kMaxPathSteps = 64; // a parent chain that loops ends here
 
 bool isCopyKey(const QKeyEvent *event, bool *withName)
 {
@@ -87,11 +85,6 @@ private:
     QAbstractItemView *m_view;
     classtips::Locate m_locate;
 };
-
-QString step(const ClassIndex &index, int row)
-{
-    return index.code(row).toString() + QLatin1Char(' ') + index.name(row).toString();
-}
 
 QString paragraph(const QString &text)
 {
@@ -164,13 +157,7 @@ void install(QAbstractItemView *view, Locate locate)
 
 QString path(const ClassIndex &index, int row)
 {
-    QStringList steps;
-    QSet<int> seen;
-    for (int r = row; r >= 0 && !seen.contains(r) && steps.size() < kMaxPathSteps; r = index.parent(r)) {
-        seen.insert(r);
-        steps.prepend(step(index, r));
-    }
-    return steps.join(QStringLiteral(" › "));
+    return classexport::path(index, row);
 }
 
 QString toolTip(const ClassIndex &index, int row)
