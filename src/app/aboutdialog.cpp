@@ -30,7 +30,7 @@ const QString kMsInfoLocationKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared T
 const QString kUnavailable = QStringLiteral("此时系统信息不可用");
 // The dialog's own design fills 2100 twips; the facts take the rows below.
 constexpr double kDesignHeight = 2100;
-constexpr double kFactsHeight = 1500;
+constexpr double kFactsHeight = 1950;
 // Two lines fit the note: who gives the software to whom, and that the
 // auxiliary tables that come with it are our own partial selection.
 const QString kDisclaimer = QStringLiteral("    免费软件，Velmora 团队免费提供给个人、编目员和图书馆。"

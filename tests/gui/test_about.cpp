@@ -404,7 +404,7 @@ void TestAbout::menuShowsTheDialogModally()
     QVERIFY(modal);
     QCOMPARE(title, QStringLiteral("关于系统"));
     // The dialog's own 6150 x 2100 twips, and the rows of facts below them.
-    QCOMPARE(client, QSize(410, 240));
+    QCOMPARE(client, QSize(410, 270));
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(disclaimer.startsWith(QStringLiteral("    ")) && disclaimer.contains(QStringLiteral("Velmora 团队")));
