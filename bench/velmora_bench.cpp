@@ -18,7 +18,6 @@
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 #include "data/apppaths.h"
-#include "data/codeorder.h"
 #include "data/connection.h"
 #include "importer.h"
 #include "search/advancedsearchdialog.h"
@@ -93,7 +92,6 @@ public:
         sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_create_function(m_db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lenFunction, nullptr,
                                 nullptr);
-        velmora::codeorder::registerCollation(m_db);
     }
     ~DirectSqlite() { sqlite3_close(m_db); }
 

@@ -6,7 +6,10 @@ set(VELMORA_SAMPLE ${CMAKE_SOURCE_DIR}/resources/sample/clc-sample.tsv)
 set(VELMORA_DEFAULT_DB ${CMAKE_BINARY_DIR}/kel.dat)
 add_custom_command(
   OUTPUT ${VELMORA_DEFAULT_DB}
-  COMMAND kelimport --auxiliary ${VELMORA_SAMPLE} ${VELMORA_MAIN_TABLE} ${VELMORA_DEFAULT_DB}
+  COMMAND kelimport --auxiliary ${VELMORA_SAMPLE}
+          --main-source "coooold/php_clc_parser, src/data.json" --main-licence "MIT, Copyright (c) 2015 zhangyue"
+          ${VELMORA_MAIN_TABLE} ${VELMORA_DEFAULT_DB}
   DEPENDS kelimport ${VELMORA_MAIN_TABLE} ${VELMORA_SAMPLE}
-  COMMENT "Building kel.dat from the main table and the sample's auxiliary tables")
+  COMMENT "Building kel.dat from the main table and the sample's auxiliary tables"
+  VERBATIM)
 add_custom_target(default_db ALL DEPENDS ${VELMORA_DEFAULT_DB})

@@ -4,6 +4,7 @@
 #include "data/classdb.h"
 #include "data/codeorder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -496,9 +497,7 @@ public:
     }
     bool open(const QString &path)
     {
-        // The code column's index is built in filing order.
-        return sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-               && codeorder::registerCollation(m_db) == SQLITE_OK;
+        return sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     }
     bool exec(const QString &sql)
     {
@@ -524,7 +523,10 @@ bool bindText(sqlite3_stmt *stmt, int index, const QString &text)
     return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
-bool fillDatabase(Database &db, const QList<ImportRow> &rows, const QString &password, QString *error)
+using Metadata = QList<std::pair<QString, QString>>;
+
+bool fillDatabase(Database &db, const QList<ImportRow> &rows, const QString &password, const Metadata &meta,
+                  QString *error)
 {
     auto fail = [&](const QString &what) {
         *error = QStringLiteral("%1: %2").arg(what, db.message());
@@ -543,7 +545,7 @@ bool fillDatabase(Database &db, const QList<ImportRow> &rows, const QString &pas
     sqlite3_stmt *insert = nullptr;
     if (sqlite3_prepare_v2(db.handle(),
                            "INSERT INTO B_C (b_c_ccod, b_c_cnam, b_c_clay, b_c_ctex, b_c_ctit, b_c_csta, "
-                           "b_c_cclass, b_c_fcode) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                           "b_c_cclass, b_c_fcode, b_c_csort) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                            -1, &insert, nullptr)
         != SQLITE_OK)
         return fail(QStringLiteral("cannot prepare the class rows"));
@@ -553,7 +555,8 @@ bool fillDatabase(Database &db, const QList<ImportRow> &rows, const QString &pas
         const bool bound = bindText(insert, 1, row.code) && bindText(insert, 2, row.name)
                            && sqlite3_bind_int(insert, 3, row.level) == SQLITE_OK && bindText(insert, 4, row.notes)
                            && bindText(insert, 5, row.terms) && sqlite3_bind_int(insert, 6, row.status) == SQLITE_OK
-                           && bindText(insert, 7, row.table) && bindText(insert, 8, row.parentCode);
+                           && bindText(insert, 7, row.table) && bindText(insert, 8, row.parentCode)
+                           && bindText(insert, 9, codeorder::sortKey(row.code));
         if (!bound || sqlite3_step(insert) != SQLITE_DONE)
             return fail(QStringLiteral("cannot write class '%1'").arg(row.code));
     }
@@ -572,6 +575,18 @@ bool fillDatabase(Database &db, const QList<ImportRow> &rows, const QString &pas
     if (sqlite3_step(store) != SQLITE_DONE)
         return fail(QStringLiteral("cannot write the password verifier"));
     storeGuard.reset();
+
+    sqlite3_stmt *describe = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "INSERT INTO kel_meta (key, value) VALUES (?, ?)", -1, &describe, nullptr)
+        != SQLITE_OK)
+        return fail(QStringLiteral("cannot prepare the metadata"));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> describeGuard(describe, sqlite3_finalize);
+    for (const auto &[key, value] : meta) {
+        sqlite3_reset(describe);
+        if (!bindText(describe, 1, key) || !bindText(describe, 2, value) || sqlite3_step(describe) != SQLITE_DONE)
+            return fail(QStringLiteral("cannot write the metadata '%1'").arg(key));
+    }
+    describeGuard.reset();
 
     if (!db.exec(QStringLiteral("COMMIT")))
         return fail(QStringLiteral("cannot finish writing"));
@@ -719,7 +734,7 @@ bool checkTarget(const QString &output, const QString &input, QString *error)
 // Writes the rows to a temporary file beside the target and renames it over the
 // target; on failure neither a temporary file nor a new target is left.
 bool writeDatabase(const QList<ImportRow> &rows, const QString &output, const QString &input, const QString &password,
-                   QString *error)
+                   const Metadata &meta, QString *error)
 {
     if (!checkTarget(output, input, error))
         return false;
@@ -764,7 +779,7 @@ bool writeDatabase(const QList<ImportRow> &rows, const QString &output, const QS
             removeTemp();
             return false;
         }
-        if (!fillDatabase(db, rows, password, error)) {
+        if (!fillDatabase(db, rows, password, meta, error)) {
             removeTemp();
             return false;
         }
@@ -823,11 +838,43 @@ void summarize(const QList<ImportRow> &rows, const QString &output, ImportResult
                           .arg(result->auxiliaryRows);
 }
 
+// Where the classes of a file come from, as its metadata records it.
+struct Provenance
+{
+    QString mainSource;
+    QString mainLicence;
+    QString auxiliarySource;
+    bool auxiliaryPartial = false;
+};
+
+Metadata describe(const QList<ImportRow> &rows, const Provenance &from)
+{
+    int perTable[9] = {};
+    for (const ImportRow &row : rows)
+        ++perTable[isAuxiliaryTable(row.table) ? row.table[2].digitValue() : 0];
+    auto text = [](const char *key) { return QString::fromLatin1(key); };
+    Metadata meta = {
+        {text(classdb::meta::kSchemaVersion), QString::number(classdb::kSchemaVersion)},
+        {text(classdb::meta::kEdition), QStringLiteral("中国图书馆分类法（第四版）")},
+        {text(classdb::meta::kMainSource), from.mainSource},
+        {text(classdb::meta::kMainLicence), from.mainLicence},
+        {text(classdb::meta::kAuxiliarySource), from.auxiliarySource},
+        {text(classdb::meta::kAuxiliaryPartial), from.auxiliaryPartial ? QStringLiteral("yes") : QStringLiteral("no")},
+        {text(classdb::meta::kRows), QString::number(rows.size())},
+        {text(classdb::meta::kMainRows), QString::number(perTable[0])},
+    };
+    for (int table = 1; table <= 8; ++table)
+        meta.append({text(classdb::meta::kTableRowsPrefix) + QString::number(table), QString::number(perTable[table])});
+    meta.append({text(classdb::meta::kImportedAt), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
+    meta.append({text(classdb::meta::kImporterVersion), QStringLiteral(VELMORA_VERSION)});
+    return meta;
+}
+
 ImportResult importRows(const QList<ImportRow> &rows, const QString &output, const QString &password,
-                        const QString &input = QString())
+                        const QString &input = QString(), const Provenance &from = {})
 {
     ImportResult result;
-    if (!writeDatabase(rows, output, input, password, &result.error))
+    if (!writeDatabase(rows, output, input, password, describe(rows, from), &result.error))
         return result;
     summarize(rows, output, &result);
     result.ok = true;
@@ -1033,7 +1080,18 @@ ImportResult importFiles(const QString &input, const QStringList &auxiliaryInput
         }
         anyPartial = anyPartial || partial;
     }
-    result = withLevelWarnings(importRows(rows, output, password, input), warnings);
+    Provenance from;
+    from.mainSource = options.mainSource.isEmpty() ? QFileInfo(input).fileName() : options.mainSource;
+    from.mainLicence = options.mainLicence;
+    QStringList auxiliaryNames;
+    for (const QString &auxInput : auxiliaryInputs)
+        auxiliaryNames << QFileInfo(auxInput).fileName();
+    if (auxiliaryNames.isEmpty()
+        && std::any_of(rows.cbegin(), rows.cend(), [](const ImportRow &row) { return isAuxiliaryTable(row.table); }))
+        auxiliaryNames << QFileInfo(input).fileName();
+    from.auxiliarySource = auxiliaryNames.join(QLatin1String(", "));
+    from.auxiliaryPartial = anyPartial;
+    result = withLevelWarnings(importRows(rows, output, password, input, from), warnings);
     if (result.ok && anyPartial) {
         result.auxiliaryPartial = true;
         result.summary += QStringLiteral("the auxiliary tables are our own partial selection, "

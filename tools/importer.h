@@ -42,6 +42,10 @@ namespace velmora {
 // note or subject-term text longer than 4,000 characters are refused, naming
 // the line or the JSON node path.
 //
+// The file also records what it holds (classdb::kMetaTable): the schema
+// version, the sources of the main and the auxiliary tables, the rows of each
+// table, the import's date and the importer's version.
+//
 // The file is written anew: it appears complete under its name or not at all.
 // The output is either missing or a regular file other than the input;
 // anything else is refused.
@@ -71,6 +75,10 @@ struct ImportOptions
     // times its size in memory.
     static constexpr qint64 kDefaultMaxInputBytes = 64 * 1024 * 1024;
     qint64 maxInputBytes = kDefaultMaxInputBytes;
+    // What the file's metadata says of the main table: where it comes from (by
+    // default the input file's name) and under which licence.
+    QString mainSource;
+    QString mainLicence;
 };
 
 // One row of the class table.

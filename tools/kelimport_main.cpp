@@ -1,6 +1,8 @@
 // kelimport: builds the class database kel.dat from the classification's
-// source data (a JSON tree, or tab-separated text; see importer.h).
+// source data (a JSON tree, or tab-separated text; see importer.h), tells what
+// a kel.dat holds, and writes its classes back out as text (exporter.h).
 
+#include "exporter.h"
 #include "importer.h"
 
 #include "data/apppaths.h"
@@ -23,14 +25,25 @@ void printErr(const QString &text)
 int usage()
 {
     printErr(QStringLiteral(
-        "usage: kelimport [--quiet] [--strict] [--password PW] [--auxiliary FILE]... <input> <output-kel.dat>\n"
+        "usage: kelimport [--quiet] [--strict] [--password PW] [--auxiliary FILE]... [--main-source TEXT]\n"
+        "                 [--main-licence TEXT] <input> <output-kel.dat>\n"
+        "       kelimport --info [--password PW] <kel.dat>\n"
+        "       kelimport --export <output.tsv> [--branch CODE] [--password PW] <kel.dat>\n"
         "  <input>  a .json tree of classes, or tab-separated UTF-8 text with the columns\n"
         "           code, name, level, parent code, status, table, notes, subject terms\n"
         "  --auxiliary FILE  adds the classes of the auxiliary tables (ff1 to ff8) of FILE\n"
         "  --password PW  the database password (default: $VELMORA_DB_PASSWORD or the built-in one)\n"
         "  --quiet        print nothing but errors and warnings\n"
         "  --strict       refuse a row whose level is not its parent's level plus one\n"
-        "                 (by default such a row is kept as given, with a warning)\n"));
+        "                 (by default such a row is kept as given, with a warning)\n"
+        "  --main-source TEXT, --main-licence TEXT  where the main table comes from and its\n"
+        "                 licence, as the file records them (default: the input's file name)\n"
+        "  --info         print the file's schema version, sources, rows per table, import\n"
+        "                 date and importer version\n"
+        "  --export FILE  write the classes of <kel.dat> to FILE as tab-separated text that\n"
+        "                 imports to the same rows\n"
+        "  --branch CODE  export only the class CODE and the classes below it (ffN followed\n"
+        "                 by a code: that class of auxiliary table N)\n"));
     return 2;
 }
 
@@ -48,6 +61,9 @@ int main(int argc, char *argv[])
     QString password;
     QStringList files;
     QStringList auxiliary;
+    bool info = false;
+    QString exportTo;
+    QString branch;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
@@ -66,6 +82,16 @@ int main(int argc, char *argv[])
             if (i + 1 >= args.size())
                 return usage();
             auxiliary << args[++i];
+        } else if (a == QLatin1String("--main-source") || a == QLatin1String("--main-licence")) {
+            if (i + 1 >= args.size())
+                return usage();
+            (a == QLatin1String("--main-source") ? options.mainSource : options.mainLicence) = args[++i];
+        } else if (a == QLatin1String("--info")) {
+            info = true;
+        } else if (a == QLatin1String("--export") || a == QLatin1String("--branch")) {
+            if (i + 1 >= args.size())
+                return usage();
+            (a == QLatin1String("--export") ? exportTo : branch) = args[++i];
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             usage();
             return 0;
@@ -79,10 +105,35 @@ int main(int argc, char *argv[])
             files << a;
         }
     }
-    if (files.size() != 2)
-        return usage();
     if (!havePassword)
         password = velmora::databasePassword();
+    if (info || !exportTo.isEmpty()) {
+        if (files.size() != 1 || (info && !exportTo.isEmpty()) || (!branch.isEmpty() && exportTo.isEmpty()))
+            return usage();
+        if (info) {
+            const velmora::FileInfo about = velmora::readFileInfo(files[0], password);
+            if (!about.ok) {
+                printErr(QStringLiteral("kelimport: %1\n").arg(about.error));
+                return 1;
+            }
+            QString text = QStringLiteral("user_version: %1\n").arg(about.schemaVersion);
+            for (const auto &[key, value] : about.entries)
+                text += QStringLiteral("%1: %2\n").arg(key, value);
+            fputs(text.toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+        const velmora::ExportResult exported = velmora::exportTsv(files[0], exportTo, password, branch);
+        if (!exported.ok) {
+            printErr(QStringLiteral("kelimport: %1\n").arg(exported.error));
+            return 1;
+        }
+        if (!quiet)
+            fputs(QStringLiteral("%1 rows written to %2\n").arg(exported.rows).arg(exportTo).toLocal8Bit().constData(),
+                  stdout);
+        return 0;
+    }
+    if (files.size() != 2 || !branch.isEmpty())
+        return usage();
 
     velmora::removeTempFileOnSignals();
     velmora::ImportResult result;

@@ -1,15 +1,25 @@
 #include "app/aboutdialog.h"
 
+#include "clc/classstore.h"
 #include "controls/messagebox.h"
 #include "controls/skin.h"
 #include "controls/twips.h"
 #include "controls/windowframe.h"
+#include "data/apppaths.h"
+#include "data/classdb.h"
+#include "data/connection.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
+#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSysInfo>
 
 namespace velmora {
 
@@ -18,6 +28,9 @@ namespace {
 const QString kMsInfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
 const QString kMsInfoLocationKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
 const QString kUnavailable = QStringLiteral("此时系统信息不可用");
+// The dialog's own design fills 2100 twips; the facts take the rows below.
+constexpr double kDesignHeight = 2100;
+constexpr double kFactsHeight = 1950;
 // Two lines fit the note: who gives the software to whom, and that the
 // auxiliary tables that come with it are our own partial selection.
 const QString kDisclaimer = QStringLiteral("    免费软件，Velmora 团队免费提供给个人、编目员和图书馆。"
@@ -56,7 +69,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent), registry(systemRegi
     // Fixed single border with a close box, no minimise or maximise box.
     windowframe::setFixed(this, Qt::Dialog);
     setSizeGripEnabled(false);
-    twips::setClientSize(this, 6150, 2100);
+    twips::setClientSize(this, 6150, kDesignHeight + kFactsHeight);
     {
         // The background colour of the design is that of title-bar text.
         QPalette p = palette();
@@ -88,18 +101,22 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent), registry(systemRegi
     m_disclaimerLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextColour(m_disclaimerLabel, Qt::black);
 
-    m_siteLabel = makeLabel(this, "Label3", QStringLiteral("https://velmora.example"), 240, 1860, 1935, 195);
-    {
-        QFont small = m_siteLabel->font();
-        small.setPixelSize(10);
-        m_siteLabel->setFont(small);
-    }
+    // The maker has no web address of its own to name.
+    m_siteLabel = makeLabel(this, "Label3", QString(), 240, 1860, 1935, 195);
+    m_siteLabel->hide();
+
+    m_dataFactsLabel =
+        makeLabel(this, "lblDataFacts", dataFactsText(), 240, kDesignHeight + 60, 5670, kFactsHeight - 120);
+    m_dataFactsLabel->setWordWrap(true);
+    m_dataFactsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_dataFactsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setTextColour(m_dataFactsLabel, Qt::black);
 
     m_sysInfoButton = new QPushButton(QStringLiteral("系统资源"), this);
     m_sysInfoButton->setObjectName(QStringLiteral("cmdSysInfo"));
     m_sysInfoButton->setAutoDefault(false);
     twips::setGeometry(m_sysInfoButton, 3900, 840, 975, 315);
-    connect(m_sysInfoButton, &QPushButton::clicked, this, &AboutDialog::startSystemInfo);
+    connect(m_sysInfoButton, &QPushButton::clicked, this, &AboutDialog::showSystemFacts);
 
     m_okButton = new QPushButton(QStringLiteral("确定"), this);
     m_okButton->setObjectName(QStringLiteral("cmdOK"));
@@ -128,6 +145,59 @@ void AboutDialog::startSystemInfo()
             return;
     }
     MessageBox::information(kUnavailable, QStringLiteral("提示"));
+}
+
+QString AboutDialog::dataFactsText()
+{
+    QStringList lines{QStringLiteral("程序版本：Velmora %1　　分类法：中国图书馆分类法（第四版）")
+                          .arg(QStringLiteral(VELMORA_VERSION))};
+    QHash<QString, QString> facts;
+    try {
+        for (const auto &[key, value] : ClassStore().fileFacts())
+            facts.insert(key, value);
+    } catch (const Error &e) {
+        lines << QStringLiteral("数据文件：") + e.description();
+        return lines.join(QLatin1Char('\n'));
+    }
+    auto fact = [&](const char *key) { return facts.value(QLatin1String(key)); };
+    const QString licence = fact(classdb::meta::kMainLicence);
+    lines << QStringLiteral("主表：%1 个类目，来自 %2%3")
+                 .arg(fact(classdb::meta::kMainRows), fact(classdb::meta::kMainSource),
+                      licence.isEmpty() ? QString() : QStringLiteral("（%1）").arg(licence));
+    int auxiliaryRows = 0;
+    for (int table = 1; table <= 8; ++table)
+        auxiliaryRows += facts.value(QLatin1String(classdb::meta::kTableRowsPrefix) + QString::number(table)).toInt();
+    if (auxiliaryRows > 0)
+        lines << QStringLiteral("复分表：%1 个类目，来自 %2%3")
+                     .arg(auxiliaryRows)
+                     .arg(fact(classdb::meta::kAuxiliarySource),
+                          fact(classdb::meta::kAuxiliaryPartial) == QLatin1String("yes")
+                              ? QStringLiteral("，自选部分，并非完整的复分表")
+                              : QString());
+    const QDateTime imported = QDateTime::fromString(fact(classdb::meta::kImportedAt), Qt::ISODate);
+    lines << QStringLiteral("数据导入：%1，kelimport %2，数据格式 %3")
+                 .arg(imported.isValid() ? imported.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                         : fact(classdb::meta::kImportedAt),
+                      fact(classdb::meta::kImporterVersion), fact(classdb::meta::kSchemaVersion));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void AboutDialog::showSystemFacts()
+{
+    const QString file = dataSource().file;
+    const QFileInfo data(file);
+    const QString size = data.isFile() ? QStringLiteral("%1 字节").arg(QLocale::c().toString(data.size()))
+                                       : QStringLiteral("文件不存在");
+    const QString text =
+        QStringLiteral("Velmora %1\nQt %2（编译时 %3）\nSQLite %4\n操作系统：%5，%6\n"
+                       "数据文件：%7（%8）")
+            .arg(QStringLiteral(VELMORA_VERSION), QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR),
+                 Connection::engineVersion(), QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture(),
+                 QDir::toNativeSeparators(file), size);
+    if (MessageBox::show(text, QStringLiteral("系统资源"), QMessageBox::Information,
+                         QMessageBox::Open | QMessageBox::Ok)
+        == QMessageBox::Open)
+        startSystemInfo();
 }
 
 bool AboutDialog::event(QEvent *event)

@@ -12,7 +12,9 @@ class QPushButton;
 namespace velmora {
 
 // The About dialog: product name and the maker's details over a background
-// picture, and a button that starts the system-information program.
+// picture; below them the program's version and what the data file holds; and
+// a button that shows this machine's facts, from where the system-information
+// program can be started.
 class AboutDialog : public QDialog
 {
     Q_OBJECT
@@ -22,6 +24,13 @@ public:
     // Starts the system-information program named by the registry, or says
     // that it is unavailable.
     void startSystemInfo();
+    // "系统资源": the program's, Qt's and SQLite's versions, the system and the
+    // data file; its button "打开" starts the system-information program.
+    void showSystemFacts();
+
+    // The lines below the dialog's own texts: version, edition and what the
+    // data file says of itself (or why it cannot be read).
+    static QString dataFactsText();
 
     // Where startSystemInfo looks and how it starts a program; the platform's own
     // unless replaced.
@@ -30,6 +39,7 @@ public:
 
     // The controls the tests drive.
     QLabel *disclaimerLabel() const { return m_disclaimerLabel; }
+    QLabel *dataFactsLabel() const { return m_dataFactsLabel; }
     QPushButton *sysInfoButton() const { return m_sysInfoButton; }
     QPushButton *okButton() const { return m_okButton; }
 
@@ -43,6 +53,7 @@ private:
     QLabel *m_titleLabel = nullptr;
     QLabel *m_makerLabel = nullptr;
     QLabel *m_disclaimerLabel = nullptr;
+    QLabel *m_dataFactsLabel = nullptr;
     QPushButton *m_sysInfoButton = nullptr;
     QPushButton *m_okButton = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutdialog.h"
+#include "app/helpwindow.h"
 #include "browser/browserwindow.h"
 #include "browser/windowmanager.h"
 #include "controls/messagebox.h"
@@ -167,8 +168,18 @@ void MainWindow::showAbout()
 void MainWindow::openSupportPage()
 {
     const QString guide = userGuideFile();
-    if (!guide.isEmpty() && urlOpener && urlOpener(QUrl::fromLocalFile(guide)))
-        return;
+    if (!guide.isEmpty()) {
+        if (!m_helpWindow) {
+            m_helpWindow = new HelpWindow(this);
+            m_helpWindow->urlOpener = [this](const QUrl &url) { return urlOpener && urlOpener(url); };
+        }
+        if (m_helpWindow->showPage(guide)) {
+            m_helpWindow->show();
+            m_helpWindow->raise();
+            m_helpWindow->activateWindow();
+            return;
+        }
+    }
     const QString shown = guide.isEmpty() ? QDir(m_programDir).filePath(kGuidePlaces.last()) : guide;
     MessageBox::exclamation(kGuideMissing + QDir::toNativeSeparators(QDir::cleanPath(shown)),
                             QStringLiteral("系统提示"));

@@ -13,6 +13,7 @@ class QWidget;
 namespace velmora {
 
 class BrowserWindow;
+class HelpWindow;
 class WindowManager;
 
 // The main window: banner, menu, and the way to the browser window.
@@ -27,7 +28,7 @@ public:
     // Menu commands.
     void openBrowser();     // "中图法（四）", F2
     void showAbout();       // "关于系统"
-    void openSupportPage(); // "技术支持": the user guide
+    void openSupportPage(); // "技术支持": the user guide, in the program's help window
     void quitCommand();     // "退出系统（&Q）"
 
     BrowserWindow *browser() const;
@@ -41,8 +42,9 @@ public:
     // only has to load the data (on by default).
     void setBuildBrowserAhead(bool ahead);
 
-    // How the program ends after Yes to the quit question, and how a page is
-    // opened in the user's web browser (false when it cannot be); tests replace them.
+    // How the program ends after Yes to the quit question, and how a web
+    // address the guide links to is opened (false when it cannot be); tests
+    // replace them.
     std::function<void()> quitHandler;
     std::function<bool(const QUrl &)> urlOpener;
 
@@ -50,6 +52,8 @@ public:
     QWidget *bannerPanel() const { return m_bannerPanel; }
     QLabel *bannerImage() const { return m_bannerImage; }
     QLabel *noticeLabel() const { return m_noticeLabel; }
+    // The help window showing the user guide, once "技术支持" has opened it.
+    HelpWindow *helpWindow() const { return m_helpWindow; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -63,6 +67,7 @@ private:
     QLabel *m_bannerImage = nullptr;
     QLabel *m_noticeLabel = nullptr;
     WindowManager *m_windows = nullptr;
+    HelpWindow *m_helpWindow = nullptr;
     bool m_quitting = false;
     QString m_programDir;
 };

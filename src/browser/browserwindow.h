@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -78,6 +79,12 @@ public:
     // --- grid context menu ---
     // Shown at a global position; a null one means at the mouse pointer.
     void showGridMenu(const QPoint &at = QPoint());
+    // "导出本类及下位类…": the current row's class with the classes below it,
+    // written as a CSV file that the user names.
+    void exportGridBranch();
+    // Asks for the file the export is written to (empty: cancelled); the
+    // platform's file dialog unless replaced.
+    std::function<QString(const QString &suggestedName)> exportFileChooser;
 
     // --- splitters ---
     void resizePanes(double x);

@@ -2,16 +2,28 @@
 #include "browser/browserwindow.h"
 
 #include "browser/popupmenu.h"
+#include "clc/classexport.h"
+#include "clc/classindex.h"
 #include "clc/classtablemodel.h"
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
+#include "controls/busypointer.h"
 #include "controls/gridview.h"
+#include "controls/messagebox.h"
 #include "search/classtools.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QStandardPaths>
 
 namespace velmora {
 
 namespace {
-enum GridMenuItem { UpOneLevel = 1, DownOneLevel = 3, Locate = 5, CopyCode = 7 };
+enum GridMenuItem { UpOneLevel = 1, DownOneLevel = 3, Locate = 5, CopyCode = 7, ExportBranch = 9 };
+
+const QString kExportText = QStringLiteral("导出本类及下位类…");
+const QString kExportFailed = QStringLiteral("无法导出：");
 } // namespace
 
 // Opened by the right button on its own (GridView::rightPressed), or by the
@@ -21,9 +33,9 @@ void BrowserWindow::showGridMenu(const QPoint &at)
 {
     PopupMenu menu;
     menu.setPosition(at);
-    const int r =
-        menu.exec(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"), QStringLiteral("下一级分类"),
-                              QStringLiteral("-"), QStringLiteral("定位"), QStringLiteral("-"), classcopy::menuText()});
+    const int r = menu.exec(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"), QStringLiteral("下一级分类"),
+                                        QStringLiteral("-"), QStringLiteral("定位"), QStringLiteral("-"),
+                                        classcopy::menuText(), QStringLiteral("-"), kExportText});
     switch (r) {
     case UpOneLevel:
         showParentFamily();
@@ -37,8 +49,43 @@ void BrowserWindow::showGridMenu(const QPoint &at)
     case CopyCode:
         classcopy::copy(classcopy::currentRow(m_classGrid), false);
         break;
+    case ExportBranch:
+        exportGridBranch();
+        break;
     default:
         break;
+    }
+}
+
+void BrowserWindow::exportGridBranch()
+{
+    const int row = currentGridRow();
+    const QString code = m_classModel->classAt(row).code.trimmed();
+    if (code.isEmpty())
+        return;
+    const QString suggested = QStringLiteral("%1.csv").arg(QString(code).replace(QLatin1Char('/'), QLatin1Char('-')));
+    const QString file =
+        exportFileChooser
+            ? exportFileChooser(suggested)
+            : QFileDialog::getSaveFileName(
+                this, kExportText.chopped(1),
+                QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(suggested),
+                QStringLiteral("CSV 文件 (*.csv)"));
+    if (file.isEmpty())
+        return;
+
+    const BusyGuard busy;
+    const std::shared_ptr<const ClassIndex> index = ClassIndex::current();
+    const QList<int> rows = index ? classexport::branch(*index, gridRowKey(row, true)) : QList<int>();
+    QSaveFile out(file);
+    QString failure;
+    if (rows.isEmpty())
+        failure = QStringLiteral("没有找到该分类的信息！");
+    else if (!out.open(QIODevice::WriteOnly) || out.write(classexport::csv(*index, rows)) < 0 || !out.commit())
+        failure = QDir::toNativeSeparators(file) + QStringLiteral("：") + out.errorString();
+    if (!failure.isEmpty()) {
+        busypointer::clear();
+        MessageBox::exclamation(kExportFailed + failure, captions::kOperation);
     }
 }
 

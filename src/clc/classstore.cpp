@@ -17,20 +17,20 @@ namespace {
 // --- statements ---------------------------------------------------------------
 
 constexpr char kMainClasses[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_csta FROM B_C"
-                                " WHERE b_c_csta = ? AND b_c_clay = ? AND b_c_cclass = ? ORDER BY b_c_ccod";
+                                " WHERE b_c_csta = ? AND b_c_clay = ? AND b_c_cclass = ? ORDER BY b_c_csort";
 constexpr char kTableClasses[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode FROM B_C WHERE b_c_fcode = ?";
 constexpr char kFamily[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C"
-                           " WHERE b_c_ccod = ? OR b_c_fcode = ? ORDER BY b_c_ccod ASC";
+                           " WHERE b_c_ccod = ? OR b_c_fcode = ? ORDER BY b_c_csort";
 // An auxiliary class: the class with the code in the table (its parent code
 // begins with the table key); its subclasses name the whole key as their parent.
 constexpr char kTableFamily[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C"
-                                " WHERE (b_c_ccod = ? AND b_c_fcode LIKE ?) OR b_c_fcode = ? ORDER BY b_c_ccod ASC";
+                                " WHERE (b_c_ccod = ? AND b_c_fcode LIKE ?) OR b_c_fcode = ? ORDER BY b_c_csort";
 constexpr char kParentCode[] = "SELECT b_c_fcode FROM B_C WHERE b_c_ccod = ? LIMIT 1";
 constexpr char kTableParentCode[] = "SELECT b_c_fcode FROM B_C WHERE b_c_ccod = ? AND b_c_fcode LIKE ? LIMIT 1";
 constexpr char kLookup[] =
-    "SELECT b_c_ccod, b_c_cnam, b_c_ctex, b_c_ctit, b_c_clay FROM B_C WHERE b_c_ccod = ? ORDER BY b_c_ccod ASC";
+    "SELECT b_c_ccod, b_c_cnam, b_c_ctex, b_c_ctit, b_c_clay FROM B_C WHERE b_c_ccod = ? ORDER BY b_c_csort";
 constexpr char kChildren[] =
-    "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode FROM B_C WHERE b_c_fcode = ? ORDER BY b_c_ccod ASC";
+    "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode FROM B_C WHERE b_c_fcode = ? ORDER BY b_c_csort";
 constexpr char kClassesWithCode[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C WHERE b_c_ccod = ?";
 constexpr char kChain[] = "WITH RECURSIVE chain(depth, code, parent, level) AS ("
                           " SELECT 0, b_c_ccod, b_c_fcode, b_c_clay FROM B_C"
@@ -40,6 +40,8 @@ constexpr char kChain[] = "WITH RECURSIVE chain(depth, code, parent, level) AS (
                           "  JOIN B_C ON B_C.rowid = (SELECT min(rowid) FROM B_C WHERE b_c_ccod = chain.parent)"
                           "  WHERE chain.depth < ? AND chain.parent <> '')"
                           " SELECT code, parent, level FROM chain";
+
+constexpr char kFileFacts[] = "SELECT key, value FROM kel_meta ORDER BY rowid";
 
 constexpr char kAllClasses[] =
     "SELECT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode, b_c_csta, b_c_cclass, b_c_ctex, b_c_ctit FROM B_C";
@@ -249,7 +251,7 @@ ClassRows ClassStore::search(const SearchQuery &query) const
         sql += matchOf(condition.mode);
         values.append(valueOf(condition.mode, condition.text));
     }
-    sql += " ORDER BY b_c_ccod";
+    sql += " ORDER BY b_c_csort";
     return run([&](Connection &c) { return readClasses(c, sql, values, codeNameLevel); });
 }
 
@@ -259,6 +261,20 @@ void ClassStore::forEachClass(const CellVisitor &visit) const
         c.forEachRow(statement(kAllClasses), {}, visit);
         return 0;
     });
+}
+
+ClassStore::FileFacts ClassStore::fileFacts() const
+{
+    return run([](Connection &c) {
+        FileFacts facts;
+        c.readRows(statement(kFileFacts), {}, [&](const RowReader &row) { facts.append({row.text(0), row.text(1)}); });
+        return facts;
+    });
+}
+
+int ClassStore::schemaVersion() const
+{
+    return run([](Connection &c) { return c.handle()->schemaVersion; });
 }
 
 std::shared_ptr<const void> ClassStore::fileToken() const

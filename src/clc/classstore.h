@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace velmora {
 
@@ -105,6 +106,13 @@ public:
     // notes, subject terms), without keeping them.
     using CellVisitor = std::function<void(const QByteArrayView *cells, int count)>;
     void forEachClass(const CellVisitor &visit) const;
+    // What the data file says of itself, as the importer wrote it: (key, value)
+    // texts in the order written (keys: data/classdb.h, classdb::meta).
+    using FileFacts = QList<std::pair<QString, QString>>;
+    FileFacts fileFacts() const;
+    // The file's layout (PRAGMA user_version).
+    int schemaVersion() const;
+
     // Stands for the data file as it is now: the same token while the file is
     // unchanged, a new one once it was changed or replaced.
     std::shared_ptr<const void> fileToken() const;

@@ -65,35 +65,41 @@ bool equalInConstantTime(const QByteArray &a, const QByteArray &b)
 
 QString schemaSql()
 {
-    // Text columns compare without regard to letter case, as the queries expect;
-    // the code column sorts in filing order (codeorder.h), which every
-    // connection registers. No key: the classification holds duplicate rows
-    // and they are kept.
+    // Text columns compare without regard to letter case, as the queries expect.
+    // Lists are filed by b_c_csort, the code's sort key (codeorder::sortKey),
+    // which orders byte by byte: the file names no collation of its own, so any
+    // SQLite tool reads and orders it. No key: the classification holds
+    // duplicate rows and they are kept.
     return QStringLiteral("CREATE TABLE B_C (\n"
-                          "  b_c_ccod TEXT COLLATE CLCORDER,\n"
+                          "  b_c_ccod TEXT COLLATE NOCASE,\n"
                           "  b_c_cnam TEXT COLLATE NOCASE,\n"
                           "  b_c_clay INTEGER,\n"
                           "  b_c_ctex TEXT COLLATE NOCASE,\n"
                           "  b_c_ctit TEXT COLLATE NOCASE,\n"
                           "  b_c_csta INTEGER,\n"
                           "  b_c_cclass TEXT COLLATE NOCASE,\n"
-                          "  b_c_fcode TEXT COLLATE NOCASE\n"
+                          "  b_c_fcode TEXT COLLATE NOCASE,\n"
+                          "  b_c_csort TEXT COLLATE BINARY NOT NULL\n"
                           ");\n"
-                          // a class by code, the search results' order
+                          // a class by code, and code prefixes (like 'X%' compares without regard to case)
                           "CREATE INDEX B_C_ccod ON B_C (b_c_ccod);\n"
-                          // code prefixes (like 'X%' compares without regard to case)
-                          "CREATE INDEX B_C_ccod_nocase ON B_C (b_c_ccod COLLATE NOCASE);\n"
                           // the children of a class or table
                           "CREATE INDEX B_C_fcode ON B_C (b_c_fcode);\n"
                           // one level of the locate walk, by code prefix
-                          "CREATE INDEX B_C_clay_ccod ON B_C (b_c_clay, b_c_ccod COLLATE NOCASE);\n"
+                          "CREATE INDEX B_C_clay_ccod ON B_C (b_c_clay, b_c_ccod);\n"
                           // the main classes shown at the top of the tree
                           "CREATE INDEX B_C_csta_clay_cclass ON B_C (b_c_csta, b_c_clay, b_c_cclass);\n"
                           "CREATE TABLE kel_verifier (\n"
                           "  salt BLOB NOT NULL,\n"
                           "  iterations INTEGER NOT NULL,\n"
                           "  hash BLOB NOT NULL\n"
-                          ");\n");
+                          ");\n"
+                          "CREATE TABLE kel_meta (\n"
+                          "  key TEXT PRIMARY KEY,\n"
+                          "  value TEXT NOT NULL\n"
+                          ");\n"
+                          "PRAGMA user_version = %1;\n")
+        .arg(kSchemaVersion);
 }
 
 QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations)

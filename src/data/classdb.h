@@ -12,12 +12,36 @@ namespace classdb {
 
 inline constexpr char kClassTable[] = "B_C";
 inline constexpr char kVerifierTable[] = "kel_verifier";
+// What the file holds, as (key, value) texts: see the keys below.
+inline constexpr char kMetaTable[] = "kel_meta";
 inline constexpr int kCodeMaxLength = 50;
+// The layout of the file, kept in PRAGMA user_version. 2: the code's sort key
+// b_c_csort beside it. A file without it (made before, user_version 0) declared
+// the code with a collation of this program's own and is imported again.
+inline constexpr int kSchemaVersion = 2;
+inline constexpr char kSortKeyColumn[] = "b_c_csort";
 // The longest name, note or subject-term text a file holds; the importer
 // refuses longer ones, and the program reads no more of a text than this.
 inline constexpr int kTextMaxLength = 4000;
 
-// Statements that create the empty class table, its indexes and the verifier table.
+// The keys of the metadata table, in the order the importer writes them.
+namespace meta {
+inline constexpr char kSchemaVersion[] = "schema_version";
+inline constexpr char kEdition[] = "edition";
+inline constexpr char kMainSource[] = "main_table_source";
+inline constexpr char kMainLicence[] = "main_table_licence";
+inline constexpr char kAuxiliarySource[] = "auxiliary_tables_source";
+inline constexpr char kAuxiliaryPartial[] = "auxiliary_tables_partial"; // "yes" or "no"
+inline constexpr char kRows[] = "rows";
+inline constexpr char kMainRows[] = "rows_main";
+// Followed by the table's digit: "rows_ff1" to "rows_ff8".
+inline constexpr char kTableRowsPrefix[] = "rows_ff";
+inline constexpr char kImportedAt[] = "imported_at"; // ISO 8601, UTC
+inline constexpr char kImporterVersion[] = "importer_version";
+} // namespace meta
+
+// Statements that create the empty class table, its indexes, the verifier and
+// metadata tables, and mark the file with the schema version.
 QString schemaSql();
 
 // A salted, slow hash of the password; the file stores salt, iteration count and

@@ -2,8 +2,6 @@
 
 #include <QByteArray>
 
-#include <sqlite3.h>
-
 namespace velmora {
 
 namespace codeorder {
@@ -57,11 +55,6 @@ int compareCodes(const Char *a, int na, const Char *b, int nb)
     return ea == eb ? 0 : (ea < eb ? -1 : 1);
 }
 
-int collate(void *, int na, const void *a, int nb, const void *b)
-{
-    return compareCodes(static_cast<const unsigned char *>(a), na, static_cast<const unsigned char *>(b), nb);
-}
-
 } // namespace
 
 int compare(const char *a, int aBytes, const char *b, int bBytes)
@@ -91,9 +84,17 @@ QStringView plainCode(QStringView code)
     return enclosure(code.utf16(), int(code.size())) ? code.mid(1, code.size() - 2) : code;
 }
 
-int registerCollation(sqlite3 *db)
+QString sortKey(QStringView code)
 {
-    return sqlite3_create_collation_v2(db, kCollationName, SQLITE_UTF8, nullptr, collate, nullptr);
+    const int e = enclosure(code.utf16(), int(code.size()));
+    const QStringView inner = e ? code.mid(1, code.size() - 2) : code;
+    QString key;
+    key.reserve(inner.size() + 1);
+    for (const QChar c : inner)
+        key.append(QChar(char16_t(folded(c.unicode()))));
+    if (e)
+        key.append(QChar(char16_t(e)));
+    return key;
 }
 
 } // namespace codeorder

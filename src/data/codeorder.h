@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
-
-struct sqlite3;
 
 namespace velmora {
 
@@ -15,9 +14,6 @@ namespace velmora {
 // only when they are equal without regard to letter case.
 namespace codeorder {
 
-// Name of the collation the class code column is declared with.
-inline constexpr char kCollationName[] = "CLCORDER";
-
 // <0, 0 or >0; the texts are UTF-8 (a, b need not be terminated).
 int compare(const char *a, int aBytes, const char *b, int bBytes);
 int compare(QStringView a, QStringView b);
@@ -29,10 +25,13 @@ inline bool less(QStringView a, QStringView b)
 // The code without the brackets or braces around it; the code itself otherwise.
 QStringView plainCode(QStringView code);
 
-// Makes the collation known on a connection. Every connection that reads or
-// writes the class table needs it before its first ordered query on the code.
-// Returns the SQLite result code.
-int registerCollation(sqlite3 *db);
+// The code's sort key, stored beside it in the class table (b_c_csort): keys
+// compare byte by byte (SQLite's BINARY) in the order compare() gives the
+// codes, so any SQLite tool files codes by ORDER BY b_c_csort. It is the code
+// with its letters in upper case and without brackets or braces, followed by
+// U+0001 for a code in brackets or U+0002 for one in braces: these sort before
+// every character a code may hold (codes hold no control characters).
+QString sortKey(QStringView code);
 
 } // namespace codeorder
 

@@ -79,6 +79,8 @@ public:
 
     // Closes the handle kept between connections (the next open checks the file anew).
     static void releaseCachedHandles();
+    // The version of the database engine the program runs with.
+    static QString engineVersion();
 
     // An open, checked SQLite handle; connections on the same unchanged file share one.
     struct Handle
@@ -86,6 +88,8 @@ public:
         sqlite3 *db = nullptr;
         // The program's statements, prepared on first use and kept with the handle.
         QHash<QByteArray, sqlite3_stmt *> statements;
+        // The file's layout (PRAGMA user_version), read when it was checked.
+        int schemaVersion = 0;
         ~Handle();
     };
     // Shared by every connection on the same unchanged file; a changed or

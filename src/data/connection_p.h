@@ -30,6 +30,8 @@ Error isDirectory(const QString &path);
 Error unreadable(const QString &path, const QString &reason);
 Error notClassDatabase(const QString &path, const QString &detail = QString());
 Error wrongPassword();
+// A class database of an earlier layout: what to do about it.
+Error madeByEarlierImporter(const QString &path);
 // The engine's last error as the user reads it: a Chinese description of the
 // common failures, then the engine's own words.
 QString engineMessage(sqlite3 *db);
@@ -69,6 +71,11 @@ std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source);
 
 // The class and verifier tables with the class table's columns; throws Error.
 void checkSchema(sqlite3 *db, const QString &path);
+
+// The file's layout is the one this program reads (its schema version, and the
+// code's sort key), returned; throws Error saying how to import an earlier
+// file again.
+int checkFormat(sqlite3 *db, const QString &path);
 
 // The one verifier row of the file; throws Error for none, several or a broken one.
 classdb::Verifier readVerifier(sqlite3 *db, const QString &path);

@@ -182,6 +182,13 @@ Error notClassDatabase(const QString &path, const QString &detail)
                  + (detail.isEmpty() ? QStringLiteral("。") : QStringLiteral("：") + detail));
 }
 
+Error madeByEarlierImporter(const QString &path)
+{
+    return Error(QStringLiteral("文件 '%1' 由旧版导入程序生成，缺少分类号的排列键，本程序不能按分类顺序读取它。\n"
+                                "请用本版的 kelimport 从源数据重新导入：kelimport 源数据文件 '%1'")
+                     .arg(shownPath(path)));
+}
+
 Error wrongPassword()
 {
     return Error(QStringLiteral("密码无效。"));
@@ -321,6 +328,23 @@ void checkSchema(sqlite3 *db, const QString &path)
         throw notClassDatabase(path);
 }
 
+int checkFormat(sqlite3 *db, const QString &path)
+{
+    int version = 0;
+    {
+        Statement pragma(db, "PRAGMA user_version");
+        if (pragma.prepareResult() != SQLITE_OK)
+            failOnEngine(db, pragma.prepareResult(), path);
+        if (sqlite3_step(pragma.get()) == SQLITE_ROW)
+            version = sqlite3_column_int(pragma.get(), 0);
+    }
+    // The lists are filed by the sort key; a file without it cannot be read in order.
+    Statement key(db, "SELECT b_c_csort FROM B_C LIMIT 0");
+    if (version < classdb::kSchemaVersion || key.prepareResult() != SQLITE_OK)
+        throw madeByEarlierImporter(path);
+    return version;
+}
+
 // ---------------------------------------------------------------------------
 // Opening
 
@@ -364,6 +388,7 @@ std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source)
     exec(db, "BEGIN", path);
     checkSchema(db, path);
     const classdb::Verifier verifier = readVerifier(db, path);
+    handle->schemaVersion = checkFormat(db, path);
     exec(db, "COMMIT", path);
     checkPassword(info, verifier, source.password);
 

@@ -102,6 +102,11 @@ void Connection::releaseCachedHandles()
     g_cachedHandle = CachedHandle();
 }
 
+QString Connection::engineVersion()
+{
+    return QString::fromLatin1(sqlite3_libversion());
+}
+
 FileCheckScope::FileCheckScope()
 {
     if (g_scopeDepth++ == 0)

@@ -1,9 +1,8 @@
-// What a query may do once the file is open: read the class table, call
+// What a query may do once the file is open: read the class and metadata tables, call
 // functions, nothing else; and the functions the windows' SQL texts call.
 #include "connection_p.h"
 
 #include "classdb.h"
-#include "codeorder.h"
 
 #include <sqlite3.h>
 
@@ -21,7 +20,11 @@ int authorize(void *, int action, const char *arg1, const char *, const char *, 
     case SQLITE_RECURSIVE: // a recursive common table expression reads nothing by itself
         return SQLITE_OK;
     case SQLITE_READ:
-        return arg1 && sqlite3_stricmp(arg1, classdb::kClassTable) == 0 ? SQLITE_OK : SQLITE_DENY;
+        return arg1
+                       && (sqlite3_stricmp(arg1, classdb::kClassTable) == 0
+                           || sqlite3_stricmp(arg1, classdb::kMetaTable) == 0)
+                   ? SQLITE_OK
+                   : SQLITE_DENY;
     default:
         return SQLITE_DENY;
     }
@@ -69,9 +72,6 @@ void lockDown(sqlite3 *db, const QString &path)
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_create_function_v2(db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                lenFunction, nullptr, nullptr, nullptr);
-    // The code column sorts and compares in filing order.
-    if (const int rc = codeorder::registerCollation(db); rc != SQLITE_OK)
-        failOnEngine(db, rc, path);
     sqlite3_set_authorizer(db, authorize, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "search/classtools.h"
 
+#include "clc/classexport.h"
 #include "clc/classindex.h"
 #include "clc/classtablemodel.h"
 #include "clc/nodescheme.h"
@@ -11,7 +12,6 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QSet>
 #include <QToolTip>
 
 namespace velmora {

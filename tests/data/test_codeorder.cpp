@@ -1,5 +1,6 @@
-// Filing order of class codes: the comparison itself, and the class database
-// ordering and matching codes by it on the program's own connection.
+// Filing order of class codes: the comparison itself, the sort key that carries
+// it into the class database, and the file ordering and matching codes by it,
+// on the program's own connection and on a plain SQLite one.
 
 #include "base/error.h"
 #include "data/apppaths.h"
@@ -7,8 +8,14 @@
 #include "data/connection.h"
 #include "fixturedb.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
 
 using namespace velmora;
 
@@ -61,6 +68,8 @@ private slots:
     void familyFilesInPrintedOrder();
     void resultsDoNotStartWithBracketedCodes();
     void equalityIgnoresCaseOnly();
+    void sortKeyFilesTheFullTableAsCompareDoes();
+    void plainSqliteReadsTheDefaultFile();
 
 private:
     QTemporaryDir m_tmp;
@@ -139,24 +148,27 @@ void TestCodeOrder::compare()
     // SQLite compares UTF-8; the program compares UTF-16: one order.
     const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
     QCOMPARE(sign(codeorder::compare(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()))), expected);
+    // The stored keys, compared byte by byte as SQLite's BINARY does, agree.
+    const QByteArray ka = codeorder::sortKey(a).toUtf8(), kb = codeorder::sortKey(b).toUtf8();
+    QCOMPARE(sign(ka.compare(kb)), expected);
 }
 
 void TestCodeOrder::familyFilesInPrintedOrder()
 {
     // A class and its subclasses, as the detail view lists them.
     QCOMPARE(codes("SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C WHERE b_c_ccod = ? OR b_c_fcode = ?"
-                   " ORDER BY b_c_ccod ASC",
+                   " ORDER BY b_c_csort",
                    {"B83", "B83"}),
              (QStringList{"B83", "B83-0", "B832", "B834", "[B835]"}));
     // The drill-down orders the children alone.
-    QCOMPARE(codes("SELECT DISTINCT b_c_ccod FROM B_C WHERE b_c_fcode = ? ORDER BY b_c_ccod ASC", {"TH7"}),
+    QCOMPARE(codes("SELECT DISTINCT b_c_ccod FROM B_C WHERE b_c_fcode = ? ORDER BY b_c_csort", {"TH7"}),
              (QStringList{"TH71", "{TH721}", "[TH722]", "TH73"}));
 }
 
 void TestCodeOrder::resultsDoNotStartWithBracketedCodes()
 {
     QCOMPARE(codes("SELECT DISTINCT b_c_ccod FROM B_C WHERE b_c_ccod LIKE ? OR b_c_ccod LIKE ? OR b_c_ccod LIKE ?"
-                   " ORDER BY b_c_ccod",
+                   " ORDER BY b_c_csort",
                    {"T%", "[T%", "{T%"}),
              (QStringList{"T", "TH7", "TH71", "{TH721}", "[TH722]", "TH73"}));
 }
@@ -169,8 +181,76 @@ void TestCodeOrder::equalityIgnoresCaseOnly()
     QCOMPARE(find(QStringLiteral("B835")), QStringList());
     QCOMPARE(find(QStringLiteral("th721")), QStringList());
     // A prefix search still finds codes whatever their letter case.
-    QCOMPARE(codes("SELECT b_c_ccod FROM B_C WHERE b_c_ccod LIKE ? ORDER BY b_c_ccod", {"b83%"}),
+    QCOMPARE(codes("SELECT b_c_ccod FROM B_C WHERE b_c_ccod LIKE ? ORDER BY b_c_csort", {"b83%"}),
              (QStringList{"B83", "B83-0", "B832", "B834"}));
+}
+
+void TestCodeOrder::sortKeyFilesTheFullTableAsCompareDoes()
+{
+    // Every code of the public main table, with its bracketed and braced forms.
+    QStringList all;
+    {
+        const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(
+            [] {
+                sqlite3 *h = nullptr;
+                sqlite3_open_v2(VELMORA_DEFAULT_DB, &h, SQLITE_OPEN_READONLY, nullptr);
+                return h;
+            }(),
+            sqlite3_close);
+        sqlite3_stmt *stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db.get(), "SELECT DISTINCT b_c_ccod FROM B_C", -1, &stmt, nullptr), SQLITE_OK);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            all << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    QVERIFY(all.size() > 40000);
+    const qsizetype plain = all.size();
+    for (qsizetype i = 0; i < plain; i += 7)
+        all << QLatin1Char('[') + all[i] + QLatin1Char(']') << QLatin1Char('{') + all[i] + QLatin1Char('}')
+            << all[i].toLower();
+
+    QStringList byCompare = all;
+    std::sort(byCompare.begin(), byCompare.end(), codeorder::less);
+    for (qsizetype i = 1; i < byCompare.size(); ++i) {
+        const QByteArray before = codeorder::sortKey(byCompare[i - 1]).toUtf8();
+        const QByteArray after = codeorder::sortKey(byCompare[i]).toUtf8();
+        const int expected = sign(codeorder::compare(byCompare[i - 1], byCompare[i]));
+        if (sign(before.compare(after)) != expected)
+            QFAIL(qPrintable(QStringLiteral("%1, %2").arg(byCompare[i - 1], byCompare[i])));
+    }
+}
+
+void TestCodeOrder::plainSqliteReadsTheDefaultFile()
+{
+    // Another tool opens the file with nothing of this program registered.
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(VELMORA_DEFAULT_DB, &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> guard(db, sqlite3_close);
+    auto column = [&](const char *sql) {
+        QStringList out;
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            return QStringList{QString::fromUtf8(sqlite3_errmsg(db))};
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        if (rc != SQLITE_DONE)
+            out << QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(stmt);
+        return out;
+    };
+    QCOMPARE(column("select b_c_ccod from B_C where b_c_ccod='K24'"), QStringList{"K24"});
+    QCOMPARE(column("select b_c_ccod from B_C where b_c_ccod='k24'"), QStringList{"K24"});
+    QCOMPARE(column("select b_c_ccod from B_C where b_c_ccod = 'B83' or b_c_fcode = 'B83' order by b_c_csort"),
+             (QStringList{"B83", "B83-0", "B832", "B834", "[B835]"}));
+    QCOMPARE(column("select b_c_ccod from B_C where b_c_ccod like 'b83-0%' order by b_c_csort"),
+             (QStringList{"B83-0", "B83-02", "B83-05", "B83-06", "B83-061", "B83-062", "B83-064", "B83-066", "B83-069",
+                          "B83-09"}));
+    QCOMPARE(column("select b_c_ccod from B_C where b_c_fcode = 'K2' order by b_c_csort desc limit 1"),
+             QStringList{"K29"});
+    // The schema names no collation SQLite lacks.
+    QCOMPARE(column("select count(*) from sqlite_master where sql like '%CLCORDER%'"), QStringList{"0"});
+    QCOMPARE(column("pragma user_version"), QStringList{"2"});
 }
 
 QTEST_GUILESS_MAIN(TestCodeOrder)

@@ -5,7 +5,6 @@
 #include "base/error.h"
 #include "data/apppaths.h"
 #include "data/classdb.h"
-#include "data/codeorder.h"
 #include "data/connection.h"
 #include "fixturedb.h"
 
@@ -22,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 using namespace velmora;
@@ -252,7 +253,7 @@ void TestDataLayer::dialect_data()
     QTest::newRow("without distinct both rows") << "select b_c_ccod from b_c where b_c_ccod='TP312'"
                                                 << "TP312;TP312";
     QTest::newRow("limit 1 with order by")
-        << "select b_c_ccod from b_c where b_c_fcode='TP31' order by b_c_ccod desc limit 1"
+        << "select b_c_ccod from b_c where b_c_fcode='TP31' order by b_c_csort desc limit 1"
         << "TP316";
     QTest::newRow("limit 1 parent lookup") << "select b_c_fcode from b_c where b_c_ccod='TP312' limit 1"
                                            << "TP31";
@@ -496,6 +497,11 @@ void TestDataLayer::badFiles_data()
                                  << "文件 '%1' 不是有效的分类数据库。";
     QTest::newRow("empty verifier") << "emptyverifier"
                                     << "文件 '%1' 不是有效的分类数据库。";
+    // The code declared with the earlier importer's own collation, and no sort key.
+    QTest::newRow("made by the earlier importer")
+        << "earlier"
+        << "文件 '%1' 由旧版导入程序生成，缺少分类号的排列键，本程序不能按分类顺序读取它。\n"
+           "请用本版的 kelimport 从源数据重新导入：kelimport 源数据文件 '%1'";
     QTest::newRow("WAL mode") << "wal"
                               << "文件 '%1' 不是有效的分类数据库。";
     QTest::newRow("named pipe") << "fifo"
@@ -552,6 +558,27 @@ void TestDataLayer::badFiles()
         writeRawDb(path,
                    (QByteArray(classTable) + "CREATE TABLE kel_verifier (salt BLOB, iterations INTEGER, hash BLOB);")
                        .constData());
+    } else if (kind == QLatin1String("earlier")) {
+        QVERIFY(QFile::copy(good, path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        const auto byBytes = [](void *, int na, const void *a, int nb, const void *b) {
+            const int c = memcmp(a, b, size_t(std::min(na, nb)));
+            return c != 0 ? c : na - nb;
+        };
+        sqlite3_create_collation(db, "CLCORDER", SQLITE_UTF8, nullptr, byBytes);
+        const int rc =
+            sqlite3_exec(db,
+                         "CREATE TABLE B_C_old (b_c_ccod TEXT COLLATE CLCORDER, b_c_cnam TEXT COLLATE NOCASE, "
+                         "b_c_clay INTEGER, b_c_ctex TEXT COLLATE NOCASE, b_c_ctit TEXT COLLATE NOCASE, b_c_csta "
+                         "INTEGER, b_c_cclass TEXT COLLATE NOCASE, b_c_fcode TEXT COLLATE NOCASE);"
+                         "INSERT INTO B_C_old SELECT b_c_ccod, b_c_cnam, b_c_clay, b_c_ctex, b_c_ctit, b_c_csta, "
+                         "b_c_cclass, b_c_fcode FROM B_C; DROP TABLE B_C; ALTER TABLE B_C_old RENAME TO B_C;"
+                         "CREATE INDEX B_C_ccod ON B_C (b_c_ccod); PRAGMA user_version = 0;",
+                         nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
     } else if (kind == QLatin1String("fifo")) {
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (kind == QLatin1String("wal")) {
@@ -634,7 +661,6 @@ void TestDataLayer::sideFilesAreNeverRead()
     QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner));
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(copy).constData(), &db), SQLITE_OK);
-    QCOMPARE(velmora::codeorder::registerCollation(db), SQLITE_OK);
     QCOMPARE(sqlite3_exec(db,
                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
                           "UPDATE B_C SET b_c_cnam = '别处的页' WHERE b_c_ccod = 'T';",

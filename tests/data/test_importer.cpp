@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "data/apppaths.h"
 #include "data/connection.h"
+#include "exporter.h"
 #include "importer.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,9 @@ private slots:
     void staleTempFilesGo();
     void publicDataSet();
     void defaultDataFile();
+    void exportImportsToTheSameRows_data();
+    void exportImportsToTheSameRows();
+    void infoAndBranchOnTheCommandLine();
 };
 
 void TestImporter::tsvRowByRow()
@@ -824,6 +828,125 @@ void TestImporter::defaultDataFile()
     // Every one of the eight tables but the eighth has classes of its own.
     for (int n = 1; n <= 7; ++n)
         QVERIFY2(found.value(QStringLiteral("ff%1").arg(n)) > 0, qPrintable(QString::number(n)));
+}
+
+void TestImporter::exportImportsToTheSameRows_data()
+{
+    QTest::addColumn<QString>("source"); // a kel.dat, or a text to import first
+    QTest::addColumn<bool>("partial");   // its auxiliary tables are marked partial
+
+    QTest::newRow("full data") << QStringLiteral(VELMORA_DEFAULT_DB) << true;
+    QTest::newRow("sample") << QStringLiteral(VELMORA_SAMPLE_FILE) << true;
+    QTest::newRow("notes with line breaks, tabs and backslashes")
+        << fixturePath(QStringLiteral("data_import.tsv")) << false;
+}
+
+void TestImporter::exportImportsToTheSameRows()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, partial);
+
+    QTemporaryDir dir;
+    QString first = source;
+    QString password = databasePassword();
+    if (!source.endsWith(QLatin1String(".dat"))) {
+        first = dir.filePath(QStringLiteral("first.dat"));
+        password = kPassword;
+        const ImportResult imported = importFile(source, first, password);
+        QVERIFY2(imported.ok, qPrintable(imported.error));
+    }
+    const QString text = dir.filePath(QStringLiteral("classes.tsv"));
+    const ExportResult exported = exportTsv(first, text, password);
+    QVERIFY2(exported.ok, qPrintable(exported.error));
+    const QString second = dir.filePath(QStringLiteral("second.dat"));
+    const ImportResult again = importFile(text, second, password);
+    QVERIFY2(again.ok, qPrintable(again.error));
+    QVERIFY(again.warnings.isEmpty() || source.endsWith(QLatin1String(".tsv")));
+
+    const QList<QStringList> before = readRows(first);
+    QCOMPARE(exported.rows, int(before.size()));
+    QCOMPARE(readRows(second), before);
+    QCOMPARE(again.auxiliaryPartial, partial);
+    // Exported again, the same lines of classes (the comments name the file's source).
+    const QString text2 = dir.filePath(QStringLiteral("again.tsv"));
+    QVERIFY(exportTsv(second, text2, password).ok);
+    auto body = [](const QString &path) {
+        QFile file(path);
+        QByteArrayList lines;
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (!line.startsWith('#'))
+                    lines << line;
+        return lines;
+    };
+    QCOMPARE(body(text2), body(text));
+    // Never written over the class database.
+    const QByteArray hash = fileHash(second);
+    QVERIFY(!exportTsv(second, second, password).ok);
+    QCOMPARE(fileHash(second), hash);
+}
+
+void TestImporter::infoAndBranchOnTheCommandLine()
+{
+    const QString kelimport = kelimportPath();
+    if (kelimport.isEmpty())
+        QSKIP("kelimport is not built beside the tests");
+    const QString file = QStringLiteral(VELMORA_DEFAULT_DB);
+
+    QProcess p;
+    p.start(kelimport, {QStringLiteral("--info"), file});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QStringList info = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const char *line :
+         {"user_version: 2", "schema_version: 2", "edition: 中国图书馆分类法（第四版）",
+          "main_table_source: coooold/php_clc_parser, src/data.json",
+          "main_table_licence: MIT, Copyright (c) 2015 zhangyue", "auxiliary_tables_source: clc-sample.tsv",
+          "auxiliary_tables_partial: yes", "rows_main: 45835", "rows_ff8: 0"})
+        QVERIFY2(info.contains(QString::fromUtf8(line)), line);
+    const QRegularExpression date(QStringLiteral("^imported_at: \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"));
+    QVERIFY(std::any_of(info.cbegin(), info.cend(), [&](const QString &l) { return date.match(l).hasMatch(); }));
+    QVERIFY(std::any_of(info.cbegin(), info.cend(),
+                        [](const QString &l) { return l.startsWith(QLatin1String("importer_version: ")); }));
+
+    // K24 files below K23, and its own subclasses do not all begin with "K24".
+    QTemporaryDir dir;
+    const QString branch = dir.filePath(QStringLiteral("K24.tsv"));
+    p.start(kelimport, {QStringLiteral("--export"), branch, QStringLiteral("--branch"), QStringLiteral("k24"), file});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QFile text(branch);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = text.readAll().split('\n');
+    text.close();
+    QByteArrayList body;
+    for (const QByteArray &line : lines)
+        if (!line.isEmpty() && !line.startsWith('#'))
+            body << line;
+    QCOMPARE(body.size(), 44);
+    QVERIFY(body.first().startsWith("K24\t"));
+    QSet<QByteArray> codes{"K24"};
+    for (const QByteArray &line : body.mid(1)) {
+        const QList<QByteArray> cells = line.split('\t');
+        QCOMPARE(cells.size(), 8);
+        QVERIFY2(codes.contains(cells[3]), line.constData()); // its parent came before it
+        codes.insert(cells[0]);
+    }
+    // A class of an auxiliary table by its table key and code: 东亚 of table 2,
+    // not 辽宁省 of table 3.
+    const ExportResult eastAsia = exportTsv(file, branch, databasePassword(), QStringLiteral("ff231"));
+    QVERIFY2(eastAsia.ok, qPrintable(eastAsia.error));
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QByteArray eastAsiaText = text.readAll();
+    text.close();
+    QVERIFY(eastAsiaText.contains("\n31\t东亚\t2\tff23\t1\tff2\t\t\n"));
+    QVERIFY(eastAsiaText.contains("\n313\t日本\t3\tff231\t1\tff2\t"));
+    QVERIFY(!eastAsiaText.contains("辽宁"));
+    // A table is no class.
+    p.start(kelimport, {QStringLiteral("--export"), branch, QStringLiteral("--branch"), QStringLiteral("ff2"), file});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY(p.exitCode() != 0);
+    QVERIFY(p.readAllStandardError().contains("no class"));
 }
 
 QTEST_GUILESS_MAIN(TestImporter)

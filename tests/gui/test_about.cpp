@@ -1,9 +1,13 @@
-// The About dialog: how it finds and starts the system-information program.
+// The About dialog: the program's and the data file's facts it shows, and how
+// it finds and starts the system-information program.
 #include "guitest.h"
 
 #include "app/aboutdialog.h"
 #include "app/mainwindow.h"
 #include "browser/browserwindow.h"
+#include "data/apppaths.h"
+#include "data/connection.h"
+#include "importer.h"
 
 #include <QAction>
 #include <QDir>
@@ -75,6 +79,8 @@ private slots:
     void startSysInfo();
     void platformRegistryNamesAProgramOnThePath();
     void platformStarter();
+    void dataFactsUnderTheDialogsOwnTexts();
+    void systemFactsNameTheEnginesAndTheFile();
     void okClosesAndHasTheFocus();
     void menuShowsTheDialogModally();
 };
@@ -190,20 +196,23 @@ void TestAbout::startSysInfo()
     dialog.registry = registry;
     dialog.starter = starter;
     dialog.show();
+    // The button shows this machine's facts; their box's "打开" starts the program.
+    MessageBox::setNextAnswer(QMessageBox::Open);
     QTest::mouseClick(dialog.sysInfoButton(), Qt::LeftButton);
+    QCOMPARE(guitest::messages().first().caption, QStringLiteral("系统资源"));
 
     QCOMPARE(starter->attempts, attempts);
     QCOMPARE(registry->requestedKeys, keys);
     QCOMPARE(registry->openKeys(), 0);
     if (unavailable) {
-        QCOMPARE(guitest::messages().size(), 1);
-        const MessageBox::Shown box = guitest::messages().first();
+        QCOMPARE(guitest::messages().size(), 2);
+        const MessageBox::Shown box = guitest::messages().last();
         QCOMPARE(box.text, QStringLiteral("此时系统信息不可用"));
         QCOMPARE(box.caption, QStringLiteral("提示"));
         QCOMPARE(box.icon, QMessageBox::Information);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     } else {
-        QVERIFY(guitest::messages().isEmpty());
+        QCOMPARE(guitest::messages().size(), 1);
     }
     QVERIFY(dialog.isVisible()); // the dialog stays open either way
 }
@@ -267,8 +276,75 @@ void TestAbout::platformStarter()
                         QStringLiteral("/nonexistent/velmora-no-such-program"));
     dialog.registry = registry;
     dialog.show();
+    MessageBox::setNextAnswer(QMessageBox::Open);
     QTest::mouseClick(dialog.sysInfoButton(), Qt::LeftButton);
     QCOMPARE(guitest::lastMessage(), QStringLiteral("此时系统信息不可用"));
+}
+
+void TestAbout::dataFactsUnderTheDialogsOwnTexts()
+{
+    // The bundled sample, with the sources named as the build names them.
+    QTemporaryDir dir;
+    ImportOptions options;
+    options.mainSource = QStringLiteral("样例");
+    options.mainLicence = QStringLiteral("MIT");
+    const ImportResult imported =
+        importFile(QStringLiteral(VELMORA_SAMPLE_FILE), QDir(dir.path()).filePath(QStringLiteral("kel.dat")),
+                   databasePassword(), options);
+    QVERIFY2(imported.ok, qPrintable(imported.error));
+    initAppPaths(dir.path());
+    {
+        AboutDialog dialog;
+        const QStringList lines = dialog.dataFactsLabel()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("程序版本：Velmora ")), qPrintable(lines[0]));
+        QVERIFY(lines[0].endsWith(QStringLiteral("分类法：中国图书馆分类法（第四版）")));
+        QCOMPARE(lines[1],
+                 QStringLiteral("主表：%1 个类目，来自 样例（MIT）").arg(imported.rows - imported.auxiliaryRows));
+        QCOMPARE(lines[2], QStringLiteral("复分表：%1 个类目，来自 clc-sample.tsv，自选部分，并非完整的复分表")
+                               .arg(imported.auxiliaryRows));
+        QVERIFY2(QRegularExpression(QStringLiteral("^数据导入：\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d，kelimport \\S+，"))
+                     .match(lines[3])
+                     .hasMatch(),
+                 qPrintable(lines[3]));
+        QVERIFY(lines[3].endsWith(QStringLiteral("，数据格式 2")));
+        // Below the dialog's own design, inside the window.
+        QVERIFY(dialog.dataFactsLabel()->geometry().top() >= dialog.disclaimerLabel()->geometry().bottom());
+        QVERIFY(dialog.rect().contains(dialog.dataFactsLabel()->geometry()));
+        QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("Label3"))->isHidden());
+    }
+
+    // Without a data file the program's own line stays, and the file says why.
+    QTemporaryDir empty;
+    initAppPaths(empty.path());
+    AboutDialog dialog;
+    const QStringList lines = dialog.dataFactsLabel()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[1], QStringLiteral("数据文件：找不到文件 '%1'。").arg(QDir(empty.path()).filePath("kel.dat")));
+}
+
+void TestAbout::systemFactsNameTheEnginesAndTheFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_DEFAULT_DB), QDir(dir.path()).filePath(QStringLiteral("kel.dat"))));
+    initAppPaths(dir.path());
+    AboutDialog dialog;
+    auto starter = std::make_shared<FakeStarter>();
+    dialog.starter = starter;
+    dialog.show();
+    QTest::mouseClick(dialog.sysInfoButton(), Qt::LeftButton);
+    QCOMPARE(guitest::messages().size(), 1);
+    const MessageBox::Shown box = guitest::messages().first();
+    QCOMPARE(box.caption, QStringLiteral("系统资源"));
+    QCOMPARE(box.buttons, QMessageBox::Open | QMessageBox::Ok);
+    const QString size = QLocale::c().toString(QFileInfo(QStringLiteral(VELMORA_DEFAULT_DB)).size());
+    for (const QString &fact :
+         {QStringLiteral("Qt ") + QString::fromLatin1(qVersion()),
+          QStringLiteral("SQLite ") + Connection::engineVersion(),
+          QStringLiteral("数据文件：%1（%2 字节）").arg(QDir(dir.path()).filePath(QStringLiteral("kel.dat")), size)})
+        QVERIFY2(box.text.contains(fact), qPrintable(box.text + QLatin1String(" lacks ") + fact));
+    // Closed with OK: nothing is started.
+    QVERIFY(starter->attempts.isEmpty());
 }
 
 void TestAbout::okClosesAndHasTheFocus()
@@ -327,7 +403,8 @@ void TestAbout::menuShowsTheDialogModally()
     QVERIFY(!seen);
     QVERIFY(modal);
     QCOMPARE(title, QStringLiteral("关于系统"));
-    QCOMPARE(client, QSize(410, 140));
+    // The dialog's own 6150 x 2100 twips, and the rows of facts below them.
+    QCOMPARE(client, QSize(410, 270));
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(disclaimer.startsWith(QStringLiteral("    ")) && disclaimer.contains(QStringLiteral("Velmora 团队")));

@@ -196,7 +196,8 @@ void TestClassTools::copy()
     QStringList seen;
     answerMenu(QStringLiteral("复制分类号"), &seen);
     s.w->showGridMenu();
-    QCOMPARE(seen, (QStringList{"上一级分类=1", "-=2", "下一级分类=3", "-=4", "定位=5", "-=6", "复制分类号=7"}));
+    QCOMPARE(seen, (QStringList{"上一级分类=1", "-=2", "下一级分类=3", "-=4", "定位=5", "-=6", "复制分类号=7", "-=8",
+                                "导出本类及下位类…=9"}));
     QCOMPARE(clipboard->text(), QStringLiteral("[K243]"));
     QCOMPARE(column(s.grid(), 0).size(), 4); // nothing else ran
 

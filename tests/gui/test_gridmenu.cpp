@@ -11,9 +11,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -155,6 +157,8 @@ private slots:
     void headerOnlyGridChangesNothing();
     void commandsOnAuxiliaryRows_data();
     void commandsOnAuxiliaryRows();
+    void exportWritesTheCurrentRowsBranch_data();
+    void exportWritesTheCurrentRowsBranch();
 };
 
 void TestGridMenu::popupReturnsTheChosenId_data()
@@ -276,8 +280,9 @@ void TestGridMenu::gridMenuCommands()
     MenuAnswer answer(choice);
     rightClickRow(grid, currentRow);
     QVERIFY(answer.seen().shown);
-    // The three commands, then a separator and the copy item.
-    QCOMPARE(answer.seen().texts, QStringList({"上一级分类", "-", "下一级分类", "-", "定位", "-", "复制分类号"}));
+    // The three commands, then the copy item and the export, each after a separator.
+    QCOMPARE(answer.seen().texts,
+             QStringList({"上一级分类", "-", "下一级分类", "-", "定位", "-", "复制分类号", "-", "导出本类及下位类…"}));
     QCOMPARE(column(grid, 0), codes);
     QCOMPARE(guitest::key(browser->classTreeView()->selectedIndex()), selectedNode);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
@@ -431,6 +436,78 @@ void TestGridMenu::commandsOnAuxiliaryRows()
     QCOMPARE(column(grid, 1), names);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestGridMenu::exportWritesTheCurrentRowsBranch_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("node");      // the tree node whose family is shown
+    QTest::addColumn<int>("currentRow");    // the row clicked with the left button first (from 0)
+    QTest::addColumn<bool>("chosen");       // a file is chosen in the dialog
+    QTest::addColumn<QStringList>("codes"); // the codes written, below the head row
+    QTest::addColumn<QString>("suggested"); // the file name the dialog is offered
+
+    QTest::newRow("a subclass row") << kFamilies << "A" << 1 << true << QStringList{"A1", "A11", "A111", "A12"}
+                                    << "A1.csv";
+    QTest::newRow("the head row") << kFamilies << "A1" << 0 << true << QStringList{"A1", "A11", "A111", "A12"}
+                                  << "A1.csv";
+    QTest::newRow("a row of auxiliary table 2")
+        << kAuxiliary << "ff23" << 1 << true << QStringList{"31", "311", "313"} << "31.csv";
+    QTest::newRow("dialog cancelled") << kFamilies << "A" << 1 << false << QStringList{} << "A1.csv";
+}
+
+void TestGridMenu::exportWritesTheCurrentRowsBranch()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, node);
+    QFETCH(int, currentRow);
+    QFETCH(bool, chosen);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, suggested);
+
+    guitest::ProgramDir dir(fixture);
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    BrowserWindow *browser = app.openBrowser();
+    QVERIFY(browser);
+    for (qsizetype length = node.startsWith(QLatin1String("ff")) ? 4 : 1; length <= node.size(); ++length) {
+        QModelIndex n = guitest::findNode(browser->classTreeView(), node.left(length));
+        QVERIFY2(n.isValid(), qPrintable(node.left(length)));
+        browser->classTreeView()->selectIndex(n);
+        if (length < node.size())
+            browser->expandSelectedClass();
+    }
+    browser->showSelectedClass();
+    GridView *grid = browser->classGrid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, currentRow));
+    guitest::resetMessages();
+
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("本类.csv"));
+    QString offered;
+    browser->exportFileChooser = [&](const QString &name) {
+        offered = name;
+        return chosen ? file : QString();
+    };
+    MenuAnswer answer(QStringLiteral("导出本类及下位类…"));
+    rightClickRow(grid, currentRow);
+    QVERIFY(answer.seen().shown);
+    QCOMPARE(offered, suggested);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    if (!chosen) {
+        QVERIFY(!QFile::exists(file));
+        return;
+    }
+    QFile csv(file);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF分类号,"));
+    QStringList written;
+    for (const QByteArray &line : bytes.split('\n').mid(1))
+        if (!line.isEmpty())
+            written << QString::fromUtf8(line.left(line.indexOf(',')));
+    QCOMPARE(written, codes);
 }
 
 QTEST_MAIN(TestGridMenu)

@@ -2,6 +2,7 @@
 #include "gridtest.h"
 #include "guitest.h"
 
+#include "app/helpwindow.h"
 #include "app/mainwindow.h"
 #include "browser/browserwindow.h"
 #include "controls/gridview.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextBrowser>
 #include <QtTest>
 
 using namespace velmora;
@@ -529,35 +531,40 @@ void TestMainWindow::supportOpensTheUserGuide()
     guitest::App app(dir.filePath(QStringLiteral("lib/velmora")));
     QAction *support = app.main->findChild<QAction *>(QStringLiteral("技术支持"));
     QList<QUrl> opened;
-    bool opens = true;
     app.main->urlOpener = [&](const QUrl &url) {
         opened << url;
-        return opens;
+        return true;
     };
 
     // No guide beside the program: the user is told, nothing is opened.
     support->trigger();
-    QVERIFY(opened.isEmpty());
+    QVERIFY(!app.main->helpWindow() || !app.main->helpWindow()->isVisible());
     QCOMPARE(guitest::messages().size(), 1);
-    QVERIFY2(guitest::lastMessage().startsWith(QStringLiteral("无法打开用户指南：")),
-             qPrintable(guitest::lastMessage()));
+    QCOMPARE(guitest::lastMessage(),
+             QStringLiteral("无法打开用户指南：")
+                 + QDir::toNativeSeparators(dir.filePath(QStringLiteral("share/velmora/help/index.html"))));
 
-    // The guide the program is installed with, opened as a local page.
+    // The guide the program is installed with, in the program's own help
+    // window: no web browser is asked for.
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("share/velmora/help")));
     const QString guide = dir.filePath(QStringLiteral("share/velmora/help/index.html"));
     QFile page(guide);
     QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>指南</title></head><body><p>第一页</p></body></html>");
     page.close();
     guitest::resetMessages();
     support->trigger();
-    QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(QDir::cleanPath(guide))}));
+    HelpWindow *help = app.main->helpWindow();
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->pageView()->source(), QUrl::fromLocalFile(QDir::cleanPath(guide)));
+    QCOMPARE(help->pageView()->toPlainText(), QStringLiteral("第一页"));
+    QCOMPARE(help->windowTitle(), QStringLiteral("指南"));
+    QVERIFY(opened.isEmpty());
     QVERIFY(guitest::messages().isEmpty());
 
-    // The web browser cannot be started: said so, naming the page.
-    opens = false;
+    // Asked again: the same window.
     support->trigger();
-    QCOMPARE(guitest::messages().size(), 1);
-    QVERIFY(guitest::lastMessage().endsWith(QDir::toNativeSeparators(QDir::cleanPath(guide))));
+    QCOMPARE(app.main->helpWindow(), help);
 }
 
 void TestMainWindow::bannerFollowsTheWindowSize()

@@ -89,13 +89,36 @@ BrowserWindow *App::openBrowser()
     return main->browser();
 }
 
+namespace {
+
+void sortKeyFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const QString code =
+        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+    const QByteArray key = velmora::codeorder::sortKey(code).toUtf8();
+    sqlite3_result_text(context, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
 bool execSql(const QString &file, const QString &sql, QString *error)
 {
     sqlite3 *db = nullptr;
     bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-              && velmora::codeorder::registerCollation(db) == SQLITE_OK;
+              && sqlite3_create_function(db, "sort_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                         sortKeyFunction, nullptr, nullptr)
+                     == SQLITE_OK;
     char *message = nullptr;
     ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
+    // The sort keys follow changed codes, as the importer would have made them
+    // (a file without the class table or the key column keeps what it has).
+    sqlite3_stmt *refresh = nullptr;
+    if (ok
+        && sqlite3_prepare_v2(db, "UPDATE B_C SET b_c_csort = sort_key(b_c_ccod) WHERE b_c_ccod IS NOT NULL", -1,
+                              &refresh, nullptr)
+               == SQLITE_OK)
+        ok = sqlite3_step(refresh) == SQLITE_DONE;
+    sqlite3_finalize(refresh);
     if (!ok)
         *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
     sqlite3_free(message);

@@ -1,0 +1,91 @@
+#include "clc/classexport.h"
+
+#include "clc/classindex.h"
+#include "clc/classstore.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace classexport {
+
+namespace {
+
+constexpr int kMaxPathSteps = 64; // a parent chain that loops ends here
+
+QString field(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+QList<int> branch(const ClassIndex &index, QStringView key)
+{
+    const int root = index.findKey(key.trimmed());
+    if (root < 0)
+        return {};
+    QHash<int, QList<int>> children;
+    for (int r = 0; r < index.count(); ++r)
+        if (index.parent(r) >= 0)
+            children[index.parent(r)].append(r);
+
+    QList<int> out;
+    QSet<int> seen;
+    QList<int> todo{root};
+    while (!todo.isEmpty()) {
+        const int r = todo.takeLast();
+        if (seen.contains(r))
+            continue; // a parent chain that loops
+        seen.insert(r);
+        out.append(r);
+        QList<int> below = children.value(r);
+        std::stable_sort(below.begin(), below.end(),
+                         [&](int a, int b) { return codeLess(index.code(a), index.code(b)); });
+        // A row the file holds twice is one class.
+        const auto same = [&](int a, int b) {
+            return index.code(a) == index.code(b) && index.name(a) == index.name(b) && index.level(a) == index.level(b);
+        };
+        below.erase(std::unique(below.begin(), below.end(), same), below.end());
+        // Taken from the back: the first subclass comes next.
+        for (auto it = below.crbegin(); it != below.crend(); ++it)
+            todo.append(*it);
+    }
+    return out;
+}
+
+QString path(const ClassIndex &index, int row)
+{
+    QStringList steps;
+    QSet<int> seen;
+    for (int r = row; r >= 0 && !seen.contains(r) && steps.size() < kMaxPathSteps; r = index.parent(r)) {
+        seen.insert(r);
+        steps.prepend(index.code(r).toString() + QLatin1Char(' ') + index.name(r).toString());
+    }
+    return steps.join(QStringLiteral(" › "));
+}
+
+QByteArray csv(const ClassIndex &index, const QList<int> &rows)
+{
+    QString text = QStringLiteral("分类号,分类名称,级别,上级分类号,分类路径\r\n");
+    for (const int r : rows) {
+        text +=
+            QStringList{field(index.code(r).toString()), field(index.name(r).toString()),
+                        QString::number(index.level(r)), field(index.parentCode(r).toString()), field(path(index, r))}
+                .join(QLatin1Char(','));
+        text += QLatin1String("\r\n");
+    }
+    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+} // namespace classexport
+
+} // namespace velmora

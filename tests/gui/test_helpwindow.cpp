@@ -1,0 +1,161 @@
+// The user guide inside the program: its links, and finding text with Ctrl+F.
+#include "guitest.h"
+
+#include "app/helpwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+using namespace velmora;
+
+namespace {
+
+const char *kFirstPage = "<html><head><title>指南</title></head><body>"
+                         "<p><a href='second.html#keys'>按键一览</a> <a href='#data'>关于数据</a> "
+                         "<a href='https://example.org/clc'>网站</a></p>"
+                         "<p>复分表在前。</p>"
+                         "<p style='margin-top:2000px'><a name='data'></a>数据一节：复分表在后。</p>"
+                         "</body></html>";
+const char *kSecondPage = "<html><body><p>第二页</p><p><a name='keys'></a>按键</p></body></html>";
+
+bool writeFile(const QString &path, const char *text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) > 0;
+}
+
+// Clicks a link where the page shows its text.
+void clickText(QTextBrowser *view, const QString &text)
+{
+    QTextCursor at = view->document()->find(text);
+    QVERIFY2(!at.isNull(), qPrintable(text));
+    at.setPosition(at.selectionStart() + 1);
+    const QPoint point = view->cursorRect(at).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+}
+
+} // namespace
+
+class TestHelpWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void linksAreFollowedInTheWindow_data();
+    void linksAreFollowedInTheWindow();
+    void ctrlFFindsTextRoundThePage();
+    void unreadablePageIsRefused();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_first;
+};
+
+void TestHelpWindow::init()
+{
+    m_first = QDir(m_dir.path()).filePath(QStringLiteral("index.html"));
+    QVERIFY(writeFile(m_first, kFirstPage));
+    QVERIFY(writeFile(QDir(m_dir.path()).filePath(QStringLiteral("second.html")), kSecondPage));
+}
+
+void TestHelpWindow::linksAreFollowedInTheWindow_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("page");     // the file shown afterwards
+    QTest::addColumn<QString>("fragment"); // the place in it
+    QTest::addColumn<QString>("opened");   // a web address handed on, if any
+
+    QTest::newRow("another page of the guide") << "按键一览"
+                                               << "second.html"
+                                               << "keys" << QString();
+    QTest::newRow("a place in the page") << "关于数据"
+                                         << "index.html"
+                                         << "data" << QString();
+    QTest::newRow("a web address") << "网站"
+                                   << "index.html" << QString() << "https://example.org/clc";
+}
+
+void TestHelpWindow::linksAreFollowedInTheWindow()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, page);
+    QFETCH(QString, fragment);
+    QFETCH(QString, opened);
+
+    HelpWindow help;
+    QStringList handedOn;
+    help.urlOpener = [&](const QUrl &url) {
+        handedOn << url.toString();
+        return true;
+    };
+    QVERIFY(help.showPage(m_first));
+    QCOMPARE(help.windowTitle(), QStringLiteral("指南"));
+    help.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+
+    clickText(help.pageView(), link);
+    const QUrl source = help.pageView()->source();
+    QCOMPARE(source.adjusted(QUrl::RemoveFragment), QUrl::fromLocalFile(QDir(m_dir.path()).filePath(page)));
+    QCOMPARE(source.fragment(), fragment);
+    QCOMPARE(handedOn, opened.isEmpty() ? QStringList() : QStringList{opened});
+    if (page == QLatin1String("second.html"))
+        QVERIFY(help.pageView()->toPlainText().startsWith(QStringLiteral("第二页")));
+}
+
+void TestHelpWindow::ctrlFFindsTextRoundThePage()
+{
+    HelpWindow help;
+    QVERIFY(help.showPage(m_first));
+    help.show();
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    QVERIFY(!help.findBar()->isVisible());
+
+    QTest::keyClick(help.pageView(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(help.findBar()->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(help.findEdit()));
+
+    auto selection = [&] {
+        const QTextCursor c = help.pageView()->textCursor();
+        return std::pair{c.selectedText(), c.selectionStart()};
+    };
+    help.findEdit()->insert(QStringLiteral("复分表")); // typed: key clicks carry no Chinese
+    QTest::keyClick(help.findEdit(), Qt::Key_Return);
+    const auto first = selection();
+    QCOMPARE(first.first, QStringLiteral("复分表"));
+    QTest::keyClick(help.findEdit(), Qt::Key_Return);
+    const auto second = selection();
+    QCOMPARE(second.first, QStringLiteral("复分表"));
+    QVERIFY(second.second > first.second);
+    // Past the last, round to the first; Shift+Enter goes back.
+    QTest::keyClick(help.findEdit(), Qt::Key_Return);
+    QCOMPARE(selection(), first);
+    QTest::keyClick(help.findEdit(), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(selection(), second);
+    QVERIFY(help.findStatus()->text().isEmpty());
+
+    // Text the page does not hold: said so, the place found before stays.
+    help.findEdit()->setText(QStringLiteral("没有的词"));
+    QTest::keyClick(help.findEdit(), Qt::Key_Return);
+    QCOMPARE(help.findStatus()->text(), QStringLiteral("未找到"));
+    QCOMPARE(selection(), second);
+
+    QTest::keyClick(help.findEdit(), Qt::Key_Escape);
+    QVERIFY(!help.findBar()->isVisible());
+    QVERIFY(help.isVisible());
+}
+
+void TestHelpWindow::unreadablePageIsRefused()
+{
+    HelpWindow help;
+    QVERIFY(!help.showPage(QDir(m_dir.path()).filePath(QStringLiteral("missing.html"))));
+    QVERIFY(!help.showPage(m_dir.path()));
+}
+
+QTEST_MAIN(TestHelpWindow)
+#include "test_helpwindow.moc"
