@@ -15,6 +15,7 @@
 #include "browser/browserwindow.h"
 #include "clc/classindex.h"
 #include "clc/classtreemodel.h"
+#include "clc/wordmatch.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 #include "data/apppaths.h"
@@ -401,6 +402,67 @@ int main(int argc, char *argv[])
             << (index ? index->memoryBytes() / 1024 : 0) << " KB held; resident memory grew by " << indexKb / 1024
             << " MB with completion in use (goal under 30 MB); slowest keystroke " << worstKeyMs << " ms over "
             << keys.size() << "\n";
+    }
+
+    // Words as a cataloguer types them, with the paint of the list: from a
+    // fresh index (read when the box gets the focus, as in use), every
+    // keystroke, the first one included.
+    const QString wordsRow = QStringLiteral("word/pinyin completion keystroke, painted (goal 16 ms)");
+    if (bench.wants(wordsRow)) {
+        closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
+        velmora::ClassIndex::release();
+        const long before = rssKb();
+        QElapsedTimer readTimer;
+        readTimer.start();
+        browser->fieldCombo()->setCurrentText(QStringLiteral("类名"));
+        browser->searchEdit()->setFocus();
+        const auto index = velmora::ClassIndex::current();
+        const long readMs = long(readTimer.elapsed());
+        QElapsedTimer pinyinTimer;
+        pinyinTimer.start();
+        QString full, initials;
+        for (int r = 0; index && r < index->count(); ++r)
+            velmora::wordmatch::pinyin(index->name(r), &full, &initials);
+        const long pinyinMs = long(pinyinTimer.elapsed());
+        const QList<std::pair<QString, QString>> typing = {{QStringLiteral("类名"), QStringLiteral("网络 安全")},
+                                                           {QStringLiteral("类名"), QStringLiteral("計算機網絡")},
+                                                           {QStringLiteral("类名"), QStringLiteral("JSJWL")},
+                                                           {QStringLiteral("类名"), QStringLiteral("JISUANJIWANGLUO")},
+                                                           {QStringLiteral("类名"), QStringLiteral("明 历史")},
+                                                           {QStringLiteral("分类号"), QStringLiteral("Ｋ８２５．６")}};
+        std::vector<double> keys;
+        double worst = 0;
+        for (int run = 0; run < std::max(1, bench.runs() / 5); ++run) {
+            for (const auto &[field, text] : typing) {
+                browser->fieldCombo()->setCurrentText(field);
+                browser->searchEdit()->clear();
+                QCoreApplication::processEvents();
+                for (const QChar c : text) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    if (c.unicode() < 0x80) {
+                        QKeyEvent press(QEvent::KeyPress,
+                                        c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A + (c.unicode() - 'A'),
+                                        Qt::NoModifier, QString(c));
+                        QCoreApplication::sendEvent(browser->searchEdit(), &press);
+                    } else {
+                        QInputMethodEvent commit;
+                        commit.setCommitString(c);
+                        QCoreApplication::sendEvent(browser->searchEdit(), &commit);
+                    }
+                    QCoreApplication::processEvents(); // the list's paint is part of it
+                    const double ms = timer.nsecsElapsed() / 1e6;
+                    keys.push_back(ms);
+                    worst = std::max(worst, ms);
+                }
+            }
+        }
+        browser->searchEdit()->clear();
+        QCoreApplication::processEvents();
+        bench.add(Timing{wordsRow, median(keys), 0, 0});
+        out << "words: index read at focus in " << readMs << " ms (pinyin of every name " << pinyinMs
+            << " ms); resident memory grew by " << (rssKb() - before) / 1024
+            << " MB (goal under 30 MB); slowest keystroke " << worst << " ms over " << keys.size() << "\n";
     }
 
     out << "\n" << runs << " runs each, medians:\n";

@@ -31,7 +31,7 @@ void BrowserWindow::showGridMenu()
         showRowFamily();
         break;
     case kLocate:
-        locateClass(trimBlanks(m_classModel->classAt(m_classGrid->currentIndex()).code));
+        locateClass(trimBlanks(m_classModel->classAt(m_classGrid->currentIndex()).code), m_classModel->tableKey());
         break;
     case kCopyCode:
         classcopy::copy(classcopy::currentRow(m_classGrid), false);

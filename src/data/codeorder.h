@@ -29,6 +29,12 @@ inline bool less(QStringView a, QStringView b)
 // The code without the brackets or braces around it; the code itself otherwise.
 QStringView plainCode(QStringView code);
 
+// The order of the classes of one list (a class's subclasses, a family): as
+// compare, except that a range class ("S727/728", "B31/39") files where its
+// range begins, before the classes it spans: S726.9, S727/728, S727, S727.1.
+// Only for sorting rows already read: the code column's collation stays compare.
+int compareInList(QStringView a, QStringView b);
+
 // Makes the collation known on a connection. Every connection that reads or
 // writes the class table needs it before its first ordered query on the code.
 // Returns the SQLite result code.

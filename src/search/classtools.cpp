@@ -192,6 +192,15 @@ QString toolTip(const ClassIndex &index, int row)
 
 int locateGridRow(const ClassIndex &index, const QModelIndex &item)
 {
+    // A row of a class grid knows its table; its name cell may carry the table's title.
+    if (const auto *classes = qobject_cast<const ClassTableModel *>(item.model())) {
+        const ClassRow c = classes->classAt(item.row());
+        const QString table = classes->tableAt(item.row());
+        const int row = table.isEmpty() ? index.findShown(c.code, c.name)
+                                        : index.findInTable(table.mid(2).toInt(), c.code.trimmed(), c.name);
+        if (row >= 0)
+            return row;
+    }
     return index.findShown(item.sibling(item.row(), 0).data().toString(),
                            item.sibling(item.row(), 1).data().toString());
 }
