@@ -111,6 +111,9 @@ void TestFullDataSearch::init()
     m_app = std::make_unique<guitest::App>(m_dir.path());
     m_w = m_app->openBrowser();
     QVERIFY2(m_w, qPrintable(guitest::lastMessage()));
+    // The focus comes back from a closing list only to the active window.
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
     guitest::resetMessages();
 }
 
