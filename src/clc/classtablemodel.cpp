@@ -82,8 +82,8 @@ QVariant ClassTableModel::data(const QModelIndex &index, int role) const
             return c.code;
         case Name:
             // A hit of an auxiliary table names its table: "明 — 五、中国时代表".
-            if (m_layout == Layout::Hits && !rowTable(c).isEmpty())
-                return nodescheme::withTableTitle(c.name, rowTable(c));
+            if (m_layout == Layout::Hits && nodescheme::isTableNodeKey(c.table))
+                return nodescheme::withTableTitle(c.name, c.table);
             return c.name;
         case Level:
             return QString::number(c.level);
