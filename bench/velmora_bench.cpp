@@ -460,9 +460,10 @@ int main(int argc, char *argv[])
         browser->searchEdit()->clear();
         QCoreApplication::processEvents();
         bench.add(Timing{wordsRow, median(keys), 0, 0});
-        out << "words: index read at focus in " << readMs << " ms (pinyin of every name " << pinyinMs
-            << " ms); resident memory grew by " << (rssKb() - before) / 1024
-            << " MB (goal under 30 MB); slowest keystroke " << worst << " ms over " << keys.size() << "\n";
+        out << "words: index read at focus in " << readMs << " ms, " << (index ? index->memoryBytes() / 1024 : 0)
+            << " KB held (pinyin of every name " << pinyinMs << " ms); resident memory grew by "
+            << (rssKb() - before) / 1024 << " MB (goal under 30 MB); slowest keystroke " << worst << " ms over "
+            << keys.size() << "\n";
     }
 
     out << "\n" << runs << " runs each, medians:\n";

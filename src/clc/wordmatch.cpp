@@ -101,10 +101,14 @@ void pinyin(QStringView name, QString *full, QString *initials)
     initials->clear();
     const qsizetype n = name.size();
     qsizetype i = 0;
+    full->reserve(n * 6);
+    initials->reserve(n);
     while (i < n) {
-        // A word with a reading of its own.
+        // A word with a reading of its own (most characters begin none).
         const WordReading *word = nullptr;
         for (const WordReading &w : kWordReadings) {
+            if (w.word[0] != name[i].unicode())
+                continue;
             const QStringView text(w.word);
             if (name.mid(i).startsWith(text)) {
                 word = &w;
