@@ -38,6 +38,8 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -287,6 +289,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // What the converter of traditional characters costs in memory, once.
+    const long beforeConverter = rssKb();
+    velmora::wordmatch::simplified(QStringLiteral("計算機網絡"));
+    const long converterKb = rssKb() - beforeConverter;
+
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("kel.dat"));
     QElapsedTimer importTimer;
@@ -411,6 +418,7 @@ int main(int argc, char *argv[])
     if (bench.wants(wordsRow)) {
         closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
         velmora::ClassIndex::release();
+        malloc_trim(0); // the old index's memory goes back, so that the new one's shows
         const long before = rssKb();
         QElapsedTimer readTimer;
         readTimer.start();
@@ -462,8 +470,8 @@ int main(int argc, char *argv[])
         bench.add(Timing{wordsRow, median(keys), 0, 0});
         out << "words: index read at focus in " << readMs << " ms, " << (index ? index->memoryBytes() / 1024 : 0)
             << " KB held (pinyin of every name " << pinyinMs << " ms); resident memory grew by "
-            << (rssKb() - before) / 1024 << " MB (goal under 30 MB); slowest keystroke " << worst << " ms over "
-            << keys.size() << "\n";
+            << (rssKb() - before) / 1024 << " MB, the converter of traditional characters " << converterKb / 1024
+            << " MB (goal under 30 MB more in all); slowest keystroke " << worst << " ms over " << keys.size() << "\n";
     }
 
     out << "\n" << runs << " runs each, medians:\n";
