@@ -432,6 +432,13 @@ int main(int argc, char *argv[])
         for (int r = 0; index && r < index->count(); ++r)
             velmora::wordmatch::pinyin(index->name(r), &full, &initials);
         const long pinyinMs = long(pinyinTimer.elapsed());
+        QElapsedTimer convertTimer;
+        convertTimer.start();
+        QString names;
+        for (int r = 0; index && r < index->count(); ++r)
+            names.append(index->name(r)).append(QLatin1Char('\n'));
+        velmora::wordmatch::simplified(names);
+        const long convertMs = long(convertTimer.elapsed());
         const QList<std::pair<QString, QString>> typing = {{QStringLiteral("类名"), QStringLiteral("网络 安全")},
                                                            {QStringLiteral("类名"), QStringLiteral("計算機網絡")},
                                                            {QStringLiteral("类名"), QStringLiteral("JSJWL")},
@@ -469,8 +476,10 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         bench.add(Timing{wordsRow, median(keys), 0, 0});
         out << "words: index read at focus in " << readMs << " ms, " << (index ? index->memoryBytes() / 1024 : 0)
-            << " KB held (pinyin of every name " << pinyinMs << " ms); resident memory grew by "
-            << (rssKb() - before) / 1024 << " MB, the converter of traditional characters " << converterKb / 1024
+            << " KB held (pinyin of every name " << pinyinMs
+            << " ms; a file in traditional characters would have every name made simplified in " << convertMs
+            << " ms); resident memory grew by " << (rssKb() - before) / 1024
+            << " MB, the converter of traditional characters " << converterKb / 1024
             << " MB (goal under 30 MB more in all); slowest keystroke " << worst << " ms over " << keys.size() << "\n";
     }
 

@@ -55,6 +55,7 @@ bool startsFolded(QStringView s, QStringView prefix)
 }
 
 constexpr int kMaxPathSteps = 1000;
+constexpr int kNameSample = 500; // names looked at to tell the script of a file
 
 int toInt(QByteArrayView v)
 {
@@ -109,7 +110,7 @@ std::shared_ptr<const ClassIndex> ClassIndex::current()
         index->m_rows.shrink_to_fit();
         index->m_folded = foldedText(index->m_text);
         index->link();
-        index->readPinyin();
+        index->readNames();
         g_kept = Kept{file, index};
         return index;
     } catch (const Error &e) {
@@ -316,10 +317,42 @@ QList<int> ClassIndex::termsContaining(QStringView typed, int max) const
     return containing(typed, max, &Row::terms);
 }
 
-void ClassIndex::readPinyin()
+void ClassIndex::readNames()
 {
-    // The converter of traditional characters is opened now, not on the first keystroke.
-    wordmatch::simplified(QStringLiteral("網"));
+    // Names in traditional characters are compared in simplified ones, as the
+    // typed text is: all names go through the converter at once. A name whose
+    // length the conversion changes keeps its characters.
+    const QChar separator(0x1F); // no name holds it, or the names are not converted
+    // A file is written in one script: when a sample of its names is simplified
+    // already, so is the rest, and the converter need not read them all.
+    QString sample;
+    for (int r = 0; r < count(); r += std::max(1, count() / kNameSample))
+        sample.append(text(m_rows[size_t(r)].name)).append(separator);
+    if (wordmatch::simplified(sample) == sample)
+        return readNamePinyin();
+    QString names;
+    names.reserve(m_text.size() / 2);
+    for (const Row &row : m_rows)
+        names.append(text(row.name)).append(separator);
+    const QString converted = wordmatch::simplified(names);
+    if (converted != names && names.count(separator) == count() && converted.count(separator) == count()) {
+        qsizetype from = 0;
+        for (const Row &row : m_rows) {
+            const qsizetype end = converted.indexOf(separator, from);
+            if (end < 0)
+                break;
+            const QStringView name = QStringView(converted).mid(from, end - from);
+            if (name.size() == qsizetype(row.name.length))
+                for (qsizetype i = 0; i < name.size(); ++i)
+                    m_folded[qsizetype(row.name.offset) + i] = QChar(foldedUnit(name[i].unicode()));
+            from = end + 1;
+        }
+    }
+    readNamePinyin();
+}
+
+void ClassIndex::readNamePinyin()
+{
     QString full, initials;
     m_pinyin.reserve(m_text.size());
     for (Row &row : m_rows) {

@@ -97,7 +97,9 @@ private:
     QList<int> best(std::vector<qint32> &candidates, int max, QStringView typed, Span Row::*field) const;
     QList<int> containing(QStringView text, int max, Span Row::*field) const;
     QStringView pinyinText(Span s) const { return QStringView(m_pinyin).mid(s.offset, s.length); }
-    void readPinyin();
+    // The names compared in simplified characters (m_folded), then their pinyin.
+    void readNames();
+    void readNamePinyin();
 
     QString m_text;   // every text, one after another
     QString m_folded; // the same with a to z made upper case

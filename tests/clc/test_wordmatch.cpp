@@ -37,6 +37,7 @@ const char *kClasses = "T\t工业技术\t1\t\t1\tbaseclass\n"
                        "F832\t中国银行\t2\tF\t1\tbaseclass\n"
                        "J\t艺术\t1\t\t1\tbaseclass\n"
                        "J6\t音乐\t2\tJ\t1\tbaseclass\n"
+                       "J7\t舞蹈藝術\t2\tJ\t1\tbaseclass\n"
                        "2\t古代\t1\tff5\t1\tff5\n"
                        "23\t封建社会\t2\tff52\t1\tff5\n"
                        "248\t明\t3\tff523\t1\tff5\n";
@@ -171,6 +172,11 @@ void TestWordMatch::namesMatching_data()
                                        << "TP312";
     QTest::newRow("nothing") << "量子 网络"
                              << "";
+    // A name in traditional characters is found by simplified or traditional ones.
+    QTest::newRow("traditional name, simplified text") << "舞蹈艺术"
+                                                       << "J7";
+    QTest::newRow("traditional name, traditional text") << "藝術"
+                                                        << "J J7";
 }
 
 void TestWordMatch::namesMatching()
