@@ -15,6 +15,7 @@
 #include "browser/browserwindow.h"
 #include "clc/classindex.h"
 #include "clc/classtreemodel.h"
+#include "clc/wordmatch.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 #include "data/apppaths.h"
@@ -35,6 +36,8 @@
 #include <QTextStream>
 
 #include <sqlite3.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -284,6 +287,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // What the converter of traditional characters costs in memory, once.
+    const long beforeConverter = rssKb();
+    velmora::wordmatch::simplified(QStringLiteral("計算機網絡"));
+    const long converterKb = rssKb() - beforeConverter;
+
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("kel.dat"));
     QElapsedTimer importTimer;
@@ -399,6 +407,78 @@ int main(int argc, char *argv[])
             << (index ? index->memoryBytes() / 1024 : 0) << " KB held; resident memory grew by " << indexKb / 1024
             << " MB with completion in use (goal under 30 MB); slowest keystroke " << worstKeyMs << " ms over "
             << keys.size() << "\n";
+    }
+
+    // Words as a cataloguer types them, with the paint of the list: from a
+    // fresh index (read when the box gets the focus, as in use), every
+    // keystroke, the first one included.
+    const QString wordsRow = QStringLiteral("word/pinyin completion keystroke, painted (goal 16 ms)");
+    if (bench.wants(wordsRow)) {
+        closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
+        velmora::ClassIndex::release();
+        malloc_trim(0); // the old index's memory goes back, so that the new one's shows
+        const long before = rssKb();
+        QElapsedTimer readTimer;
+        readTimer.start();
+        browser->fieldCombo()->setCurrentText(QStringLiteral("类名"));
+        browser->searchEdit()->setFocus();
+        const auto index = velmora::ClassIndex::current();
+        const long readMs = long(readTimer.elapsed());
+        QElapsedTimer pinyinTimer;
+        pinyinTimer.start();
+        QString full, initials;
+        for (int r = 0; index && r < index->count(); ++r)
+            velmora::wordmatch::pinyin(index->name(r), &full, &initials);
+        const long pinyinMs = long(pinyinTimer.elapsed());
+        QElapsedTimer convertTimer;
+        convertTimer.start();
+        QString names;
+        for (int r = 0; index && r < index->count(); ++r)
+            names.append(index->name(r)).append(QLatin1Char('\n'));
+        velmora::wordmatch::simplified(names);
+        const long convertMs = long(convertTimer.elapsed());
+        const QList<std::pair<QString, QString>> typing = {{QStringLiteral("类名"), QStringLiteral("网络 安全")},
+                                                           {QStringLiteral("类名"), QStringLiteral("計算機網絡")},
+                                                           {QStringLiteral("类名"), QStringLiteral("JSJWL")},
+                                                           {QStringLiteral("类名"), QStringLiteral("JISUANJIWANGLUO")},
+                                                           {QStringLiteral("类名"), QStringLiteral("明 历史")},
+                                                           {QStringLiteral("分类号"), QStringLiteral("Ｋ８２５．６")}};
+        std::vector<double> keys;
+        double worst = 0;
+        for (int run = 0; run < std::max(1, bench.runs() / 5); ++run) {
+            for (const auto &[field, text] : typing) {
+                browser->fieldCombo()->setCurrentText(field);
+                browser->searchEdit()->clear();
+                QCoreApplication::processEvents();
+                for (const QChar c : text) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    if (c.unicode() < 0x80) {
+                        QKeyEvent press(QEvent::KeyPress,
+                                        c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A + (c.unicode() - 'A'),
+                                        Qt::NoModifier, QString(c));
+                        QCoreApplication::sendEvent(browser->searchEdit(), &press);
+                    } else {
+                        QInputMethodEvent commit;
+                        commit.setCommitString(c);
+                        QCoreApplication::sendEvent(browser->searchEdit(), &commit);
+                    }
+                    QCoreApplication::processEvents(); // the list's paint is part of it
+                    const double ms = timer.nsecsElapsed() / 1e6;
+                    keys.push_back(ms);
+                    worst = std::max(worst, ms);
+                }
+            }
+        }
+        browser->searchEdit()->clear();
+        QCoreApplication::processEvents();
+        bench.add(Timing{wordsRow, median(keys), 0, 0});
+        out << "words: index read at focus in " << readMs << " ms, " << (index ? index->memoryBytes() / 1024 : 0)
+            << " KB held (pinyin of every name " << pinyinMs
+            << " ms; a file in traditional characters would have every name made simplified in " << convertMs
+            << " ms); resident memory grew by " << (rssKb() - before) / 1024
+            << " MB, the converter of traditional characters " << converterKb / 1024
+            << " MB (goal under 30 MB more in all); slowest keystroke " << worst << " ms over " << keys.size() << "\n";
     }
 
     out << "\n" << runs << " runs each, medians:\n";

@@ -39,6 +39,8 @@ namespace {
 
 const QString kCaption = QStringLiteral("《中国图书馆分类法》（第四版）");
 const QColor kHeadRowColor(252, 149, 114); // the class grid's family head
+constexpr int kTermsEntry = 2;             // "主题词" in the field list
+const QString kNoTermsTip = QStringLiteral("此数据文件没有主题词，按主题词检索不到任何分类。");
 
 using twips::place;
 
@@ -251,6 +253,9 @@ bool BrowserWindow::setUp()
     loadAuxiliaryTables();
     applyGridLayout();
     m_fieldCombo->setCurrentIndex(0);
+    // A file without subject terms says so where the user picks them.
+    m_fieldCombo->setItemData(kTermsEntry, SearchRunner::hasSubjectTerms() ? QVariant() : QVariant(kNoTermsTip),
+                              Qt::ToolTipRole);
     m_modeCombo->clear();
     m_modeCombo->addItems(quickMatchModes());
     m_modeCombo->setCurrentIndex(0);

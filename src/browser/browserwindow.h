@@ -68,10 +68,13 @@ public:
     // --- search bar ---
     // Runs a class search; its hits go out by resultsReady.
     void runSearch(const SearchQuery &query);
-    // Opens the class tree down to a class code and shows the class.
-    void locateClass(const QString &txtSearch);
+    // Opens the class tree down to a class code and shows the class; table
+    // names the auxiliary table ("ff1".."ff8") of a class shown as one of its rows.
+    void locateClass(const QString &txtSearch, const QString &table = {});
     void startSearch();
     void locateTypedCode();
+    // Lists every class the words of the name completion find.
+    void showAllNameHits(const QString &text);
     void openAdvancedSearch();
     void quit();
     AdvancedSearchDialog *advancedSearchWindow() const;

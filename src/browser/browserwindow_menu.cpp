@@ -44,7 +44,7 @@ void BrowserWindow::showGridMenu(const QPoint &at)
         showRowFamily();
         break;
     case Locate:
-        locateClass(trimBlanks(m_classModel->classAt(m_classGrid->currentIndex()).code));
+        locateClass(trimBlanks(m_classModel->classAt(m_classGrid->currentIndex()).code), m_classModel->tableKey());
         break;
     case CopyCode:
         classcopy::copy(classcopy::currentRow(m_classGrid), false);

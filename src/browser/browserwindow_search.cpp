@@ -18,9 +18,9 @@ void BrowserWindow::runSearch(const SearchQuery &query)
     m_searchRunner->runSearch(query);
 }
 
-void BrowserWindow::locateClass(const QString &txtSearch)
+void BrowserWindow::locateClass(const QString &txtSearch, const QString &table)
 {
-    m_locator->locate(txtSearch);
+    m_locator->locate(txtSearch, table);
 }
 
 void BrowserWindow::startSearch()
@@ -41,8 +41,12 @@ void BrowserWindow::startSearch()
         return;
     }
     RecentSearches::add(m_searchEdit->text());
-    m_searchRunner->runSearch(
-        quickSearch(m_fieldCombo->currentText(), m_modeCombo->currentText(), trimBlanks(m_searchEdit->text())));
+    // Codes are plain letters, digits and signs: full-width ones typed are meant
+    // as those. Names keep theirs (the classes' names hold full-width brackets).
+    const QString text = m_fieldCombo->currentText() == quickSearchFields().constFirst()
+                             ? halfWidth(m_searchEdit->text())
+                             : m_searchEdit->text();
+    m_searchRunner->runSearch(quickSearch(m_fieldCombo->currentText(), m_modeCombo->currentText(), trimBlanks(text)));
 }
 
 // The locate button: only a class code can be located.
@@ -53,7 +57,8 @@ void BrowserWindow::locateTypedCode()
         m_searchEdit->setFocus();
         return;
     }
-    const QString code = trimBlanks(m_searchEdit->text());
+    // "Ｋ８２５．６" is K825.6.
+    const QString code = trimBlanks(halfWidth(m_searchEdit->text()));
     if (ClassLocator::startsDoubleByte(code)) {
         MessageBox::exclamation(QStringLiteral("定位到分类树只能是通过分类号来检索，请输入正确分类号!"),
                                 captions::kSystem);

@@ -4,6 +4,7 @@
 
 #include "clc/classindex.h"
 #include "clc/classtreemodel.h"
+#include "clc/nodescheme.h"
 #include "controls/gridview.h"
 #include "controls/treeview.h"
 #include "search/classcompleter.h"
@@ -38,7 +39,31 @@ void BrowserWindow::installClassTools()
     });
 
     m_completer = new ClassCompleter(m_searchEdit, m_fieldCombo, this);
-    connect(m_completer, &ClassCompleter::classChosen, this, [this](const QString &code) { locateClass(code); });
+    connect(m_completer, &ClassCompleter::classChosen, this,
+            [this](const QString &code, const QString &table) { locateClass(code, table); });
+    connect(m_completer, &ClassCompleter::allResultsRequested, this, &BrowserWindow::showAllNameHits);
+}
+
+// Every class the words of the name list find, best first, in the results window.
+void BrowserWindow::showAllNameHits(const QString &text)
+{
+    const std::shared_ptr<const ClassIndex> index = ClassIndex::current();
+    if (!index)
+        return;
+    ClassRows hits;
+    for (const int r : index->namesMatching(text, -1)) {
+        ClassRow hit;
+        hit.code = index->code(r).toString();
+        hit.name = index->name(r).toString();
+        hit.level = index->level(r);
+        hit.status = index->status(r);
+        hit.table = index->table(r) > 0 ? nodescheme::auxTableKey(index->table(r)) : QString();
+        hits.append(hit);
+    }
+    if (hits.isEmpty())
+        return;
+    RecentSearches::add(text);
+    emit resultsReady(hits);
 }
 
 } // namespace velmora

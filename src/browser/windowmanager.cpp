@@ -123,7 +123,8 @@ void WindowManager::showResults(const QPointer<BrowserWindow> &from, const Class
     auto *results = new ResultsWindow(nullptr);
     results->setAttribute(Qt::WA_DeleteOnClose);
     m_results = results;
-    connect(results, &ResultsWindow::locateRequested, this, [this, from](const QString &code) { locate(from, code); });
+    connect(results, &ResultsWindow::locateRequested, this,
+            [this, from](const QString &code, const QString &table) { locate(from, code, table); });
     results->setUp();
     results->bind(hits);
     results->show();
@@ -131,13 +132,13 @@ void WindowManager::showResults(const QPointer<BrowserWindow> &from, const Class
     results->activateWindow();
 }
 
-void WindowManager::locate(const QPointer<BrowserWindow> &from, const QString &code)
+void WindowManager::locate(const QPointer<BrowserWindow> &from, const QString &code, const QString &table)
 {
     // The browser that ran the search while it is open; else the open one,
     // opening a new browser window when there is none.
     BrowserWindow *target = from ? from.data() : (m_browser ? m_browser.data() : openBrowser());
     if (target)
-        target->locateClass(code);
+        target->locateClass(code, table);
 }
 
 } // namespace velmora

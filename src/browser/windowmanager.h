@@ -46,7 +46,7 @@ private:
     void buildSpare();
     void adopt(BrowserWindow *browser);
     void showResults(const QPointer<BrowserWindow> &from, const ClassRows &hits);
-    void locate(const QPointer<BrowserWindow> &from, const QString &code);
+    void locate(const QPointer<BrowserWindow> &from, const QString &code, const QString &table);
 
     QWidget *m_mainWindow;
     QPointer<BrowserWindow> m_browser;

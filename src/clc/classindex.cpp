@@ -2,7 +2,10 @@
 
 #include "base/log.h"
 #include "clc/classstore.h"
+#include "clc/wordmatch.h"
 #include "data/codeorder.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <charconv>
@@ -19,8 +22,11 @@ struct Kept
 };
 Kept g_kept;
 
+// Full-width letters, digits and signs as half-width ones, then a to z as A to Z.
 char16_t foldedUnit(char16_t c)
 {
+    if (c >= 0xFF01 && c <= 0xFF5E)
+        c = char16_t(c - 0xFEE0);
     return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
 }
 
@@ -47,6 +53,9 @@ bool startsFolded(QStringView s, QStringView prefix)
 {
     return s.size() >= prefix.size() && compareFolded(s.left(prefix.size()), prefix) == 0;
 }
+
+constexpr int kMaxPathSteps = 1000;
+constexpr int kNameSample = 500; // names looked at to tell the script of a file
 
 int toInt(QByteArrayView v)
 {
@@ -106,6 +115,7 @@ std::shared_ptr<const ClassIndex> ClassIndex::current(std::optional<Error> *fail
         index->m_rows.shrink_to_fit();
         index->m_folded = foldedText(index->m_text);
         index->link();
+        index->readNames();
         g_kept = Kept{file, index};
         return index;
     } catch (const Error &e) {
@@ -211,6 +221,20 @@ int ClassIndex::findShown(QStringView codeText, QStringView nameText) const
     return first;
 }
 
+int ClassIndex::findInTable(int tableNo, QStringView codeText, QStringView nameText) const
+{
+    int first = -1;
+    for (auto it = lowerKey(tableNo, codeText); it != m_byKey.end() && hasKey(*it, tableNo, codeText); ++it) {
+        if (code(*it) != codeText)
+            continue;
+        if (nameText.isNull() || name(*it) == nameText)
+            return *it;
+        if (first < 0)
+            first = *it;
+    }
+    return first;
+}
+
 QList<int> ClassIndex::best(std::vector<qint32> &candidates, int max, QStringView typed, Span Row::*field) const
 {
     // Sort keys worked out once per candidate.
@@ -300,10 +324,143 @@ QList<int> ClassIndex::termsContaining(QStringView typed, int max) const
     return containing(typed, max, &Row::terms);
 }
 
+void ClassIndex::readNames()
+{
+    // Names in traditional characters are compared in simplified ones, as the
+    // typed text is: all names go through the converter at once. A name whose
+    // length the conversion changes keeps its characters.
+    const QChar separator(0x1F); // no name holds it, or the names are not converted
+    // A file is written in one script: when a sample of its names is simplified
+    // already, so is the rest, and the converter need not read them all.
+    QString sample;
+    for (int r = 0; r < count(); r += std::max(1, count() / kNameSample))
+        sample.append(text(m_rows[size_t(r)].name)).append(separator);
+    if (wordmatch::simplified(sample) == sample)
+        return readNamePinyin();
+    QString names;
+    names.reserve(m_text.size() / 2);
+    for (const Row &row : m_rows)
+        names.append(text(row.name)).append(separator);
+    const QString converted = wordmatch::simplified(names);
+    if (converted != names && names.count(separator) == count() && converted.count(separator) == count()) {
+        qsizetype from = 0;
+        for (const Row &row : m_rows) {
+            const qsizetype end = converted.indexOf(separator, from);
+            if (end < 0)
+                break;
+            const QStringView name = QStringView(converted).mid(from, end - from);
+            if (name.size() == qsizetype(row.name.length))
+                for (qsizetype i = 0; i < name.size(); ++i)
+                    m_folded[qsizetype(row.name.offset) + i] = QChar(foldedUnit(name[i].unicode()));
+            from = end + 1;
+        }
+    }
+    readNamePinyin();
+}
+
+void ClassIndex::readNamePinyin()
+{
+    QString full, initials;
+    m_pinyin.reserve(m_text.size());
+    for (Row &row : m_rows) {
+        wordmatch::pinyin(text(row.name), &full, &initials);
+        row.pinyin = {quint32(m_pinyin.size()), quint32(full.size())};
+        m_pinyin += full;
+        row.initials = {quint32(m_pinyin.size()), quint32(initials.size())};
+        m_pinyin += initials;
+    }
+    m_pinyin.squeeze();
+}
+
+QList<int> ClassIndex::namesMatching(QStringView typed, int max) const
+{
+    const QString whole = wordmatch::normalized(typed.toString()).trimmed();
+    const QStringList words = wordmatch::words(whole);
+    if (words.isEmpty() || max == 0)
+        return {};
+    const int n = count();
+    const qsizetype w = words.size();
+    // Which classes each word finds by their own name: bit i for word i.
+    std::vector<quint32> hits(size_t(n), 0);
+    const qsizetype checked = std::min<qsizetype>(w, 32);
+    for (qsizetype i = 0; i < checked; ++i) {
+        const QString &word = words[i];
+        const bool latin = wordmatch::isLatinWord(word);
+        for (int r = 0; r < n; ++r) {
+            const Row &row = m_rows[r];
+            if ((row.name.length >= quint32(word.size()) && folded(row.name).indexOf(word) >= 0)
+                || (latin
+                    && (pinyinText(row.pinyin).indexOf(word) >= 0 || pinyinText(row.initials).indexOf(word) >= 0)))
+                hits[size_t(r)] |= quint32(1) << i;
+        }
+    }
+    const quint32 all = checked == 32 ? ~quint32(0) : (quint32(1) << checked) - 1;
+    quint32 anywhere = 0;
+    for (const quint32 h : hits)
+        anywhere |= h;
+    if (anywhere != all)
+        return {}; // a word that no name holds
+    struct Ranked
+    {
+        quint32 rank; // smaller is better
+        qint32 row;
+    };
+    std::vector<Ranked> ranked;
+    for (int r = 0; r < n; ++r) {
+        quint32 found = hits[size_t(r)];
+        quint32 match = 2; // every word in the name
+        if (found != all) {
+            // One word alone is looked for in the name only; several along the path too.
+            if (w < 2)
+                continue;
+            // Parent links may loop in a broken file: a path is never longer than this.
+            int steps = 0;
+            for (int p = parent(r); p >= 0 && found != all && steps < kMaxPathSteps; p = parent(p), ++steps)
+                found |= hits[size_t(p)];
+            if (found != all)
+                continue;
+            match = 3;
+        } else {
+            const QStringView name = folded(m_rows[r].name);
+            const QStringView full = pinyinText(m_rows[r].pinyin), initials = pinyinText(m_rows[r].initials);
+            if (name == whole || full == whole || initials == whole)
+                match = 0;
+            else if (name.startsWith(whole) || full.startsWith(whole) || initials.startsWith(whole))
+                match = 1;
+        }
+        const quint32 unused = status(r) == 1 ? 0 : 1;
+        const quint32 rank = match << 28 | unused << 27 | quint32(std::clamp(level(r), 0, 255)) << 19
+                             | quint32(std::min<quint32>(m_rows[r].name.length, 0x7ffff));
+        ranked.push_back({rank, r});
+    }
+    auto better = [this](const Ranked &a, const Ranked &b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        const int c = codeorder::compare(code(a.row), code(b.row));
+        return c != 0 ? c < 0 : a.row < b.row;
+    };
+    const size_t limit = max < 0 ? ranked.size() : std::min(ranked.size(), size_t(max) * 4);
+    std::partial_sort(ranked.begin(), ranked.begin() + qsizetype(limit), ranked.end(), better);
+    QList<int> out;
+    QSet<QString> shown;
+    for (size_t i = 0; i < limit && (max < 0 || out.size() < max); ++i) {
+        const qint32 r = ranked[i].row;
+        // One entry per code and name in a list of a few.
+        if (max >= 0) {
+            const QString key = code(r).toString() + QLatin1Char('\t') + name(r).toString();
+            if (shown.contains(key))
+                continue;
+            shown.insert(key);
+        }
+        out.append(r);
+    }
+    return out;
+}
+
 qint64 ClassIndex::memoryBytes() const
 {
-    return qint64(m_text.capacity() + m_folded.capacity()) * 2 + qint64(m_rows.capacity() * sizeof(Row))
-           + qint64(m_byKey.capacity() + m_byCode.capacity()) * 4;
+    return qint64(m_text.capacity() + m_folded.capacity() + m_pinyin.capacity()) * 2
+           + qint64(m_rows.capacity() * sizeof(Row)) + qint64(m_byKey.capacity() + m_byCode.capacity()) * 4;
 }
 
 } // namespace velmora

@@ -50,6 +50,10 @@ public:
     // the code, else a class of any table with that code; among several, one
     // with the same name. -1 if none.
     int findShown(QStringView code, QStringView name = {}) const;
+    // The class with the code in one table (0 for the main table, N for
+    // auxiliary table N), letter case as stored; among several, one with the
+    // name. -1 if none.
+    int findInTable(int table, QStringView code, QStringView name = {}) const;
 
     // Completion: at most max classes, best first, one per code and name.
     // Codes that begin with text (brackets around a code are not typed):
@@ -59,6 +63,15 @@ public:
     // texts that begin with it, then higher levels and shorter texts.
     QList<int> namesContaining(QStringView text, int max) const;
     QList<int> termsContaining(QStringView text, int max) const;
+    // Names as a cataloguer types them (wordmatch::normalized: full width,
+    // traditional characters and letter case do not matter). One word matches
+    // a name that contains it, or whose pinyin, whole or by initials, does
+    // ("jsjwl", "jisuanjiwangluo" for 计算机网络). Several words separated by
+    // blanks match a class when each is found so in its name or in the name
+    // of one of its ancestors, in any order. Best first: the name equal to
+    // the text, beginning with it, holding every word, the words along the
+    // path; then classes in use, higher levels, shorter names. max < 0: all.
+    QList<int> namesMatching(QStringView text, int max) const;
 
     // Bytes held, for measuring.
     qint64 memoryBytes() const;
@@ -72,6 +85,7 @@ private:
     struct Row
     {
         Span code, name, parent, notes, terms;
+        Span pinyin, initials; // in m_pinyin
         qint32 parentRow = -1;
         qint16 level = 0;
         qint8 status = 0;
@@ -87,9 +101,14 @@ private:
     bool hasKey(qint32 row, int table, QStringView code) const;
     QList<int> best(std::vector<qint32> &candidates, int max, QStringView typed, Span Row::*field) const;
     QList<int> containing(QStringView text, int max, Span Row::*field) const;
+    QStringView pinyinText(Span s) const { return QStringView(m_pinyin).mid(s.offset, s.length); }
+    // The names compared in simplified characters (m_folded), then their pinyin.
+    void readNames();
+    void readNamePinyin();
 
     QString m_text;   // every text, one after another
     QString m_folded; // the same with a to z made upper case
+    QString m_pinyin; // the names' pinyin and initials (wordmatch::pinyin)
     std::vector<Row> m_rows;
     std::vector<qint32> m_byKey;  // rows by key (table prefix and code), folded
     std::vector<qint32> m_byCode; // rows by code without brackets, folded

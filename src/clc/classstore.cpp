@@ -10,6 +10,8 @@
 
 #include <QVariantList>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -42,6 +44,14 @@ constexpr char kChain[] = "WITH RECURSIVE chain(depth, code, parent, level) AS (
                           " SELECT code, parent, level FROM chain";
 
 constexpr char kFileFacts[] = "SELECT key, value FROM kel_meta ORDER BY rowid";
+// A search's hits with the auxiliary table each belongs to: the table named
+// in b_c_cclass, else the one its parent code begins with; "" for the main table.
+constexpr char kSearchHead[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay,"
+                               " CASE WHEN b_c_cclass GLOB 'ff[1-8]' THEN b_c_cclass"
+                               " WHEN b_c_fcode GLOB 'ff[1-8]*' THEN substr(b_c_fcode, 1, 3) ELSE '' END"
+                               " FROM B_C";
+
+constexpr char kAnyTerms[] = "SELECT 1 FROM B_C WHERE trim(b_c_ctit) <> '' LIMIT 1";
 
 constexpr char kAllClasses[] =
     "SELECT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode, b_c_csta, b_c_cclass, b_c_ctex, b_c_ctit FROM B_C";
@@ -95,6 +105,23 @@ void withParent(const RowReader &row, ClassRow &cls)
     cls.parentCode = row.text(3);
 }
 
+// Rows in list order; rows of one code keep the order they came in.
+void sortForList(ClassRows &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ClassRow &a, const ClassRow &b) { return fileBefore(a.code, b.code); });
+}
+
+// A family: the class itself first, then its subclasses in list order.
+ClassRows familyInOrder(ClassRows rows, const QString &code)
+{
+    const auto subclasses = std::stable_partition(
+        rows.begin(), rows.end(), [&](const ClassRow &r) { return codeorder::compare(r.code, code) == 0; });
+    std::stable_sort(subclasses, rows.end(),
+                     [](const ClassRow &a, const ClassRow &b) { return fileBefore(a.code, b.code); });
+    return rows;
+}
+
 // --- searches ---------------------------------------------------------------------
 
 const char *columnOf(SearchField field)
@@ -144,6 +171,14 @@ QString valueOf(MatchMode mode, const QString &text)
     return text;
 }
 
+// Whether a code condition must look inside brackets and braces: equality,
+// prefix and suffix see the brackets; a text contained in the code is
+// contained in the code inside them (and missing from both) alike.
+bool bracketsMatter(MatchMode mode)
+{
+    return mode == MatchMode::Exact || mode == MatchMode::Prefix || mode == MatchMode::Suffix;
+}
+
 // The parent codes of a table's classes begin with its key ("ff1".."ff8").
 QString tablePattern(const QString &tableKey)
 {
@@ -155,6 +190,16 @@ QString tablePattern(const QString &tableKey)
 bool codeLess(QStringView a, QStringView b)
 {
     return codeorder::less(a, b);
+}
+
+bool fileBefore(QStringView a, QStringView b)
+{
+    return codeorder::compareInList(a, b) < 0;
+}
+
+QStringView plainClassCode(QStringView code)
+{
+    return codeorder::plainCode(code);
 }
 
 ClassStore::ClassStore() = default;
@@ -185,8 +230,9 @@ ClassRows ClassStore::family(const QString &key) const
     return run([&](Connection &c) {
         QString table, code;
         if (nodescheme::splitAuxClassKey(key, &table, &code))
-            return readClasses(c, statement(kTableFamily), {code, tablePattern(table), key}, codeNameLevel);
-        return readClasses(c, statement(kFamily), {key, key}, codeNameLevel);
+            return familyInOrder(
+                readClasses(c, statement(kTableFamily), {code, tablePattern(table), key}, codeNameLevel), code);
+        return familyInOrder(readClasses(c, statement(kFamily), {key, key}, codeNameLevel), key);
     });
 }
 
@@ -220,7 +266,9 @@ ClassRows ClassStore::lookup(const QString &code) const
 
 ClassRows ClassStore::children(const QString &parentKey) const
 {
-    return run([&](Connection &c) { return readClasses(c, statement(kChildren), {parentKey}, withParent); });
+    ClassRows rows = run([&](Connection &c) { return readClasses(c, statement(kChildren), {parentKey}, withParent); });
+    sortForList(rows);
+    return rows;
 }
 
 ClassRows ClassStore::classesWithCode(const QString &code) const
@@ -242,17 +290,36 @@ ChainRows ClassStore::chain(const QString &code, int maxSteps) const
 ClassRows ClassStore::search(const SearchQuery &query) const
 {
     // The statement's shape follows the conditions; their texts are bound.
-    QByteArray sql = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C";
+    QByteArray sql = kSearchHead;
     QVariantList values;
     for (qsizetype i = 0; i < query.size(); ++i) {
         const SearchCondition &condition = query[i];
         sql += i == 0 ? " WHERE " : condition.joiner == Joiner::Or ? " OR " : " AND ";
+        const QString value = valueOf(condition.mode, condition.text);
+        if (condition.field == SearchField::Code && bracketsMatter(condition.mode)) {
+            // "[B028]" and "{B916}" are found by the code inside them too.
+            const QByteArray match = QByteArray(columnOf(condition.field)) + matchOf(condition.mode);
+            sql += "(" + match + " OR " + match + " OR " + match + ")";
+            values << value << QLatin1Char('[') + value + QLatin1Char(']')
+                   << QLatin1Char('{') + value + QLatin1Char('}');
+            continue;
+        }
         sql += columnOf(condition.field);
         sql += matchOf(condition.mode);
-        values.append(valueOf(condition.mode, condition.text));
+        values.append(value);
     }
     sql += " ORDER BY b_c_csort";
-    return run([&](Connection &c) { return readClasses(c, sql, values, codeNameLevel); });
+    return run([&](Connection &c) {
+        return readClasses(c, sql, values, [](const RowReader &row, ClassRow &cls) {
+            codeNameLevel(row, cls);
+            cls.table = row.text(3);
+        });
+    });
+}
+
+bool ClassStore::hasSubjectTerms() const
+{
+    return run([](Connection &c) { return c.select(statement(kAnyTerms), {}).rowCount() > 0; });
 }
 
 void ClassStore::forEachClass(const CellVisitor &visit) const

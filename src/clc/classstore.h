@@ -27,7 +27,7 @@ struct ClassRow
     int level = 0;
     QString parentCode;
     int status = 0;
-    QString table; // "baseclass" for the main table
+    QString table; // "baseclass" for the main table; for a search's hits "ff1".."ff8" or "" (the main table)
     QString notes;
     QString terms;
 
@@ -60,6 +60,12 @@ using ChainRows = ClassRows;
 // Filing order of class codes: letters without regard to case, a bracketed
 // code just after the same code written plainly.
 bool codeLess(QStringView a, QStringView b);
+// The order of the classes in one list (subclasses, a family's rows): as
+// codeLess, with a range class ("S727/728") before the classes it spans.
+bool fileBefore(QStringView a, QStringView b);
+// The code inside the brackets or braces of an alternate ("[B028]") or
+// withdrawn ("{B916}") class; any other code as it is.
+QStringView plainClassCode(QStringView code);
 
 class ClassStore
 {
@@ -76,8 +82,8 @@ public:
     // A table's first level: the classes whose parent code is the table key
     // "ff1".."ff8" (code, name, level, parent code), in file order.
     ClassRows tableClasses(const QString &tableKey) const;
-    // The family of a class: the class itself and every class whose parent
-    // code is key (code, name, level), distinct, in code order. An auxiliary
+    // The family of a class: the class itself, then every class whose parent
+    // code is key (code, name, level), distinct, in list order. An auxiliary
     // class key ("ff2" followed by a code) finds the class with that code in
     // that table.
     ClassRows family(const QString &key) const;
@@ -88,7 +94,7 @@ public:
     // The classes with exactly this code (code, name, notes, terms, level), in code order.
     ClassRows lookup(const QString &code) const;
     // The classes whose parent code is key (code, name, level, parent code),
-    // distinct, in code order.
+    // distinct, in list order (fileBefore).
     ClassRows children(const QString &parentKey) const;
     // The distinct classes with exactly this code (code, name, level).
     ClassRows classesWithCode(const QString &code) const;
@@ -97,9 +103,14 @@ public:
     // more than once, at most maxSteps + 1 rows. The last row is a class
     // without a parent code, or one whose parent code names no class.
     ChainRows chain(const QString &code, int maxSteps) const;
-    // The classes a search finds (code, name, level), distinct, in code order.
-    // An empty query finds every class.
+    // The classes a search finds (code, name, level, the auxiliary table as
+    // "ff1".."ff8" or "" for the main table), distinct, in code order. A code
+    // condition also finds alternate and withdrawn classes by the code inside
+    // their brackets or braces. An empty query finds every class.
     ClassRows search(const SearchQuery &query) const;
+
+    // Whether any class has subject terms (b_c_ctit not empty).
+    bool hasSubjectTerms() const;
 
     // Every class with every column, in file order, handed to visit one at a
     // time as UTF-8 cells (code, name, level, parent code, status, table,

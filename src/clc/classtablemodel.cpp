@@ -1,5 +1,7 @@
 #include "classtablemodel.h"
 
+#include "nodescheme.h"
+
 namespace velmora {
 
 namespace {
@@ -36,6 +38,16 @@ void ClassTableModel::setColumnsShown(bool shown)
     endResetModel();
 }
 
+QString ClassTableModel::rowTable(const ClassRow &c) const
+{
+    return nodescheme::isTableNodeKey(c.table) ? c.table : m_tableKey;
+}
+
+QString ClassTableModel::tableAt(int row) const
+{
+    return row >= 0 && row < m_classes.size() ? rowTable(m_classes.at(row)) : QString();
+}
+
 ClassRow ClassTableModel::classAt(int row) const
 {
     return row >= 0 && row < m_classes.size() ? m_classes.at(row) : ClassRow();
@@ -69,6 +81,9 @@ QVariant ClassTableModel::data(const QModelIndex &index, int role) const
         case Code:
             return c.code;
         case Name:
+            // A hit of an auxiliary table names its table: "明 — 五、中国时代表".
+            if (m_layout == Layout::Hits && nodescheme::isTableNodeKey(c.table))
+                return nodescheme::withTableTitle(c.name, c.table);
             return c.name;
         case Level:
             return QString::number(c.level);
@@ -82,7 +97,7 @@ QVariant ClassTableModel::data(const QModelIndex &index, int role) const
     case LevelRole:
         return c.level;
     case TableRole:
-        return m_tableKey;
+        return rowTable(c);
     case StatusRole:
         return c.status;
     case HighlightRole:

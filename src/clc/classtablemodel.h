@@ -16,7 +16,8 @@ public:
 
     enum Role {
         LevelRole = Qt::UserRole + 1, // int
-        // The auxiliary table the classes belong to ("ff1".."ff8"), "" for the main table.
+        // The auxiliary table a row's class belongs to ("ff1".."ff8"), "" for the
+        // main table: the row's own (ClassRow::table, a search's hits) or the model's.
         TableRole,
         StatusRole, // int, 1 for a class in use
         // True on every cell of the family's head, the class whose subclasses follow it.
@@ -46,6 +47,8 @@ public:
     // The class of a row (an empty class for none).
     ClassRow classAt(int row) const;
     ClassRow classAt(const QModelIndex &index) const;
+    // The auxiliary table of a row's class, as TableRole ("" for the main table or no row).
+    QString tableAt(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -54,6 +57,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    QString rowTable(const ClassRow &c) const;
+
     Layout m_layout;
     bool m_columnsShown = true;
     ClassRows m_classes;

@@ -380,7 +380,7 @@ void ClassTreeModel::loadTable(const QModelIndex &table)
         return;
     // The table's classes are listed in code order, as in the main table.
     std::stable_sort(rows.begin(), rows.end(),
-                     [](const ClassRow &a, const ClassRow &b) { return codeLess(a.code, b.code); });
+                     [](const ClassRow &a, const ClassRow &b) { return fileBefore(a.code, b.code); });
     Node *t = nodeAt(table);
     QSet<QString> keys;
     std::vector<std::unique_ptr<Node>> fresh;

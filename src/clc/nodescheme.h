@@ -26,6 +26,24 @@ inline QString auxTableKey(int n)
     return QStringLiteral("ff%1").arg(n);
 }
 
+// The title of auxiliary table "ff1".."ff8"; "" for any other key.
+inline QString auxTableTitle(const QString &tableKey)
+{
+    const QStringList titles = auxTableTitles();
+    if (tableKey.size() != 3 || !tableKey.startsWith(QLatin1String("ff")))
+        return {};
+    const int n = tableKey.at(2).unicode() - '0';
+    return n >= 1 && n <= titles.size() ? titles.at(n - 1) : QString();
+}
+
+// A class of an auxiliary table named for lists that mix tables: its name,
+// a dash and the table's title ("明 — 五、中国时代表").
+inline QString withTableTitle(const QString &name, const QString &tableKey)
+{
+    const QString title = auxTableTitle(tableKey);
+    return title.isEmpty() ? name : name + QStringLiteral(" — ") + title;
+}
+
 // A key of three characters beginning with "ff" names a table node.
 inline bool isTableNodeKey(const QString &key)
 {
@@ -62,6 +80,24 @@ inline QString classNodeText(const QString &code, const QString &name)
 }
 
 } // namespace nodescheme
+
+// The text with full-width letters, digits and signs (Ｋ８２５．６) and the
+// ideographic space made half width (K825.6), as a cataloguer means them;
+// full-width letters become capitals, as typed letters do.
+inline QString halfWidth(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF41 && u <= 0xFF5A) // ａ to ｚ
+            c = QChar(char16_t(u - 0xFF41 + 'A'));
+        else if (u >= 0xFF01 && u <= 0xFF5E)
+            c = QChar(char16_t(u - 0xFEE0));
+        else if (u == 0x3000)
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
 
 // The text without leading and trailing blanks (other white space stays): how
 // codes typed or read from a grid are taken.

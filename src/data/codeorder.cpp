@@ -84,6 +84,21 @@ QStringView plainCode(QStringView code)
     return enclosure(code.utf16(), int(code.size())) ? code.mid(1, code.size() - 2) : code;
 }
 
+int compareInList(QStringView a, QStringView b)
+{
+    const QStringView pa = plainCode(a), pb = plainCode(b);
+    const qsizetype slashA = pa.indexOf(QLatin1Char('/')), slashB = pb.indexOf(QLatin1Char('/'));
+    // Where each files: a range by its first code.
+    const QStringView fa = slashA > 0 ? pa.left(slashA) : pa;
+    const QStringView fb = slashB > 0 ? pb.left(slashB) : pb;
+    if (const int c = compareFolded(fa.utf16(), int(fa.size()), fb.utf16(), int(fb.size())); c != 0)
+        return c;
+    const bool rangeA = slashA > 0, rangeB = slashB > 0;
+    if (rangeA != rangeB)
+        return rangeA ? -1 : 1;
+    return compare(a, b);
+}
+
 QString sortKey(QStringView code)
 {
     const int e = enclosure(code.utf16(), int(code.size()));

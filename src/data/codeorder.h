@@ -33,6 +33,12 @@ QStringView plainCode(QStringView code);
 // every character a code may hold (codes hold no control characters).
 QString sortKey(QStringView code);
 
+// The order of the classes of one list (a class's subclasses, a family): as
+// compare, except that a range class ("S727/728", "B31/39") files where its
+// range begins, before the classes it spans: S726.9, S727/728, S727, S727.1.
+// Only for sorting rows already read: the code column's collation stays compare.
+int compareInList(QStringView a, QStringView b);
+
 } // namespace codeorder
 
 } // namespace velmora

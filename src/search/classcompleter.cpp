@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "clc/classindex.h"
+#include "clc/nodescheme.h"
 #include "search/classtools.h"
 
 #include <QAbstractItemView>
@@ -77,6 +78,8 @@ Field fieldOf(const QString &text)
 
 } // namespace
 
+const QString ClassCompleter::kAllResults = QStringLiteral("全部结果…");
+
 QStringList RecentSearches::list()
 {
     QStringList texts;
@@ -148,22 +151,32 @@ QStringList ClassCompleter::entries() const
 
 void ClassCompleter::update(const QString &typed)
 {
-    QStringList texts, codes;
+    QStringList texts, codes, tables;
     const Field field = fieldOf(m_field->currentText());
-    const QString text = typed.trimmed();
+    const QString text = halfWidth(typed).trimmed();
     std::optional<Error> failure;
     if (field != Field::None && !text.isEmpty()) {
         if (const auto index = ClassIndex::current(&failure)) {
             const QList<int> rows = field == Field::Code   ? index->codesStartingWith(text, kMaxEntries)
-                                    : field == Field::Name ? index->namesContaining(text, kMaxEntries)
+                                    : field == Field::Name ? index->namesMatching(text, kMaxEntries)
                                                            : index->termsContaining(text, kMaxEntries);
             for (int r : rows) {
                 codes << index->code(r).toString();
-                texts << entryText(index->code(r), index->name(r));
+                tables << (index->table(r) > 0 ? nodescheme::auxTableKey(index->table(r)) : QString());
+                // A class of an auxiliary table names its table: "248 明 — 五、中国时代表".
+                texts << entryText(
+                    codes.last(), nodescheme::withTableTitle(index->name(r).left(kEntryMax).toString(), tables.last()));
+            }
+            // Names: the last entry opens every hit in the results window.
+            if (field == Field::Name && !rows.isEmpty()) {
+                texts << kAllResults;
+                codes << QString();
+                tables << QString();
+                m_allResultsText = text;
             }
         }
     }
-    show(texts, codes, false);
+    show(texts, codes, tables, false);
     if (failure)
         tellIfNews(*failure);
 }
@@ -171,13 +184,14 @@ void ClassCompleter::update(const QString &typed)
 void ClassCompleter::showRecent()
 {
     const QStringList texts = RecentSearches::list();
-    show(texts, texts, true);
+    show(texts, texts, {}, true);
 }
 
-void ClassCompleter::show(const QStringList &texts, const QStringList &codes, bool recent)
+void ClassCompleter::show(const QStringList &texts, const QStringList &codes, const QStringList &tables, bool recent)
 {
     m_model->setStringList(texts);
     m_codes = codes;
+    m_tables = tables;
     m_recent = recent;
     if (texts.isEmpty()) {
         m_completer->popup()->hide();
@@ -198,9 +212,13 @@ void ClassCompleter::choose(int entry)
         m_box->setText(code);
         return;
     }
+    if (code.isEmpty() && m_model->stringList().value(entry) == kAllResults) {
+        emit allResultsRequested(m_allResultsText);
+        return;
+    }
     if (fieldOf(m_field->currentText()) == Field::Code)
         m_box->setText(code);
-    emit classChosen(code);
+    emit classChosen(code, m_tables.value(entry));
 }
 
 bool ClassCompleter::eventFilter(QObject *watched, QEvent *event)

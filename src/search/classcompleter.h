@@ -33,8 +33,11 @@ public:
 
 // The pop-up list under the search text box. While the user types it offers
 // the classes that match the text in the chosen field, "code name", best
-// first: codes that begin with the text, names or subject terms that contain
-// it. Alt+Down in the empty box lists the recent searches instead.
+// first: codes that begin with the text, names as a cataloguer types them
+// (words, pinyin, traditional characters: ClassIndex::namesMatching), subject
+// terms that contain it. A class of an auxiliary table names its table. A
+// name list ends with "全部结果…", which lists every hit in the results window.
+// Alt+Down in the empty box lists the recent searches instead.
 //
 // Choosing an entry (mouse, or arrows and Enter) reports the class; a code
 // entry also puts its code into the box, while a name or term stays as typed.
@@ -45,6 +48,7 @@ class ClassCompleter : public QObject
     Q_OBJECT
 public:
     static constexpr int kMaxEntries = 20;
+    static const QString kAllResults;
 
     ClassCompleter(QLineEdit *box, QComboBox *field, QObject *parent = nullptr);
     ~ClassCompleter() override;
@@ -56,13 +60,16 @@ public:
     QAbstractItemView *popup() const;
 
 signals:
-    void classChosen(const QString &code);
+    // table: the auxiliary table of the class ("ff1".."ff8"), "" for the main table.
+    void classChosen(const QString &code, const QString &table);
+    // The entry "全部结果…" of a name list: every class the text finds is to be listed.
+    void allResultsRequested(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void show(const QStringList &texts, const QStringList &codes, bool recent);
+    void show(const QStringList &texts, const QStringList &codes, const QStringList &tables, bool recent);
     void choose(int entry);
 
     QLineEdit *m_box;
@@ -70,7 +77,9 @@ private:
     QCompleter *m_completer;
     QStringListModel *m_model;
     QStringList m_codes;
+    QStringList m_tables;
     bool m_recent = false;
+    QString m_allResultsText; // the text the entry "全部结果…" stands for
 };
 
 } // namespace velmora

@@ -1,8 +1,10 @@
 #include "search/classlocator.h"
 
 #include "base/log.h"
+#include "clc/classindex.h"
 #include "clc/classstore.h"
 #include "clc/classtreemodel.h"
+#include "clc/nodescheme.h"
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
@@ -19,6 +21,7 @@ namespace {
 constexpr qint64 kRepaintIntervalMs = 100;
 
 constexpr int kMaxLevelSteps = 1000;
+constexpr int kAuxTables = 8;
 
 struct ChainStep
 {
@@ -67,9 +70,10 @@ bool ClassLocator::startsDoubleByte(const QString &text)
 
 QChar ClassLocator::mainClassLetter(const QString &code)
 {
-    if (code.isEmpty())
+    const QStringView plain = plainClassCode(code);
+    if (plain.isEmpty())
         return {};
-    QChar head = code[0];
+    QChar head = plain[0];
     if (head >= QLatin1Char('a') && head <= QLatin1Char('z'))
         head = QChar(head.unicode() - 'a' + 'A');
     const ushort c = head.unicode();
@@ -78,10 +82,112 @@ QChar ClassLocator::mainClassLetter(const QString &code)
     return head;
 }
 
-void ClassLocator::locate(const QString &txtSearch)
+void ClassLocator::locate(const QString &txtSearch, const QString &table)
 {
     if (txtSearch.isEmpty())
         return;
+    const std::shared_ptr<const ClassIndex> index = ClassIndex::current();
+    if (!index) {
+        locateInMainTable(txtSearch);
+        return;
+    }
+    const int tableNo = nodescheme::isTableNodeKey(table) ? table.trimmed().mid(2).toInt() : 0;
+    if (tableNo > 0) {
+        // A row of an auxiliary table: its own table only.
+        const int row = index->findInTable(tableNo, txtSearch);
+        if (row < 0) {
+            MessageBox::information(QStringLiteral("输入的分类号不存在！"), captions::kOperation);
+            return;
+        }
+        locateInTable(*index, row);
+        return;
+    }
+    if (index->findInTable(0, txtSearch) >= 0) {
+        locateInMainTable(txtSearch);
+        return;
+    }
+    // Typed without its brackets: the alternate or withdrawn class.
+    if (plainClassCode(txtSearch) == txtSearch) {
+        for (const QString &written :
+             {QLatin1Char('[') + txtSearch + QLatin1Char(']'), QLatin1Char('{') + txtSearch + QLatin1Char('}')}) {
+            if (index->findInTable(0, written) >= 0) {
+                locateInMainTable(written);
+                return;
+            }
+        }
+    }
+    for (int t = 1; t <= kAuxTables; ++t) {
+        if (const int row = index->findInTable(t, txtSearch); row >= 0) {
+            locateInTable(*index, row);
+            return;
+        }
+    }
+    // Not in the index (letter case differs, or no such class): the walk says
+    // what it says of an unknown code; one that does not begin with a letter
+    // is passed over without a word, brackets too.
+    if (plainClassCode(txtSearch) == txtSearch)
+        locateInMainTable(txtSearch);
+}
+
+void ClassLocator::locateInTable(const ClassIndex &index, int row)
+{
+    const QString tableKey = nodescheme::auxTableKey(index.table(row));
+    const auto keyOf = [&](int r) { return tableKey + index.code(r).toString(); };
+    const QString target = keyOf(row);
+
+    // The way down from the table's first level, by the parents the index found.
+    QList<int> chain;
+    for (int r = row; r >= 0 && chain.size() <= kMaxLevelSteps; r = index.parent(r))
+        chain.prepend(r);
+    const bool whole = !chain.isEmpty() && index.parent(chain.first()) < 0
+                       && index.parentCode(chain.first()) == tableKey && chain.size() <= kMaxLevelSteps;
+
+    const BusyGuard busy;
+    const ClassStore::Batch oneLook;
+    if (m_hooks.resetGrid)
+        m_hooks.resetGrid();
+    TreeView::Update treeUpdate(m_tree);
+
+    const QModelIndex tableNode = m_model->indexForKey(tableKey);
+    if (!tableNode.isValid())
+        return;
+    m_tree->selectIndex(tableNode);
+    m_tree->ensureVisible(tableNode);
+
+    bool gap = !whole;
+    if (whole) {
+        const QModelIndex top = m_model->childForKey(tableNode, keyOf(chain.first()));
+        if (!top.isValid()) {
+            gap = true;
+        } else {
+            m_tree->selectIndex(top);
+            // What was loaded below this class goes; the walk loads it afresh.
+            if (chain.size() > 1)
+                m_model->removeChildren(top);
+            for (int i = 1; i < chain.size(); ++i) {
+                const int level = m_model->classAt(m_tree->selectedIndex()).level;
+                const Step result = locateNextLevel(ClassTreeModel::childLevel(level), keyOf(chain[i]), target);
+                if (result == Step::Failed || result == Step::Found)
+                    break;
+                if (result != Step::OnTheWay) {
+                    gap = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (gap) {
+        treeUpdate.end();
+        MessageBox::information(QStringLiteral("定位到编辑的分类号时失败！\r\n节点不连续!"), captions::kOperation);
+    }
+    treeUpdate.end();
+
+    if (m_hooks.clickAction)
+        m_hooks.clickAction();
+}
+
+void ClassLocator::locateInMainTable(const QString &txtSearch)
+{
     const QChar letter = mainClassLetter(txtSearch);
     if (letter.isNull())
         return;

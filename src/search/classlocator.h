@@ -11,6 +11,7 @@ namespace velmora {
 
 class TreeView;
 class ClassTreeModel;
+class ClassIndex;
 
 // Opens the class tree down to a class code along its stored parent codes,
 // loading each level on the way.
@@ -25,7 +26,12 @@ public:
     };
     ClassLocator(TreeView *tree, ClassTreeModel *model, QProgressBar *progress, Hooks hooks);
 
-    void locate(const QString &txtSearch);
+    // Locates a class by its code as shown or typed. table names the
+    // auxiliary table ("ff1".."ff8") of a class shown as one of its rows; for
+    // a typed code ("" table) the main table comes first, then a bracketed
+    // ("[B028]") or braced class with the code inside, then the auxiliary
+    // tables in their order.
+    void locate(const QString &txtSearch, const QString &table = {});
     // What one step down the tree came to.
     enum class Step {
         Found,        // the target is selected
@@ -41,11 +47,17 @@ public:
 
     // True when the first character of text takes two bytes in the GBK code page.
     static bool startsDoubleByte(const QString &text);
-    // The main-class letter a code starts with, upper-cased; '\0' when the code
-    // cannot be located (not a Latin letter, or L, M, W or Y).
+    // The main-class letter a code starts with, upper-cased (inside the
+    // brackets or braces of an alternate or withdrawn class); '\0' when the
+    // code cannot be located (not a Latin letter, or L, M, W or Y).
     static QChar mainClassLetter(const QString &code);
 
 private:
+    // The walk down the main table, from the main class of the code's letter.
+    void locateInMainTable(const QString &txtSearch);
+    // The walk down an auxiliary table to a class the index holds (row).
+    void locateInTable(const ClassIndex &index, int row);
+
     TreeView *m_tree;
     ClassTreeModel *m_model;
     QProgressBar *m_progress;

@@ -266,13 +266,23 @@ QString toolTip(const ClassIndex &index, int row)
     if (!index.notes(row).trimmed().isEmpty())
         tip += paragraph((QStringLiteral("注释：") + shortened(index.notes(row), kTipTextMax)).toHtmlEscaped());
     if (!index.terms(row).trimmed().isEmpty())
-        tip += joinedInLines((QStringLiteral("主题词：") + shortened(index.terms(row), kTipTextMax)).split(QLatin1Char(' ')),
-                             QStringLiteral(" "));
+        tip += joinedInLines(
+            (QStringLiteral("主题词：") + shortened(index.terms(row), kTipTextMax)).split(QLatin1Char(' ')),
+            QStringLiteral(" "));
     return tip + QStringLiteral("</qt>");
 }
 
 int locateGridRow(const ClassIndex &index, const QModelIndex &item)
 {
+    // A row of a class grid knows its table; its name cell may carry the table's title.
+    if (const auto *classes = qobject_cast<const ClassTableModel *>(item.model())) {
+        const ClassRow c = classes->classAt(item.row());
+        const QString table = classes->tableAt(item.row());
+        const int row = table.isEmpty() ? index.findShown(c.code, c.name)
+                                        : index.findInTable(table.mid(2).toInt(), c.code.trimmed(), c.name);
+        if (row >= 0)
+            return row;
+    }
     return index.findShown(item.sibling(item.row(), 0).data().toString(),
                            item.sibling(item.row(), 1).data().toString());
 }

@@ -179,7 +179,7 @@ void ResultsWindow::chooseCurrentRow()
     m_currentCode = currentHitCode();
     const QPointer<ResultsWindow> self(this);
     // The locate runs to its end, messages and all, before this window goes.
-    emit locateRequested(m_currentCode);
+    emit locateRequested(m_currentCode, m_hits->tableAt(m_resultsGrid->currentIndex().row()));
     if (self)
         close();
 }

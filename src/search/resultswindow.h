@@ -42,9 +42,10 @@ public:
     QLabel *countLabel() const { return m_countLabel; }
 
 signals:
-    // A row was chosen (double-click or "返回(&R)"): its class is to be located.
-    // The window closes once the locate has run.
-    void locateRequested(const QString &code);
+    // A row was chosen (double-click or "返回(&R)"): its class is to be located
+    // (table: its auxiliary table, "" for the main table). The window closes
+    // once the locate has run.
+    void locateRequested(const QString &code, const QString &table);
 
 protected:
     bool event(QEvent *event) override;

@@ -5,11 +5,24 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace velmora {
+
+const QString SearchRunner::kNoSubjectTerms = QStringLiteral("此数据文件没有主题词。");
 
 SearchRunner::SearchRunner(QLineEdit *searchText, QObject *parent) : QObject(parent), m_searchText(searchText) {}
 
 SearchRunner::~SearchRunner() = default;
+
+bool SearchRunner::hasSubjectTerms()
+{
+    try {
+        return ClassStore().hasSubjectTerms();
+    } catch (const Error &) {
+        return false;
+    }
+}
 
 void SearchRunner::runSearch(const std::optional<SearchQuery> &query)
 {
@@ -21,7 +34,13 @@ void SearchRunner::runSearch(const std::optional<SearchQuery> &query)
         if (!hits.isEmpty()) {
             emit resultsReady(hits);
         } else {
-            MessageBox::exclamation(QStringLiteral("未检索到任何记录"), captions::kSystem);
+            QString message = QStringLiteral("未检索到任何记录");
+            // Terms that no class has are no search that found nothing.
+            const bool terms = std::any_of(query->begin(), query->end(),
+                                           [](const SearchCondition &c) { return c.field == SearchField::Terms; });
+            if (terms && !hasSubjectTerms())
+                message += QStringLiteral("\r\n") + kNoSubjectTerms;
+            MessageBox::exclamation(message, captions::kSystem);
         }
         if (m_searchText)
             m_searchText->clear();

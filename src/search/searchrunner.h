@@ -24,6 +24,12 @@ public:
     // Nothing: the search bar's lists showed an entry that makes no search.
     void runSearch(const std::optional<SearchQuery> &query);
 
+    // Whether any class of the data file has subject terms (false when the
+    // file cannot be read).
+    static bool hasSubjectTerms();
+    // What the user is told when searching subject terms in a file without any.
+    static const QString kNoSubjectTerms;
+
 signals:
     void resultsReady(const ClassRows &hits);
 

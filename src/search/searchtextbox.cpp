@@ -45,6 +45,12 @@ void SearchTextBox::keyPressEvent(QKeyEvent *event)
 void SearchTextBox::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    // The focus that comes back when the completion list (or another pop-up)
+    // closes is no arrival: the text and the caret stay as the user left them.
+    if (event->reason() == Qt::PopupFocusReason) {
+        m_focusClick = false;
+        return;
+    }
     selectAll();
     // The click that brought the focus would put the caret where it landed.
     m_focusClick = event->reason() == Qt::MouseFocusReason;

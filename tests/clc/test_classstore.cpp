@@ -263,10 +263,20 @@ void TestClassStore::searches_data()
     QTest::newRow("code equal, any letter case") << SearchQuery{condition(F::Code, M::Exact, "tp3")} << "TP3";
     QTest::newRow("code equal, bracketed") << SearchQuery{condition(F::Code, M::Exact, "[tp313]")} << "[TP313]";
     QTest::newRow("code equal, blanks kept") << SearchQuery{condition(F::Code, M::Exact, " TP3")} << "";
+    // A code condition sees the code inside the brackets of an alternate class too.
     QTest::newRow("code prefix") << SearchQuery{condition(F::Code, M::Prefix, "TP31")}
-                                 << "TP31;TP311;TP312;TP315;TP316";
+                                 << "TP31;TP311;TP312;[TP313];TP315;TP316";
+    QTest::newRow("code equal, typed without brackets")
+        << SearchQuery{condition(F::Code, M::Exact, "tp313")} << "[TP313]";
+    QTest::newRow("code suffix inside brackets") << SearchQuery{condition(F::Code, M::Suffix, "313")} << "[TP313]";
+    QTest::newRow("code prefix inside brackets, and a name")
+        << SearchQuery{condition(F::Code, M::Prefix, "TP313"), condition(F::Name, M::Contains, "汇编")} << "[TP313]";
+    QTest::newRow("code prefix inside brackets, or a code")
+        << SearchQuery{condition(F::Code, M::Exact, "A"), condition(F::Code, M::Prefix, "TP313", Joiner::Or),
+                       condition(F::Name, M::Contains, "程序")}
+        << "A;[TP313]";
     QTest::newRow("an underscore stands for one character")
-        << SearchQuery{condition(F::Code, M::Prefix, "TP3_")} << "TP31;TP311;TP312;TP315;TP316;TP3_1";
+        << SearchQuery{condition(F::Code, M::Prefix, "TP3_")} << "TP31;TP311;TP312;[TP313];TP315;TP316;TP3_1";
     QTest::newRow("code suffix") << SearchQuery{condition(F::Code, M::Suffix, "1")} << "1;31;TP31;TP311;TP3_1;TPX1";
     QTest::newRow("a percent sign stands for any text")
         << SearchQuery{condition(F::Name, M::Contains, "100%")} << "TP316";
@@ -281,11 +291,11 @@ void TestClassStore::searches_data()
     QTest::newRow("and binds closer than or")
         << SearchQuery{condition(F::Code, M::Prefix, "TP31"), condition(F::Name, M::Contains, "程序"),
                        condition(F::Code, M::Exact, "A", Joiner::Or)}
-        << "A;TP311;TP312";
+        << "A;TP311;TP312;[TP313]";
     QTest::newRow("or, then and") << SearchQuery{condition(F::Code, M::Exact, "A"),
                                                  condition(F::Code, M::Prefix, "TP31", Joiner::Or),
                                                  condition(F::Name, M::Contains, "程序")}
-                                  << "A;TP311;TP312";
+                                  << "A;TP311;TP312;[TP313]";
     QTest::newRow("one code in two tables") << SearchQuery{condition(F::Code, M::Exact, "3")} << "3;3";
 }
 

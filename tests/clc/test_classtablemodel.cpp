@@ -42,6 +42,7 @@ private slots:
     void cellsShowCodeNameLevelOnly_data();
     void cellsShowCodeNameLevelOnly();
     void rolesCarryWhatCellsDoNot();
+    void hitsOfAuxiliaryTablesNameTheirTable();
     void setClassesIsOneReset();
     void classAtOutOfRange();
     void hiddenColumnsComeBackWithClasses();
@@ -112,6 +113,31 @@ void TestClassTableModel::cellsShowCodeNameLevelOnly()
             QCOMPARE(model.index(r, c).data(ClassTableModel::HighlightRole).toBool(), highlighted.at(r));
             QVERIFY(!model.index(r, c).data(Qt::BackgroundRole).isValid());
         }
+}
+
+void TestClassTableModel::hitsOfAuxiliaryTablesNameTheirTable()
+{
+    // Three classes coded 1 from three tables, and one of the main table.
+    ClassRows hits;
+    for (const char *table : {"ff2", "ff6", "ff7", ""}) {
+        ClassRow hit = classRow(QStringLiteral("1"), QStringLiteral("类"), 1, 1);
+        hit.table = QString::fromLatin1(table);
+        hits << hit;
+    }
+    ClassTableModel model(ClassTableModel::Layout::Hits);
+    model.setClasses(hits);
+    QStringList codes, names, tables;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        codes << model.index(r, ClassTableModel::Code).data().toString();
+        names << model.index(r, ClassTableModel::Name).data().toString();
+        tables << model.index(r, ClassTableModel::Code).data(ClassTableModel::TableRole).toString() + '|'
+                      + model.tableAt(r);
+    }
+    QCOMPARE(codes, QStringList(4, QStringLiteral("1")));
+    QCOMPARE(names, (QStringList{"类 — 二、世界地区表", "类 — 六、世界种族与民族表", "类 — 七、中国民族表", "类"}));
+    QCOMPARE(tables, (QStringList{"ff2|ff2", "ff6|ff6", "ff7|ff7", "|"}));
+    // The class itself keeps its name.
+    QCOMPARE(model.classAt(0).name, QStringLiteral("类"));
 }
 
 void TestClassTableModel::rolesCarryWhatCellsDoNot()

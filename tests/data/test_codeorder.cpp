@@ -65,6 +65,8 @@ private slots:
     void initTestCase();
     void compare_data();
     void compare();
+    void rangeFilesBeforeWhatItSpans_data();
+    void rangeFilesBeforeWhatItSpans();
     void familyFilesInPrintedOrder();
     void resultsDoNotStartWithBracketedCodes();
     void equalityIgnoresCaseOnly();
@@ -136,6 +138,41 @@ void TestCodeOrder::compare_data()
     add("S435.111.3+11", "S435.111.3", 1);
     add("B31/39", "B311", -1);
     add("K2中", "K2", 1);
+}
+
+void TestCodeOrder::rangeFilesBeforeWhatItSpans_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("expected");
+    auto add = [](const char *a, const char *b, int expected) {
+        QTest::addRow("%s vs %s", a, b) << QString::fromUtf8(a) << QString::fromUtf8(b) << expected;
+    };
+    // A range class files where its range begins, before the classes it spans.
+    add("S727/728", "S727.1", -1);
+    add("S727/728", "S727", -1);
+    add("S727/728", "[S727]", -1);
+    add("S727/728", "S728", -1);
+    add("S726.9", "S727/728", -1);
+    add("B30", "B31/39", -1);
+    add("B31/39", "B312", -1);
+    add("[D664.1/.7]", "D664.1", -1);
+    add("[D664.1/.7]", "D664", 1);
+    // Two ranges from one code, and codes without a range, as in filing order.
+    add("B31/38", "B31/39", -1);
+    add("b31/39", "B31/39", 0);
+    add("B835", "[B835]", -1);
+    add("TP3", "TP31", -1);
+    add("[TH722]", "TH71", 1);
+}
+
+void TestCodeOrder::rangeFilesBeforeWhatItSpans()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, expected);
+    QCOMPARE(sign(codeorder::compareInList(a, b)), expected);
+    QCOMPARE(sign(codeorder::compareInList(b, a)), -expected);
 }
 
 void TestCodeOrder::compare()

@@ -241,7 +241,8 @@ void TestClassTools::tooltipPath()
     QVERIFY2(unused.contains(QStringLiteral("K24 隋唐五代 › [K243] 五代十国"))
                  && unused.contains(QStringLiteral("不使用")),
              qPrintable(unused));
-    QCOMPARE(statements, 1);
+    // (The locate may have read it already.)
+    QVERIFY2(statements <= 1, qPrintable(QString::number(statements)));
 
     // Tree nodes: a class node shows its path; the roots keep their own tooltip.
     QVERIFY(hoverText(s.tree(), s.node(QStringLiteral("K2"))).contains(QStringLiteral("K 历史、地理 › K2 中国史")));
@@ -341,11 +342,23 @@ void TestClassTools::completionChoose()
     // Names: the best first, chosen with the mouse; the text stays as typed.
     typeInto(s.w, QStringLiteral("类名"), QStringLiteral("唐"));
     // Names beginning with the text before those containing it; higher levels first.
-    QCOMPARE(entries(list), (QStringList{"K25 唐代文化", "K242 唐（618~907年）", "K24 隋唐五代"}));
+    // The last entry lists them all.
+    QCOMPARE(entries(list), (QStringList{"K25 唐代文化", "K242 唐（618~907年）", "K24 隋唐五代", "全部结果…"}));
     const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("K25"));
     QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("唐"));
+
+    // "全部结果…" lists every hit, best first, in the results window.
+    typeInto(s.w, QStringLiteral("类名"), QStringLiteral("唐 隋"));
+    QCOMPARE(entries(list), (QStringList{"K24 隋唐五代", "K241 隋（581~618年）", "K242 唐（618~907年）",
+                                         "[K243] 五代十国", "全部结果…"}));
+    const QPoint last = list->visualRect(list->model()->index(4, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, last);
+    ResultsWindow *all = guitest::resultsWindow();
+    QVERIFY(all && all->isVisible());
+    QCOMPARE(column(all->resultsGrid(), 0), (QStringList{"K24", "K241", "K242", "[K243]"}));
+    all->close();
 
     // Terms; Esc closes the list and the text stays.
     typeInto(s.w, QStringLiteral("主题词"), QStringLiteral("python"));

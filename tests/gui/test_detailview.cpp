@@ -295,20 +295,21 @@ void TestDetailView::doubleClickShowsRowFamily()
 
 void TestDetailView::paddedCodeIsTrimmedInPaneOnly()
 {
-    // A code stored with blanks around it sorts first in its family.
+    // A code stored with blanks around it files first among the subclasses.
     Session s(QStringLiteral("update b_c set b_c_ccod=' TP3  ' where b_c_ccod='TP3'"));
     OPEN_SESSION(s);
     QVERIFY(addClassNode(s.model(), QStringLiteral("TP"), 2));
     clickNode(s.tree(), s.node(QStringLiteral("TP")));
 
-    QCOMPARE(column(s.grid(), 0), QStringList({" TP3  ", "TP"}));
+    QCOMPARE(column(s.grid(), 0), QStringList({"TP", " TP3  "}));
+    clickRow(s.grid(), 1);
     const QString name = QStringLiteral("计算技术、计算机技术");
     QCOMPARE(s.pane()->text(), QStringLiteral("   TP3   ") + name);
     QCOMPARE(paneMarks(s.pane()), expectedMarks("TP3", name));
 
     // The double-click takes the cell as it stands: the padded class alone, not
     // the subclasses that name "TP3" as their parent.
-    doubleClickRow(s.grid(), 0);
+    doubleClickRow(s.grid(), 1);
     QCOMPARE(column(s.grid(), 0), QStringList({" TP3  "}));
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
 }
@@ -374,12 +375,15 @@ void TestDetailView::guardsStopQuietly_data()
 
     QTest::newRow("no node selected") << QString() << "showClassFamily";
     QTest::newRow("grid holds only its header") << QString() << "showRowFamily";
-    // TB's code emptied: the first row of T's family has an empty code cell.
-    QTest::newRow("first row without a code") << "update b_c set b_c_ccod='' where b_c_ccod='TB'"
-                                              << "showRowFamily";
+    // T's subclasses below TZ, a node whose class is not in the file: its
+    // family is its subclasses alone, in filing order.
+    const QString belowTZ = QStringLiteral("; update b_c set b_c_fcode='TZ' where b_c_fcode='T'");
+    // TB's code emptied: the first row of the family has an empty code cell.
+    QTest::newRow("first row without a code")
+        << "update b_c set b_c_ccod='' where b_c_ccod='TB'" + belowTZ << "showRowFamily";
     // TB's code made of blanks: the current row's code trims to nothing.
-    QTest::newRow("blank code one level up") << "update b_c set b_c_ccod='   ' where b_c_ccod='TB'"
-                                             << "showParentFamily";
+    QTest::newRow("blank code one level up")
+        << "update b_c set b_c_ccod='   ' where b_c_ccod='TB'" + belowTZ << "showParentFamily";
 }
 
 void TestDetailView::guardsStopQuietly()
@@ -389,11 +393,12 @@ void TestDetailView::guardsStopQuietly()
     Session s(tweak);
     OPEN_SESSION(s);
     if (!tweak.isEmpty()) {
-        clickNode(s.tree(), s.node(QStringLiteral("T")));
-        QCOMPARE(column(s.grid(), 0).size(), 3);
+        QVERIFY(addClassNode(s.model(), QStringLiteral("TZ"), 2));
+        clickNode(s.tree(), s.node(QStringLiteral("TZ")));
+        QCOMPARE(column(s.grid(), 0).size(), 2);
         QVERIFY(gridtest::cell(s.grid(), 0, 0).trimmed().isEmpty());
         if (action == QLatin1String("showRowFamily"))
-            clickRow(s.grid(), 2); // a row with a code: the guard looks at the first row
+            clickRow(s.grid(), 1); // a row with a code: the guard looks at the first row
     }
     const QString before = viewSnapshot(s);
 

@@ -392,6 +392,11 @@ void TestGridMenu::commandsOnAuxiliaryRows_data()
     QTest::newRow("up from the head row") << "ff231" << 0 << "上一级分类" << QStringList({"世界", "亚洲"});
     QTest::newRow("up in table 3") << "ff33" << 2 << "上一级分类" << QStringList({"华北地区"});
     QTest::newRow("up at the top changes nothing") << "ff23" << 0 << "上一级分类" << asia;
+    // "定位" finds the row's class in the row's own table.
+    QTest::newRow("locate in table 3") << "ff33" << 1 << "定位" << QStringList({"北京市", "北京市区"});
+    QTest::newRow("locate in table 2") << "ff23" << 1 << "定位" << QStringList({"东亚", "蒙古", "日本"});
+    QTest::newRow("locate a class of the first level")
+        << "ff33" << 0 << "定位" << QStringList({"华北地区", "北京市", "天津市"});
 }
 
 void TestGridMenu::commandsOnAuxiliaryRows()

@@ -143,6 +143,7 @@ private slots:
     void refusedFirstLetterDoesNothing_data();
     void refusedFirstLetterDoesNothing();
     void mainClassWithoutNodeClearsTheGridOnly();
+    void auxiliaryClassIsLocatedInItsTable();
     void locateButtonChecks_data();
     void locateButtonChecks();
     void doubleByteFirstCharacter_data();
@@ -417,7 +418,9 @@ void TestLocate::unknownCodeLeavesEverything()
 void TestLocate::refusedFirstLetterDoesNothing_data()
 {
     QTest::addColumn<QString>("code");
-    for (const char *code : {"L1", "M1", "W1", "Y1", "l1", "1", "-Q", "21", "[Q95]"})
+    // Codes of no class that do not begin with a main-class letter (codes of
+    // the auxiliary tables, "1" and "21" here, are located in their tables).
+    for (const char *code : {"L1", "M1", "W1", "Y1", "l1", "9", "-Q", "219", "[Q95]"})
         QTest::newRow(code) << QString::fromUtf8(code);
 }
 
@@ -433,6 +436,22 @@ void TestLocate::refusedFirstLetterDoesNothing()
     QCOMPARE(viewSnapshot(s), before);
     QCOMPARE(s.w->searchEdit()->text(), code);
     QVERIFY(pointerIsNormal());
+}
+
+void TestLocate::auxiliaryClassIsLocatedInItsTable()
+{
+    Session s;
+    OPEN_SESSION(s);
+    locate(s.w, QStringLiteral("21"));
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), QStringLiteral("ff221"));
+    QCOMPARE(outline(s.node(QStringLiteral("ff2"))), QStringLiteral("ff2[ff21,ff22[ff221]]"));
+    QCOMPARE(column(s.grid(), 0), QStringList{"21"});
+    // Again, from a class of the main table: the same tree below the table.
+    locate(s.w, QStringLiteral("Q95.27"));
+    locate(s.w, QStringLiteral("21"));
+    QCOMPARE(selectedKey(s.tree()), QStringLiteral("ff221"));
+    QCOMPARE(outline(s.node(QStringLiteral("ff2"))), QStringLiteral("ff2[ff21,ff22[ff221]]"));
 }
 
 void TestLocate::mainClassWithoutNodeClearsTheGridOnly()
@@ -463,7 +482,11 @@ void TestLocate::locateButtonChecks_data()
     QTest::newRow("empty") << QString() << QStringLiteral("请输入你要查找的分类号") << QString() << QString();
     QTest::newRow("chinese") << QStringLiteral("中图法") << refused << QString() << QString();
     QTest::newRow("chinese after blanks") << QStringLiteral("  中Q") << refused << QString() << QString();
-    QTest::newRow("full-width letter") << QStringLiteral("ｑ95") << refused << QString() << QString();
+    // Full-width letters, digits and signs are the plain ones, letters in capitals as typed ones.
+    QTest::newRow("full-width code") << QStringLiteral("ｑ９５．２７") << QString() << QStringLiteral("ｑ９５．２７")
+                                     << QStringLiteral("Q95.27");
+    QTest::newRow("ideographic blanks") << QStringLiteral("\u3000Q95.27\u3000") << QString()
+                                        << QStringLiteral("\u3000Q95.27\u3000") << QStringLiteral("Q95.27");
     // Blanks pass the check and locate nothing.
     QTest::newRow("blanks") << QStringLiteral("   ") << QString() << QStringLiteral("   ") << QString();
     QTest::newRow("padded code") << QStringLiteral("  Q95.27 ") << QString() << QStringLiteral("  Q95.27 ")

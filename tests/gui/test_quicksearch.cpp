@@ -236,6 +236,8 @@ void TestQuickSearch::searchLists()
     Session s;
     OPEN_SESSION(s);
     const QString selectedBefore = selectedKey(s.tree());
+    // These classes have subject terms: their entry carries no warning.
+    QVERIFY(s.w->fieldCombo()->itemData(2, Qt::ToolTipRole).isNull());
     quickSearch(s.w, field, mode, text);
 
     ResultsWindow *results = guitest::resultsWindow();

@@ -58,6 +58,7 @@ private slots:
     void choosingAHitLocatesItAndCloses_data();
     void choosingAHitLocatesItAndCloses();
     void windowClosesOnlyAfterTheLocate();
+    void auxiliaryHitIsLocatedInItsTable();
     void unlocatableHitJustCloses_data();
     void unlocatableHitJustCloses();
     void closingLocatesNothing_data();
@@ -286,12 +287,29 @@ void TestResults::windowClosesOnlyAfterTheLocate()
     QVERIFY(!r);
 }
 
+void TestResults::auxiliaryHitIsLocatedInItsTable()
+{
+    Session s;
+    OPEN_SESSION(s);
+    quickSearch(s.w, kName, kEqual, QStringLiteral("亚洲"));
+    QPointer<ResultsWindow> r = guitest::resultsWindow();
+    QVERIFY(r);
+    // The code cell stays the code; the name names the table.
+    QCOMPARE(column(r->resultsGrid(), 0), QStringList{"2"});
+    QCOMPARE(column(r->resultsGrid(), 1), QStringList{"亚洲 — 二、世界地区表"});
+    doubleClickRow(r->resultsGrid(), 0);
+    flushDeletes();
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), QStringLiteral("ff22"));
+    QCOMPARE(column(s.grid(), 0).value(0), QStringLiteral("2"));
+    QVERIFY(!r);
+}
+
 void TestResults::unlocatableHitJustCloses_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("auxiliary code") << kName << QStringLiteral("亚洲");
     QTest::newRow("letter L") << kCode << QStringLiteral("L1");
 }
 
