@@ -313,7 +313,8 @@ void TestClassTools::longTextsStayShort()
     for (const QString &entry : shown)
         QVERIFY2(entry.size() <= 200 && entry.endsWith(QStringLiteral("长…")), qPrintable(entry.left(100)));
     typeInto(s.w, QStringLiteral("类名"), QStringLiteral("长长"));
-    QCOMPARE(entries(list).size(), 8);
+    QCOMPARE(entries(list).size(), 9); // eight hits, then the entry that lists them all
+    QCOMPARE(entries(list).last(), QStringLiteral("全部结果…"));
     QVERIFY(entries(list).first().size() <= 200);
 }
 
