@@ -73,7 +73,7 @@ struct ImportOptions
     // A larger input file is refused before it is read: the whole
     // classification takes a few megabytes, and reading one takes several
     // times its size in memory.
-    static constexpr qint64 kDefaultMaxInputBytes = 64 * 1024 * 1024;
+    static constexpr qint64 kDefaultMaxInputBytes = qint64(64) * 1024 * 1024;
     qint64 maxInputBytes = kDefaultMaxInputBytes;
     // What the file's metadata says of the main table: where it comes from (by
     // default the input file's name) and under which licence.

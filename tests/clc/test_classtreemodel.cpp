@@ -51,40 +51,40 @@ private slots:
     void bookOpensWithTheNode();
 
 private:
-    std::unique_ptr<ClassTreeModel> model;
-    QPersistentModelIndex parent; // a table, below which classes go
+    std::unique_ptr<ClassTreeModel> m_model;
+    QPersistentModelIndex m_parent; // a table, below which classes go
 };
 
 void TestClassTreeModel::init()
 {
-    model = std::make_unique<ClassTreeModel>();
+    m_model = std::make_unique<ClassTreeModel>();
     // Without a class file the tables stay empty: the auxiliary root and its
     // eight tables are all there is.
-    model->loadAuxiliaryTables();
-    parent = model->indexForKey(QStringLiteral("ff2"));
-    QVERIFY(parent.isValid());
+    m_model->loadAuxiliaryTables();
+    m_parent = m_model->indexForKey(QStringLiteral("ff2"));
+    QVERIFY(m_parent.isValid());
 }
 
 void TestClassTreeModel::cleanup()
 {
-    model.reset();
+    m_model.reset();
 }
 
 void TestClassTreeModel::tablesStandBelowTheAuxiliaryRoot()
 {
-    const QModelIndex aux = model->indexForKey(nodescheme::kAuxRootKey);
-    QCOMPARE(model->kindAt(aux), ClassTreeModel::Kind::AuxRoot);
+    const QModelIndex aux = m_model->indexForKey(nodescheme::kAuxRootKey);
+    QCOMPARE(m_model->kindAt(aux), ClassTreeModel::Kind::AuxRoot);
     QCOMPARE(aux.data().toString(), nodescheme::kAuxRootText);
-    QCOMPARE(model->rowCount(aux), 8);
-    QCOMPARE(model->rowCount(), 1);
-    const QModelIndex table = model->index(5, 0, aux);
-    QCOMPARE(model->kindAt(table), ClassTreeModel::Kind::Table);
-    QCOMPARE(model->keyAt(table), QStringLiteral("ff6"));
+    QCOMPARE(m_model->rowCount(aux), 8);
+    QCOMPARE(m_model->rowCount(), 1);
+    const QModelIndex table = m_model->index(5, 0, aux);
+    QCOMPARE(m_model->kindAt(table), ClassTreeModel::Kind::Table);
+    QCOMPARE(m_model->keyAt(table), QStringLiteral("ff6"));
     QCOMPARE(table.data().toString(), QStringLiteral("六、世界种族与民族表"));
     QCOMPARE(table.data(ClassTreeModel::TableRole).toString(), QStringLiteral("ff6"));
     QCOMPARE(table.data(ClassTreeModel::LevelRole).toInt(), 0);
-    QVERIFY(!model->isClass(table));
-    QCOMPARE(model->nodeCount(), 9);
+    QVERIFY(!m_model->isClass(table));
+    QCOMPARE(m_model->nodeCount(), 9);
 }
 
 void TestClassTreeModel::addsWithTextLevelAndPicture_data()
@@ -125,11 +125,11 @@ void TestClassTreeModel::addsWithTextLevelAndPicture()
     QFETCH(QString, table);
     QFETCH(bool, hasIcon);
 
-    const ClassTreeModel::Added added = model->addClass(parent, {key, code, QStringLiteral("名称"), level, 1});
+    const ClassTreeModel::Added added = m_model->addClass(m_parent, {key, code, QStringLiteral("名称"), level, 1});
     QVERIFY2(added.index.isValid(), qPrintable(added.error));
-    QCOMPARE(added.index.parent(), QModelIndex(parent));
-    QCOMPARE(model->indexForKey(key), added.index);
-    QCOMPARE(model->kindAt(added.index), ClassTreeModel::Kind::Class);
+    QCOMPARE(added.index.parent(), QModelIndex(m_parent));
+    QCOMPARE(m_model->indexForKey(key), added.index);
+    QCOMPARE(m_model->kindAt(added.index), ClassTreeModel::Kind::Class);
     QCOMPARE(added.index.data().toString(), code + QStringLiteral(" 名称"));
     QCOMPARE(added.index.data(ClassTreeModel::KeyRole).toString(), key);
     QCOMPARE(added.index.data(ClassTreeModel::CodeRole).toString(), code);
@@ -145,13 +145,13 @@ void TestClassTreeModel::addsWithTextLevelAndPicture()
 
 void TestClassTreeModel::numericKeysAreSkippedWithoutError()
 {
-    const int before = model->nodeCount();
+    const int before = m_model->nodeCount();
     for (const QString &key : {QStringLiteral("12"), QStringLiteral(" 3.5 "), QStringLiteral("1e5")}) {
-        const ClassTreeModel::Added added = model->addClass(parent, {key, key, QStringLiteral("数字"), 2});
+        const ClassTreeModel::Added added = m_model->addClass(m_parent, {key, key, QStringLiteral("数字"), 2});
         QVERIFY2(!added.index.isValid(), qPrintable(key));
         QVERIFY2(added.error.isEmpty(), qPrintable(added.error));
     }
-    QCOMPARE(model->nodeCount(), before);
+    QCOMPARE(m_model->nodeCount(), before);
 }
 
 void TestClassTreeModel::refusedKeysAndMissingParentSayWhy_data()
@@ -171,35 +171,35 @@ void TestClassTreeModel::refusedKeysAndMissingParentSayWhy()
     QFETCH(QString, key);
     QFETCH(bool, withParent);
     QFETCH(QString, error);
-    QVERIFY(model->addClass(parent, {"A", "A", "甲", 1}).index.isValid());
-    const int before = model->nodeCount();
+    QVERIFY(m_model->addClass(m_parent, {"A", "A", "甲", 1}).index.isValid());
+    const int before = m_model->nodeCount();
 
     const ClassTreeModel::Added refused =
-        model->addClass(withParent ? QModelIndex(parent) : QModelIndex(), {key, key, "乙", 1});
+        m_model->addClass(withParent ? QModelIndex(m_parent) : QModelIndex(), {key, key, "乙", 1});
     QVERIFY(!refused.index.isValid());
     QCOMPARE(refused.error, error);
-    QCOMPARE(model->nodeCount(), before);
+    QCOMPARE(m_model->nodeCount(), before);
 }
 
 void TestClassTreeModel::removingABranchForgetsItsKeys()
 {
-    const QModelIndex a = model->addClass(parent, {"A", "A", "甲", 1}).index;
-    const QModelIndex a1 = model->addClass(a, {"A1", "A1", "甲一", 2}).index;
-    model->addClass(a1, {"A11", "A11", "甲一一", 3});
-    const QModelIndex b = model->addClass(parent, {"B", "B", "乙", 1}).index;
-    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+    const QModelIndex a = m_model->addClass(m_parent, {"A", "A", "甲", 1}).index;
+    const QModelIndex a1 = m_model->addClass(a, {"A1", "A1", "甲一", 2}).index;
+    m_model->addClass(a1, {"A11", "A11", "甲一一", 3});
+    const QModelIndex b = m_model->addClass(m_parent, {"B", "B", "乙", 1}).index;
+    QSignalSpy removed(m_model.get(), &QAbstractItemModel::rowsRemoved);
 
-    model->removeChildren(a);
+    m_model->removeChildren(a);
     QCOMPARE(removed.count(), 1); // one step, however deep the branch
-    QCOMPARE(model->rowCount(a), 0);
-    QVERIFY(!model->indexForKey("A1").isValid());
-    QVERIFY(!model->indexForKey("A11").isValid());
-    QCOMPARE(model->indexForKey("B"), b);
-    QCOMPARE(model->nodeCount(), 11);
+    QCOMPARE(m_model->rowCount(a), 0);
+    QVERIFY(!m_model->indexForKey("A1").isValid());
+    QVERIFY(!m_model->indexForKey("A11").isValid());
+    QCOMPARE(m_model->indexForKey("B"), b);
+    QCOMPARE(m_model->nodeCount(), 11);
     // The keys are free again.
-    QVERIFY(model->addClass(b, {"A11", "A11", "甲一一", 2}).index.isValid());
-    QCOMPARE(model->childForKey(b, "A11"), model->indexForKey("A11"));
-    QVERIFY(!model->childForKey(a, "A11").isValid());
+    QVERIFY(m_model->addClass(b, {"A11", "A11", "甲一一", 2}).index.isValid());
+    QCOMPARE(m_model->childForKey(b, "A11"), m_model->indexForKey("A11"));
+    QVERIFY(!m_model->childForKey(a, "A11").isValid());
 }
 
 void TestClassTreeModel::levelPicturesDiffer()
@@ -219,19 +219,19 @@ void TestClassTreeModel::levelPicturesDiffer()
 
 void TestClassTreeModel::bookOpensWithTheNode()
 {
-    const QModelIndex aux = model->indexForKey(nodescheme::kAuxRootKey);
-    const QModelIndex a = model->addClass(parent, {"A", "A", "甲", 1}).index;
-    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    const QModelIndex aux = m_model->indexForKey(nodescheme::kAuxRootKey);
+    const QModelIndex a = m_model->addClass(m_parent, {"A", "A", "甲", 1}).index;
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
 
-    model->setExpanded(parent, true);
-    QCOMPARE(iconName(parent), QStringLiteral("open book"));
+    m_model->setExpanded(m_parent, true);
+    QCOMPARE(iconName(m_parent), QStringLiteral("open book"));
     QCOMPARE(changed.count(), 1);
-    model->setExpanded(parent, false);
-    QCOMPARE(iconName(parent), QStringLiteral("closed book"));
+    m_model->setExpanded(m_parent, false);
+    QCOMPARE(iconName(m_parent), QStringLiteral("closed book"));
     // The auxiliary root keeps its closed book; a class its level picture.
-    model->setExpanded(aux, true);
+    m_model->setExpanded(aux, true);
     QCOMPARE(iconName(aux), QStringLiteral("closed book"));
-    model->setExpanded(a, true);
+    m_model->setExpanded(a, true);
     QCOMPARE(iconName(a), QStringLiteral("level 1"));
     QCOMPARE(changed.count(), 2);
 }

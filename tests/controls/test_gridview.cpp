@@ -60,154 +60,154 @@ private slots:
     void updateBatchLaysColumnsOutOnceAtTheEnd();
 
 private:
-    std::unique_ptr<GridView> view;
-    std::unique_ptr<QStandardItemModel> rows;
+    std::unique_ptr<GridView> m_view;
+    std::unique_ptr<QStandardItemModel> m_rows;
     void show(int count)
     {
-        rows = makeRows(count);
-        view->setModel(rows.get());
-        view->resize(500, 300);
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        m_rows = makeRows(count);
+        m_view->setModel(m_rows.get());
+        m_view->resize(500, 300);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     }
-    QPoint cellCenter(int row, int col) const { return view->visualRect(view->model()->index(row, col)).center(); }
+    QPoint cellCenter(int row, int col) const { return m_view->visualRect(m_view->model()->index(row, col)).center(); }
 };
 
 void TestGridView::init()
 {
-    view = std::make_unique<GridView>();
+    m_view = std::make_unique<GridView>();
 }
 void TestGridView::cleanup()
 {
-    view.reset();
-    rows.reset();
+    m_view.reset();
+    m_rows.reset();
 }
 
 void TestGridView::columnsDefaultToHeaderTextWidth()
 {
-    rows = makeRows(0);
-    view->setModel(rows.get());
-    QVERIFY(view->verticalHeader()->isHidden());
-    const QFontMetrics fm = view->horizontalHeader()->fontMetrics();
+    m_rows = makeRows(0);
+    m_view->setModel(m_rows.get());
+    QVERIFY(m_view->verticalHeader()->isHidden());
+    const QFontMetrics fm = m_view->horizontalHeader()->fontMetrics();
     for (int c = 0; c < 4; ++c) {
-        QVERIFY2(view->columnTwips(c) > 0, qPrintable(QString::number(c)));
-        QVERIFY(view->columnWidth(c) >= fm.horizontalAdvance(kHeaders.at(c)));
+        QVERIFY2(m_view->columnTwips(c) > 0, qPrintable(QString::number(c)));
+        QVERIFY(m_view->columnWidth(c) >= fm.horizontalAdvance(kHeaders.at(c)));
     }
     // Blanks count: the name header is the widest.
-    QVERIFY(view->columnTwips(1) > view->columnTwips(0));
-    QVERIFY(view->columnTwips(0) > view->columnTwips(2));
+    QVERIFY(m_view->columnTwips(1) > m_view->columnTwips(0));
+    QVERIFY(m_view->columnTwips(0) > m_view->columnTwips(2));
 
-    view->setColumnTwips(3, 0);
-    QVERIFY(view->isColumnHidden(3));
-    view->resetColumnWidths();
-    QVERIFY(!view->isColumnHidden(3));
-    QCOMPARE(view->columnWidth(3), view->headerTextWidth(kHeaders.at(3)));
+    m_view->setColumnTwips(3, 0);
+    QVERIFY(m_view->isColumnHidden(3));
+    m_view->resetColumnWidths();
+    QVERIFY(!m_view->isColumnHidden(3));
+    QCOMPARE(m_view->columnWidth(3), m_view->headerTextWidth(kHeaders.at(3)));
 }
 
 void TestGridView::widthsInTwipsZeroHidesAndOutliveResets()
 {
-    rows = makeRows(3);
-    view->setModel(rows.get());
-    setWidths(*view, {1000, 3800, 500, 0});
-    QCOMPARE(view->columnTwips(0), 1000);
-    QCOMPARE(view->columnTwips(1), 3800);
-    QCOMPARE(view->columnTwips(2), 500);
-    QCOMPARE(view->columnTwips(3), 0);
-    QCOMPARE(view->columnWidth(0), 67);
-    QCOMPARE(view->columnWidth(1), 253);
-    QVERIFY(view->isColumnHidden(3));
-    QCOMPARE(view->columnTwips(4), 0); // no such column
+    m_rows = makeRows(3);
+    m_view->setModel(m_rows.get());
+    setWidths(*m_view, {1000, 3800, 500, 0});
+    QCOMPARE(m_view->columnTwips(0), 1000);
+    QCOMPARE(m_view->columnTwips(1), 3800);
+    QCOMPARE(m_view->columnTwips(2), 500);
+    QCOMPARE(m_view->columnTwips(3), 0);
+    QCOMPARE(m_view->columnWidth(0), 67);
+    QCOMPARE(m_view->columnWidth(1), 253);
+    QVERIFY(m_view->isColumnHidden(3));
+    QCOMPARE(m_view->columnTwips(4), 0); // no such column
 
     // A reset empties the header's sections; the view lays them out again.
-    rows->clear();
-    rows->setColumnCount(4);
-    rows->setHorizontalHeaderLabels(kHeaders);
-    QCOMPARE(view->columnTwips(1), 3800);
-    QVERIFY(view->isColumnHidden(3));
-    QCOMPARE(view->columnWidth(0), 67);
+    m_rows->clear();
+    m_rows->setColumnCount(4);
+    m_rows->setHorizontalHeaderLabels(kHeaders);
+    QCOMPARE(m_view->columnTwips(1), 3800);
+    QVERIFY(m_view->isColumnHidden(3));
+    QCOMPARE(m_view->columnWidth(0), 67);
 
     // So does another model.
     auto other = makeRows(2);
-    view->setModel(other.get());
-    QCOMPARE(view->columnTwips(1), 3800);
-    QVERIFY(view->isColumnHidden(3));
+    m_view->setModel(other.get());
+    QCOMPARE(m_view->columnTwips(1), 3800);
+    QVERIFY(m_view->isColumnHidden(3));
 
-    view->setColumnTwips(3, 600);
-    QVERIFY(!view->isColumnHidden(3));
-    QCOMPARE(view->columnTwips(3), 600);
-    view->setModel(nullptr);
-    QCOMPARE(view->columnTwips(0), 0);
+    m_view->setColumnTwips(3, 600);
+    QVERIFY(!m_view->isColumnHidden(3));
+    QCOMPARE(m_view->columnTwips(3), 600);
+    m_view->setModel(nullptr);
+    QCOMPARE(m_view->columnTwips(0), 0);
 }
 
 void TestGridView::fitTextWidensFillRestTakesTheRest()
 {
-    view->resize(300, 300);
-    view->setColumnFit(0, GridView::ColumnFit::FitText);
-    view->setColumnFit(1, GridView::ColumnFit::FillRest);
-    setWidths(*view, {1000, 4000, 450, 0});
-    rows = makeRows(4);
-    view->setModel(rows.get());
+    m_view->resize(300, 300);
+    m_view->setColumnFit(0, GridView::ColumnFit::FitText);
+    m_view->setColumnFit(1, GridView::ColumnFit::FillRest);
+    setWidths(*m_view, {1000, 4000, 450, 0});
+    m_rows = makeRows(4);
+    m_view->setModel(m_rows.get());
     // Short texts: every column as given, the name column cut to what is left.
-    QCOMPARE(view->columnTwips(0), 1000);
-    const int room = view->contentsRect().width();
-    QCOMPARE(view->columnWidth(0) + view->columnWidth(1) + view->columnWidth(2), room);
+    QCOMPARE(m_view->columnTwips(0), 1000);
+    const int room = m_view->contentsRect().width();
+    QCOMPARE(m_view->columnWidth(0) + m_view->columnWidth(1) + m_view->columnWidth(2), room);
 
     // A long code widens its column at the cost of the name column, which
     // never gets narrower than its header text.
     const QString longCode = QStringLiteral("S435.111.3+11") + QString(30, QLatin1Char('9'));
     auto longRows = makeRows(4, longCode);
-    view->setModel(longRows.get());
-    QVERIFY(view->columnWidth(0) >= view->fontMetrics().horizontalAdvance(longCode));
-    QCOMPARE(view->columnWidth(1), view->headerTextWidth(kHeaders.at(1)));
+    m_view->setModel(longRows.get());
+    QVERIFY(m_view->columnWidth(0) >= m_view->fontMetrics().horizontalAdvance(longCode));
+    QCOMPARE(m_view->columnWidth(1), m_view->headerTextWidth(kHeaders.at(1)));
 
     // A text changed in place is measured again.
     longRows->item(3, 0)->setText(QStringLiteral("K4"));
-    QCOMPARE(view->columnTwips(0), 1000);
+    QCOMPARE(m_view->columnTwips(0), 1000);
 }
 
 void TestGridView::highlightedRowKeepsItsColour()
 {
     const QColor salmon(252, 149, 114);
-    view->setRowHighlight(kMarkRole, salmon);
-    QCOMPARE(view->rowHighlightColor(), salmon);
+    m_view->setRowHighlight(kMarkRole, salmon);
+    QCOMPARE(m_view->rowHighlightColor(), salmon);
     show(5);
-    view->setCurrentIndex(rows->index(0, 3));
+    m_view->setCurrentIndex(m_rows->index(0, 3));
 
     // Another row becoming current leaves the colour where it was, untinted;
     // rows not marked keep the base colour.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellCenter(2, 1));
-    QCOMPARE(view->currentIndex(), rows->index(2, 1));
-    const QImage shot = view->viewport()->grab().toImage();
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, cellCenter(2, 1));
+    QCOMPARE(m_view->currentIndex(), m_rows->index(2, 1));
+    const QImage shot = m_view->viewport()->grab().toImage();
     const auto pixel = [&](int row) {
-        const QRect cell = view->visualRect(rows->index(row, 1));
+        const QRect cell = m_view->visualRect(m_rows->index(row, 1));
         return shot.pixelColor(QPoint(cell.right() - 4, cell.center().y()));
     };
     QCOMPARE(pixel(0), salmon);
-    QCOMPARE(pixel(1), view->palette().color(QPalette::Base));
-    QVERIFY(pixel(2) != view->palette().color(QPalette::Base)); // the current row's tint
+    QCOMPARE(pixel(1), m_view->palette().color(QPalette::Base));
+    QVERIFY(pixel(2) != m_view->palette().color(QPalette::Base)); // the current row's tint
 }
 
 void TestGridView::leftClickMovesCurrentCellOtherButtonsDoNot()
 {
     show(8);
     QList<QModelIndex> currentAtClick;
-    connect(view.get(), &GridView::cellClicked, this, [&](const QModelIndex &i) {
-        QCOMPARE(i, view->currentIndex());
+    connect(m_view.get(), &GridView::cellClicked, this, [&](const QModelIndex &i) {
+        QCOMPARE(i, m_view->currentIndex());
         currentAtClick << i;
     });
 
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellCenter(2, 1));
-    QCOMPARE(view->currentIndex(), rows->index(2, 1));
-    QCOMPARE(currentAtClick, QList<QModelIndex>{rows->index(2, 1)});
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, cellCenter(2, 1));
+    QCOMPARE(m_view->currentIndex(), m_rows->index(2, 1));
+    QCOMPARE(currentAtClick, QList<QModelIndex>{m_rows->index(2, 1)});
 
-    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, cellCenter(5, 0));
-    QTest::mouseClick(view->viewport(), Qt::MiddleButton, {}, cellCenter(6, 2));
-    QCOMPARE(view->currentIndex(), rows->index(2, 1));
+    QTest::mouseClick(m_view->viewport(), Qt::RightButton, {}, cellCenter(5, 0));
+    QTest::mouseClick(m_view->viewport(), Qt::MiddleButton, {}, cellCenter(6, 2));
+    QCOMPARE(m_view->currentIndex(), m_rows->index(2, 1));
     QCOMPARE(currentAtClick.size(), 1);
 
     // Below the last row there is no cell: no click, no move.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(cellCenter(7, 0).x(), 280));
-    QCOMPARE(view->currentIndex(), rows->index(2, 1));
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, QPoint(cellCenter(7, 0).x(), 280));
+    QCOMPARE(m_view->currentIndex(), m_rows->index(2, 1));
     QCOMPARE(currentAtClick.size(), 1);
 }
 
@@ -238,76 +238,76 @@ void TestGridView::rightPressAlone()
     QFETCH(bool, reported);
 
     show(4);
-    QSignalSpy right(view.get(), &GridView::rightPressed);
+    QSignalSpy right(m_view.get(), &GridView::rightPressed);
     const QPoint at = cellCenter(1, 1);
     const auto pressed = Qt::MouseButton(button);
-    QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), pressed,
+    QMouseEvent press(QEvent::MouseButtonPress, at, m_view->viewport()->mapToGlobal(at), pressed,
                       pressed | Qt::MouseButtons(held), Qt::KeyboardModifiers(modifiers));
-    QApplication::sendEvent(view->viewport(), &press);
+    QApplication::sendEvent(m_view->viewport(), &press);
     QCOMPARE(right.count(), reported ? 1 : 0);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), pressed,
+    QMouseEvent release(QEvent::MouseButtonRelease, at, m_view->viewport()->mapToGlobal(at), pressed,
                         Qt::MouseButtons(held), Qt::KeyboardModifiers(modifiers));
-    QApplication::sendEvent(view->viewport(), &release);
+    QApplication::sendEvent(m_view->viewport(), &release);
     QCOMPARE(right.count(), reported ? 1 : 0);
 }
 
 void TestGridView::pressOnHeaderReportsRightPressOnly()
 {
     show(4);
-    view->setCurrentIndex(rows->index(1, 0));
+    m_view->setCurrentIndex(m_rows->index(1, 0));
 
-    QSignalSpy right(view.get(), &GridView::rightPressed);
-    QSignalSpy click(view.get(), &GridView::cellClicked);
-    QWidget *header = view->horizontalHeader()->viewport();
+    QSignalSpy right(m_view.get(), &GridView::rightPressed);
+    QSignalSpy click(m_view.get(), &GridView::cellClicked);
+    QWidget *header = m_view->horizontalHeader()->viewport();
     const QPoint pos(10, header->height() / 2);
     QTest::mouseClick(header, Qt::RightButton, {}, pos);
     QTest::mouseClick(header, Qt::LeftButton, {}, pos);
 
     QCOMPARE(right.count(), 1);
     QCOMPARE(click.count(), 0);
-    QCOMPARE(view->currentIndex(), rows->index(1, 0));
+    QCOMPARE(m_view->currentIndex(), m_rows->index(1, 0));
 }
 
 void TestGridView::doubleClickFollowsClick()
 {
     show(4);
     QStringList events;
-    connect(view.get(), &GridView::cellClicked, this,
+    connect(m_view.get(), &GridView::cellClicked, this,
             [&](const QModelIndex &i) { events << QStringLiteral("click %1").arg(i.row()); });
-    connect(view.get(), &GridView::cellDoubleClicked, this,
+    connect(m_view.get(), &GridView::cellDoubleClicked, this,
             [&](const QModelIndex &i) { events << QStringLiteral("double %1").arg(i.row()); });
     const QPoint pos = cellCenter(1, 0);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, pos);
     QCOMPARE(events, (QStringList{"click 1", "double 1"}));
 }
 
 void TestGridView::keyboardMovesCurrentRowWithoutClick()
 {
     show(4);
-    view->setCurrentIndex(rows->index(0, 0));
-    QSignalSpy click(view.get(), &GridView::cellClicked);
-    view->setFocus();
-    QTest::keyClick(view.get(), Qt::Key_Down);
-    QCOMPARE(view->currentIndex(), rows->index(1, 0));
+    m_view->setCurrentIndex(m_rows->index(0, 0));
+    QSignalSpy click(m_view.get(), &GridView::cellClicked);
+    m_view->setFocus();
+    QTest::keyClick(m_view.get(), Qt::Key_Down);
+    QCOMPARE(m_view->currentIndex(), m_rows->index(1, 0));
     QCOMPARE(click.count(), 0);
 }
 
 void TestGridView::cutCellShowsWholeTextAsTooltip()
 {
     show(3);
-    setWidths(*view, {1000, 1500, 450, 0});
-    rows->item(0, 1)->setText(QStringLiteral("一个很长的类名，比它的列宽得多"));
+    setWidths(*m_view, {1000, 1500, 450, 0});
+    m_rows->item(0, 1)->setText(QStringLiteral("一个很长的类名，比它的列宽得多"));
 
     const auto tipAt = [&](int row) {
         const QPoint at = cellCenter(row, 1);
-        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(view->viewport(), &help);
+        QHelpEvent help(QEvent::ToolTip, at, m_view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(m_view->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
     QCOMPARE(tipAt(1), QString()); // "name 2" fits
-    QCOMPARE(tipAt(0), rows->item(0, 1)->text());
+    QCOMPARE(tipAt(0), m_rows->item(0, 1)->text());
 }
 
 void TestGridView::updateBatchLaysColumnsOutOnceAtTheEnd()
@@ -327,20 +327,20 @@ void TestGridView::updateBatchLaysColumnsOutOnceAtTheEnd()
     reload(plain, plainRows.get());
 
     show(5);
-    QSignalSpy resized(view->horizontalHeader(), &QHeaderView::sectionResized);
+    QSignalSpy resized(m_view->horizontalHeader(), &QHeaderView::sectionResized);
     auto batchRows = makeRows(40);
     {
-        const GridView::Update outer(view.get());
-        view->beginUpdate();
-        reload(*view, batchRows.get());
+        const GridView::Update outer(m_view.get());
+        m_view->beginUpdate();
+        reload(*m_view, batchRows.get());
         // Widths read inside the batch are the ones just given.
-        QCOMPARE(view->columnTwips(1), 3800);
-        QCOMPARE(view->columnTwips(3), 0);
-        view->endUpdate();
-        QVERIFY(!view->isColumnHidden(3)); // the outer batch is still open
+        QCOMPARE(m_view->columnTwips(1), 3800);
+        QCOMPARE(m_view->columnTwips(3), 0);
+        m_view->endUpdate();
+        QVERIFY(!m_view->isColumnHidden(3)); // the outer batch is still open
         resized.clear();
     }
-    QVERIFY(view->isColumnHidden(3));
+    QVERIFY(m_view->isColumnHidden(3));
     // One layout: no column was sized twice.
     QList<int> sized;
     for (const QList<QVariant> &args : std::as_const(resized))
@@ -349,15 +349,15 @@ void TestGridView::updateBatchLaysColumnsOutOnceAtTheEnd()
     QCOMPARE(QSet<int>(sized.begin(), sized.end()).size(), sized.size());
 
     for (int c = 0; c < 4; ++c) {
-        QCOMPARE(view->columnTwips(c), plain.columnTwips(c));
-        QCOMPARE(view->columnWidth(c), plain.columnWidth(c));
-        QCOMPARE(view->isColumnHidden(c), plain.isColumnHidden(c));
+        QCOMPARE(m_view->columnTwips(c), plain.columnTwips(c));
+        QCOMPARE(m_view->columnWidth(c), plain.columnWidth(c));
+        QCOMPARE(m_view->isColumnHidden(c), plain.isColumnHidden(c));
     }
-    QCOMPARE(view->currentIndex(), batchRows->index(1, 0));
+    QCOMPARE(m_view->currentIndex(), batchRows->index(1, 0));
 
     // Outside a batch every step reaches the view at once again.
-    view->setColumnTwips(3, 600);
-    QVERIFY(!view->isColumnHidden(3));
+    m_view->setColumnTwips(3, 600);
+    QVERIFY(!m_view->isColumnHidden(3));
 }
 
 QTEST_MAIN(TestGridView)

@@ -41,46 +41,46 @@ private slots:
     void columnIsAsWideAsTheWidestShownRow();
 
 private:
-    std::unique_ptr<QStandardItemModel> model;
-    std::unique_ptr<TreeView> tree;
-    QHash<QString, QStandardItem *> items;
+    std::unique_ptr<QStandardItemModel> m_model;
+    std::unique_ptr<TreeView> m_tree;
+    QHash<QString, QStandardItem *> m_items;
 
     // A row with the text name (below parent, or at the top).
     QModelIndex add(const QString &parent, const QString &name)
     {
         auto *item = new QStandardItem(name);
         if (parent.isEmpty())
-            model->appendRow(item);
+            m_model->appendRow(item);
         else
-            items.value(parent)->appendRow(item);
-        items.insert(name, item);
+            m_items.value(parent)->appendRow(item);
+        m_items.insert(name, item);
         return item->index();
     }
-    QModelIndex at(const QString &name) const { return items.value(name)->index(); }
+    QModelIndex at(const QString &name) const { return m_items.value(name)->index(); }
     QString nameAt(const QModelIndex &index) const
     {
         return index.isValid() ? index.data().toString() : QStringLiteral("none");
     }
     void showTree()
     {
-        tree->resize(300, 400);
-        tree->show();
-        QVERIFY(QTest::qWaitForWindowExposed(tree.get()));
+        m_tree->resize(300, 400);
+        m_tree->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_tree.get()));
     }
 };
 
 void TestTreeView::init()
 {
-    model = std::make_unique<QStandardItemModel>();
-    tree = std::make_unique<TreeView>();
-    tree->setModel(model.get());
+    m_model = std::make_unique<QStandardItemModel>();
+    m_tree = std::make_unique<TreeView>();
+    m_tree->setModel(m_model.get());
 }
 
 void TestTreeView::cleanup()
 {
-    tree.reset();
-    model.reset();
-    items.clear();
+    m_tree.reset();
+    m_model.reset();
+    m_items.clear();
 }
 
 void TestTreeView::ensureVisibleOpensEachAncestor()
@@ -92,39 +92,39 @@ void TestTreeView::ensureVisibleOpensEachAncestor()
     add("A1", "A11");
     for (int i = 0; i < 200; ++i)
         add("root", QStringLiteral("Z%1").arg(i));
-    tree->expand(at("A")); // already open: no signal for it below
+    m_tree->expand(at("A")); // already open: no signal for it below
 
     QStringList expanded;
-    connect(tree.get(), &QTreeView::expanded, this, [&](const QModelIndex &i) { expanded << nameAt(i); });
-    tree->ensureVisible(at("A11"));
+    connect(m_tree.get(), &QTreeView::expanded, this, [&](const QModelIndex &i) { expanded << nameAt(i); });
+    m_tree->ensureVisible(at("A11"));
     QCOMPARE(expanded, (QStringList{"root", "A1"}));
-    QVERIFY(!tree->isExpanded(at("A11")));
-    QVERIFY(tree->viewport()->rect().intersects(tree->visualRect(at("A11"))));
+    QVERIFY(!m_tree->isExpanded(at("A11")));
+    QVERIFY(m_tree->viewport()->rect().intersects(m_tree->visualRect(at("A11"))));
 
     // Scrolls a row far down into view.
-    QVERIFY(!tree->viewport()->rect().intersects(tree->visualRect(at("Z199"))));
+    QVERIFY(!m_tree->viewport()->rect().intersects(m_tree->visualRect(at("Z199"))));
     expanded.clear();
-    tree->ensureVisible(at("Z199"));
+    m_tree->ensureVisible(at("Z199"));
     QVERIFY(expanded.isEmpty());
-    QVERIFY(tree->viewport()->rect().intersects(tree->visualRect(at("Z199"))));
+    QVERIFY(m_tree->viewport()->rect().intersects(m_tree->visualRect(at("Z199"))));
 }
 
 void TestTreeView::emptiedRowClosesQuietly()
 {
     add({}, "root");
     add("root", "A");
-    QSignalSpy expanded(tree.get(), &QTreeView::expanded);
-    QSignalSpy collapsed(tree.get(), &QTreeView::collapsed);
-    tree->expand(at("root"));
+    QSignalSpy expanded(m_tree.get(), &QTreeView::expanded);
+    QSignalSpy collapsed(m_tree.get(), &QTreeView::collapsed);
+    m_tree->expand(at("root"));
     QCOMPARE(expanded.count(), 1);
 
     // A row that lost its children is closed again without a signal, so its
     // next children arrive closed and opening it is heard again.
-    items.value("root")->removeRow(0);
-    QVERIFY(!tree->isExpanded(at("root")));
+    m_items.value("root")->removeRow(0);
+    QVERIFY(!m_tree->isExpanded(at("root")));
     QCOMPARE(collapsed.count(), 0);
-    tree->ensureVisible(add("root", "B"));
-    QVERIFY(tree->isExpanded(at("root")));
+    m_tree->ensureVisible(add("root", "B"));
+    QVERIFY(m_tree->isExpanded(at("root")));
     QCOMPARE(expanded.count(), 2);
 }
 
@@ -144,17 +144,17 @@ void TestTreeView::clickRaisedAfterSelectionMoved()
     add({}, "first");
     add({}, "second");
     showTree();
-    tree->selectIndex(at("first"));
+    m_tree->selectIndex(at("first"));
 
     QStringList selectedAtClick;
-    connect(tree.get(), &TreeView::clickReleased, this, [&] { selectedAtClick << nameAt(tree->selectedIndex()); });
-    const QPoint target = tree->visualRect(at("second")).center();
-    QTest::mouseClick(tree->viewport(), Qt::MouseButton(button), {}, target);
+    connect(m_tree.get(), &TreeView::clickReleased, this, [&] { selectedAtClick << nameAt(m_tree->selectedIndex()); });
+    const QPoint target = m_tree->visualRect(at("second")).center();
+    QTest::mouseClick(m_tree->viewport(), Qt::MouseButton(button), {}, target);
     QCOMPARE(selectedAtClick, raisesClick ? QStringList{"second"} : QStringList{});
 
     // A click below the last row still counts as a click on the tree.
     if (raisesClick) {
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(target.x(), 350));
+        QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, QPoint(target.x(), 350));
         QCOMPARE(selectedAtClick, (QStringList{"second", "second"}));
     }
 }
@@ -167,47 +167,48 @@ void TestTreeView::doubleClickFollowsClick()
     showTree();
 
     QStringList events;
-    connect(tree.get(), &TreeView::clickReleased, this, [&] { events << "click:" + nameAt(tree->selectedIndex()); });
-    connect(tree.get(), &TreeView::rowDoubleClicked, this,
-            [&] { events << "double:" + nameAt(tree->selectedIndex()); });
-    connect(tree.get(), &QTreeView::expanded, this, [&](const QModelIndex &i) { events << "open:" + nameAt(i); });
-    connect(tree.get(), &QTreeView::collapsed, this, [&](const QModelIndex &i) { events << "close:" + nameAt(i); });
+    connect(m_tree.get(), &TreeView::clickReleased, this,
+            [&] { events << "click:" + nameAt(m_tree->selectedIndex()); });
+    connect(m_tree.get(), &TreeView::rowDoubleClicked, this,
+            [&] { events << "double:" + nameAt(m_tree->selectedIndex()); });
+    connect(m_tree.get(), &QTreeView::expanded, this, [&](const QModelIndex &i) { events << "open:" + nameAt(i); });
+    connect(m_tree.get(), &QTreeView::collapsed, this, [&](const QModelIndex &i) { events << "close:" + nameAt(i); });
 
     // A row with children opens and closes itself.
-    const QPoint onRoot = tree->visualRect(at("root")).center();
-    doubleClick(tree->viewport(), onRoot);
+    const QPoint onRoot = m_tree->visualRect(at("root")).center();
+    doubleClick(m_tree->viewport(), onRoot);
     QCOMPARE(events, (QStringList{"click:root", "open:root", "double:root"}));
     events.clear();
-    doubleClick(tree->viewport(), onRoot);
+    doubleClick(m_tree->viewport(), onRoot);
     QCOMPARE(events, (QStringList{"click:root", "close:root", "double:root"}));
 
     // A row without children just reports both.
     events.clear();
-    doubleClick(tree->viewport(), tree->visualRect(at("leaf")).center());
+    doubleClick(m_tree->viewport(), m_tree->visualRect(at("leaf")).center());
     QCOMPARE(events, (QStringList{"click:leaf", "double:leaf"}));
 }
 
 void TestTreeView::keyReleasedReportsKeyAndModifiers()
 {
-    tree->selectIndex(add({}, "root"));
-    QSignalSpy keyUp(tree.get(), &TreeView::keyReleased);
+    m_tree->selectIndex(add({}, "root"));
+    QSignalSpy keyUp(m_tree.get(), &TreeView::keyReleased);
 
     // Shift+Enter: the Enter key comes up while Shift is held, then Shift itself.
-    QTest::keyClick(tree.get(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(m_tree.get(), Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(keyUp.count(), 2);
     QCOMPARE(keyUp.at(0).at(0).toInt(), int(Qt::Key_Return));
     QCOMPARE(keyUp.at(0).at(1).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
     QCOMPARE(keyUp.at(1).at(0).toInt(), int(Qt::Key_Shift));
 
-    QTest::keyClick(tree.get(), Qt::Key_Enter);
+    QTest::keyClick(m_tree.get(), Qt::Key_Enter);
     QCOMPARE(keyUp.count(), 3);
     QCOMPARE(keyUp.at(2).at(0).toInt(), int(Qt::Key_Enter));
 
     // Releases generated by a held key are not key strokes, nor is a release
     // whose press went elsewhere.
     QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString("\r"), true);
-    QApplication::sendEvent(tree.get(), &repeat);
-    QTest::keyRelease(tree.get(), Qt::Key_Return);
+    QApplication::sendEvent(m_tree.get(), &repeat);
+    QTest::keyRelease(m_tree.get(), Qt::Key_Return);
     QCOMPARE(keyUp.count(), 3);
 }
 
@@ -216,18 +217,18 @@ void TestTreeView::selectingRaisesNoClick()
     add({}, "root");
     add({}, "aux");
     showTree();
-    QSignalSpy click(tree.get(), &TreeView::clickReleased);
+    QSignalSpy click(m_tree.get(), &TreeView::clickReleased);
 
-    tree->selectIndex(at("aux"));
-    QCOMPARE(tree->selectedIndex(), at("aux"));
-    tree->selectIndex(at("root"));
-    QCOMPARE(tree->selectedIndex(), at("root"));
-    QVERIFY(!tree->selectionModel()->isSelected(at("aux")));
+    m_tree->selectIndex(at("aux"));
+    QCOMPARE(m_tree->selectedIndex(), at("aux"));
+    m_tree->selectIndex(at("root"));
+    QCOMPARE(m_tree->selectedIndex(), at("root"));
+    QVERIFY(!m_tree->selectionModel()->isSelected(at("aux")));
     QCOMPARE(click.count(), 0);
 
     // Ctrl+click on the selected row does not leave the tree without a selection.
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, tree->visualRect(at("root")).center());
-    QCOMPARE(tree->selectedIndex(), at("root"));
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, Qt::ControlModifier, m_tree->visualRect(at("root")).center());
+    QCOMPARE(m_tree->selectedIndex(), at("root"));
 }
 
 void TestTreeView::updateAnswersAtOnceAndScrollsAtTheEnd()
@@ -237,69 +238,69 @@ void TestTreeView::updateAnswersAtOnceAndScrollsAtTheEnd()
     for (int i = 0; i < 60; ++i)
         add({}, QStringLiteral("R%1").arg(i));
     showTree();
-    tree->selectIndex(at("R0"));
-    QSignalSpy expanded(tree.get(), &QTreeView::expanded);
+    m_tree->selectIndex(at("R0"));
+    QSignalSpy expanded(m_tree.get(), &QTreeView::expanded);
 
-    tree->beginUpdate();
+    m_tree->beginUpdate();
     QString parent = "R55";
-    tree->selectIndex(at(parent));
+    m_tree->selectIndex(at(parent));
     for (int level = 1; level <= 6; ++level) {
         QModelIndex last;
         for (int j = 0; j < 5; ++j)
-            last = add(nameAt(tree->selectedIndex()), QStringLiteral("L%1-%2").arg(level).arg(j));
-        tree->ensureVisible(last);
+            last = add(nameAt(m_tree->selectedIndex()), QStringLiteral("L%1-%2").arg(level).arg(j));
+        m_tree->ensureVisible(last);
         // Opening and selecting answer at once.
-        QVERIFY(tree->isExpanded(at(parent)));
+        QVERIFY(m_tree->isExpanded(at(parent)));
         QCOMPARE(expanded.count(), level);
         parent = QStringLiteral("L%1-2").arg(level);
-        tree->selectIndex(at(parent));
-        QCOMPARE(tree->selectedIndex(), at(parent));
+        m_tree->selectIndex(at(parent));
+        QCOMPARE(m_tree->selectedIndex(), at(parent));
     }
     // A removed row cannot stay selected.
-    tree->selectIndex(add(parent, "gone"));
-    items.value(parent)->removeRow(0);
-    QVERIFY(!tree->selectedIndex().isValid());
-    tree->selectIndex(at(parent));
-    QCOMPARE(tree->selectionModel()->currentIndex(), at("R0")); // the view waits
-    tree->endUpdate();
+    m_tree->selectIndex(add(parent, "gone"));
+    m_items.value(parent)->removeRow(0);
+    QVERIFY(!m_tree->selectedIndex().isValid());
+    m_tree->selectIndex(at(parent));
+    QCOMPARE(m_tree->selectionModel()->currentIndex(), at("R0")); // the view waits
+    m_tree->endUpdate();
 
-    QCOMPARE(tree->selectedIndex(), at(parent));
-    QCOMPARE(tree->currentIndex(), at(parent));
-    QVERIFY(!tree->selectionModel()->isSelected(at("R0")));
+    QCOMPARE(m_tree->selectedIndex(), at(parent));
+    QCOMPARE(m_tree->currentIndex(), at(parent));
+    QVERIFY(!m_tree->selectionModel()->isSelected(at("R0")));
     // The view has scrolled down to the selected row.
-    QVERIFY(tree->viewport()->rect().contains(tree->visualRect(at(parent))));
-    QVERIFY(!tree->viewport()->rect().intersects(tree->visualRect(at("R0"))));
+    QVERIFY(m_tree->viewport()->rect().contains(m_tree->visualRect(at(parent))));
+    QVERIFY(!m_tree->viewport()->rect().intersects(m_tree->visualRect(at("R0"))));
 }
 
 void TestTreeView::columnIsAsWideAsTheWidestShownRow()
 {
     add({}, "root");
     showTree();
-    const int viewWidth = tree->viewport()->width();
-    QCOMPARE(tree->columnWidth(0), viewWidth);
+    const int viewWidth = m_tree->viewport()->width();
+    QCOMPARE(m_tree->columnWidth(0), viewWidth);
 
     // A long row below a closed one needs no room until it is shown.
     add("root", QString(80, QLatin1Char('W')));
-    QCOMPARE(tree->columnWidth(0), viewWidth);
-    tree->expand(at("root"));
-    const int wide = tree->columnWidth(0);
+    QCOMPARE(m_tree->columnWidth(0), viewWidth);
+    m_tree->expand(at("root"));
+    const int wide = m_tree->columnWidth(0);
     QVERIFY2(wide > viewWidth, qPrintable(QString::number(wide)));
-    QCOMPARE(wide, tree->widestShown());
+    QCOMPARE(wide, m_tree->widestShown());
 
     // Closing narrows it again; inside an update the column follows only at the end.
-    tree->collapse(at("root"));
+    m_tree->collapse(at("root"));
     QCoreApplication::processEvents(); // the view lays out its rows
-    QCOMPARE(tree->columnWidth(0), viewWidth);
-    tree->beginUpdate();
-    tree->expand(at("root"));
+    QCOMPARE(m_tree->columnWidth(0), viewWidth);
+    m_tree->beginUpdate();
+    m_tree->expand(at("root"));
     add("root", QString(120, QLatin1Char('W')));
-    QCOMPARE(tree->columnWidth(0), viewWidth);
-    tree->endUpdate();
-    QVERIFY(tree->columnWidth(0) > wide);
+    QCOMPARE(m_tree->columnWidth(0), viewWidth);
+    m_tree->endUpdate();
+    QVERIFY(m_tree->columnWidth(0) > wide);
 
     // A changed text is measured again.
-    items.value(QString(120, QLatin1Char('W')))->setText(QStringLiteral("short"));
-    QCOMPARE(tree->columnWidth(0), wide);
+    m_items.value(QString(120, QLatin1Char('W')))->setText(QStringLiteral("short"));
+    QCOMPARE(m_tree->columnWidth(0), wide);
 }
 
 QTEST_MAIN(TestTreeView)

@@ -179,7 +179,8 @@ void TestDataLayer::passwordFromEnvironment()
 {
     qputenv(kPasswordEnvVar, "another-Secret1");
     initAppPaths(QStringLiteral("/opt/velmora"));
-    const DataSource withEnv = dataSource();
+    // A copy: the source changes below.
+    const DataSource withEnv = dataSource(); // NOLINT(performance-unnecessary-copy-initialization)
     qunsetenv(kPasswordEnvVar);
     initAppPaths(QStringLiteral("/opt/velmora"));
     QCOMPARE(withEnv.password, QStringLiteral("another-Secret1"));

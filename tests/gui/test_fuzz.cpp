@@ -197,9 +197,9 @@ QString describe(const QString &text)
 {
     QString out;
     for (QChar c : text.left(120)) {
-        if (c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('\\'))
-            out += c;
-        else if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+        const bool plainAscii = c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('\\');
+        const bool han = c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+        if (plainAscii || han)
             out += c;
         else
             out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));

@@ -143,9 +143,9 @@ void TestSplitters::vertical()
     drag(w.treeSplitter(), moves, Qt::MouseButton(button), [&] { barDuringDrag = twips::left(w.treeSplitterBar()); });
     QCOMPARE(barDuringDrag, barLeft);
 
-    const double W = 10455;
+    const double outer = 10455;
     const double gridLeft = treeWidth + 40;
-    const double gridWidth = W - (treeWidth + 140);
+    const double gridWidth = outer - (treeWidth + 140);
     const Panes after = panes(w);
     QCOMPARE(after.tree, (Rect{0, 1080, treeWidth, 6430}));
     QCOMPARE(after.vHandle, (Rect{treeWidth, 1080, 135, 6585}));
@@ -157,7 +157,7 @@ void TestSplitters::vertical()
     QCOMPARE(after.vBar, (Rect{barLeft, 1080, 67, 6565}));
     QVERIFY(!w.treeSplitterBar()->isVisible());
     QVERIFY(!w.isDraggingTreeSplitter());
-    QCOMPARE(after.grid.width + after.grid.left + 100, W);
+    QCOMPARE(after.grid.width + after.grid.left + 100, outer);
     QVERIFY(guitest::messages().isEmpty());
 }
 
