@@ -25,19 +25,21 @@ fi
 if [ "$action" = test ]; then
   # Every C++ file keeps the layout of .clang-format.
   git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+  # One build for every test: warnings as errors, AddressSanitizer and
+  # UndefinedBehaviorSanitizer, unoptimised (it builds quickest, and the
+  # optimiser's view of instrumented code warns falsely), no debug information.
+  test_dir=${VELMORA_SANITIZE_DIR:-build-sanitize}
+  cmake -S . -B "$test_dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O0 -g0" \
+        -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON ${VELMORA_CMAKE_ARGS:-} >/dev/null
+  cmake --build "$test_dir" -j"$(nproc)"
+  cd "$test_dir"
+  QT_QPA_PLATFORM=offscreen \
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    exec ctest --output-on-failure -j"$(nproc)" --timeout 600
 fi
 
 build_dir=${VELMORA_BUILD_DIR:-build}
-# The test command builds without debug information (quicker, and the sanitizer
-# pass builds everything a second time) and treats warnings as errors.
-build_type=RelWithDebInfo
-werror=OFF
-if [ "$action" = test ]; then
-  build_type=Release
-  werror=ON
-fi
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=$build_type -DVELMORA_WERROR=$werror \
-      ${VELMORA_CMAKE_ARGS:-} >/dev/null
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELMORA_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
 
 case "$action" in
@@ -47,21 +49,6 @@ case "$action" in
       exec xvfb-run -a "$build_dir/velmora"
     fi
     exec "$build_dir/velmora"
-    ;;
-  test)
-    (cd "$build_dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 300)
-    # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer
-    # (without the benchmark, the installation checks and the screen reader's
-    # reading of the windows, which add nothing there).
-    sanitize_dir=${VELMORA_SANITIZE_DIR:-build-sanitize}
-    # Unoptimised, so that it builds quickly; its warnings were checked by the build above
-    # (the optimiser's view of instrumented code warns falsely).
-    cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O0 -g0" \
-          -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=OFF -DVELMORA_BENCH=OFF >/dev/null
-    cmake --build "$sanitize_dir" -j"$(nproc)"
-    (cd "$sanitize_dir" && QT_QPA_PLATFORM=offscreen \
-       ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-       ctest --output-on-failure -j"$(nproc)" --timeout 600 -E '^(desktop_entry_valid|metainfo_valid|installed_program_starts|accessible_names)$')
     ;;
   *)
     echo "usage: $0 [start|test]" >&2

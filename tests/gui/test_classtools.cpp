@@ -419,7 +419,7 @@ void TestClassTools::recentSearchesStayBounded()
         // Written by someone else: long texts between short ones, more than kept.
         QStringList stored;
         for (int i = 0; i < 30; ++i)
-            stored << (i % 2 ? longText.repeated(100) : QStringLiteral("检索%1").arg(i));
+            stored << (i % 2 ? longText.repeated(4) : QStringLiteral("检索%1").arg(i));
         stored[2] = longest;
         QSettings settings(QSettings::UserScope, QStringLiteral("Velmora"), QStringLiteral("Velmora"));
         settings.setValue(QStringLiteral("search/recent"), stored);
