@@ -69,7 +69,7 @@ QString simplified(const QString &text)
     char *converted = opencc_convert_utf8(cc, utf8.constData(), size_t(utf8.size()));
     if (!converted)
         return text;
-    const QString out = QString::fromUtf8(converted);
+    QString out = QString::fromUtf8(converted);
     opencc_convert_utf8_free(converted);
     return out;
 }

@@ -527,7 +527,7 @@ void TestImporter::inputLargerThanAllowed()
     const ImportResult read = importFile(input, target, kPassword, small);
     QVERIFY2(read.ok, qPrintable(read.error));
     QCOMPARE(read.rows, 41);
-    QVERIFY(ImportOptions().maxInputBytes >= 16 * 1024 * 1024); // the whole classification fits easily
+    QVERIFY(ImportOptions().maxInputBytes >= qint64(16) * 1024 * 1024); // the whole classification fits easily
 }
 
 void TestImporter::badOutput_data()

@@ -611,7 +611,7 @@ void TestLocate::everyClassOfTheWholeClassification()
     QList<QStringList> paths;
     std::function<void(const QJsonArray &, const QStringList &)> collect = [&](const QJsonArray &nodes,
                                                                                const QStringList &above) {
-        for (const QJsonValue &v : nodes) {
+        for (const QJsonValue v : nodes) {
             const QJsonObject node = v.toObject();
             const QStringList path = above + QStringList{node.value(QLatin1String("code")).toString()};
             ++occurrences[path.last()];
@@ -635,7 +635,7 @@ void TestLocate::everyClassOfTheWholeClassification()
     QElapsedTimer timer;
     timer.start();
     for (const QStringList &path : std::as_const(paths)) {
-        const QString code = path.last();
+        const QString &code = path.last();
         if (occurrences.value(code) != 1 || ClassLocator::mainClassLetter(code).isNull())
             continue;
         if (eligible++ % kSampleStep != 0)
