@@ -235,14 +235,29 @@ int ClassIndex::findInTable(int tableNo, QStringView codeText, QStringView nameT
     return first;
 }
 
+namespace {
+// A candidate of a completion list with its sort key, worked out once.
+struct Ranked
+{
+    quint32 rank; // smaller is better
+    qint32 row;
+};
+
+// Better rank first; equal ranks in filing order of their codes.
+auto rankOrder(const ClassIndex &index)
+{
+    return [&index](const Ranked &a, const Ranked &b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        const int c = codeorder::compare(index.code(a.row), index.code(b.row));
+        return c != 0 ? c < 0 : a.row < b.row;
+    };
+}
+} // namespace
+
 QList<int> ClassIndex::best(std::vector<qint32> &candidates, int max, QStringView typed, Span Row::*field) const
 {
     // Sort keys worked out once per candidate.
-    struct Ranked
-    {
-        quint32 rank; // smaller is better
-        qint32 row;
-    };
     std::vector<Ranked> ranked;
     ranked.reserve(candidates.size());
     for (qint32 r : candidates) {
@@ -261,12 +276,7 @@ QList<int> ClassIndex::best(std::vector<qint32> &candidates, int max, QStringVie
         }
         ranked.push_back({rank, r});
     }
-    auto better = [this](const Ranked &a, const Ranked &b) {
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        const int c = codeorder::compare(code(a.row), code(b.row));
-        return c != 0 ? c < 0 : a.row < b.row;
-    };
+    const auto better = rankOrder(*this);
     QList<int> out;
     size_t sorted = 0;
     size_t i = 0;
@@ -400,11 +410,6 @@ QList<int> ClassIndex::namesMatching(QStringView typed, int max) const
         anywhere |= h;
     if (anywhere != all)
         return {}; // a word that no name holds
-    struct Ranked
-    {
-        quint32 rank; // smaller is better
-        qint32 row;
-    };
     std::vector<Ranked> ranked;
     for (int r = 0; r < n; ++r) {
         quint32 found = hits[size_t(r)];
@@ -433,12 +438,7 @@ QList<int> ClassIndex::namesMatching(QStringView typed, int max) const
                              | quint32(std::min<quint32>(m_rows[r].name.length, 0x7ffff));
         ranked.push_back({rank, r});
     }
-    auto better = [this](const Ranked &a, const Ranked &b) {
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        const int c = codeorder::compare(code(a.row), code(b.row));
-        return c != 0 ? c < 0 : a.row < b.row;
-    };
+    const auto better = rankOrder(*this);
     const size_t limit = max < 0 ? ranked.size() : std::min(ranked.size(), size_t(max) * 4);
     std::partial_sort(ranked.begin(), ranked.begin() + qsizetype(limit), ranked.end(), better);
     QList<int> out;

@@ -176,14 +176,8 @@ void ClassLocator::locateInTable(const ClassIndex &index, int row)
             }
         }
     }
-    if (gap) {
-        treeUpdate.end();
-        MessageBox::information(QStringLiteral("定位到编辑的分类号时失败！\r\n节点不连续!"), captions::kOperation);
-    }
     treeUpdate.end();
-
-    if (m_hooks.clickAction)
-        m_hooks.clickAction();
+    finishWalk(gap);
 }
 
 void ClassLocator::locateInMainTable(const QString &txtSearch)
@@ -264,12 +258,16 @@ void ClassLocator::locateInMainTable(const QString &txtSearch)
             break;
         }
     }
-    if (gap) {
-        treeUpdate.end();
-        MessageBox::information(QStringLiteral("定位到编辑的分类号时失败！\r\n节点不连续!"), captions::kOperation);
-    }
     treeUpdate.end();
+    finishWalk(gap);
+}
 
+// The end of a walk, the tree laid out: a walk that met a gap in the chain
+// says so, then the class reached is shown as a click shows it.
+void ClassLocator::finishWalk(bool gap)
+{
+    if (gap)
+        MessageBox::information(QStringLiteral("定位到编辑的分类号时失败！\r\n节点不连续!"), captions::kOperation);
     if (m_hooks.clickAction)
         m_hooks.clickAction();
 }

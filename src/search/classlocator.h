@@ -44,6 +44,7 @@ public:
     // does (ClassTreeModel::loadChildren) and selects the one whose key is
     // `next` (the target, or the next class on the way to it).
     Step locateNextLevel(int level, const QString &next, const QString &target);
+    void finishWalk(bool gap);
 
     // True when the first character of text takes two bytes in the GBK code page.
     static bool startsDoubleByte(const QString &text);
