@@ -33,11 +33,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 
 #include <sqlite3.h>
 
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,7 +58,8 @@ struct Timing
     QString name;
     double programMs = 0;
     double sqliteMs = 0;
-    double goal = 2.0;
+    double goal = 2.0; // the most the ratio to SQLite may be; 0: none
+    double goalMs = 0; // the most the program may take; 0: none
 };
 
 double median(std::vector<double> v)
@@ -150,10 +155,11 @@ long rssKb()
     return statusKb("VmRSS:");
 }
 
-// Types text into the search box one keystroke at a time (letters as keys,
-// other characters as an input method commits them) and returns the time of
-// each keystroke until the completion list is filled; the repaint is not counted.
-std::vector<double> typeTimed(QLineEdit *box, const QString &text)
+// Types text into the search box one keystroke at a time (letters, digits and
+// signs as keys, other characters as an input method commits them) and returns
+// the time of each keystroke until the completion list is filled; painted: and
+// until the list is painted.
+std::vector<double> typeTimed(QLineEdit *box, const QString &text, bool painted)
 {
     std::vector<double> times;
     box->clear();
@@ -162,19 +168,85 @@ std::vector<double> typeTimed(QLineEdit *box, const QString &text)
         QElapsedTimer timer;
         timer.start();
         if (c.unicode() < 0x80) {
-            QKeyEvent press(QEvent::KeyPress,
-                            c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A'),
-                            Qt::NoModifier, QString(c));
+            // Below 0x80 a key's code is its upper-case character.
+            QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
             QCoreApplication::sendEvent(box, &press);
         } else {
             QInputMethodEvent commit;
             commit.setCommitString(c);
             QCoreApplication::sendEvent(box, &commit);
         }
+        if (painted)
+            QCoreApplication::processEvents();
         times.push_back(timer.nsecsElapsed() / 1e6);
-        QCoreApplication::processEvents();
+        if (!painted)
+            QCoreApplication::processEvents();
     }
     return times;
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *w) : QObject(w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Handles events until the widget has been painted, at most a second.
+void processUntilPainted(QWidget *w)
+{
+    auto *counter = new PaintCounter(w);
+    QElapsedTimer limit;
+    limit.start();
+    while (counter->count == 0 && limit.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    delete counter;
+}
+
+// A whole process, from its start until it has ended: wall time and peak
+// resident memory.
+struct ProcessRun
+{
+    double ms = 0;
+    long peakKb = 0;
+    bool ok = false;
+};
+
+ProcessRun runProcess(const QString &program, const QStringList &environment)
+{
+    QList<QByteArray> env;
+    for (char **e = environ; *e; ++e)
+        env << QByteArray(*e);
+    for (const QString &e : environment)
+        env << e.toLocal8Bit();
+    std::vector<char *> envp;
+    for (QByteArray &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    QByteArray path = QFile::encodeName(program);
+    char *argv[] = {path.data(), nullptr};
+    ProcessRun run;
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path.constData(), nullptr, nullptr, argv, envp.data()) != 0)
+        return run;
+    int status = 0;
+    struct rusage usage = {};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.ms = timer.nsecsElapsed() / 1e6;
+    run.peakKb = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
 }
 
 class Bench
@@ -184,7 +256,7 @@ public:
 
     // setup runs untimed before each timed action; the statements the action runs are recorded.
     Timing measure(const QString &name, const std::function<void()> &setup, const std::function<void()> &action,
-                   double goal = 2.0)
+                   double goal = 2.0, double goalMs = 0)
     {
         std::vector<double> program, direct;
         const int runs = name.contains(m_only, Qt::CaseInsensitive) ? m_runs : 1;
@@ -204,7 +276,7 @@ public:
             velmora::setStatementObserver({});
             direct.push_back(m_direct.replay(statements));
         }
-        Timing t{name, median(program), median(direct), goal};
+        Timing t{name, median(program), median(direct), goal, goalMs};
         if (name.contains(m_only, Qt::CaseInsensitive))
             m_timings.push_back(t);
         return t;
@@ -222,21 +294,29 @@ public:
     void print(QTextStream &out) const
     {
         out << QStringLiteral("%1 %2 %3 %4 %5\n")
-                   .arg(QStringLiteral("action"), -44)
+                   .arg(QStringLiteral("action"), -56)
                    .arg(QStringLiteral("program ms"), 11)
                    .arg(QStringLiteral("sqlite ms"), 10)
                    .arg(QStringLiteral("ratio"), 7)
-                   .arg(QStringLiteral("goal"), 5);
+                   .arg(QStringLiteral("goal"), 8);
         for (const Timing &t : m_timings) {
             const double ratio = t.sqliteMs > 0 ? t.programMs / t.sqliteMs : 0;
-            const bool hasGoal = t.goal > 0;
+            QString goal = QStringLiteral("-");
+            bool over = false;
+            if (t.goalMs > 0) {
+                goal = QStringLiteral("%1 ms").arg(t.goalMs);
+                over = t.programMs > t.goalMs;
+            } else if (t.goal > 0) {
+                goal = QStringLiteral("%1x").arg(t.goal, 0, 'f', 1);
+                over = ratio > t.goal;
+            }
             out << QStringLiteral("%1 %2 %3 %4 %5%6\n")
-                       .arg(t.name, -44)
+                       .arg(t.name, -56)
                        .arg(t.programMs, 11, 'f', 2)
                        .arg(t.sqliteMs, 10, 'f', 2)
                        .arg(ratio, 7, 'f', 2)
-                       .arg(hasGoal ? QString::number(t.goal, 'f', 1) : QStringLiteral("-"), 5)
-                       .arg(!hasGoal || ratio <= t.goal ? QString() : QStringLiteral("  over goal"));
+                       .arg(goal, 8)
+                       .arg(over ? QStringLiteral("  over goal") : QString());
         }
     }
 
@@ -262,26 +342,79 @@ QWidget *visibleWindow(const QString &name)
     return nullptr;
 }
 
+// Whole processes in turn, the bare window first in each pair: start-up to the
+// first turn of the event loop and peak memory, as medians over the pairs.
+void timeStartUp(QTextStream &out, int pairs, const QStringList &programs)
+{
+    const QStringList names = {QStringLiteral("bare Qt window"), QStringLiteral("Velmora"),
+                               QStringLiteral("Velmora, other build")};
+    std::vector<std::vector<double>> ms(programs.size()), mib(programs.size());
+    for (int pair = 0; pair < pairs + 1; ++pair) { // the first pair warms the caches up, uncounted
+        for (int p = 0; p < programs.size(); ++p) {
+            const ProcessRun run = runProcess(programs[p], {QStringLiteral("VELMORA_START_CHECK=startup")});
+            if (!run.ok) {
+                out << "start-up: " << programs[p] << " did not run\n";
+                return;
+            }
+            if (pair > 0) {
+                ms[p].push_back(run.ms);
+                mib[p].push_back(run.peakKb / 1024.0);
+            }
+        }
+    }
+    out << "\nwhole processes in turn, start-up to the first event-loop turn (" << pairs << " each, medians):\n";
+    for (int p = 0; p < programs.size(); ++p) {
+        out << QStringLiteral("  %1 %2 ms, peak memory %3 MiB")
+                   .arg(names[p], -22)
+                   .arg(median(ms[p]), 7, 'f', 1)
+                   .arg(median(mib[p]), 6, 'f', 1);
+        if (p > 0)
+            out << QStringLiteral(";  against the bare window: time x%1 (goal 1.3), memory x%2 (goal 1.3)")
+                       .arg(median(ms[p]) / median(ms[0]), 0, 'f', 2)
+                       .arg(median(mib[p]) / median(mib[0]), 0, 'f', 2);
+        out << "\n";
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-
     int runs = 7;
     QString only;
     QString data = QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json");
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--data"))
-            data = args[i + 1];
-        else if (args[i] == QLatin1String("--only"))
-            only = args[i + 1];
+    QString otherProgram;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        const QString value = QString::fromLocal8Bit(argv[i + 1]);
+        if (arg == QLatin1String("--runs"))
+            runs = std::max(1, value.toInt());
+        else if (arg == QLatin1String("--data"))
+            data = value;
+        else if (arg == QLatin1String("--only"))
+            only = value;
+        else if (arg == QLatin1String("--vs-program"))
+            otherProgram = value;
     }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Start-up first, while this process is small and quiet.
+    QString startUpOut;
+    if (QStringLiteral("start-up").contains(only, Qt::CaseInsensitive)) {
+        QTextStream startUp(&startUpOut);
+        QStringList programs = {QStringLiteral(VELMORA_BARE_WINDOW), QStringLiteral(VELMORA_PROGRAM)};
+        if (!otherProgram.isEmpty())
+            programs << otherProgram;
+        timeStartUp(startUp, std::max(5, runs), programs);
+    }
+
+    QApplication app(argc, argv);
+    // The program's own font, so that text is laid out and painted as in use.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), font.family()});
+    font.setPointSize(9);
+    QApplication::setFont(font);
+    QTextStream out(stdout);
     if (!QFile::exists(data)) {
         out << "data set not found: " << data << "\n";
         return 1;
@@ -308,18 +441,93 @@ int main(int argc, char *argv[])
     MainWindow mainWindow(dir.path());
     mainWindow.quitHandler = [] {};
     mainWindow.show();
+    mainWindow.activateWindow();
     Bench bench(file, runs, only);
+
+    // Handles events until the browser built ahead is there (at most a second).
+    const auto waitForIdleWork = [](int ms) {
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    const auto closeBrowser = [&] {
+        closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
+        closeWindow(mainWindow.browser());
+    };
+    // F2 as the user presses it, until the browser's tree has been painted.
+    const auto pressF2 = [&] {
+        QTest::keyClick(&mainWindow, Qt::Key_F2);
+        if (!mainWindow.browser())
+            mainWindow.openBrowser();
+        processUntilPainted(mainWindow.browser()->classTreeView()->viewport());
+    };
 
     // The program builds the next browser window while it is idle; the cold
     // figure is F2 without that, building the window as well.
     mainWindow.setBuildBrowserAhead(false);
     bench.measure(
-        QStringLiteral("F2, cold: window built on F2 (no goal)"), [&] { closeWindow(mainWindow.browser()); },
-        [&] { mainWindow.openBrowser(); }, 0);
+        QStringLiteral("F2, cold: window built on F2, painted"), [&] { closeBrowser(); }, pressF2, 0);
     mainWindow.setBuildBrowserAhead(true);
     bench.measure(
-        QStringLiteral("F2: browser set-up until the tree is complete"), [&] { closeWindow(mainWindow.browser()); },
-        [&] { mainWindow.openBrowser(); });
+        QStringLiteral("F2: browser set-up until the tree is complete"),
+        [&] {
+            closeBrowser();
+            waitForIdleWork(300);
+        },
+        [&] { mainWindow.openBrowser(); }, 2.0, 16);
+    bench.measure(
+        QStringLiteral("F2 until the browser is painted"),
+        [&] {
+            closeBrowser();
+            waitForIdleWork(300);
+        },
+        pressF2, 0, 16);
+
+    // The first keystroke in a new browser window, the completion list painted:
+    // after F2 the user takes a moment to reach the search box (the program is
+    // idle then), clicks into it and types.
+    const QString focusRow = QStringLiteral("click into the search box, first time, painted");
+    const QString firstKeyRow = QStringLiteral("first completion keystroke, painted");
+    const QString atOnceRow = QStringLiteral("click and first keystroke at once after F2 (no goal)");
+    if (bench.wants(focusRow) || bench.wants(firstKeyRow) || bench.wants(atOnceRow)) {
+        std::vector<double> focusMs, keyMs, atOnceMs;
+        double firstInProcess = 0;
+        for (int run = 0; run < bench.runs(); ++run) {
+            for (const bool atOnce : {false, true}) {
+                closeBrowser();
+                velmora::ClassIndex::release();
+                waitForIdleWork(300);
+                pressF2();
+                BrowserWindow *browser = mainWindow.browser();
+                browser->fieldCombo()->setCurrentText(QStringLiteral("分类号"));
+                if (!atOnce)
+                    waitForIdleWork(400);
+                QLineEdit *box = browser->searchEdit();
+                QElapsedTimer timer;
+                timer.start();
+                box->setFocus(Qt::MouseFocusReason);
+                QCoreApplication::processEvents();
+                const double focus = timer.nsecsElapsed() / 1e6;
+                const double key = typeTimed(box, QStringLiteral("K"), true).front();
+                if (atOnce) {
+                    atOnceMs.push_back(focus + key);
+                } else {
+                    focusMs.push_back(focus);
+                    keyMs.push_back(key);
+                    if (run == 0)
+                        firstInProcess = key;
+                }
+            }
+        }
+        bench.add(Timing{focusRow, median(focusMs), 0, 0, 16});
+        bench.add(Timing{firstKeyRow, median(keyMs), 0, 0, 16});
+        bench.add(Timing{atOnceRow, median(atOnceMs), 0, 0, 0});
+        out << "first completion keystroke: the first in this process took " << firstInProcess << " ms\n";
+        closeBrowser();
+        waitForIdleWork(300);
+        mainWindow.openBrowser();
+    }
     BrowserWindow *browser = mainWindow.browser();
     TreeView *tree = browser->classTreeView();
     velmora::ClassTreeModel *model = browser->classTree();
@@ -354,7 +562,7 @@ int main(int argc, char *argv[])
             browser->modeCombo()->setCurrentText(QStringLiteral("模糊匹配"));
             browser->searchEdit()->setText(QStringLiteral(" "));
         },
-        [&] { browser->startSearch(); }, 3.0);
+        [&] { browser->startSearch(); }, 1.2);
     const long peakKb = peakRssKb();
 
     bench.measure(
@@ -372,56 +580,20 @@ int main(int argc, char *argv[])
             ad->modeCombo(2)->setCurrentText(QStringLiteral("模糊匹配"));
         },
         [&] { browser->advancedSearchWindow()->startSearch(); });
+    closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
 
-    // Completion while typing: every keystroke, on the full data, once the
-    // class index has been read (its reading is reported apart).
-    const QString completionRow = QStringLiteral("completion keystroke in Text2 (goal 16 ms)");
-    long indexKb = 0, indexReadMs = 0;
-    double worstKeyMs = 0;
-    if (bench.wants(completionRow)) {
-        closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
-        const long before = rssKb();
-        QElapsedTimer readTimer;
-        readTimer.start();
-        const auto index = velmora::ClassIndex::current();
-        indexReadMs = long(readTimer.elapsed());
-        const QList<std::pair<QString, QString>> typing = {
-            {QStringLiteral("分类号"), QStringLiteral("TP311.1")}, {QStringLiteral("分类号"), QStringLiteral("K24")},
-            {QStringLiteral("类名"), QStringLiteral("中国历史")},  {QStringLiteral("类名"), QStringLiteral("土壤学")},
-            {QStringLiteral("类名"), QStringLiteral("PYTHON")},    {QStringLiteral("主题词"), QStringLiteral("唐代")}};
-        std::vector<double> keys;
-        for (int run = 0; run < std::max(1, bench.runs() / 10); ++run) {
-            for (const auto &[field, text] : typing) {
-                browser->fieldCombo()->setCurrentText(field);
-                for (double ms : typeTimed(browser->searchEdit(), text)) {
-                    keys.push_back(ms);
-                    worstKeyMs = std::max(worstKeyMs, ms);
-                }
-            }
-        }
-        browser->searchEdit()->clear();
-        QCoreApplication::processEvents();
-        indexKb = rssKb() - before;
-        bench.add(Timing{completionRow, median(keys), 0, 0});
-        out << "class index: " << (index ? index->count() : 0) << " classes read in " << indexReadMs << " ms, "
-            << (index ? index->memoryBytes() / 1024 : 0) << " KB held; resident memory grew by " << indexKb / 1024
-            << " MB with completion in use (goal under 30 MB); slowest keystroke " << worstKeyMs << " ms over "
-            << keys.size() << "\n";
-    }
-
-    // Words as a cataloguer types them, with the paint of the list: from a
-    // fresh index (read when the box gets the focus, as in use), every
-    // keystroke, the first one included.
-    const QString wordsRow = QStringLiteral("word/pinyin completion keystroke, painted (goal 16 ms)");
-    if (bench.wants(wordsRow)) {
-        closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
+    // Completion while typing: every keystroke on the full data, the list's
+    // paint included, once the class index has been read (its reading and
+    // what it holds are reported apart): codes and names as typed, then words,
+    // traditional characters and pinyin.
+    const QString completionRow = QStringLiteral("completion keystroke in Text2, painted");
+    const QString wordsRow = QStringLiteral("word/pinyin completion keystroke, painted");
+    if (bench.wants(completionRow) || bench.wants(wordsRow)) {
         velmora::ClassIndex::release();
         malloc_trim(0); // the old index's memory goes back, so that the new one's shows
         const long before = rssKb();
         QElapsedTimer readTimer;
         readTimer.start();
-        browser->fieldCombo()->setCurrentText(QStringLiteral("类名"));
-        browser->searchEdit()->setFocus();
         const auto index = velmora::ClassIndex::current();
         const long readMs = long(readTimer.elapsed());
         QElapsedTimer pinyinTimer;
@@ -437,52 +609,48 @@ int main(int argc, char *argv[])
             names.append(index->name(r)).append(QLatin1Char('\n'));
         velmora::wordmatch::simplified(names);
         const long convertMs = long(convertTimer.elapsed());
-        const QList<std::pair<QString, QString>> typing = {{QStringLiteral("类名"), QStringLiteral("网络 安全")},
-                                                           {QStringLiteral("类名"), QStringLiteral("計算機網絡")},
-                                                           {QStringLiteral("类名"), QStringLiteral("JSJWL")},
-                                                           {QStringLiteral("类名"), QStringLiteral("JISUANJIWANGLUO")},
-                                                           {QStringLiteral("类名"), QStringLiteral("明 历史")},
-                                                           {QStringLiteral("分类号"), QStringLiteral("Ｋ８２５．６")}};
-        std::vector<double> keys;
-        double worst = 0;
-        for (int run = 0; run < std::max(1, bench.runs() / 5); ++run) {
-            for (const auto &[field, text] : typing) {
-                browser->fieldCombo()->setCurrentText(field);
-                browser->searchEdit()->clear();
-                QCoreApplication::processEvents();
-                for (const QChar c : text) {
-                    QElapsedTimer timer;
-                    timer.start();
-                    if (c.unicode() < 0x80) {
-                        QKeyEvent press(QEvent::KeyPress,
-                                        c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A + (c.unicode() - 'A'),
-                                        Qt::NoModifier, QString(c));
-                        QCoreApplication::sendEvent(browser->searchEdit(), &press);
-                    } else {
-                        QInputMethodEvent commit;
-                        commit.setCommitString(c);
-                        QCoreApplication::sendEvent(browser->searchEdit(), &commit);
-                    }
-                    QCoreApplication::processEvents(); // the list's paint is part of it
-                    const double ms = timer.nsecsElapsed() / 1e6;
-                    keys.push_back(ms);
-                    worst = std::max(worst, ms);
+
+        const QList<std::tuple<QString, QString, QString>> typing = {
+            {completionRow, QStringLiteral("分类号"), QStringLiteral("TP311.1")},
+            {completionRow, QStringLiteral("分类号"), QStringLiteral("K24")},
+            {completionRow, QStringLiteral("类名"), QStringLiteral("中国历史")},
+            {completionRow, QStringLiteral("类名"), QStringLiteral("土壤学")},
+            {completionRow, QStringLiteral("类名"), QStringLiteral("PYTHON")},
+            {completionRow, QStringLiteral("主题词"), QStringLiteral("唐代")},
+            {wordsRow, QStringLiteral("类名"), QStringLiteral("网络 安全")},
+            {wordsRow, QStringLiteral("类名"), QStringLiteral("計算機網絡")},
+            {wordsRow, QStringLiteral("类名"), QStringLiteral("JSJWL")},
+            {wordsRow, QStringLiteral("类名"), QStringLiteral("JISUANJIWANGLUO")},
+            {wordsRow, QStringLiteral("类名"), QStringLiteral("明 历史")},
+            {wordsRow, QStringLiteral("分类号"), QStringLiteral("Ｋ８２５．６")}};
+        for (const QString &row : {completionRow, wordsRow}) {
+            std::vector<double> keys;
+            for (int run = 0; run < std::max(1, bench.runs() / 5); ++run) {
+                for (const auto &[rowName, field, text] : typing) {
+                    if (rowName != row)
+                        continue;
+                    browser->fieldCombo()->setCurrentText(field);
+                    for (double ms : typeTimed(browser->searchEdit(), text, true))
+                        keys.push_back(ms);
                 }
             }
+            bench.add(Timing{row, median(keys), 0, 0, 16});
+            out << row << ": slowest " << *std::max_element(keys.begin(), keys.end()) << " ms over " << keys.size()
+                << " keystrokes\n";
         }
         browser->searchEdit()->clear();
         QCoreApplication::processEvents();
-        bench.add(Timing{wordsRow, median(keys), 0, 0});
-        out << "words: index read at focus in " << readMs << " ms, " << (index ? index->memoryBytes() / 1024 : 0)
-            << " KB held (pinyin of every name " << pinyinMs
+        out << "class index: " << (index ? index->count() : 0) << " classes read in " << readMs << " ms, "
+            << (index ? index->memoryBytes() / 1024 : 0) << " KB held (pinyin of every name " << pinyinMs
             << " ms; a file in traditional characters would have every name made simplified in " << convertMs
             << " ms); resident memory grew by " << (rssKb() - before) / 1024
-            << " MB, the converter of traditional characters " << converterKb / 1024
-            << " MB (goal under 30 MB more in all); slowest keystroke " << worst << " ms over " << keys.size() << "\n";
+            << " MB with completion in use, the converter of traditional characters " << converterKb / 1024
+            << " MB (goal under 30 MB more in all)\n";
     }
 
-    out << "\n" << runs << " runs each, medians:\n";
+    out << "\n" << runs << " runs each, medians; ratio: to SQLite alone running the same statements:\n";
     bench.print(out);
     out << "\npeak memory after the full listing: " << peakKb / 1024 << " MB (goal 150 MB)\n";
+    out << startUpOut;
     return 0;
 }

@@ -21,6 +21,10 @@ bool startCheckRequested()
 void runStartCheck(MainWindow &mainWindow)
 {
     MessageBox::setAutoAnswer(true);
+    if (qgetenv("VELMORA_START_CHECK") == "startup") {
+        QTimer::singleShot(0, &mainWindow, [] { QCoreApplication::exit(0); });
+        return;
+    }
     QTimer::singleShot(0, &mainWindow, [&mainWindow] {
         mainWindow.openBrowser();
         QStringList codes;
