@@ -1,6 +1,7 @@
 #include "app/aboutdialog.h"
 
 #include "clc/classstore.h"
+#include "controls/fonts.h"
 #include "controls/messagebox.h"
 #include "controls/skin.h"
 #include "controls/twips.h"
@@ -53,13 +54,6 @@ void setTextColour(QLabel *label, const QColor &colour)
     label->setPalette(p);
 }
 
-QFont songti(int pointSize)
-{
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSize(pointSize);
-    return f;
-}
-
 } // namespace
 
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent), registry(systemRegistry()), starter(systemProcessStarter())
@@ -85,11 +79,11 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent), registry(systemRegi
         m_background->setPixmap(picture);
 
     m_titleLabel = makeLabel(this, "Label4", QStringLiteral("Velmora"), 3000, 180, 2655, 255);
-    m_titleLabel->setFont(songti(12));
+    m_titleLabel->setFont(fonts::songti(12));
     setTextColour(m_titleLabel, QColor(0, 0, 192));
 
     m_productLabel = makeLabel(this, "Label1", QStringLiteral("Velmora"), 1140, 540, 3375, 375);
-    m_productLabel->setFont(songti(15));
+    m_productLabel->setFont(fonts::songti(15));
 
     m_makerLabel = makeLabel(this, "Label5", QStringLiteral("【Velmora 团队·图书馆软件开发】"), 2760, 540, 3075, 255);
     setTextColour(m_makerLabel, QColor(192, 64, 0));

@@ -4,6 +4,7 @@
 #include "app/helpwindow.h"
 #include "browser/browserwindow.h"
 #include "browser/windowmanager.h"
+#include "controls/fonts.h"
 #include "controls/messagebox.h"
 #include "controls/twips.h"
 #include "data/apppaths.h"
@@ -19,16 +20,69 @@
 #include <QMenuBar>
 #include <QUrl>
 
+#include <algorithm>
+#include <future>
+
 // The pictures are compiled into the program's library; register them once.
 // Q_INIT_RESOURCE declares a global function, so this stays outside the namespace.
 static void initResources()
 {
-    Q_INIT_RESOURCE(velmora);
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(velmora);
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 namespace velmora {
 
 namespace {
+
+// The banner as stored: a picture of 256 colours, a quarter of the memory it
+// would take in full colour.
+QImage readBanner()
+{
+    return QImage(QStringLiteral(":/images/banner.png"));
+}
+
+// The picture stretched to size, each pixel mixed from the four nearest
+// (bilinear), straight from a picture of 256 colours into full colour without
+// a full-colour copy of the whole picture on the way.
+QImage stretched(const QImage &picture, QSize size)
+{
+    if (picture.format() != QImage::Format_Indexed8)
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    QImage out(size, QImage::Format_RGB32);
+    const QList<QRgb> colours = picture.colorTable();
+    const auto colour = [&](const uchar *line, int x) { return line[x] < colours.size() ? colours[line[x]] : 0u; };
+    const int w = picture.width(), h = picture.height();
+    // Positions in the picture in 1/256 of a pixel, at the centre of each pixel made.
+    const auto position = [](int i, int from, int to, int last) {
+        const qint64 p = (qint64(2 * i + 1) * from * 256) / (2 * qint64(to)) - 128;
+        return int(std::clamp<qint64>(p, 0, qint64(last) * 256));
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        const int py = position(y, h, size.height(), h - 1);
+        const int y0 = py >> 8, y1 = std::min(y0 + 1, h - 1), fy = py & 255;
+        const uchar *top = picture.constScanLine(y0), *bottom = picture.constScanLine(y1);
+        auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int px = position(x, w, size.width(), w - 1);
+            const int x0 = px >> 8, x1 = std::min(x0 + 1, w - 1), fx = px & 255;
+            const QRgb c00 = colour(top, x0), c01 = colour(top, x1), c10 = colour(bottom, x0), c11 = colour(bottom, x1);
+            const auto mix = [&](int shift) {
+                const int a = int((c00 >> shift) & 255) * (256 - fx) + int((c01 >> shift) & 255) * fx;
+                const int b = int((c10 >> shift) & 255) * (256 - fx) + int((c11 >> shift) & 255) * fx;
+                return uint(((a * (256 - fy) + b * fy) >> 16) & 255) << shift;
+            };
+            row[x] = 0xff000000u | mix(16) | mix(8) | mix(0);
+        }
+    }
+    return out;
+}
+std::future<QImage> g_bannerAhead;
+
 const QString kQuitQuestion = QStringLiteral("确定退出Velmora吗？（Y/N）");
 const QString kGuideMissing = QStringLiteral("无法打开用户指南：");
 // Where the guide lies: beside the program in the build, below share/ when installed.
@@ -53,6 +107,7 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     pal.setColor(QPalette::Window, QColor(192, 255, 192));
     client->setPalette(pal);
     setCentralWidget(client);
+    client->installEventFilter(this);
 
     m_bannerPanel = new QWidget(client);
     m_bannerPanel->setObjectName(QStringLiteral("Picture1"));
@@ -60,14 +115,13 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     QPalette white = m_bannerPanel->palette();
     white.setColor(QPalette::Window, Qt::white);
     m_bannerPanel->setPalette(white);
-    QFont songti(QStringLiteral("宋体"));
-    songti.setPointSize(12);
+    const QFont songti = fonts::songti(12);
     m_bannerPanel->setFont(songti);
 
     m_bannerImage = new QLabel(m_bannerPanel);
     m_bannerImage->setObjectName(QStringLiteral("Image1"));
-    m_bannerImage->setScaledContents(true);
-    m_bannerImage->setPixmap(QPixmap(QStringLiteral(":/images/banner.png")));
+    // The picture is stretched over the label by layoutBanner.
+    m_banner = g_bannerAhead.valid() ? g_bannerAhead.get() : readBanner();
 
     m_noticeLabel =
         new QLabel(QStringLiteral("【本软件专为图书编目员，图书馆免费提供,感谢您的使用。】"), m_bannerPanel);
@@ -120,6 +174,13 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     resize(twips::toPx(12000), twips::toPx(8610) + menuBar()->sizeHint().height());
 }
 
+void MainWindow::readBannerAhead()
+{
+    initResources();
+    if (!g_bannerAhead.valid())
+        g_bannerAhead = std::async(std::launch::async, readBanner);
+}
+
 MainWindow::~MainWindow()
 {
     // The windows go while the main window is still whole.
@@ -135,7 +196,20 @@ void MainWindow::setBuildBrowserAhead(bool ahead)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    m_windows->scheduleSpare();
+    // The browser is built ahead once the window has been painted, so that the
+    // window shows as soon as it can; a window shown again builds it at once.
+    if (m_painted)
+        m_windows->scheduleSpare();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        centralWidget()->removeEventFilter(this);
+        m_windows->scheduleSpare();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 BrowserWindow *MainWindow::browser() const
@@ -227,6 +301,17 @@ void MainWindow::layoutBanner()
     twips::setLeft(m_bannerImage, 0);
     twips::setHeight(m_bannerImage, twips::height(m_bannerPanel));
     twips::setWidth(m_bannerImage, twips::width(m_bannerPanel));
+    stretchBanner();
+}
+
+void MainWindow::stretchBanner()
+{
+    // Drawn once per size, straight from the decoded picture: a label that
+    // scales its own contents keeps two more copies of it.
+    const QSize size = m_bannerImage->size();
+    if (m_banner.isNull() || size.isEmpty() || m_bannerImage->pixmap().size() == size)
+        return;
+    m_bannerImage->setPixmap(QPixmap::fromImage(stretched(m_banner, size)));
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 
@@ -24,6 +25,10 @@ public:
     // programDir is where kel.dat lies (the executable's directory).
     explicit MainWindow(const QString &programDir, QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    // Starts reading the banner picture on another thread, so that it is ready
+    // when the window is built. Call before the application object is made.
+    static void readBannerAhead();
 
     // Menu commands.
     void openBrowser();     // "中图法（四）", F2
@@ -60,15 +65,19 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layoutBanner();
+    void stretchBanner();
+    QImage m_banner; // the banner picture as decoded
     QWidget *m_bannerPanel = nullptr;
     QLabel *m_bannerImage = nullptr;
     QLabel *m_noticeLabel = nullptr;
     WindowManager *m_windows = nullptr;
     HelpWindow *m_helpWindow = nullptr;
     bool m_quitting = false;
+    bool m_painted = false; // the window has been painted once
     QString m_programDir;
 };
 

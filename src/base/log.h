@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 
 namespace velmora {
@@ -13,5 +14,23 @@ Q_DECLARE_LOGGING_CATEGORY(lcData)     // velmora.data: the data file and its st
 Q_DECLARE_LOGGING_CATEGORY(lcClc)      // velmora.clc: the class store and the models
 Q_DECLARE_LOGGING_CATEGORY(lcControls) // velmora.controls: views and message boxes
 Q_DECLARE_LOGGING_CATEGORY(lcUi)       // velmora.ui: the windows
+Q_DECLARE_LOGGING_CATEGORY(lcTiming)   // velmora.timing: how long the steps of an action take (debug)
+
+// Times the steps of an action for the log, when velmora.timing.debug is on:
+// each mark and the end log the milliseconds since the start.
+//   QT_LOGGING_RULES="velmora.timing.debug=true"
+class StepTimer
+{
+public:
+    explicit StepTimer(const char *action);
+    ~StepTimer();
+    StepTimer(const StepTimer &) = delete;
+    StepTimer &operator=(const StepTimer &) = delete;
+    void mark(const char *step) const;
+
+private:
+    const char *m_action;
+    QElapsedTimer m_timer;
+};
 
 } // namespace velmora

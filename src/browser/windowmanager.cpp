@@ -1,6 +1,7 @@
 #include "browser/windowmanager.h"
 
 #include "browser/browserwindow.h"
+#include "clc/classindex.h"
 #include "controls/windowframe.h"
 #include "search/resultswindow.h"
 
@@ -14,6 +15,8 @@ WindowManager::WindowManager(QWidget *mainWindow) : QObject(mainWindow), m_mainW
 WindowManager::~WindowManager()
 {
     m_stopped = true;
+    // A read still under way ends before the program does.
+    ClassIndex::release();
     delete m_browser.data();
     delete m_spare.data();
     delete m_results.data();
@@ -60,6 +63,9 @@ void WindowManager::buildSpare()
 {
     if (!m_buildAhead || m_spare || m_stopped || !m_mainWindow->isVisible())
         return;
+    // Meanwhile every class is read on another thread, for completion and
+    // class paths: the first keystroke finds them in memory.
+    ClassIndex::readAhead();
     auto *spare = new BrowserWindow();
     spare->setObjectName(QString());
     spare->setAttribute(Qt::WA_DeleteOnClose);

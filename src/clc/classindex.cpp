@@ -9,18 +9,31 @@
 
 #include <algorithm>
 #include <charconv>
+#include <future>
 #include <limits>
 
 namespace velmora {
 
 namespace {
 
+// The index of the file the program's connections have open: kept while
+// their handle stands for the file (the token), and known by the file's stamp.
 struct Kept
 {
     std::weak_ptr<const void> file;
+    QByteArray stamp;
     std::shared_ptr<const ClassIndex> index;
 };
 Kept g_kept;
+
+// An index being read on a thread of its own, with the stamp of the file it
+// read (empty when the file changed meanwhile).
+struct ReadAhead
+{
+    std::shared_ptr<const ClassIndex> index;
+    QByteArray stamp;
+};
+std::future<ReadAhead> g_readAhead;
 
 // Full-width letters, digits and signs as half-width ones, then a to z as A to Z.
 char16_t foldedUnit(char16_t c)
@@ -89,34 +102,20 @@ std::shared_ptr<const ClassIndex> ClassIndex::current(std::optional<Error> *fail
         const std::shared_ptr<const void> file = store.fileToken();
         if (g_kept.index && g_kept.file.lock() == file)
             return g_kept.index;
+        // An index read ahead serves while the file is the one it read.
+        if (g_readAhead.valid()) {
+            ReadAhead ahead = g_readAhead.get();
+            if (ahead.index && ahead.stamp == ClassStore::fileStamp()) {
+                g_kept = Kept{file, ahead.stamp, std::move(ahead.index)};
+                return g_kept.index;
+            }
+            // A failure there is met again below and told from here.
+        }
         g_kept = Kept(); // the old index goes before the new one is read
-        std::shared_ptr<ClassIndex> index(new ClassIndex);
-        index->m_rows.reserve(1024);
-        store.forEachClass([&](const QByteArrayView *cells, int count) {
-            if (count < 8 || index->m_rows.size() >= size_t(std::numeric_limits<qint32>::max()))
-                return;
-            Row row;
-            row.code = index->append(cells[0]);
-            row.name = index->append(cells[1]);
-            row.level = qint16(std::clamp(toInt(cells[2]), -32768, 32767));
-            row.parent = index->append(cells[3]);
-            row.status = qint8(std::clamp(toInt(cells[4]), -128, 127));
-            const QString table =
-                QString::fromLatin1(cells[5].first(std::min<qsizetype>(cells[5].size(), 16))); // "baseclass" or "ffN"
-            row.table = qint8(tableNumber(table));
-            row.notes = index->append(cells[6]);
-            row.terms = index->append(cells[7]);
-            // A table named otherwise: the parent code tells ("ffN" in front).
-            if (row.table == 0 && table.compare(QLatin1String("baseclass"), Qt::CaseInsensitive) != 0)
-                row.table = qint8(tableNumber(index->text(row.parent).left(3)));
-            index->m_rows.push_back(row);
-        });
-        index->m_text.squeeze();
-        index->m_rows.shrink_to_fit();
-        index->m_folded = foldedText(index->m_text);
-        index->link();
-        index->readNames();
-        g_kept = Kept{file, index};
+        const QByteArray stamp = ClassStore::fileStamp();
+        std::shared_ptr<const ClassIndex> index =
+            read([&store](const CellVisitor &visit) { store.forEachClass(visit); });
+        g_kept = Kept{file, stamp, index};
         return index;
     } catch (const Error &e) {
         // Without the index, tooltips show no path and the search box offers no list.
@@ -127,8 +126,64 @@ std::shared_ptr<const ClassIndex> ClassIndex::current(std::optional<Error> *fail
     }
 }
 
+void ClassIndex::readAhead()
+{
+    const ClassStore::Apart file;
+    const QByteArray stamp = file.fileStamp();
+    if (g_readAhead.valid() || stamp.isEmpty() || (g_kept.index && g_kept.stamp == stamp))
+        return;
+    g_readAhead = std::async(std::launch::async, [file, stamp] {
+        ReadAhead ahead;
+        try {
+            ahead.index = read([&file](const CellVisitor &visit) { file.forEachClass(visit); });
+        } catch (const Error &e) {
+            qCDebug(lcClc) << "class index not read ahead:" << e.description();
+            return ahead;
+        }
+        // A file changed while it was read is read again when it is needed.
+        if (file.fileStamp() == stamp)
+            ahead.stamp = stamp;
+        else
+            ahead.index.reset();
+        return ahead;
+    });
+}
+
+std::shared_ptr<const ClassIndex> ClassIndex::read(const std::function<void(const CellVisitor &)> &rows)
+{
+    std::shared_ptr<ClassIndex> index(new ClassIndex);
+    index->m_rows.reserve(1024);
+    rows([&](const QByteArrayView *cells, int count) {
+        if (count < 8 || index->m_rows.size() >= size_t(std::numeric_limits<qint32>::max()))
+            return;
+        Row row;
+        row.code = index->append(cells[0]);
+        row.name = index->append(cells[1]);
+        row.level = qint16(std::clamp(toInt(cells[2]), -32768, 32767));
+        row.parent = index->append(cells[3]);
+        row.status = qint8(std::clamp(toInt(cells[4]), -128, 127));
+        const QString table =
+            QString::fromLatin1(cells[5].first(std::min<qsizetype>(cells[5].size(), 16))); // "baseclass" or "ffN"
+        row.table = qint8(tableNumber(table));
+        row.notes = index->append(cells[6]);
+        row.terms = index->append(cells[7]);
+        // A table named otherwise: the parent code tells ("ffN" in front).
+        if (row.table == 0 && table.compare(QLatin1String("baseclass"), Qt::CaseInsensitive) != 0)
+            row.table = qint8(tableNumber(index->text(row.parent).left(3)));
+        index->m_rows.push_back(row);
+    });
+    index->m_text.squeeze();
+    index->m_rows.shrink_to_fit();
+    index->m_folded = foldedText(index->m_text);
+    index->link();
+    index->readNames();
+    return index;
+}
+
 void ClassIndex::release()
 {
+    if (g_readAhead.valid())
+        g_readAhead.get();
     g_kept = Kept();
 }
 

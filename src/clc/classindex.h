@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,11 @@ public:
     static std::shared_ptr<const ClassIndex> current();
     // The same; when the file cannot be read, *failure tells why.
     static std::shared_ptr<const ClassIndex> current(std::optional<Error> *failure);
+    // Starts reading the index on a thread of its own, unless the index of
+    // the file as it is now is kept or being read: the next current() then
+    // takes it, waiting for the rest of the read if need be, rather than
+    // reading the file itself. Call from the thread that calls current().
+    static void readAhead();
     // Forgets the kept index (the next use reads the file again).
     static void release();
 
@@ -77,6 +83,12 @@ public:
     qint64 memoryBytes() const;
 
 private:
+    // Reads an index from rows: the reader hands each row's cells to the
+    // visitor it is given (code, name, level, parent code, status, table,
+    // notes, terms). Throws Error.
+    using CellVisitor = std::function<void(const QByteArrayView *cells, int count)>;
+    static std::shared_ptr<const ClassIndex> read(const std::function<void(const CellVisitor &)> &rows);
+
     struct Span
     {
         quint32 offset = 0;

@@ -330,6 +330,20 @@ void ClassStore::forEachClass(const CellVisitor &visit) const
     });
 }
 
+ClassStore::Apart::Apart() : m_file(dataSource().file), m_password(dataSource().password) {}
+
+void ClassStore::Apart::forEachClass(const CellVisitor &visit) const
+{
+    const ConnectionPtr connection = Connection::openApart(DataSource{m_file, m_password});
+    connection->forEachRow(statement(kAllClasses), {}, visit);
+}
+
+QByteArray ClassStore::Apart::fileStamp() const
+{
+    const QByteArray identity = Connection::fileStamp(m_file);
+    return identity.isEmpty() ? identity : m_file.toUtf8() + '\n' + identity;
+}
+
 ClassStore::FileFacts ClassStore::fileFacts() const
 {
     return run([](Connection &c) {
@@ -347,6 +361,11 @@ int ClassStore::schemaVersion() const
 std::shared_ptr<const void> ClassStore::fileToken() const
 {
     return run([](Connection &c) { return std::shared_ptr<const void>(c.handle()); });
+}
+
+QByteArray ClassStore::fileStamp()
+{
+    return Apart().fileStamp();
 }
 
 struct ClassStore::Batch::Scope

@@ -117,6 +117,22 @@ public:
     // notes, subject terms), without keeping them.
     using CellVisitor = std::function<void(const QByteArrayView *cells, int count)>;
     void forEachClass(const CellVisitor &visit) const;
+    // The data file as named now, to be read on another thread: on a
+    // connection of its own, sharing nothing with the program's other calls,
+    // and left alone by a change of the program's data file meanwhile.
+    class Apart
+    {
+    public:
+        Apart();
+        // As forEachClass. Throws Error.
+        void forEachClass(const CellVisitor &visit) const;
+        // As fileStamp, for this file.
+        QByteArray fileStamp() const;
+
+    private:
+        QString m_file;
+        QString m_password;
+    };
     // What the data file says of itself, as the importer wrote it: (key, value)
     // texts in the order written (keys: data/classdb.h, classdb::meta).
     using FileFacts = QList<std::pair<QString, QString>>;
@@ -127,6 +143,10 @@ public:
     // Stands for the data file as it is now: the same token while the file is
     // unchanged, a new one once it was changed or replaced.
     std::shared_ptr<const void> fileToken() const;
+    // The data file's name and identity as it is now (device, inode, size,
+    // times), without opening it: another stamp once the file was changed,
+    // replaced or another file named. Empty when the file cannot be looked at.
+    static QByteArray fileStamp();
 
     // Several calls in a row, with nothing in between that waits for the user:
     // the file is looked at once, by the first call, while one is alive.

@@ -149,7 +149,8 @@ sqlite3_stmt *Connection::preparedSelect(const QByteArray &sql)
 struct Connection::BoundStatement
 {
     BoundStatement(Connection &connection, const QByteArray &sql, const QVariantList &values)
-        : db(connection.m_db), stmt((observe(sql, values), connection.preparedSelect(sql)))
+        : db(connection.m_db)
+        , stmt((connection.m_observed ? observe(sql, values) : void(), connection.preparedSelect(sql)))
     {
         if (values.size() != sqlite3_bind_parameter_count(stmt))
             throw Error(QStringLiteral("参数个数不符。"));

@@ -55,6 +55,14 @@ class Connection
 public:
     // Opens the database; throws Error with a description the user can read.
     static std::shared_ptr<Connection> open(const DataSource &source);
+    // The same, on a handle of its own that no other connection shares, so
+    // that another thread may read with it. Its statements are not reported to
+    // the statement observer. Throws Error.
+    static std::shared_ptr<Connection> openApart(const DataSource &source);
+    // What identifies the file as it is now (device, inode, size and times):
+    // a changed or replaced file gives another stamp. Empty when the file
+    // cannot be looked at.
+    static QByteArray fileStamp(const QString &path);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -104,6 +112,7 @@ private:
     std::shared_ptr<Handle> m_handle;
     sqlite3 *m_db = nullptr;
     QString m_dataSource;
+    bool m_observed = true;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

@@ -66,8 +66,11 @@ private:
 void checkForWriters(const QString &path);
 
 // Opens the file read-only after looking at it, checks its tables, its verifier
-// and the password, and locks the handle down. Throws Error.
-std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source);
+// and the password, and locks the handle down. Throws Error. Apart: the handle
+// is for another thread, which leaves the program's shared state alone (the
+// file another program holds fails at once and is not noted).
+enum class OpenMode { Shared, Apart };
+std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source, OpenMode mode = OpenMode::Shared);
 
 // The class and verifier tables with the class table's columns; throws Error.
 void checkSchema(sqlite3 *db, const QString &path);

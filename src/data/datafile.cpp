@@ -348,7 +348,7 @@ int checkFormat(sqlite3 *db, const QString &path)
 // ---------------------------------------------------------------------------
 // Opening
 
-std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source)
+std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source, OpenMode mode)
 {
     const QString &path = source.file;
 
@@ -364,7 +364,14 @@ std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw unreadable(path, file.errorString());
-        waitForWriters(file.handle(), path);
+        // A read apart on another thread neither waits nor marks the file
+        // held: the program's own next open does, and tells the user.
+        if (mode == OpenMode::Apart) {
+            if (heldByWriter(file.handle()))
+                throw fileInUse(path, false);
+        } else {
+            waitForWriters(file.handle(), path);
+        }
         header = file.read(100);
         if (file.error() != QFile::NoError)
             throw unreadable(path, file.errorString());

@@ -97,6 +97,29 @@ std::shared_ptr<Connection> Connection::open(const DataSource &source)
     return connection;
 }
 
+std::shared_ptr<Connection> Connection::openApart(const DataSource &source)
+{
+    if (source.file.trimmed().isEmpty())
+        throw Error(QStringLiteral("没有指定数据文件。"));
+    std::shared_ptr<Connection> connection(new Connection);
+    connection->m_handle = detail::openCheckedHandle(source, detail::OpenMode::Apart);
+    connection->m_db = connection->m_handle->db;
+    connection->m_dataSource = source.file;
+    connection->m_observed = false;
+    return connection;
+}
+
+QByteArray Connection::fileStamp(const QString &path)
+{
+    FileIdentity id;
+    if (!identify(path, &id))
+        return {};
+    QByteArray stamp;
+    for (const qint64 part : {qint64(id.device), qint64(id.inode), qint64(id.size), id.mtimeNs, id.ctimeNs})
+        stamp.append(QByteArray::number(part)).append(' ');
+    return stamp;
+}
+
 void Connection::releaseCachedHandles()
 {
     g_cachedHandle = CachedHandle();

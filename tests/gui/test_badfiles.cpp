@@ -130,8 +130,10 @@ void locateCode(BrowserWindow *browser, const QString &code)
 bool pressF2(guitest::App &app)
 {
     app.main->activateWindow();
-    if (!QTest::qWaitForWindowActive(app.main.get()))
+    if (!QTest::qWaitForWindowActive(app.main.get()) || !QTest::qWaitForWindowExposed(app.main.get()))
         return false;
+    // Once painted, the main window builds the next browser window ahead; F2 takes that one.
+    QCoreApplication::processEvents();
     QTest::keyClick(app.main.get(), Qt::Key_F2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;

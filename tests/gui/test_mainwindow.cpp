@@ -582,6 +582,18 @@ void TestMainWindow::bannerFollowsTheWindowSize()
     QCOMPARE(twips::left(app.main->noticeLabel()), (panelWidth - twips::width(app.main->noticeLabel())) / 2);
     QCOMPARE(twips::width(app.main->bannerImage()), panelWidth);
     QCOMPARE(twips::height(app.main->bannerImage()), panelHeight);
+
+    // The picture covers the label at its size, stretched from the stored one:
+    // the corners keep the stored corners' colours, and the middle is no blank.
+    const QImage stored(QStringLiteral(":/images/banner.png"));
+    const QImage shown = app.main->bannerImage()->pixmap().toImage();
+    QCOMPARE(shown.size(), app.main->bannerImage()->size());
+    const QPoint last(shown.width() - 1, shown.height() - 1);
+    const QPoint storedLast(stored.width() - 1, stored.height() - 1);
+    QCOMPARE(shown.pixel(0, 0), stored.pixel(0, 0));
+    QCOMPARE(shown.pixel(last), stored.pixel(storedLast));
+    QCOMPARE(shown.pixel(last.x(), 0), stored.pixel(storedLast.x(), 0));
+    QVERIFY(shown.pixel(last / 2) != qRgb(0, 0, 0));
 }
 
 QTEST_MAIN(TestMainWindow)
