@@ -1,9 +1,12 @@
 #include "app/mainwindow.h"
 #include "app/startcheck.h"
+#include "base/log.h"
 #include "controls/fonts.h"
 #include "controls/qttranslations.h"
 
 #include <QApplication>
+
+#include <optional>
 
 using namespace velmora;
 
@@ -12,14 +15,18 @@ int main(int argc, char *argv[])
     // The banner is decoded while the application starts up.
     MainWindow::readBannerAhead();
     QApplication app(argc, argv);
+    std::optional<StepTimer> timing(std::in_place, "start up");
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     installQtTranslations();
     // The program ends only through the main window's quit question.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setFont(fonts::programFont(QApplication::font()));
 
+    timing->mark("application");
     MainWindow mainWindow(QCoreApplication::applicationDirPath());
+    timing->mark("main window built");
     mainWindow.show();
+    timing.reset();
     if (startCheckRequested())
         runStartCheck(mainWindow);
     return app.exec();

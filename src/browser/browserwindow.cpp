@@ -239,7 +239,9 @@ bool BrowserWindow::setUp()
     const ClassStore::Batch oneLook;
     applySkin(this, 1);
 
+    const StepTimer timing("set up the browser");
     const QString result = loadMainClasses(QStringLiteral("root"));
+    timing.mark("main classes");
     if (result == QLatin1String("error"))
         return false;
     if (result.isEmpty()) {
@@ -251,6 +253,7 @@ bool BrowserWindow::setUp()
     }
 
     loadAuxiliaryTables();
+    timing.mark("auxiliary tables");
     applyGridLayout();
     m_fieldCombo->setCurrentIndex(0);
     // A file without subject terms says so where the user picks them.

@@ -1,5 +1,6 @@
 #include "browser/windowmanager.h"
 
+#include "base/log.h"
 #include "browser/browserwindow.h"
 #include "clc/classindex.h"
 #include "controls/windowframe.h"
@@ -66,6 +67,7 @@ void WindowManager::buildSpare()
     // Meanwhile every class is read on another thread, for completion and
     // class paths: the first keystroke finds them in memory.
     ClassIndex::readAhead();
+    const StepTimer timing("build the browser ahead");
     auto *spare = new BrowserWindow();
     spare->setObjectName(QString());
     spare->setAttribute(Qt::WA_DeleteOnClose);
@@ -93,14 +95,17 @@ void WindowManager::adopt(BrowserWindow *browser)
 
 BrowserWindow *WindowManager::openBrowser()
 {
+    const StepTimer timing("open the browser");
     if (!m_browser) {
         BrowserWindow *browser = m_spare;
+        timing.mark(browser ? "window built ahead" : "no window built ahead");
         m_spare = nullptr;
         if (browser)
             browser->setObjectName(QStringLiteral("frmKELHelp"));
         else
             browser = new BrowserWindow();
         adopt(browser);
+        timing.mark("window at hand");
         if (!browser->setUp()) {
             // The set-up has closed the window after telling the user why.
             m_browser = nullptr;
@@ -113,6 +118,7 @@ BrowserWindow *WindowManager::openBrowser()
         // An open browser is brought back to the front as if opened anew.
         m_browser->hide();
     }
+    timing.mark("set up");
     m_browser->show();
     m_browser->raise();
     m_browser->activateWindow();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <future>
 #include <limits>
 
@@ -126,6 +127,20 @@ std::shared_ptr<const ClassIndex> ClassIndex::current(std::optional<Error> *fail
     }
 }
 
+std::shared_ptr<const ClassIndex> ClassIndex::ifReady()
+{
+    try {
+        const std::shared_ptr<const void> file = ClassStore().fileToken();
+        if (g_kept.index && g_kept.file.lock() == file)
+            return g_kept.index;
+        if (g_readAhead.valid() && g_readAhead.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            return current();
+    } catch (const Error &) {
+        // Not at hand: the caller asks the file itself and hears why.
+    }
+    return {};
+}
+
 void ClassIndex::readAhead()
 {
     const ClassStore::Apart file;
@@ -151,6 +166,7 @@ void ClassIndex::readAhead()
 
 std::shared_ptr<const ClassIndex> ClassIndex::read(const std::function<void(const CellVisitor &)> &rows)
 {
+    const StepTimer timing("read the class index");
     std::shared_ptr<ClassIndex> index(new ClassIndex);
     index->m_rows.reserve(1024);
     rows([&](const QByteArrayView *cells, int count) {
@@ -167,15 +183,19 @@ std::shared_ptr<const ClassIndex> ClassIndex::read(const std::function<void(cons
         row.table = qint8(tableNumber(table));
         row.notes = index->append(cells[6]);
         row.terms = index->append(cells[7]);
+        index->m_hasSubjectTerms =
+            index->m_hasSubjectTerms || std::any_of(cells[7].begin(), cells[7].end(), [](char c) { return c != ' '; });
         // A table named otherwise: the parent code tells ("ffN" in front).
         if (row.table == 0 && table.compare(QLatin1String("baseclass"), Qt::CaseInsensitive) != 0)
             row.table = qint8(tableNumber(index->text(row.parent).left(3)));
         index->m_rows.push_back(row);
     });
+    timing.mark("rows read");
     index->m_text.squeeze();
     index->m_rows.shrink_to_fit();
     index->m_folded = foldedText(index->m_text);
     index->link();
+    timing.mark("linked");
     index->readNames();
     return index;
 }

@@ -32,10 +32,15 @@ public:
     // takes it, waiting for the rest of the read if need be, rather than
     // reading the file itself. Call from the thread that calls current().
     static void readAhead();
+    // The index of the file as it is now when it is at hand (kept, or read
+    // ahead and done) without reading the file or waiting; else nothing.
+    static std::shared_ptr<const ClassIndex> ifReady();
     // Forgets the kept index (the next use reads the file again).
     static void release();
 
     int count() const { return int(m_rows.size()); }
+    // Whether any class has subject terms (other than blanks).
+    bool hasSubjectTerms() const { return m_hasSubjectTerms; }
     QStringView code(int row) const { return text(m_rows[row].code); }
     QStringView name(int row) const { return text(m_rows[row].name); }
     QStringView parentCode(int row) const { return text(m_rows[row].parent); }
@@ -83,6 +88,7 @@ public:
     qint64 memoryBytes() const;
 
 private:
+    bool m_hasSubjectTerms = false;
     // Reads an index from rows: the reader hands each row's cells to the
     // visitor it is given (code, name, level, parent code, status, table,
     // notes, terms). Throws Error.

@@ -1,5 +1,6 @@
 #include "search/searchrunner.h"
 
+#include "clc/classindex.h"
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
 
@@ -17,6 +18,9 @@ SearchRunner::~SearchRunner() = default;
 
 bool SearchRunner::hasSubjectTerms()
 {
+    // The class index knows without a look through the whole file.
+    if (const auto index = ClassIndex::ifReady())
+        return index->hasSubjectTerms();
     try {
         return ClassStore().hasSubjectTerms();
     } catch (const Error &) {
