@@ -120,8 +120,6 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
 
     m_bannerImage = new QLabel(m_bannerPanel);
     m_bannerImage->setObjectName(QStringLiteral("Image1"));
-    // The picture is stretched over the label by layoutBanner.
-    m_banner = g_bannerAhead.valid() ? g_bannerAhead.get() : readBanner();
 
     m_noticeLabel =
         new QLabel(QStringLiteral("【本软件专为图书编目员，图书馆免费提供,感谢您的使用。】"), m_bannerPanel);
@@ -170,6 +168,9 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     m_windows = new WindowManager(this);
+
+    // The picture, read meanwhile, is stretched over its label by layoutBanner.
+    m_banner = g_bannerAhead.valid() ? g_bannerAhead.get() : readBanner();
 
     resize(twips::toPx(12000), twips::toPx(8610) + menuBar()->sizeHint().height());
 }

@@ -27,7 +27,7 @@ public:
     ~MainWindow() override;
 
     // Starts reading the banner picture on another thread, so that it is ready
-    // when the window is built. Call before the application object is made.
+    // when the window is built. Call once the application object is made.
     static void readBannerAhead();
 
     // Menu commands.
