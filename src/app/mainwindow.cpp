@@ -2,6 +2,7 @@
 
 #include "app/aboutdialog.h"
 #include "app/helpwindow.h"
+#include "base/log.h"
 #include "browser/browserwindow.h"
 #include "browser/windowmanager.h"
 #include "controls/fonts.h"
@@ -18,10 +19,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <future>
+#include <vector>
 
 // The pictures are compiled into the program's library; register them once.
 // Q_INIT_RESOURCE declares a global function, so this stays outside the namespace.
@@ -45,42 +50,96 @@ QImage readBanner()
     return QImage(QStringLiteral(":/images/banner.png"));
 }
 
-// The picture stretched to size, each pixel mixed from the four nearest
-// (bilinear), straight from a picture of 256 colours into full colour without
-// a full-colour copy of the whole picture on the way.
-QImage stretched(const QImage &picture, QSize size)
+// Two colours mixed, a in 256ths of the first and 256 - a of the second,
+// two channels at a time.
+inline QRgb mix(QRgb first, uint a, QRgb second)
 {
-    if (picture.format() != QImage::Format_Indexed8)
-        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGB32);
-    QImage out(size, QImage::Format_RGB32);
-    const QList<QRgb> colours = picture.colorTable();
-    const auto colour = [&](const uchar *line, int x) { return line[x] < colours.size() ? colours[line[x]] : 0u; };
-    const int w = picture.width(), h = picture.height();
-    // Positions in the picture in 1/256 of a pixel, at the centre of each pixel made.
-    const auto position = [](int i, int from, int to, int last) {
-        const qint64 p = (qint64(2 * i + 1) * from * 256) / (2 * qint64(to)) - 128;
-        return int(std::clamp<qint64>(p, 0, qint64(last) * 256));
-    };
-    for (int y = 0; y < size.height(); ++y) {
-        const int py = position(y, h, size.height(), h - 1);
-        const int y0 = py >> 8, y1 = std::min(y0 + 1, h - 1), fy = py & 255;
-        const uchar *top = picture.constScanLine(y0), *bottom = picture.constScanLine(y1);
-        auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int px = position(x, w, size.width(), w - 1);
-            const int x0 = px >> 8, x1 = std::min(x0 + 1, w - 1), fx = px & 255;
-            const QRgb c00 = colour(top, x0), c01 = colour(top, x1), c10 = colour(bottom, x0), c11 = colour(bottom, x1);
-            const auto mix = [&](int shift) {
-                const int a = int((c00 >> shift) & 255) * (256 - fx) + int((c01 >> shift) & 255) * fx;
-                const int b = int((c10 >> shift) & 255) * (256 - fx) + int((c11 >> shift) & 255) * fx;
-                return uint(((a * (256 - fy) + b * fy) >> 16) & 255) << shift;
-            };
-            row[x] = 0xff000000u | mix(16) | mix(8) | mix(0);
-        }
+    const uint b = 256 - a;
+    uint redBlue = (first & 0xff00ffu) * a + (second & 0xff00ffu) * b;
+    redBlue = (redBlue >> 8) & 0xff00ffu;
+    const uint alphaGreen = (((first >> 8) & 0xff00ffu) * a + ((second >> 8) & 0xff00ffu) * b) & 0xff00ff00u;
+    return alphaGreen | redBlue;
+}
+
+// Where each pixel made lies in the picture: the picture's pixel before it,
+// the one after it, and how near it is to the one before, in 256ths.
+struct Sample
+{
+    int before = 0;
+    int after = 0;
+    uint nearBefore = 256;
+};
+
+std::vector<Sample> samples(int from, int to)
+{
+    std::vector<Sample> out(size_t(std::max(0, to)));
+    for (int i = 0; i < to; ++i) {
+        // The centre of pixel i, in 256ths of a pixel of the picture.
+        const qint64 at =
+            std::clamp<qint64>((qint64(2 * i + 1) * from * 256) / (2 * qint64(to)) - 128, 0, qint64(from - 1) * 256);
+        Sample &s = out[size_t(i)];
+        s.before = int(at >> 8);
+        s.after = std::min(s.before + 1, from - 1);
+        s.nearBefore = 256 - uint(at & 255);
     }
     return out;
 }
+
+// A picture of 256 colours stretched in full colour, a line at a time, each
+// pixel mixed from the four nearest (bilinear): a line of the picture is
+// stretched across once, then two such lines are mixed for each line made.
+class Stretcher
+{
+public:
+    Stretcher(const QImage &picture, QSize size)
+        : m_picture(picture)
+        , m_columns(samples(picture.width(), size.width()))
+        , m_rows(samples(picture.height(), size.height()))
+    {
+        const QList<QRgb> table = picture.colorTable();
+        std::copy_n(table.begin(), std::min<qsizetype>(table.size(), 256), m_colours.begin());
+    }
+
+    // Pixels left to right of line y of the stretched picture into out.
+    void line(int y, int left, int right, QRgb *out)
+    {
+        const Sample &r = m_rows[size_t(y)];
+        const QRgb *upper = across(r.before, r.after, left, right);
+        const QRgb *lower = across(r.after, r.before, left, right);
+        for (int x = left; x <= right; ++x)
+            out[x - left] = mix(upper[x], r.nearBefore, lower[x]) | 0xff000000u;
+    }
+
+private:
+    // Line row of the picture stretched across, kept in one of two slots; the
+    // slot that holds line keep is left alone.
+    const QRgb *across(int row, int keep, int left, int right)
+    {
+        const std::pair<int, int> span(left, right);
+        for (int slot = 0; slot < 2; ++slot)
+            if (m_rowIn[slot] == row && m_span[slot] == span)
+                return m_lines[slot].data();
+        const int slot = m_rowIn[0] == keep && m_span[0] == span ? 1 : 0;
+        std::vector<QRgb> &line = m_lines[slot];
+        line.resize(m_columns.size());
+        const uchar *pixels = m_picture.constScanLine(row);
+        for (int x = left; x <= right; ++x) {
+            const Sample &c = m_columns[size_t(x)];
+            line[size_t(x)] = mix(m_colours[pixels[c.before]], c.nearBefore, m_colours[pixels[c.after]]);
+        }
+        m_rowIn[slot] = row;
+        m_span[slot] = span;
+        return line.data();
+    }
+
+    const QImage &m_picture;
+    std::array<QRgb, 256> m_colours{};
+    std::vector<Sample> m_columns, m_rows;
+    std::array<std::vector<QRgb>, 2> m_lines;
+    std::array<int, 2> m_rowIn{-1, -1};
+    std::array<std::pair<int, int>, 2> m_span{};
+};
+
 std::future<QImage> g_bannerAhead;
 
 const QString kQuitQuestion = QStringLiteral("确定退出Velmora吗？（Y/N）");
@@ -92,6 +151,7 @@ const QStringList kGuidePlaces = {QStringLiteral("help/index.html"),
 
 MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow(parent), m_programDir(programDir)
 {
+    const StepTimer timing("make the main window");
     initResources();
     // Load step: the paths are built, the database is not touched yet.
     initAppPaths(programDir);
@@ -120,6 +180,8 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
 
     m_bannerImage = new QLabel(m_bannerPanel);
     m_bannerImage->setObjectName(QStringLiteral("Image1"));
+    // The picture is stretched over the label as it is painted.
+    m_bannerImage->installEventFilter(this);
 
     m_noticeLabel =
         new QLabel(QStringLiteral("【本软件专为图书编目员，图书馆免费提供,感谢您的使用。】"), m_bannerPanel);
@@ -137,6 +199,7 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     twips::setWidth(m_noticeLabel, std::max(6615.0, twips::fromPx(m_noticeLabel->sizeHint().width())));
     twips::setHeight(m_noticeLabel, std::max(255.0, twips::fromPx(m_noticeLabel->sizeHint().height())));
 
+    timing.mark("banner and note");
     QMenu *clcMenu = menuBar()->addMenu(QStringLiteral("中图法  "));
     clcMenu->setObjectName(QStringLiteral("中图法"));
     QAction *browse = clcMenu->addAction(QStringLiteral("中图法（四）"));
@@ -167,10 +230,12 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     };
     urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
+    timing.mark("menus");
     m_windows = new WindowManager(this);
 
-    // The picture, read meanwhile, is stretched over its label by layoutBanner.
+    // The picture, read meanwhile.
     m_banner = g_bannerAhead.valid() ? g_bannerAhead.get() : readBanner();
+    timing.mark("banner picture at hand");
 
     resize(twips::toPx(12000), twips::toPx(8610) + menuBar()->sizeHint().height());
 }
@@ -205,6 +270,10 @@ void MainWindow::showEvent(QShowEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_bannerImage && event->type() == QEvent::Paint) {
+        paintBanner(static_cast<QPaintEvent *>(event)->rect());
+        return true;
+    }
     if (watched == centralWidget() && event->type() == QEvent::Paint && !m_painted) {
         m_painted = true;
         centralWidget()->removeEventFilter(this);
@@ -302,17 +371,32 @@ void MainWindow::layoutBanner()
     twips::setLeft(m_bannerImage, 0);
     twips::setHeight(m_bannerImage, twips::height(m_bannerPanel));
     twips::setWidth(m_bannerImage, twips::width(m_bannerPanel));
-    stretchBanner();
 }
 
-void MainWindow::stretchBanner()
+void MainWindow::paintBanner(const QRect &area)
 {
-    // Drawn once per size, straight from the decoded picture: a label that
-    // scales its own contents keeps two more copies of it.
+    // Painted in strips straight from the picture as stored, only where the
+    // window needs it: no full-colour copy of the banner is kept or made.
     const QSize size = m_bannerImage->size();
-    if (m_banner.isNull() || size.isEmpty() || m_bannerImage->pixmap().size() == size)
+    const QRect part = area & m_bannerImage->rect();
+    if (m_banner.isNull() || part.isEmpty())
         return;
-    m_bannerImage->setPixmap(QPixmap::fromImage(stretched(m_banner, size)));
+    const StepTimer timing("paint the banner");
+    QPainter painter(m_bannerImage);
+    if (m_banner.format() != QImage::Format_Indexed8) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(m_bannerImage->rect(), m_banner);
+        return;
+    }
+    constexpr int kStripRows = 32;
+    QImage strip(part.width(), std::min(kStripRows, part.height()), QImage::Format_RGB32);
+    Stretcher stretcher(m_banner, size);
+    for (int top = part.top(); top <= part.bottom(); top += kStripRows) {
+        const int rows = std::min(kStripRows, part.bottom() + 1 - top);
+        for (int y = 0; y < rows; ++y)
+            stretcher.line(top + y, part.left(), part.right(), reinterpret_cast<QRgb *>(strip.scanLine(y)));
+        painter.drawImage(QPoint(part.left(), top), strip, QRect(0, 0, part.width(), rows));
+    }
 }
 
 } // namespace velmora

@@ -69,8 +69,8 @@ protected:
 
 private:
     void layoutBanner();
-    void stretchBanner();
-    QImage m_banner; // the banner picture as decoded
+    void paintBanner(const QRect &area);
+    QImage m_banner; // the banner picture as stored, in 256 colours
     QWidget *m_bannerPanel = nullptr;
     QLabel *m_bannerImage = nullptr;
     QLabel *m_noticeLabel = nullptr;

@@ -131,6 +131,7 @@ void WindowManager::showResults(const QPointer<BrowserWindow> &from, const Class
         m_results->close();
         m_results = nullptr;
     }
+    const StepTimer timing("show the results");
     // A top-level window of its own: it may outlive the browser that ran the search.
     auto *results = new ResultsWindow(nullptr);
     results->setAttribute(Qt::WA_DeleteOnClose);
@@ -138,7 +139,9 @@ void WindowManager::showResults(const QPointer<BrowserWindow> &from, const Class
     connect(results, &ResultsWindow::locateRequested, this,
             [this, from](const QString &code, const QString &table) { locate(from, code, table); });
     results->setUp();
+    timing.mark("window built");
     results->bind(hits);
+    timing.mark("rows bound");
     results->show();
     results->raise();
     results->activateWindow();

@@ -1,5 +1,6 @@
 #include "controls/fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace velmora::fonts {
@@ -18,11 +19,19 @@ QFont programFont(const QFont &base)
 
 QFont songti(int pointSize)
 {
-    // Without the fallback named here, a missing 宋体 is replaced by the
-    // system's default face, and Chinese characters by the Chinese face behind
-    // it: two faces to load where one does.
-    QFont font(QStringLiteral("宋体"));
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), kChineseFace});
+    // Looked up once among the families the system has: asking for a family
+    // it lacks makes the font system search for a stand-in (a few
+    // milliseconds at start-up), and the stand-in is the system's default
+    // face, with the Chinese characters from the Chinese face behind it: two
+    // faces to load where one does.
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString &songti : {QStringLiteral("宋体"), QStringLiteral("SimSun")})
+            if (installed.contains(songti, Qt::CaseInsensitive))
+                return songti;
+        return kChineseFace;
+    }();
+    QFont font(family);
     font.setPointSize(pointSize);
     return font;
 }

@@ -382,7 +382,11 @@ std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source, 
     auto handle = std::make_shared<Connection::Handle>();
     const QByteArray uri = readOnlyUri(QDir::cleanPath(info.absoluteFilePath())).toUtf8();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    // A handle is used by one thread at a time (the program's own on the
+    // window thread, a handle apart on its reading thread): SQLite need not
+    // lock it around every call.
+    const int rc =
+        sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     handle->db = db; // closed with the handle, also when a check below fails
     if (rc != SQLITE_OK) {
         if (!db)

@@ -1,5 +1,6 @@
 #include "search/searchrunner.h"
 
+#include "base/log.h"
 #include "clc/classindex.h"
 #include "controls/busypointer.h"
 #include "controls/messagebox.h"
@@ -31,10 +32,12 @@ bool SearchRunner::hasSubjectTerms()
 void SearchRunner::runSearch(const std::optional<SearchQuery> &query)
 {
     const BusyGuard busy;
+    const StepTimer timing("search");
     try {
         if (!query)
             throw Error(QStringLiteral("检索途径或匹配方式不在列表中。"));
         const ClassRows hits = ClassStore().search(*query);
+        timing.mark("rows read");
         if (!hits.isEmpty()) {
             emit resultsReady(hits);
         } else {

@@ -50,6 +50,8 @@ private slots:
     void servesTheFileAsItIs_data();
     void servesTheFileAsItIs();
     void leavesTheWriterNewsToTheProgram();
+    void atHandWithoutReading_data();
+    void atHandWithoutReading();
 
 private:
     QTemporaryDir m_first, m_second;
@@ -116,6 +118,33 @@ void TestClassIndexAhead::leavesTheWriterNewsToTheProgram()
     QCOMPARE(failure->cause(), Error::Cause::FileInUse);
     // The program's own open waited, so the user is yet to hear of it.
     QVERIFY(failure->waited());
+}
+
+void TestClassIndexAhead::atHandWithoutReading_data()
+{
+    QTest::addColumn<QString>("classes");
+    QTest::addColumn<bool>("terms");
+    QTest::newRow("no terms") << QString::fromUtf8(kFirst) << false;
+    QTest::newRow("one class with terms")
+        << QString::fromUtf8(kFirst) + QStringLiteral("A11\t选集\t3\tA1\t1\tbaseclass\t\t马克思主义 选集\n") << true;
+}
+
+void TestClassIndexAhead::atHandWithoutReading()
+{
+    QFETCH(QString, classes);
+    QFETCH(bool, terms);
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(makeFixtureDb(dir.path(), classes, &error), qPrintable(error));
+    initAppPaths(dir.path());
+    // Nothing read, nothing under way: at hand is nothing, and asking reads nothing.
+    const WholeReads reads;
+    QVERIFY(!ClassIndex::ifReady());
+    QCOMPARE(reads.count(), 0);
+    ClassIndex::readAhead();
+    QTRY_VERIFY(ClassIndex::ifReady());
+    QCOMPARE(ClassIndex::ifReady()->hasSubjectTerms(), terms);
+    QCOMPARE(reads.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestClassIndexAhead)

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -586,7 +587,7 @@ void TestMainWindow::bannerFollowsTheWindowSize()
     // The picture covers the label at its size, stretched from the stored one:
     // the corners keep the stored corners' colours, and the middle is no blank.
     const QImage stored(QStringLiteral(":/images/banner.png"));
-    const QImage shown = app.main->bannerImage()->pixmap().toImage();
+    const QImage shown = app.main->bannerImage()->grab().toImage();
     QCOMPARE(shown.size(), app.main->bannerImage()->size());
     const QPoint last(shown.width() - 1, shown.height() - 1);
     const QPoint storedLast(stored.width() - 1, stored.height() - 1);
@@ -594,6 +595,20 @@ void TestMainWindow::bannerFollowsTheWindowSize()
     QCOMPARE(shown.pixel(last), stored.pixel(storedLast));
     QCOMPARE(shown.pixel(last.x(), 0), stored.pixel(storedLast.x(), 0));
     QVERIFY(shown.pixel(last / 2) != qRgb(0, 0, 0));
+    // Everywhere as Qt's own bilinear stretch paints it, give or take rounding.
+    QImage reference(shown.size(), QImage::Format_RGB32);
+    QPainter painter(&reference);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(reference.rect(), stored.convertToFormat(QImage::Format_RGB32));
+    painter.end();
+    int worst = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = reference.pixel(x, y);
+            worst = std::max(
+                {worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    QVERIFY2(worst <= 16, qPrintable(QString::number(worst)));
 }
 
 QTEST_MAIN(TestMainWindow)
