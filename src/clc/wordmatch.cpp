@@ -8,6 +8,8 @@
 
 #include <opencc/opencc.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 namespace velmora {
@@ -41,18 +43,38 @@ const char *syllableOf(char16_t c)
     return it != end && it->unit == c ? pinyintable::kSyllables[it->syllable] : nullptr;
 }
 
-// The converter, opened on first use and kept; null when it cannot be opened.
-opencc_t converter()
+// OpenCC, loaded on first use rather than at start-up, and its converter
+// from traditional to simplified characters, opened then and kept. Every
+// member is null when either cannot be had: text is then left as it is.
+struct Converter
 {
-    static const opencc_t handle = [] {
-        const opencc_t h = opencc_open("t2s.json");
-        if (h == reinterpret_cast<opencc_t>(-1)) {
-            qCDebug(lcClc) << "traditional characters are not converted:" << opencc_error();
-            return opencc_t(nullptr);
+    decltype(&opencc_convert_utf8) convert = nullptr;
+    decltype(&opencc_convert_utf8_free) release = nullptr;
+    opencc_t handle = nullptr;
+};
+
+const Converter &converter()
+{
+    static const Converter loaded = [] {
+        Converter c;
+        void *library = dlopen(VELMORA_OPENCC_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            qCDebug(lcClc) << "traditional characters are not converted:" << dlerror();
+            return c;
         }
-        return h;
+        const auto open = reinterpret_cast<decltype(&opencc_open)>(dlsym(library, "opencc_open"));
+        const auto error = reinterpret_cast<decltype(&opencc_error)>(dlsym(library, "opencc_error"));
+        c.convert = reinterpret_cast<decltype(&opencc_convert_utf8)>(dlsym(library, "opencc_convert_utf8"));
+        c.release = reinterpret_cast<decltype(&opencc_convert_utf8_free)>(dlsym(library, "opencc_convert_utf8_free"));
+        const opencc_t h = open && c.convert && c.release ? open("t2s.json") : reinterpret_cast<opencc_t>(-1);
+        if (h == reinterpret_cast<opencc_t>(-1)) {
+            qCDebug(lcClc) << "traditional characters are not converted:" << (error ? error() : "no OpenCC");
+            return Converter();
+        }
+        c.handle = h;
+        return c;
     }();
-    return handle;
+    return loaded;
 }
 
 } // namespace
@@ -62,15 +84,15 @@ QString simplified(const QString &text)
     // Only text beyond ASCII can hold a traditional character.
     if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
         return text;
-    const opencc_t cc = converter();
-    if (!cc)
+    const Converter &cc = converter();
+    if (!cc.handle)
         return text;
     const QByteArray utf8 = text.toUtf8();
-    char *converted = opencc_convert_utf8(cc, utf8.constData(), size_t(utf8.size()));
+    char *converted = cc.convert(cc.handle, utf8.constData(), size_t(utf8.size()));
     if (!converted)
         return text;
     QString out = QString::fromUtf8(converted);
-    opencc_convert_utf8_free(converted);
+    cc.release(converted);
     return out;
 }
 
