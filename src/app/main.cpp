@@ -13,9 +13,6 @@ using namespace velmora;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    // The banner is decoded while the rest of the main window is made. (Not
-    // before the application object: reading a picture looks for plugins.)
-    MainWindow::readBannerAhead();
     std::optional<StepTimer> timing(std::in_place, "start up");
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     installQtTranslations();

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutdialog.h"
+#include "app/bannerpicture.h"
 #include "app/helpwindow.h"
 #include "base/log.h"
 #include "browser/browserwindow.h"
@@ -25,30 +26,18 @@
 
 #include <algorithm>
 #include <array>
-#include <future>
 #include <vector>
 
 // The pictures are compiled into the program's library; register them once.
 // Q_INIT_RESOURCE declares a global function, so this stays outside the namespace.
 static void initResources()
 {
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(velmora);
-        return true;
-    }();
-    Q_UNUSED(registered);
+    Q_INIT_RESOURCE(velmora);
 }
 
 namespace velmora {
 
 namespace {
-
-// The banner as stored: a picture of 256 colours, a quarter of the memory it
-// would take in full colour.
-QImage readBanner()
-{
-    return QImage(QStringLiteral(":/images/banner.png"));
-}
 
 // Two colours mixed, a in 256ths of the first and 256 - a of the second,
 // two channels at a time.
@@ -91,13 +80,11 @@ std::vector<Sample> samples(int from, int to)
 class Stretcher
 {
 public:
-    Stretcher(const QImage &picture, QSize size)
-        : m_picture(picture)
-        , m_columns(samples(picture.width(), size.width()))
-        , m_rows(samples(picture.height(), size.height()))
+    explicit Stretcher(QSize size)
+        : m_columns(samples(bannerpicture::kWidth, size.width()))
+        , m_rows(samples(bannerpicture::kHeight, size.height()))
     {
-        const QList<QRgb> table = picture.colorTable();
-        std::copy_n(table.begin(), std::min<qsizetype>(table.size(), 256), m_colours.begin());
+        std::copy_n(bannerpicture::kColours, std::clamp(bannerpicture::kColourCount, 0, 256), m_colours.begin());
     }
 
     // Pixels left to right of line y of the stretched picture into out.
@@ -122,7 +109,7 @@ private:
         const int slot = m_rowIn[0] == keep && m_span[0] == span ? 1 : 0;
         std::vector<QRgb> &line = m_lines[slot];
         line.resize(m_columns.size());
-        const uchar *pixels = m_picture.constScanLine(row);
+        const uchar *pixels = bannerpicture::kPixels + qsizetype(row) * bannerpicture::kWidth;
         for (int x = left; x <= right; ++x) {
             const Sample &c = m_columns[size_t(x)];
             line[size_t(x)] = mix(m_colours[pixels[c.before]], c.nearBefore, m_colours[pixels[c.after]]);
@@ -132,15 +119,12 @@ private:
         return line.data();
     }
 
-    const QImage &m_picture;
     std::array<QRgb, 256> m_colours{};
     std::vector<Sample> m_columns, m_rows;
     std::array<std::vector<QRgb>, 2> m_lines;
     std::array<int, 2> m_rowIn{-1, -1};
     std::array<std::pair<int, int>, 2> m_span{};
 };
-
-std::future<QImage> g_bannerAhead;
 
 const QString kQuitQuestion = QStringLiteral("确定退出Velmora吗？（Y/N）");
 const QString kGuideMissing = QStringLiteral("无法打开用户指南：");
@@ -233,18 +217,7 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     timing.mark("menus");
     m_windows = new WindowManager(this);
 
-    // The picture, read meanwhile.
-    m_banner = g_bannerAhead.valid() ? g_bannerAhead.get() : readBanner();
-    timing.mark("banner picture at hand");
-
     resize(twips::toPx(12000), twips::toPx(8610) + menuBar()->sizeHint().height());
-}
-
-void MainWindow::readBannerAhead()
-{
-    initResources();
-    if (!g_bannerAhead.valid())
-        g_bannerAhead = std::async(std::launch::async, readBanner);
 }
 
 MainWindow::~MainWindow()
@@ -375,22 +348,17 @@ void MainWindow::layoutBanner()
 
 void MainWindow::paintBanner(const QRect &area)
 {
-    // Painted in strips straight from the picture as stored, only where the
-    // window needs it: no full-colour copy of the banner is kept or made.
+    // Painted in strips straight from the picture built into the program, only
+    // where the window needs it: no full-colour copy of the banner is kept or made.
     const QSize size = m_bannerImage->size();
     const QRect part = area & m_bannerImage->rect();
-    if (m_banner.isNull() || part.isEmpty())
+    if (part.isEmpty() || bannerpicture::kWidth <= 0 || bannerpicture::kHeight <= 0)
         return;
     const StepTimer timing("paint the banner");
     QPainter painter(m_bannerImage);
-    if (m_banner.format() != QImage::Format_Indexed8) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(m_bannerImage->rect(), m_banner);
-        return;
-    }
     constexpr int kStripRows = 32;
     QImage strip(part.width(), std::min(kStripRows, part.height()), QImage::Format_RGB32);
-    Stretcher stretcher(m_banner, size);
+    Stretcher stretcher(size);
     for (int top = part.top(); top <= part.bottom(); top += kStripRows) {
         const int rows = std::min(kStripRows, part.bottom() + 1 - top);
         for (int y = 0; y < rows; ++y)

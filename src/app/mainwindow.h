@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QMainWindow>
 #include <QString>
 
@@ -25,10 +24,6 @@ public:
     // programDir is where kel.dat lies (the executable's directory).
     explicit MainWindow(const QString &programDir, QWidget *parent = nullptr);
     ~MainWindow() override;
-
-    // Starts reading the banner picture on another thread, so that it is ready
-    // when the window is built. Call once the application object is made.
-    static void readBannerAhead();
 
     // Menu commands.
     void openBrowser();     // "中图法（四）", F2
@@ -70,7 +65,6 @@ protected:
 private:
     void layoutBanner();
     void paintBanner(const QRect &area);
-    QImage m_banner; // the banner picture as stored, in 256 colours
     QWidget *m_bannerPanel = nullptr;
     QLabel *m_bannerImage = nullptr;
     QLabel *m_noticeLabel = nullptr;

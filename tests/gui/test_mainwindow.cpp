@@ -586,7 +586,8 @@ void TestMainWindow::bannerFollowsTheWindowSize()
 
     // The picture covers the label at its size, stretched from the stored one:
     // the corners keep the stored corners' colours, and the middle is no blank.
-    const QImage stored(QStringLiteral(":/images/banner.png"));
+    const QImage stored(QFINDTESTDATA("../resources/images/banner.png"));
+    QVERIFY(!stored.isNull());
     const QImage shown = app.main->bannerImage()->grab().toImage();
     QCOMPARE(shown.size(), app.main->bannerImage()->size());
     const QPoint last(shown.width() - 1, shown.height() - 1);
