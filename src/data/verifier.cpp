@@ -4,11 +4,13 @@
 #include "classdb.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
+#include <QFile>
 #include <QMutex>
 #include <QSet>
 
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <limits>
@@ -32,7 +34,11 @@ QByteArray verifiedKey(const QFileInfo &file, const classdb::Verifier &v, const 
     h.addData(QByteArray(1, '\0'));
     h.addData(QByteArray::number(file.size()));
     h.addData(QByteArray(1, '\0'));
-    h.addData(QByteArray::number(file.lastModified().toMSecsSinceEpoch()));
+    // The time as the file system keeps it: no time zone is looked up, which
+    // another thread reading the file at the same time would race with.
+    struct stat st = {};
+    if (::stat(QFile::encodeName(file.absoluteFilePath()).constData(), &st) == 0)
+        h.addData(QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec)));
     h.addData(QByteArray(1, '\0'));
     h.addData(v.salt);
     h.addData(QByteArray::number(v.iterations));
