@@ -97,7 +97,10 @@ class DirectSqlite
 public:
     explicit DirectSqlite(const QString &file)
     {
-        sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        // Opened as the program opens its handles: read-only, and without the
+        // per-call lock, as one thread uses it.
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
         sqlite3_create_function(m_db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lenFunction, nullptr,
                                 nullptr);
     }

@@ -20,6 +20,7 @@ WindowManager::~WindowManager()
     ClassIndex::release();
     delete m_browser.data();
     delete m_spare.data();
+    delete m_spareResults.data();
     delete m_results.data();
 }
 
@@ -36,21 +37,24 @@ ResultsWindow *WindowManager::resultsWindow() const
 void WindowManager::setBuildAhead(bool ahead)
 {
     m_buildAhead = ahead;
-    if (!ahead && m_spare)
+    if (!ahead) {
         delete m_spare.data();
-    else
+        delete m_spareResults.data();
+    } else {
         scheduleSpare();
+    }
 }
 
 void WindowManager::stop()
 {
     m_stopped = true;
     delete m_spare.data();
+    delete m_spareResults.data();
 }
 
 void WindowManager::scheduleSpare()
 {
-    if (!m_buildAhead || m_spare || m_spareScheduled || m_stopped || !m_mainWindow->isVisible())
+    if (!m_buildAhead || (m_spare && m_spareResults) || m_spareScheduled || m_stopped || !m_mainWindow->isVisible())
         return;
     // Once the events at hand are handled, so that nothing the user asked for waits on it.
     m_spareScheduled = true;
@@ -62,7 +66,15 @@ void WindowManager::scheduleSpare()
 
 void WindowManager::buildSpare()
 {
-    if (!m_buildAhead || m_spare || m_stopped || !m_mainWindow->isVisible())
+    if (!m_buildAhead || m_stopped || !m_mainWindow->isVisible())
+        return;
+    if (!m_spareResults) {
+        auto *results = new ResultsWindow(nullptr);
+        results->setObjectName(QString());
+        results->setAttribute(Qt::WA_DeleteOnClose);
+        m_spareResults = results;
+    }
+    if (m_spare)
         return;
     // Meanwhile every class is read on another thread, for completion and
     // class paths: the first keystroke finds them in memory.
@@ -133,9 +145,16 @@ void WindowManager::showResults(const QPointer<BrowserWindow> &from, const Class
     }
     const StepTimer timing("show the results");
     // A top-level window of its own: it may outlive the browser that ran the search.
-    auto *results = new ResultsWindow(nullptr);
+    ResultsWindow *results = m_spareResults;
+    m_spareResults = nullptr;
+    if (results)
+        results->setObjectName(QStringLiteral("frmKELsearch"));
+    else
+        results = new ResultsWindow(nullptr);
     results->setAttribute(Qt::WA_DeleteOnClose);
     m_results = results;
+    // The next one is built once the events at hand are handled.
+    connect(results, &QObject::destroyed, this, &WindowManager::scheduleSpare);
     connect(results, &ResultsWindow::locateRequested, this,
             [this, from](const QString &code, const QString &table) { locate(from, code, table); });
     results->setUp();

@@ -35,9 +35,10 @@ public:
     // whichever browser window ran the earlier search.
     ResultsWindow *resultsWindow() const;
 
-    // Whether a browser window is built while the program is idle (on by default).
+    // Whether a browser window and a results window are built while the
+    // program is idle (on by default).
     void setBuildAhead(bool ahead);
-    // Builds the next browser window once the events at hand are handled.
+    // Builds the next browser and results windows once the events at hand are handled.
     void scheduleSpare();
     // The program is ending: no more windows are built ahead.
     void stop();
@@ -53,6 +54,8 @@ private:
     // A browser window built ahead, hidden and unnamed until F2 takes it.
     QPointer<BrowserWindow> m_spare;
     QPointer<ResultsWindow> m_results;
+    // A results window built ahead, hidden and unnamed until a search takes it.
+    QPointer<ResultsWindow> m_spareResults;
     bool m_buildAhead = true;
     bool m_spareScheduled = false;
     bool m_stopped = false;

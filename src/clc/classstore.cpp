@@ -82,11 +82,7 @@ template <typename Fill>
 ClassRows readClasses(Connection &c, const QByteArray &sql, const QVariantList &values, Fill fill)
 {
     ClassRows out;
-    c.readRows(sql, values, [&](const RowReader &row) {
-        ClassRow cls;
-        fill(row, cls);
-        out.append(std::move(cls));
-    });
+    c.readRows(sql, values, [&](const RowReader &row) { fill(row, out.emplaceBack()); });
     return out;
 }
 

@@ -33,6 +33,10 @@ struct ClassRow
 
     bool operator==(const ClassRow &) const = default;
 };
+} // namespace velmora
+// Its texts may be moved in memory as bytes: a growing list of rows is moved at once.
+Q_DECLARE_TYPEINFO(velmora::ClassRow, Q_RELOCATABLE_TYPE);
+namespace velmora {
 using ClassRows = QList<ClassRow>;
 
 // What a search looks in and how its text must match.

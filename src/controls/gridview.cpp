@@ -316,8 +316,13 @@ int GridView::widestText(int column)
         m_charWidths.setFont(font());
         int text = 0;
         const int rows = model()->rowCount();
-        for (int r = 0; r < rows; ++r)
-            text = std::max(text, m_charWidths.width(model()->index(r, column).data().toString()));
+        for (int r = 0; r < rows; ++r) {
+            const QVariant cell = model()->index(r, column).data();
+            // A text is read where it lies, without a copy.
+            text = std::max(text, cell.typeId() == QMetaType::QString
+                                      ? m_charWidths.width(*static_cast<const QString *>(cell.constData()))
+                                      : m_charWidths.width(cell.toString()));
+        }
         widest = text + cellMargins();
     }
     return widest;

@@ -38,7 +38,12 @@ qreal CharWidths::advance(char16_t c)
     return it.value();
 }
 
-int CharWidths::width(QStringView text)
+int CharWidths::roundedUp(qreal sum)
+{
+    return int(std::ceil(sum)) + 1;
+}
+
+int CharWidths::measuredWidth(QStringView text)
 {
     if (!m_ready)
         setFont(QFont());
@@ -46,10 +51,10 @@ int CharWidths::width(QStringView text)
     for (const QChar c : text) {
         // Characters outside the basic plane come in pairs that only make sense together.
         if (c.isSurrogate())
-            return int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(text.toString()))) + 1;
+            return roundedUp(QFontMetricsF(m_font).horizontalAdvance(text.toString()));
         sum += advance(c.unicode());
     }
-    return int(std::ceil(sum)) + 1;
+    return roundedUp(sum);
 }
 
 } // namespace velmora

@@ -19,9 +19,23 @@ public:
     // Keeps the widths measured so far while the font stays the same.
     void setFont(const QFont &font);
     const QFont &font() const { return m_font; }
-    int width(QStringView text);
+    int width(QStringView text)
+    {
+        // Most texts measured in bulk are codes: characters measured already
+        // are summed here, anything else takes the way that measures them.
+        qreal sum = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= 128 || !m_asciiKnown[u])
+                return measuredWidth(text);
+            sum += m_ascii[u];
+        }
+        return roundedUp(sum);
+    }
 
 private:
+    static int roundedUp(qreal sum);
+    int measuredWidth(QStringView text);
     qreal advance(char16_t c);
     QFont m_font;
     bool m_ready = false;

@@ -38,6 +38,15 @@ int visibleResultWindows()
     return n;
 }
 
+// The results window built ahead while the program is idle: hidden, unnamed.
+ResultsWindow *windowBuiltAhead()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *r = qobject_cast<ResultsWindow *>(w); r && !r->isVisible() && r->objectName().isEmpty())
+            return r;
+    return nullptr;
+}
+
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -55,6 +64,7 @@ private slots:
     void gridHoldsTheSearchUntilClosed_data();
     void gridHoldsTheSearchUntilClosed();
     void oneResultsWindowInTheProgram();
+    void searchTakesTheWindowBuiltAhead();
     void choosingAHitLocatesItAndCloses_data();
     void choosingAHitLocatesItAndCloses();
     void windowClosesOnlyAfterTheLocate();
@@ -210,6 +220,26 @@ void TestResults::oneResultsWindowInTheProgram()
     QVERIFY(guitest::resultsWindow());
     QCOMPARE(column(guitest::resultsWindow()->resultsGrid(), 0), (QStringList{"X", "X1", "X2", "X3", "X4"}));
     QCOMPARE(visibleResultWindows(), 1);
+}
+
+void TestResults::searchTakesTheWindowBuiltAhead()
+{
+    Session s;
+    OPEN_SESSION(s);
+    QTRY_VERIFY(windowBuiltAhead());
+    const QPointer<ResultsWindow> ahead = windowBuiltAhead();
+    quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
+    QCOMPARE(guitest::resultsWindow(), ahead.data());
+    QCOMPARE(ahead->objectName(), QStringLiteral("frmKELsearch"));
+    QVERIFY(ahead->isVisible());
+    QCOMPARE(column(ahead->resultsGrid(), 0).first(), QStringLiteral("Q95.2"));
+    QCOMPARE(visibleResultWindows(), 1);
+    // Once it has closed, the next one is built while the program is idle.
+    ahead->close();
+    flushDeletes();
+    QVERIFY(!ahead);
+    QTRY_VERIFY(windowBuiltAhead());
+    QCOMPARE(visibleResultWindows(), 0);
 }
 
 void TestResults::choosingAHitLocatesItAndCloses_data()
