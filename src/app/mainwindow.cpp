@@ -349,21 +349,26 @@ void MainWindow::layoutBanner()
 void MainWindow::paintBanner(const QRect &area)
 {
     // Painted in strips straight from the picture built into the program, only
-    // where the window needs it: no full-colour copy of the banner is kept or made.
-    const QSize size = m_bannerImage->size();
-    const QRect part = area & m_bannerImage->rect();
+    // where the window needs it: no full-colour copy of the banner is kept or
+    // made. The strips are made in the screen's own pixels, so that a screen
+    // of more pixels per point shows the picture as sharp as it is.
+    const qreal ratio = m_bannerImage->devicePixelRatioF();
+    const QSize size = (QSizeF(m_bannerImage->size()) * ratio).toSize();
+    const QRect part = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect()
+                       & QRect(QPoint(0, 0), size);
     if (part.isEmpty() || bannerpicture::kWidth <= 0 || bannerpicture::kHeight <= 0)
         return;
     const StepTimer timing("paint the banner");
     QPainter painter(m_bannerImage);
     constexpr int kStripRows = 32;
     QImage strip(part.width(), std::min(kStripRows, part.height()), QImage::Format_RGB32);
+    strip.setDevicePixelRatio(ratio);
     Stretcher stretcher(size);
     for (int top = part.top(); top <= part.bottom(); top += kStripRows) {
         const int rows = std::min(kStripRows, part.bottom() + 1 - top);
         for (int y = 0; y < rows; ++y)
             stretcher.line(top + y, part.left(), part.right(), reinterpret_cast<QRgb *>(strip.scanLine(y)));
-        painter.drawImage(QPoint(part.left(), top), strip, QRect(0, 0, part.width(), rows));
+        painter.drawImage(QPointF(part.left() / ratio, top / ratio), strip, QRect(0, 0, part.width(), rows));
     }
 }
 

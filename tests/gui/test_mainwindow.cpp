@@ -589,7 +589,9 @@ void TestMainWindow::bannerFollowsTheWindowSize()
     const QImage stored(QFINDTESTDATA("../resources/images/banner.png"));
     QVERIFY(!stored.isNull());
     const QImage shown = app.main->bannerImage()->grab().toImage();
-    QCOMPARE(shown.size(), app.main->bannerImage()->size());
+    // In the screen's own pixels.
+    QCOMPARE(shown.size(),
+             (QSizeF(app.main->bannerImage()->size()) * app.main->bannerImage()->devicePixelRatioF()).toSize());
     const QPoint last(shown.width() - 1, shown.height() - 1);
     const QPoint storedLast(stored.width() - 1, stored.height() - 1);
     QCOMPARE(shown.pixel(0, 0), stored.pixel(0, 0));
