@@ -447,7 +447,8 @@ int main(int argc, char *argv[])
     mainWindow.activateWindow();
     Bench bench(file, runs, only);
 
-    // Handles events until the browser built ahead is there (at most a second).
+    // Handles events for ms milliseconds: the time a user takes before the
+    // next action, in which the program does its idle work.
     const auto waitForIdleWork = [](int ms) {
         QElapsedTimer idle;
         idle.start();

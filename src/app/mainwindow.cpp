@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutdialog.h"
-#include "app/bannerpicture.h"
+#include "app/banner.h"
 #include "app/helpwindow.h"
 #include "base/log.h"
 #include "browser/browserwindow.h"
@@ -25,8 +25,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <array>
-#include <vector>
 
 // The pictures are compiled into the program's library; register them once.
 // Q_INIT_RESOURCE declares a global function, so this stays outside the namespace.
@@ -38,93 +36,6 @@ static void initResources()
 namespace velmora {
 
 namespace {
-
-// Two colours mixed, a in 256ths of the first and 256 - a of the second,
-// two channels at a time.
-inline QRgb mix(QRgb first, uint a, QRgb second)
-{
-    const uint b = 256 - a;
-    uint redBlue = (first & 0xff00ffu) * a + (second & 0xff00ffu) * b;
-    redBlue = (redBlue >> 8) & 0xff00ffu;
-    const uint alphaGreen = (((first >> 8) & 0xff00ffu) * a + ((second >> 8) & 0xff00ffu) * b) & 0xff00ff00u;
-    return alphaGreen | redBlue;
-}
-
-// Where each pixel made lies in the picture: the picture's pixel before it,
-// the one after it, and how near it is to the one before, in 256ths.
-struct Sample
-{
-    int before = 0;
-    int after = 0;
-    uint nearBefore = 256;
-};
-
-std::vector<Sample> samples(int from, int to)
-{
-    std::vector<Sample> out(size_t(std::max(0, to)));
-    for (int i = 0; i < to; ++i) {
-        // The centre of pixel i, in 256ths of a pixel of the picture.
-        const qint64 at =
-            std::clamp<qint64>((qint64(2 * i + 1) * from * 256) / (2 * qint64(to)) - 128, 0, qint64(from - 1) * 256);
-        Sample &s = out[size_t(i)];
-        s.before = int(at >> 8);
-        s.after = std::min(s.before + 1, from - 1);
-        s.nearBefore = 256 - uint(at & 255);
-    }
-    return out;
-}
-
-// A picture of 256 colours stretched in full colour, a line at a time, each
-// pixel mixed from the four nearest (bilinear): a line of the picture is
-// stretched across once, then two such lines are mixed for each line made.
-class Stretcher
-{
-public:
-    explicit Stretcher(QSize size)
-        : m_columns(samples(bannerpicture::kWidth, size.width()))
-        , m_rows(samples(bannerpicture::kHeight, size.height()))
-    {
-        std::copy_n(bannerpicture::kColours, std::clamp(bannerpicture::kColourCount, 0, 256), m_colours.begin());
-    }
-
-    // Pixels left to right of line y of the stretched picture into out.
-    void line(int y, int left, int right, QRgb *out)
-    {
-        const Sample &r = m_rows[size_t(y)];
-        const QRgb *upper = across(r.before, r.after, left, right);
-        const QRgb *lower = across(r.after, r.before, left, right);
-        for (int x = left; x <= right; ++x)
-            out[x - left] = mix(upper[x], r.nearBefore, lower[x]) | 0xff000000u;
-    }
-
-private:
-    // Line row of the picture stretched across, kept in one of two slots; the
-    // slot that holds line keep is left alone.
-    const QRgb *across(int row, int keep, int left, int right)
-    {
-        const std::pair<int, int> span(left, right);
-        for (int slot = 0; slot < 2; ++slot)
-            if (m_rowIn[slot] == row && m_span[slot] == span)
-                return m_lines[slot].data();
-        const int slot = m_rowIn[0] == keep && m_span[0] == span ? 1 : 0;
-        std::vector<QRgb> &line = m_lines[slot];
-        line.resize(m_columns.size());
-        const uchar *pixels = bannerpicture::kPixels + qsizetype(row) * bannerpicture::kWidth;
-        for (int x = left; x <= right; ++x) {
-            const Sample &c = m_columns[size_t(x)];
-            line[size_t(x)] = mix(m_colours[pixels[c.before]], c.nearBefore, m_colours[pixels[c.after]]);
-        }
-        m_rowIn[slot] = row;
-        m_span[slot] = span;
-        return line.data();
-    }
-
-    std::array<QRgb, 256> m_colours{};
-    std::vector<Sample> m_columns, m_rows;
-    std::array<std::vector<QRgb>, 2> m_lines;
-    std::array<int, 2> m_rowIn{-1, -1};
-    std::array<std::pair<int, int>, 2> m_span{};
-};
 
 const QString kQuitQuestion = QStringLiteral("确定退出Velmora吗？（Y/N）");
 const QString kGuideMissing = QStringLiteral("无法打开用户指南：");
@@ -348,28 +259,14 @@ void MainWindow::layoutBanner()
 
 void MainWindow::paintBanner(const QRect &area)
 {
-    // Painted in strips straight from the picture built into the program, only
-    // where the window needs it: no full-colour copy of the banner is kept or
-    // made. The strips are made in the screen's own pixels, so that a screen
-    // of more pixels per point shows the picture as sharp as it is.
+    // In the screen's own pixels, so that a screen of more pixels per point
+    // shows the picture as sharp as it is.
     const qreal ratio = m_bannerImage->devicePixelRatioF();
     const QSize size = (QSizeF(m_bannerImage->size()) * ratio).toSize();
-    const QRect part = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect()
-                       & QRect(QPoint(0, 0), size);
-    if (part.isEmpty() || bannerpicture::kWidth <= 0 || bannerpicture::kHeight <= 0)
-        return;
+    const QRect part = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
     const StepTimer timing("paint the banner");
     QPainter painter(m_bannerImage);
-    constexpr int kStripRows = 32;
-    QImage strip(part.width(), std::min(kStripRows, part.height()), QImage::Format_RGB32);
-    strip.setDevicePixelRatio(ratio);
-    Stretcher stretcher(size);
-    for (int top = part.top(); top <= part.bottom(); top += kStripRows) {
-        const int rows = std::min(kStripRows, part.bottom() + 1 - top);
-        for (int y = 0; y < rows; ++y)
-            stretcher.line(top + y, part.left(), part.right(), reinterpret_cast<QRgb *>(strip.scanLine(y)));
-        painter.drawImage(QPointF(part.left() / ratio, top / ratio), strip, QRect(0, 0, part.width(), rows));
-    }
+    banner::paint(painter, size, part, ratio);
 }
 
 } // namespace velmora

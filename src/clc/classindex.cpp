@@ -103,17 +103,17 @@ std::shared_ptr<const ClassIndex> ClassIndex::current(std::optional<Error> *fail
         const std::shared_ptr<const void> file = store.fileToken();
         if (g_kept.index && g_kept.file.lock() == file)
             return g_kept.index;
+        const QByteArray stamp = ClassStore::fileStamp();
         // An index read ahead serves while the file is the one it read.
         if (g_readAhead.valid()) {
             ReadAhead ahead = g_readAhead.get();
-            if (ahead.index && ahead.stamp == ClassStore::fileStamp()) {
-                g_kept = Kept{file, ahead.stamp, std::move(ahead.index)};
+            if (ahead.index && ahead.stamp == stamp) {
+                g_kept = Kept{file, stamp, std::move(ahead.index)};
                 return g_kept.index;
             }
             // A failure there is met again below and told from here.
         }
         g_kept = Kept(); // the old index goes before the new one is read
-        const QByteArray stamp = ClassStore::fileStamp();
         std::shared_ptr<const ClassIndex> index =
             read([&store](const CellVisitor &visit) { store.forEachClass(visit); });
         g_kept = Kept{file, stamp, index};

@@ -351,6 +351,8 @@ int checkFormat(sqlite3 *db, const QString &path)
 std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source, OpenMode mode)
 {
     const QString &path = source.file;
+    if (path.trimmed().isEmpty())
+        throw Error(QStringLiteral("没有指定数据文件。"));
 
     QFileInfo info(path);
     if (!info.exists())

@@ -83,8 +83,6 @@ std::shared_ptr<Connection> Connection::open(const DataSource &source)
         g_cachedHandle.checkedInScope = g_scopeDepth > 0;
     } else {
         g_cachedHandle = CachedHandle();
-        if (source.file.trimmed().isEmpty())
-            throw Error(QStringLiteral("没有指定数据文件。"));
         const bool known = identify(source.file, &identity);
         handle = detail::openCheckedHandle(source);
         if (known)
@@ -99,8 +97,6 @@ std::shared_ptr<Connection> Connection::open(const DataSource &source)
 
 std::shared_ptr<Connection> Connection::openApart(const DataSource &source)
 {
-    if (source.file.trimmed().isEmpty())
-        throw Error(QStringLiteral("没有指定数据文件。"));
     std::shared_ptr<Connection> connection(new Connection);
     connection->m_handle = detail::openCheckedHandle(source, detail::OpenMode::Apart);
     connection->m_db = connection->m_handle->db;

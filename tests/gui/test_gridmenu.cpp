@@ -133,6 +133,25 @@ BrowserWindow *showFamily(guitest::App &app, const QString &key)
     return browser;
 }
 
+// Opens the tree down to node a level at a time as the drill-down does (a
+// node of an auxiliary table from the table's own node, "ffN"), then shows
+// the node's family. A node missing on the way is named in *missing.
+bool drillDownTo(BrowserWindow *browser, const QString &node, QString *missing)
+{
+    for (qsizetype length = node.startsWith(QLatin1String("ff")) ? 4 : 1; length <= node.size(); ++length) {
+        const QModelIndex n = guitest::findNode(browser->classTreeView(), node.left(length));
+        if (!n.isValid()) {
+            *missing = node.left(length);
+            return false;
+        }
+        browser->classTreeView()->selectIndex(n);
+        if (length < node.size())
+            browser->expandSelectedClass();
+    }
+    browser->showSelectedClass();
+    return true;
+}
+
 } // namespace
 
 class TestGridMenu : public QObject
@@ -412,14 +431,8 @@ void TestGridMenu::commandsOnAuxiliaryRows()
     BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
     // Tree nodes below the first level come from the drill-down.
-    for (qsizetype length = 4; length <= node.size(); ++length) {
-        QModelIndex n = guitest::findNode(browser->classTreeView(), node.left(length));
-        QVERIFY2(n.isValid(), qPrintable(node.left(length)));
-        browser->classTreeView()->selectIndex(n);
-        if (length < node.size())
-            browser->expandSelectedClass();
-    }
-    browser->showSelectedClass();
+    QString missing;
+    QVERIFY2(drillDownTo(browser, node, &missing), qPrintable(missing));
     GridView *grid = browser->classGrid();
     QVERIFY(gridtest::rows(grid) > currentRow);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, currentRow));
@@ -475,14 +488,8 @@ void TestGridMenu::exportWritesTheCurrentRowsBranch()
     guitest::App app(dir.path());
     BrowserWindow *browser = app.openBrowser();
     QVERIFY(browser);
-    for (qsizetype length = node.startsWith(QLatin1String("ff")) ? 4 : 1; length <= node.size(); ++length) {
-        QModelIndex n = guitest::findNode(browser->classTreeView(), node.left(length));
-        QVERIFY2(n.isValid(), qPrintable(node.left(length)));
-        browser->classTreeView()->selectIndex(n);
-        if (length < node.size())
-            browser->expandSelectedClass();
-    }
-    browser->showSelectedClass();
+    QString missing;
+    QVERIFY2(drillDownTo(browser, node, &missing), qPrintable(missing));
     GridView *grid = browser->classGrid();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, currentRow));
     guitest::resetMessages();
