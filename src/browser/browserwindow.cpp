@@ -10,11 +10,10 @@
 #include "controls/busypointer.h"
 #include "controls/gridview.h"
 #include "controls/messagebox.h"
+#include "controls/panesplitter.h"
 #include "controls/richtextbox.h"
 #include "controls/skin.h"
-#include "controls/splitterhandle.h"
 #include "controls/treeview.h"
-#include "controls/twips.h"
 #include "controls/windowframe.h"
 #include "search/advancedsearchdialog.h"
 #include "search/classlocator.h"
@@ -22,14 +21,12 @@
 #include "search/searchtextbox.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMoveEvent>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -42,17 +39,12 @@ const QColor kHeadRowColor(252, 149, 114); // the class grid's family head
 constexpr int kTermsEntry = 2;             // "主题词" in the field list
 const QString kNoTermsTip = QStringLiteral("此数据文件没有主题词，按主题词检索不到任何分类。");
 
-using twips::place;
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, double left, double top)
+// A control with its name from the design.
+template <typename W>
+W *named(W *w, const char *name)
 {
-    auto *l = place(new QLabel(text, parent), name, left, top, 975, 255);
-    return l;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text, double left, double top)
-{
-    return place(new QPushButton(text, parent), name, left, top, 1095, 315);
+    w->setObjectName(QString::fromUtf8(name));
+    return w;
 }
 
 } // namespace
@@ -63,22 +55,11 @@ BrowserWindow::BrowserWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     AccessibleComboBox::install();
     setObjectName(QStringLiteral("frmKELHelp"));
     setWindowTitle(kCaption);
-    twips::setWidth(this, kDesignWidth);
-    twips::setHeight(this, kDesignHeight);
-    // It opens at its design size and may grow from there.
     windowframe::setResizable(this);
     buildControls();
+    buildLayout();
     connectControls();
     setUpKeysAndNames();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_classTreeView, m_classGrid, m_notesPane, m_treeSplitter,
-                                                       m_treeSplitterBar, m_notesSplitter, m_notesSplitterBar})
-        m_designPanes.append({w, QRectF(twips::left(w), twips::top(w), twips::width(w), twips::height(w))});
-    rememberTreeSplit();
-    rememberNotesSplit();
-    m_designTreeSplit = m_treeSplit;
-    m_designNotesSplit = m_notesSplit;
-    m_laidOutWidth = twips::width(this);
-    m_laidOutHeight = twips::height(this);
 }
 
 BrowserWindow::~BrowserWindow()
@@ -91,67 +72,58 @@ BrowserWindow::~BrowserWindow()
 
 void BrowserWindow::buildControls()
 {
-    m_searchBar = place(new QFrame(this), "Frame3", 0, 0, 10335, 975);
+    m_searchBar = named(new QFrame(this), "Frame3");
     m_searchBar->setFrameShape(QFrame::StyledPanel);
 
-    m_searchLabel = label(m_searchBar, "Label3(1)", QStringLiteral("检索内容："), 240, 240);
-    m_searchEdit = place(new SearchTextBox(m_searchBar), "Text2", 1200, 240, 6615, 270);
-    m_fieldLabel = label(m_searchBar, "Label3(0)", QStringLiteral("检索途径："), 240, 660);
-    m_fieldCombo = place(new QComboBox(m_searchBar), "Combo1", 1200, 600, 2655, 300);
+    m_searchLabel = named(new QLabel(QStringLiteral("检索内容："), m_searchBar), "Label3(1)");
+    m_searchEdit = named(new SearchTextBox(m_searchBar), "Text2");
+    m_fieldLabel = named(new QLabel(QStringLiteral("检索途径："), m_searchBar), "Label3(0)");
+    m_fieldCombo = named(new QComboBox(m_searchBar), "Combo1");
     m_fieldCombo->addItems(quickSearchFields());
     m_fieldCombo->setCurrentIndex(-1);
-    m_modeLabel = label(m_searchBar, "Label1", QStringLiteral("匹配方式："), 4080, 660);
-    m_modeCombo = place(new QComboBox(m_searchBar), "Combo2", 5040, 600, 2775, 300);
-    m_locateButton = button(m_searchBar, "Command1", QStringLiteral("定位目录树"), 7920, 180);
+    m_modeLabel = named(new QLabel(QStringLiteral("匹配方式："), m_searchBar), "Label1");
+    m_modeCombo = named(new QComboBox(m_searchBar), "Combo2");
+    m_locateButton = named(new QPushButton(QStringLiteral("定位目录树"), m_searchBar), "Command1");
     m_locateButton->setToolTip(QStringLiteral("只能通过分类号定位到目录树"));
-    m_findButton = button(m_searchBar, "cmdFind", QStringLiteral("检索(&F)"), 7920, 540);
-    m_advancedButton = button(m_searchBar, "Command2", QStringLiteral("高级检索"), 9120, 180);
-    m_quitButton = button(m_searchBar, "cmdQuit", QStringLiteral("退出(&Q)"), 9120, 540);
+    m_findButton = named(new QPushButton(QStringLiteral("检索(&F)"), m_searchBar), "cmdFind");
+    m_advancedButton = named(new QPushButton(QStringLiteral("高级检索"), m_searchBar), "Command2");
+    m_quitButton = named(new QPushButton(QStringLiteral("退出(&Q)"), m_searchBar), "cmdQuit");
     for (QPushButton *b : {m_locateButton, m_findButton, m_advancedButton, m_quitButton})
         b->setAutoDefault(false);
 
-    m_progressBar = place(new QProgressBar(this), "barJinduTishi", 2640, 0, 4455, 255);
+    // It shows above the search bar while a class is located.
+    m_progressBar = named(new QProgressBar(this), "barJinduTishi");
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
     m_progressBar->setVisible(false);
 
-    m_classTreeView = place(new TreeView(this), "TreeView1", 0, 1080, 3855, 6430);
+    m_paneSplitter = new PaneSplitter(Qt::Horizontal, this);
+    m_notesPanes = new PaneSplitter(Qt::Vertical, this);
+    m_treePane = new QWidget;
+    m_classTreeView = named(new TreeView(m_treePane), "TreeView1");
     m_classTree = new ClassTreeModel(m_classTreeView);
     m_classTreeView->setModel(m_classTree);
-    m_classGrid = place(new GridView(this), "MSHFlexGrid2", 3915, 1080, 6375, 4575);
+    m_classGrid = named(new GridView, "MSHFlexGrid2");
     m_classModel = new ClassTableModel(ClassTableModel::Layout::Family, this);
     m_classGrid->setModel(m_classModel);
     m_classGrid->setRowHighlight(ClassTableModel::HighlightRole, kHeadRowColor);
     // Long codes widen their column at the cost of the name column.
     m_classGrid->setColumnFit(ClassTableModel::Code, GridView::ColumnFit::FitText);
     m_classGrid->setColumnFit(ClassTableModel::Name, GridView::ColumnFit::FillRest);
-    m_notesPane = place(new RichTextBox(this), "Text1", 3920, 5720, 6375, 1815);
-
-    m_treeSplitter = place(new SplitterHandle(Qt::Vertical, this), "imgSplitter", 3840, 1080, 135, 6585);
-    m_treeSplitterBar = place(new QWidget(this), "picSplitter", 3840, 1080, 72, 6465);
-    m_treeSplitterBar->setAutoFillBackground(true);
+    m_notesPane = named(new RichTextBox, "Text1");
+    m_notesPanes->addWidget(m_classGrid);
+    m_notesPanes->addWidget(m_notesPane);
+    m_notesPanes->nameHandle(QStringLiteral("Image1"), QStringLiteral("Picture1"), QStringLiteral("类目内容高度"));
     {
-        QPalette p = m_treeSplitterBar->palette();
-        p.setColor(QPalette::Window, QColor(128, 128, 128));
-        m_treeSplitterBar->setPalette(p);
-    }
-    m_treeSplitterBar->setVisible(false);
-    m_notesSplitter = place(new SplitterHandle(Qt::Horizontal, this), "Image1", 3960, 5640, 6375, 135);
-    m_notesSplitterBar = place(new QWidget(this), "Picture1", 3840, 5640, 6495, 72);
-    m_notesSplitterBar->setAutoFillBackground(true);
-    {
-        QPalette p = m_notesSplitterBar->palette();
+        QWidget *bar = m_notesPanes->dragBar();
+        QPalette p = bar->palette();
         p.setColor(QPalette::Window, p.color(QPalette::Inactive, QPalette::Highlight));
-        m_notesSplitterBar->setPalette(p);
+        bar->setPalette(p);
     }
-    m_notesSplitterBar->setVisible(false);
-
-    // The handles and drag bars lie above the panes; the progress bar above the search bar.
-    m_treeSplitter->raise();
-    m_notesSplitter->raise();
-    m_treeSplitterBar->raise();
-    m_notesSplitterBar->raise();
-    m_progressBar->raise();
+    m_paneSplitter->addWidget(m_treePane);
+    m_paneSplitter->addWidget(m_notesPanes);
+    m_paneSplitter->nameHandle(QStringLiteral("imgSplitter"), QStringLiteral("picSplitter"),
+                               QStringLiteral("分类树宽度"));
 
     setTabOrder(m_searchEdit, m_fieldCombo);
     setTabOrder(m_fieldCombo, m_modeCombo);
@@ -194,18 +166,6 @@ void BrowserWindow::connectControls()
     connect(m_locateButton, &QPushButton::clicked, this, &BrowserWindow::locateTypedCode);
     connect(m_advancedButton, &QPushButton::clicked, this, &BrowserWindow::openAdvancedSearch);
     connect(m_quitButton, &QPushButton::clicked, this, &BrowserWindow::quit);
-    connect(m_treeSplitter, &SplitterHandle::pressed, this,
-            [this](int, int, double x, double y) { startTreeSplitterDrag(x, y); });
-    connect(m_treeSplitter, &SplitterHandle::dragged, this,
-            [this](int, int, double x, double y) { dragTreeSplitter(x, y); });
-    connect(m_treeSplitter, &SplitterHandle::released, this,
-            [this](int, int, double x, double y) { endTreeSplitterDrag(x, y); });
-    connect(m_notesSplitter, &SplitterHandle::pressed, this,
-            [this](int, int, double x, double y) { startNotesSplitterDrag(x, y); });
-    connect(m_notesSplitter, &SplitterHandle::dragged, this,
-            [this](int, int, double x, double y) { dragNotesSplitter(x, y); });
-    connect(m_notesSplitter, &SplitterHandle::released, this,
-            [this](int, int, double x, double y) { endNotesSplitterDrag(x, y); });
     installClassTools();
 }
 
@@ -215,22 +175,8 @@ void BrowserWindow::prepareAhead()
     applyGridLayout();
     ensurePolished();
     create();
-    // Every control learns its place and size now rather than when the window
-    // first shows: the move and resize events a first show would send.
-    QList<QWidget *> controls = findChildren<QWidget *>();
-    controls.prepend(this);
-    for (QWidget *w : std::as_const(controls)) {
-        if (w->testAttribute(Qt::WA_PendingMoveEvent)) {
-            QMoveEvent moved(w->pos(), w->pos());
-            QCoreApplication::sendEvent(w, &moved);
-            w->setAttribute(Qt::WA_PendingMoveEvent, false);
-        }
-        if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
-            QResizeEvent resized(w->size(), QSize());
-            QCoreApplication::sendEvent(w, &resized);
-            w->setAttribute(Qt::WA_PendingResizeEvent, false);
-        }
-    }
+    // The controls take their places now rather than when the window first shows.
+    layout()->activate();
 }
 
 bool BrowserWindow::setUp()

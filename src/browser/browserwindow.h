@@ -5,23 +5,26 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
-#include <QRectF>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class QBoxLayout;
 class QComboBox;
+class QGridLayout;
 class QFrame;
 class QLabel;
 class QProgressBar;
+class QSpacerItem;
 class QPushButton;
 
 namespace velmora {
 
 class GridView;
 class RichTextBox;
+class PaneSplitter;
 class SplitterHandle;
 class TreeView;
 class ClassTreeModel;
@@ -89,17 +92,6 @@ public:
     // platform's file dialog unless replaced.
     std::function<QString(const QString &suggestedName)> exportFileChooser;
 
-    // --- splitters ---
-    void resizePanes(double x);
-    void resizeGridAndPane(double y);
-    // Whether a drag of the tree splitter (between tree and grid) or of the
-    // notes splitter (between grid and notes pane) is under way.
-    bool isDraggingTreeSplitter() const { return m_draggingTreeSplitter; }
-    bool isDraggingNotesSplitter() const { return m_draggingNotesSplitter; }
-    // Outer width and height in twips (client area plus the frame of the design).
-    double outerWidth() const;
-    double outerHeight() const;
-
     // --- window size ---
     // Gives the window the size, place and splitters it had when last closed;
     // false when none were kept (it then opens at its design size).
@@ -121,11 +113,14 @@ public:
     ClassTreeModel *classTree() const { return m_classTree; }
     GridView *classGrid() const { return m_classGrid; }
     RichTextBox *notesPane() const { return m_notesPane; }
-    // The splitter handles and the bars that follow a drag.
-    SplitterHandle *treeSplitter() const { return m_treeSplitter; }
-    QWidget *treeSplitterBar() const { return m_treeSplitterBar; }
-    SplitterHandle *notesSplitter() const { return m_notesSplitter; }
-    QWidget *notesSplitterBar() const { return m_notesSplitterBar; }
+    // The splitters: the tree beside the grid and the notes pane, and the
+    // grid above the notes pane; their handles and the bars that follow a drag.
+    PaneSplitter *paneSplitter() const { return m_paneSplitter; }
+    PaneSplitter *notesSplitterPanes() const { return m_notesPanes; }
+    SplitterHandle *treeSplitter() const;
+    QWidget *treeSplitterBar() const;
+    SplitterHandle *notesSplitter() const;
+    QWidget *notesSplitterBar() const;
 
 signals:
     // A search found classes: the results window is to show them.
@@ -133,14 +128,9 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    // The client size the window is designed at, in twips; it never gets smaller.
-    static constexpr double kDesignWidth = 10365;
-    static constexpr double kDesignHeight = 7605;
-
     void buildControls();
     void connectControls();
     // Names and keys for users of the keyboard and of screen readers.
@@ -153,23 +143,11 @@ private:
     void fillFamily(const ClassRows &family, const QString &emptyMessage, const QString &table);
     QString gridRowKey(int row, bool trimmed) const;
     int currentGridRow() const;
-    void startTreeSplitterDrag(double x, double y);
-    void dragTreeSplitter(double x, double y);
-    void endTreeSplitterDrag(double x, double y);
-    void startNotesSplitterDrag(double x, double y);
-    void dragNotesSplitter(double x, double y);
-    void endNotesSplitterDrag(double x, double y);
-    // The grid and the pane show themselves anew after a drag moved them.
-    void repaintPanes();
-    // Where the notes pane ends: the window's bottom less a margin.
-    double notesBottom() const;
-    // Lays the panes out for the window's size: the tree and the grid share the
-    // width as the tree splitter left them, the grid and the notes pane share
-    // the height as the notes splitter left them.
-    void fitPanesToWindow(bool force = false);
-    // The splitters as last set, with the width and height they were set at.
-    void rememberTreeSplit();
-    void rememberNotesSplit();
+    // The search bar's rows and the panes below it, laid out for the zoom.
+    void buildLayout();
+    void fitSearchBarToZoom();
+    // F8: the tree splitter, then the notes splitter, then back.
+    void focusNextSplitter();
 
     // The controls.
     QFrame *m_searchBar = nullptr;
@@ -188,32 +166,21 @@ private:
     ClassTreeModel *m_classTree = nullptr; // the nodes the class tree view shows
     GridView *m_classGrid = nullptr;
     RichTextBox *m_notesPane = nullptr;
-    SplitterHandle *m_treeSplitter = nullptr;
-    QWidget *m_treeSplitterBar = nullptr;
-    SplitterHandle *m_notesSplitter = nullptr;
-    QWidget *m_notesSplitterBar = nullptr;
+    PaneSplitter *m_paneSplitter = nullptr; // the tree | the grid over the notes pane
+    PaneSplitter *m_notesPanes = nullptr;   // the grid | the notes pane
+    QWidget *m_treePane = nullptr;
+    QBoxLayout *m_searchFields = nullptr;
+    QBoxLayout *m_searchFieldRow = nullptr;
+    QGridLayout *m_searchButtons = nullptr;
+    QSpacerItem *m_listGap = nullptr;       // between the two lists
+    QSpacerItem *m_listRowHeight = nullptr; // the row of the lists, their labels included
+    QBoxLayout *m_searchBarLayout = nullptr;
 
     SearchRunner *m_searchRunner = nullptr;
     ClassLocator *m_locator = nullptr;
     QPointer<AdvancedSearchDialog> m_adSearch;
     ClassCompleter *m_completer = nullptr;
     ClassTableModel *m_classModel = nullptr; // the class grid's family
-    bool m_draggingTreeSplitter = false;
-    bool m_draggingNotesSplitter = false;
-    struct Split
-    {
-        double at;     // the tree's width, or the notes splitter's top
-        double extent; // the outer width, or the notes pane's bottom, it was set for
-        bool operator==(const Split &) const = default;
-    };
-    Split m_treeSplit;
-    Split m_notesSplit;
-    Split m_designTreeSplit;
-    Split m_designNotesSplit;
-    // The panes, handles and bars at the window's design size and splits, in twips.
-    QList<std::pair<QWidget *, QRectF>> m_designPanes;
-    double m_laidOutWidth = 0; // the client size the panes were laid out for
-    double m_laidOutHeight = 0;
     // The family shown last came with a message (a failure, or no class).
     bool m_familyTold = false;
 };

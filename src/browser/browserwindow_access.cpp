@@ -4,7 +4,6 @@
 
 #include "controls/gridview.h"
 #include "controls/richtextbox.h"
-#include "controls/splitterhandle.h"
 #include "controls/treeview.h"
 #include "controls/zoom.h"
 #include "search/classcompleter.h"
@@ -42,14 +41,18 @@ void BrowserWindow::setUpKeysAndNames()
     m_classTreeView->setAccessibleName(QStringLiteral("分类树"));
     m_classGrid->setAccessibleName(QStringLiteral("类目表"));
     m_notesPane->setAccessibleName(QStringLiteral("类目内容"));
-    m_treeSplitter->setAccessibleName(QStringLiteral("分类树宽度"));
-    m_notesSplitter->setAccessibleName(QStringLiteral("类目内容高度"));
     m_completer->popup()->setAccessibleName(QStringLiteral("检索提示"));
+
+    // F8 puts the focus on the tree splitter, then on the notes splitter, then
+    // back where it was; the arrow keys move the splitter that has it.
+    auto *toSplitter = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    toSplitter->setObjectName(QStringLiteral("focus splitter F8"));
+    connect(toSplitter, &QShortcut::activated, this, &BrowserWindow::focusNextSplitter);
 
     Zoom &zoom = Zoom::instance();
     zoom.addShortcuts(this);
-    for (QWidget *view :
-         std::initializer_list<QWidget *>{m_classTreeView, m_classGrid, m_notesPane, m_completer->popup()})
+    for (QWidget *view : std::initializer_list<QWidget *>{m_searchBar, m_progressBar, m_classTreeView, m_classGrid,
+                                                          m_notesPane, m_completer->popup()})
         zoom.follow(view);
 }
 

@@ -1,113 +1,241 @@
-// The window's size: the panes take the room a larger window gives, and the
-// size, place and splitters are kept for the next opening.
+// The window's layout: the search bar across the top, below it the tree beside
+// the grid and the notes pane, split by two splitters; what grows with the
+// window and the zoom, and the size, place and splitters kept for the next opening.
 #include "browser/browserwindow.h"
 
 #include "controls/gridview.h"
+#include "controls/panesplitter.h"
 #include "controls/richtextbox.h"
-#include "controls/splitterhandle.h"
 #include "controls/treeview.h"
 #include "controls/twips.h"
 #include "controls/windowstate.h"
+#include "controls/zoom.h"
+#include "search/searchtextbox.h"
 
-#include <QCloseEvent>
+#include <QBoxLayout>
+#include <QComboBox>
 #include <QFrame>
-#include <QResizeEvent>
-
-#include <cmath>
+#include <QGridLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 
 namespace velmora {
 
 namespace {
-const QString kStateName = QStringLiteral("browser");
-// What the search bar and the panes leave free at the window's right and bottom edges.
-constexpr double kSearchBarRightMargin = 30;
-constexpr double kTreeBottomMargin = 95;
-constexpr double kPaneTop = 1080;
-// The tree splitter's handle reaches below the window's bottom edge by this much.
-constexpr double kHandleOverhang = 60;
 
-// A split set for one extent, carried over to another in proportion (whole twips).
-double carried(double part, double from, double to)
+const QString kStateName = QStringLiteral("browser");
+const QString kPanesKey = QStringLiteral("panes");
+const QString kNotesKey = QStringLiteral("notes");
+
+// The design, in twips: the window's client area, the search bar across its
+// top, the panes below it.
+constexpr double kSearchBarHeight = 975;
+constexpr double kSearchBarRightMargin = 30; // the window's width less the search bar's
+constexpr double kPaneTop = 1080;
+constexpr double kPaneRightMargin = 75;  // right of the grid and the notes pane
+constexpr double kPaneBottomMargin = 70; // below the notes pane
+constexpr double kTreeBottomMargin = 95; // below the tree
+constexpr double kTreeWidth = 3855;
+constexpr double kGridLeft = 3915;
+constexpr double kGridWidth = 6375;
+constexpr double kGridHeight = 4575;
+constexpr double kNotesTop = 5720;
+constexpr double kNotesHeight = 1815;
+constexpr double kClientWidth = 10365;
+constexpr double kClientHeight = 7605;
+// How far the splitters go: the tree never narrower than this, the grid and
+// the notes pane never narrower than that, the notes pane never lower.
+constexpr double kTreeMinWidth = 2500;
+constexpr double kGridMinWidth = 1360;
+constexpr double kNotesMinHeight = 515;
+
+// The search bar's controls.
+constexpr double kBarLeft = 240;    // the labels' left edge
+constexpr double kBarRight = 120;   // right of the buttons
+constexpr double kLabelWidth = 960; // up to the field beside the label
+constexpr double kLabelHeight = 255;
+constexpr double kTextTop = 240; // "检索内容：" and its text box
+constexpr double kTextHeight = 270;
+constexpr double kRowGap = 90;         // between the text box and the lists
+constexpr double kListRowHeight = 315; // the lists, and the labels ending below them
+constexpr double kListHeight = 300;
+constexpr double kFieldListWidth = 2655;
+constexpr double kModeListWidth = 2775;
+constexpr double kListMinWidth = 1500; // how narrow a list gets in a narrow window
+constexpr double kListGap = 225;       // between the field list and "匹配方式："
+constexpr double kFieldsToButtons = 105;
+constexpr double kButtonTop = 180;
+constexpr double kButtonWidth = 1095;
+constexpr double kButtonHeight = 315;
+constexpr double kButtonGapX = 105;
+constexpr double kButtonGapY = 45;
+// The progress bar, over the search bar while a class is located.
+constexpr double kProgressLeft = 2640;
+constexpr double kProgressWidth = 4455;
+constexpr double kProgressHeight = 255;
+
+int px(double twips)
 {
-    return from > 0 ? std::round(part * to / from) : part;
+    return twips::toPx(twips);
 }
+
 } // namespace
 
-void BrowserWindow::rememberTreeSplit()
+void BrowserWindow::buildLayout()
 {
-    m_treeSplit = {twips::width(m_classTreeView), outerWidth()};
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    auto *barRow = new QHBoxLayout;
+    barRow->setContentsMargins(0, 0, px(kSearchBarRightMargin), 0);
+    barRow->addWidget(m_searchBar);
+    root->addLayout(barRow);
+    root->addSpacing(px(kPaneTop) - px(kSearchBarHeight));
+    auto *paneRow = new QHBoxLayout;
+    paneRow->setContentsMargins(0, 0, px(kPaneRightMargin), px(kPaneBottomMargin));
+    paneRow->addWidget(m_paneSplitter);
+    root->addLayout(paneRow, 1);
+
+    // The search bar: the labels and the search text above the two lists, the
+    // four buttons in two rows to their right. Only the search text grows.
+    m_searchBarLayout = new QHBoxLayout(m_searchBar);
+    m_searchFields = new QVBoxLayout;
+    auto *textRow = new QHBoxLayout;
+    textRow->setSpacing(0);
+    textRow->addWidget(m_searchLabel, 0, Qt::AlignTop);
+    textRow->addWidget(m_searchEdit, 1);
+    m_searchFieldRow = new QHBoxLayout;
+    m_searchFieldRow->setSpacing(0);
+    // The labels of the lists sit a little lower than the lists, and end below them.
+    m_searchFieldRow->addWidget(m_fieldLabel, 0, Qt::AlignBottom);
+    m_searchFieldRow->addWidget(m_fieldCombo, 1, Qt::AlignTop);
+    m_listGap = new QSpacerItem(0, 0);
+    m_searchFieldRow->addSpacerItem(m_listGap);
+    m_searchFieldRow->addWidget(m_modeLabel, 0, Qt::AlignBottom);
+    m_searchFieldRow->addWidget(m_modeCombo, 1, Qt::AlignTop);
+    m_searchFieldRow->addStretch(0);
+    m_listRowHeight = new QSpacerItem(0, 0);
+    m_searchFieldRow->addSpacerItem(m_listRowHeight);
+    m_searchFields->addLayout(textRow);
+    m_searchFields->addLayout(m_searchFieldRow);
+    m_searchFields->addStretch(1);
+    m_searchButtons = new QGridLayout;
+    m_searchButtons->addWidget(m_locateButton, 0, 0);
+    m_searchButtons->addWidget(m_advancedButton, 0, 1);
+    m_searchButtons->addWidget(m_findButton, 1, 0);
+    m_searchButtons->addWidget(m_quitButton, 1, 1);
+    m_searchButtons->setRowStretch(2, 1);
+    m_searchBarLayout->addLayout(m_searchFields, 1);
+    m_searchBarLayout->addLayout(m_searchButtons, 0);
+    for (QComboBox *list : {m_fieldCombo, m_modeCombo})
+        list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    // The panes. The tree ends where it was designed to, a pixel above the notes pane.
+    auto *treeLayout = new QVBoxLayout(m_treePane);
+    treeLayout->addWidget(m_classTreeView);
+    const int panesBottom = px(kClientHeight - kPaneBottomMargin);
+    treeLayout->setContentsMargins(0, 0, 0, panesBottom - px(kClientHeight - kTreeBottomMargin));
+    m_paneSplitter->setHandleWidth(px(kGridLeft) - px(kTreeWidth));
+    m_notesPanes->setHandleWidth(px(kNotesTop) - px(kPaneTop + kGridHeight));
+    m_treePane->setMinimumWidth(px(kTreeMinWidth));
+    m_notesPanes->setMinimumWidth(px(kGridMinWidth));
+    m_notesPane->setMinimumHeight(px(kNotesMinHeight));
+    m_paneSplitter->setSizes({px(kTreeWidth), px(kGridWidth)});
+    m_notesPanes->setSizes({px(kGridHeight), panesBottom - px(kNotesTop)});
+
+    fitSearchBarToZoom();
+    connect(&Zoom::instance(), &Zoom::changed, this, &BrowserWindow::fitSearchBarToZoom);
+    // It opens at its design size, and may be made larger or smaller.
+    resize(px(kClientWidth), px(kClientHeight));
 }
 
-void BrowserWindow::rememberNotesSplit()
+void BrowserWindow::fitSearchBarToZoom()
 {
-    m_notesSplit = {twips::top(m_notesSplitter), notesBottom()};
+    const double scale = Zoom::instance().percent() / 100.0;
+    const auto scaled = [scale](double twips) { return twips::toPx(twips * scale); };
+    const int frame = m_searchBar->frameWidth();
+
+    m_searchBar->setFixedHeight(scaled(kSearchBarHeight));
+    m_searchBarLayout->setContentsMargins(scaled(kBarLeft) - frame, 0, scaled(kBarRight) - frame, 0);
+    m_searchBarLayout->setSpacing(scaled(kFieldsToButtons));
+    m_searchFields->setContentsMargins(0, scaled(kTextTop) - frame, 0, 0);
+    m_searchFields->setSpacing(scaled(kRowGap));
+    for (QLabel *label : {m_searchLabel, m_fieldLabel, m_modeLabel})
+        label->setFixedSize(scaled(kLabelWidth), scaled(kLabelHeight));
+    m_searchEdit->setFixedHeight(scaled(kTextHeight));
+    m_fieldCombo->setFixedHeight(scaled(kListHeight));
+    m_fieldCombo->setMinimumWidth(scaled(kListMinWidth));
+    m_fieldCombo->setMaximumWidth(scaled(kFieldListWidth));
+    m_modeCombo->setFixedHeight(scaled(kListHeight));
+    m_modeCombo->setMinimumWidth(scaled(kListMinWidth));
+    m_modeCombo->setMaximumWidth(scaled(kModeListWidth));
+    // The gap between the lists, and the row's height (the labels reach below the lists).
+    m_listGap->changeSize(scaled(kListGap), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    m_listRowHeight->changeSize(0, scaled(kListRowHeight), QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_searchButtons->setContentsMargins(0, scaled(kButtonTop) - frame, 0, 0);
+    m_searchButtons->setHorizontalSpacing(scaled(kButtonGapX));
+    m_searchButtons->setVerticalSpacing(scaled(kButtonGapY));
+    for (QPushButton *b : {m_locateButton, m_findButton, m_advancedButton, m_quitButton})
+        b->setFixedSize(scaled(kButtonWidth), scaled(kButtonHeight));
+    m_progressBar->setGeometry(scaled(kProgressLeft), 0, scaled(kProgressWidth), scaled(kProgressHeight));
+    m_searchFieldRow->invalidate();
 }
 
-void BrowserWindow::resizeEvent(QResizeEvent *event)
+SplitterHandle *BrowserWindow::treeSplitter() const
 {
-    QWidget::resizeEvent(event);
-    fitPanesToWindow();
+    return m_paneSplitter->paneHandle();
 }
 
-void BrowserWindow::fitPanesToWindow(bool force)
+QWidget *BrowserWindow::treeSplitterBar() const
 {
-    const double width = twips::width(this);
-    const double height = twips::height(this);
-    if (!force && width == m_laidOutWidth && height == m_laidOutHeight)
-        return;
-    m_laidOutWidth = width;
-    m_laidOutHeight = height;
+    return m_paneSplitter->dragBar();
+}
 
-    // The search bar keeps its height and its controls their places.
-    twips::setWidth(m_searchBar, width - kSearchBarRightMargin);
+SplitterHandle *BrowserWindow::notesSplitter() const
+{
+    return m_notesPanes->paneHandle();
+}
 
-    // At the design size, with the splitters as they were designed, every
-    // pane is where it was designed to be.
-    if (width == kDesignWidth && height == kDesignHeight && m_treeSplit == m_designTreeSplit
-        && m_notesSplit == m_designNotesSplit) {
-        for (const auto &[w, r] : std::as_const(m_designPanes))
-            twips::setGeometry(w, r.left(), r.top(), r.width(), r.height());
-        return;
-    }
+QWidget *BrowserWindow::notesSplitterBar() const
+{
+    return m_notesPanes->dragBar();
+}
 
-    twips::setHeight(m_classTreeView, height - kPaneTop - kTreeBottomMargin);
-    twips::setHeight(m_treeSplitter, height - kPaneTop + kHandleOverhang);
-    resizePanes(carried(m_treeSplit.at, m_treeSplit.extent, outerWidth()));
-    const double notesTop =
-        kPaneTop + carried(m_notesSplit.at - kPaneTop, m_notesSplit.extent - kPaneTop, notesBottom() - kPaneTop);
-    resizeGridAndPane(notesTop);
+void BrowserWindow::focusNextSplitter()
+{
+    SplitterHandle *tree = treeSplitter();
+    SplitterHandle *notes = notesSplitter();
+    if (tree->hasFocus())
+        notes->takeFocus(tree->focusToReturnTo());
+    else if (notes->hasFocus())
+        notes->returnFocus();
+    else
+        tree->takeFocus(focusWidget());
 }
 
 bool BrowserWindow::restorePlace()
 {
-    const QVariant tree = windowstate::value(kStateName, QStringLiteral("treeSplit"));
-    const QVariant notes = windowstate::value(kStateName, QStringLiteral("notesSplit"));
-    if (tree.canConvert<QPointF>() && notes.canConvert<QPointF>()) {
-        const QPointF t = tree.toPointF();
-        const QPointF n = notes.toPointF();
-        if (t.y() > 0 && n.y() > 0) {
-            m_treeSplit = {t.x(), t.y()};
-            m_notesSplit = {n.x(), n.y()};
-        }
-    }
-    const bool placed = windowstate::restore(this, kStateName);
-    fitPanesToWindow(true);
-    return placed;
+    m_paneSplitter->restoreState(windowstate::value(kStateName, kPanesKey).toByteArray());
+    m_notesPanes->restoreState(windowstate::value(kStateName, kNotesKey).toByteArray());
+    return windowstate::restore(this, kStateName);
 }
 
 void BrowserWindow::savePlace() const
 {
     windowstate::save(this, kStateName);
-    windowstate::setValue(kStateName, QStringLiteral("treeSplit"), QPointF(m_treeSplit.at, m_treeSplit.extent));
-    windowstate::setValue(kStateName, QStringLiteral("notesSplit"), QPointF(m_notesSplit.at, m_notesSplit.extent));
+    windowstate::setValue(kStateName, kPanesKey, m_paneSplitter->saveState());
+    windowstate::setValue(kStateName, kNotesKey, m_notesPanes->saveState());
 }
 
-void BrowserWindow::closeEvent(QCloseEvent *event)
+void BrowserWindow::hideEvent(QHideEvent *event)
 {
-    // A window that never showed (its set-up failed) leaves nothing to keep.
-    if (isVisible())
+    // Closed, or hidden as the program quits: what the user made of the window
+    // is kept. A window that never showed (its set-up failed) hides nothing.
+    if (!event->spontaneous())
         savePlace();
-    QWidget::closeEvent(event);
+    QWidget::hideEvent(event);
 }
 
 } // namespace velmora

@@ -196,7 +196,7 @@ int GridView::columnTwips(int column) const
     if (isColumnHidden(column))
         return 0;
     const int px = columnWidth(column);
-    if (twips > 0 && twipsToPx(twips) == px)
+    if (twips > 0 && (twipsToPx(twips) == px || (column == m_stretchedColumn && px > twipsToPx(twips))))
         return int(twips);
     return int(twips::fromPx(px) / m_columnScale);
 }
@@ -289,6 +289,21 @@ void GridView::applyColumnLayout()
         const int rest = visibleWidth() - others;
         widths[c] = std::max(headerTextWidth(headerText(c)), std::min(widths.at(c), rest));
     }
+    // The last column shown takes what the others leave, so that no empty room
+    // stays to the right of the columns.
+    m_stretchedColumn = -1;
+    for (int c = columns - 1; c >= 0; --c)
+        if (m_twips.at(c) != 0) {
+            int shown = 0;
+            for (int o = 0; o < columns; ++o)
+                if (m_twips.at(o) != 0)
+                    shown += widths.at(o);
+            if (shown < visibleWidth()) {
+                widths[c] += visibleWidth() - shown;
+                m_stretchedColumn = c;
+            }
+            break;
+        }
     for (int c = 0; c < columns; ++c) {
         if (m_twips.at(c) == 0) {
             setColumnHidden(c, true);
@@ -424,8 +439,8 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
 void GridView::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
-    if (m_fit.contains(ColumnFit::FillRest))
-        layoutColumns();
+    // The columns that fill the view follow its width.
+    layoutColumns();
 }
 
 void GridView::changeEvent(QEvent *event)

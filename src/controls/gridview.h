@@ -30,8 +30,9 @@ public:
     ColumnFit columnFit(int column) const { return m_fit.value(column, ColumnFit::Fixed); }
 
     // A column's width in twips: 0 hides it, a negative width makes it as wide
-    // as its header text (the default). Widths outlive model resets, and read
-    // back as given while the column shows them.
+    // as its header text (the default). The last column shown also takes what
+    // the others leave of the view's width. Widths outlive model resets, and
+    // read back as given while the column shows them.
     void setColumnTwips(int column, int twips);
     int columnTwips(int column) const;
     // Every column as wide as its header text again, none hidden.
@@ -117,6 +118,7 @@ private:
     mutable int m_headerHeight = -1; // the header's height, for the room left to the rows
     int m_updateDepth = 0;
     bool m_layoutDue = false;
+    int m_stretchedColumn = -1; // the last column shown, when it took the room the others left
     int m_highlightRole = -1;
     QColor m_highlightColor;
     QList<QMetaObject::Connection> m_modelConnections;

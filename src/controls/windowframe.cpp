@@ -20,8 +20,6 @@ void setResizable(QWidget *window)
 {
     window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                            | Qt::WindowCloseButtonHint);
-    window->setMinimumSize(window->size());
-    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void centre(QWidget *window, const QScreen *screen)

@@ -16,8 +16,7 @@ namespace windowframe {
 // minimise or maximise box. type: Qt::Window or Qt::Dialog.
 void setFixed(QWidget *window, Qt::WindowType type = Qt::Window);
 // A sizing border with a title, a system menu, a maximise box and a close box.
-// The window never gets smaller than the client size it has now, the size it
-// was designed at.
+// How small the window may get is its layout's to say.
 void setResizable(QWidget *window);
 // Centres the window's client area on the screen's available area.
 void centre(QWidget *window, const QScreen *screen);

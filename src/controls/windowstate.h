@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRect>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -25,17 +24,11 @@ void useFile(const QString &path);
 QVariant value(const QString &window, const QString &key, const QVariant &fallback = {});
 void setValue(const QString &window, const QString &key, const QVariant &value);
 
-// Keeps the window's client size, its frame's top-left corner and whether it is
-// maximised (the size is the one it has when not maximised).
+// Keeps the window's geometry (size, place, maximised) as Qt records it.
 void save(const QWidget *window, const QString &name);
-// Gives the window its kept size and place; false when nothing was kept. The
-// window opens on a screen it was on, whole when it fits, else at the
-// screen's top left; it never gets smaller than its minimum size.
+// Gives the window its kept geometry; false when nothing usable was kept. Qt
+// puts a window that would open off every screen back on one.
 bool restore(QWidget *window, const QString &name);
-
-// Where a frame of this place and size goes inside the available area: moved
-// back on (and shrunk to) the area when it sticks out.
-QRect keepOnScreen(const QRect &frame, const QRect &available);
 
 } // namespace windowstate
 

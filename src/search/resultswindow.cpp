@@ -10,11 +10,13 @@
 #include "controls/zoom.h"
 #include "search/classtools.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -26,12 +28,35 @@ namespace velmora {
 namespace {
 
 constexpr int kColumnWidths[] = {1000, 4000, 450};
-// The client size the window is designed at; it never gets smaller.
-constexpr double kDesignWidth = 7620;
-constexpr double kDesignHeight = 6150;
 const QString kStateName = QStringLiteral("results");
 
-using twips::place;
+// The design, in twips: the panel filling the window, the grid in its frame
+// on the left, the buttons and the count down the right.
+constexpr double kClientWidth = 7620;
+constexpr double kClientHeight = 6150;
+constexpr double kPanelRightMargin = 45; // the window's width less the panel's
+constexpr double kPanelBottomMargin = 15;
+constexpr double kFrameLeft = 120;
+constexpr double kFrameBottomMargin = 240; // the panel's height less the frame's bottom
+constexpr double kGridLeft = 120;          // in the frame
+constexpr double kGridTop = 240;
+constexpr double kGridRightMargin = 120;
+constexpr double kGridBottomMargin = 120;
+constexpr double kFrameToButtons = 105;
+constexpr double kButtonsRightMargin = 240;
+constexpr double kButtonTop = 120;
+constexpr double kButtonWidth = 1095;
+constexpr double kButtonHeight = 375;
+constexpr double kCountTop = 720;
+constexpr double kCountCaptionHeight = 240; // up to the count below it
+constexpr double kCountHeight = 255;
+
+template <typename W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QString::fromUtf8(name));
+    return w;
+}
 
 } // namespace
 
@@ -39,28 +64,27 @@ ResultsWindow::ResultsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmKELsearch"));
     setWindowTitle(QStringLiteral("分类号查询结果"));
-    twips::setWidth(this, kDesignWidth);
-    twips::setHeight(this, kDesignHeight);
     windowframe::setResizable(this);
 
-    m_panel = place(new QWidget(this), "Picture1", 0, 0, 7575, 6135);
-    m_gridFrame = place(new QFrame(m_panel), "Frame1", 120, 0, 6015, 5895);
+    m_panel = named(new QWidget(this), "Picture1");
+    m_gridFrame = named(new QFrame(m_panel), "Frame1");
     m_gridFrame->setFrameShape(QFrame::StyledPanel);
-    m_resultsGrid = place(new GridView(m_gridFrame), "MSHFlexGrid1", 120, 240, 5775, 5535);
+    m_resultsGrid = named(new GridView(m_gridFrame), "MSHFlexGrid1");
     m_hits = new ClassTableModel(ClassTableModel::Layout::Hits, this);
     m_resultsGrid->setModel(m_hits);
     // Long codes widen their column at the cost of the name column.
     m_resultsGrid->setColumnFit(ClassTableModel::Code, GridView::ColumnFit::FitText);
     m_resultsGrid->setColumnFit(ClassTableModel::Name, GridView::ColumnFit::FillRest);
-    m_quitButton = place(new QPushButton(QStringLiteral("退出(&Q)"), m_panel), "Command1(0)", 6240, 5520, 1095, 375);
-    m_returnButton = place(new QPushButton(QStringLiteral("返回(&R)"), m_panel), "Command1(1)", 6240, 120, 1095, 375);
-    m_countCaption = place(new QLabel(QStringLiteral("共有记录数："), m_panel), "Label1", 6240, 720, 1095, 255);
-    m_countLabel = place(new QLabel(m_panel), "Label2", 6240, 960, 1095, 255);
+    m_quitButton = named(new QPushButton(QStringLiteral("退出(&Q)"), m_panel), "Command1(0)");
+    m_returnButton = named(new QPushButton(QStringLiteral("返回(&R)"), m_panel), "Command1(1)");
+    m_countCaption = named(new QLabel(QStringLiteral("共有记录数："), m_panel), "Label1");
+    m_countLabel = named(new QLabel(m_panel), "Label2");
     {
         QPalette p = m_countLabel->palette();
         p.setColor(QPalette::WindowText, Qt::black);
         m_countLabel->setPalette(p);
     }
+    buildLayout();
     for (QPushButton *b : {m_quitButton, m_returnButton})
         b->setAutoDefault(false);
 
@@ -79,27 +103,56 @@ ResultsWindow::ResultsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(m_resultsGrid, &GridView::menuKeyPressed, this, [this] { showCopyMenu(m_resultsGrid->menuPosition()); });
 
     m_resultsGrid->setAccessibleName(QStringLiteral("检索结果"));
-    Zoom::instance().follow(m_resultsGrid);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_resultsGrid, m_quitButton, m_returnButton, m_countCaption, m_countLabel})
+        Zoom::instance().follow(w);
     Zoom::instance().addShortcuts(this);
 }
 
-void ResultsWindow::fitToWindow()
+void ResultsWindow::buildLayout()
 {
-    const double dw = twips::width(this) - kDesignWidth;
-    const double dh = twips::height(this) - kDesignHeight;
-    twips::setGeometry(m_panel, 0, 0, 7575 + dw, 6135 + dh);
-    twips::setGeometry(m_gridFrame, 120, 0, 6015 + dw, 5895 + dh);
-    twips::setGeometry(m_resultsGrid, 120, 240, 5775 + dw, 5535 + dh);
-    twips::setGeometry(m_quitButton, 6240 + dw, 5520 + dh, 1095, 375);
-    twips::setGeometry(m_returnButton, 6240 + dw, 120, 1095, 375);
-    twips::setGeometry(m_countCaption, 6240 + dw, 720, 1095, 255);
-    twips::setGeometry(m_countLabel, 6240 + dw, 960, 1095, 255);
+    auto *root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, twips::toPx(kPanelRightMargin), twips::toPx(kPanelBottomMargin));
+    root->addWidget(m_panel);
+    // The grid takes the room a larger window gives; the buttons and the count
+    // keep to the right edge, the quit button to the bottom.
+    m_panelLayout = new QHBoxLayout(m_panel);
+    m_panelLayout->addWidget(m_gridFrame, 1);
+    m_buttonColumn = new QVBoxLayout;
+    m_buttonColumn->setSpacing(0);
+    m_buttonColumn->addWidget(m_returnButton);
+    m_buttonGap = new QSpacerItem(0, 0);
+    m_buttonColumn->addSpacerItem(m_buttonGap);
+    m_buttonColumn->addWidget(m_countCaption);
+    m_buttonColumn->addWidget(m_countLabel);
+    m_buttonColumn->addStretch(1);
+    m_buttonColumn->addWidget(m_quitButton);
+    m_panelLayout->addLayout(m_buttonColumn);
+    m_gridLayout = new QVBoxLayout(m_gridFrame);
+    m_gridLayout->addWidget(m_resultsGrid);
+    fitToZoom();
+    connect(&Zoom::instance(), &Zoom::changed, this, &ResultsWindow::fitToZoom);
+    // It opens at its design size, and may be made larger or smaller.
+    resize(twips::toPx(kClientWidth), twips::toPx(kClientHeight));
 }
 
-void ResultsWindow::resizeEvent(QResizeEvent *event)
+void ResultsWindow::fitToZoom()
 {
-    QWidget::resizeEvent(event);
-    fitToWindow();
+    const double scale = Zoom::instance().percent() / 100.0;
+    const auto scaled = [scale](double twips) { return twips::toPx(twips * scale); };
+    const int frame = m_gridFrame->frameWidth();
+    m_panelLayout->setContentsMargins(scaled(kFrameLeft), 0, scaled(kButtonsRightMargin), scaled(kFrameBottomMargin));
+    m_panelLayout->setSpacing(scaled(kFrameToButtons));
+    m_gridLayout->setContentsMargins(scaled(kGridLeft) - frame, scaled(kGridTop) - frame,
+                                     scaled(kGridRightMargin) - frame, scaled(kGridBottomMargin) - frame);
+    m_buttonColumn->setContentsMargins(0, scaled(kButtonTop), 0, 0);
+    for (QPushButton *b : {m_quitButton, m_returnButton})
+        b->setFixedSize(scaled(kButtonWidth), scaled(kButtonHeight));
+    m_buttonGap->changeSize(0, scaled(kCountTop - kButtonTop - kButtonHeight), QSizePolicy::Minimum,
+                            QSizePolicy::Fixed);
+    m_countCaption->setFixedSize(scaled(kButtonWidth), scaled(kCountCaptionHeight));
+    m_countLabel->setFixedSize(scaled(kButtonWidth), scaled(kCountHeight));
+    m_buttonColumn->invalidate();
 }
 
 void ResultsWindow::showCopyMenu(const QPoint &at)
@@ -201,12 +254,18 @@ void ResultsWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void ResultsWindow::hideEvent(QHideEvent *event)
+{
+    // Closed, or hidden as the program quits: its size and place stay for the next one.
+    if (!event->spontaneous())
+        windowstate::save(this, kStateName);
+    QWidget::hideEvent(event);
+}
+
 void ResultsWindow::closeEvent(QCloseEvent *event)
 {
-    // The hits go with the window; its size and place stay for the next one.
+    // The hits go with the window.
     m_hits->clear();
-    if (isVisible())
-        windowstate::save(this, kStateName);
     QWidget::closeEvent(event);
 }
 

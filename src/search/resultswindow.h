@@ -6,9 +6,11 @@
 #include <QString>
 #include <QWidget>
 
+class QBoxLayout;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QSpacerItem;
 
 namespace velmora {
 
@@ -51,16 +53,16 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void chooseCurrentRow();
     // At a global position; a null one means at the mouse pointer.
     void showCopyMenu(const QPoint &at = QPoint());
-    // The grid takes the room a larger window gives; the buttons and the count
-    // keep to the right edge.
-    void fitToWindow();
+    void buildLayout();
+    // The margins and the buttons' sizes follow the zoom.
+    void fitToZoom();
 
     QString currentHitCode() const;
 
@@ -72,6 +74,10 @@ private:
     QPushButton *m_returnButton = nullptr;
     QLabel *m_countCaption = nullptr;
     QLabel *m_countLabel = nullptr;
+    QBoxLayout *m_panelLayout = nullptr;
+    QBoxLayout *m_buttonColumn = nullptr;
+    QBoxLayout *m_gridLayout = nullptr;
+    QSpacerItem *m_buttonGap = nullptr; // between the return button and the count
 
     ClassTableModel *m_hits = nullptr;
     QString m_currentCode;

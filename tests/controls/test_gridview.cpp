@@ -101,7 +101,14 @@ void TestGridView::columnsDefaultToHeaderTextWidth()
     QVERIFY(m_view->isColumnHidden(3));
     m_view->resetColumnWidths();
     QVERIFY(!m_view->isColumnHidden(3));
-    QCOMPARE(m_view->columnWidth(3), m_view->headerTextWidth(kHeaders.at(3)));
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(m_view->columnWidth(c), m_view->headerTextWidth(kHeaders.at(c)));
+    // The last column takes the room the others leave.
+    QVERIFY(m_view->columnWidth(3) > m_view->headerTextWidth(kHeaders.at(3)));
+    int shown = 0;
+    for (int c = 0; c < 4; ++c)
+        shown += m_view->columnWidth(c);
+    QCOMPARE(shown, m_view->viewport()->width());
 }
 
 void TestGridView::widthsInTwipsZeroHidesAndOutliveResets()

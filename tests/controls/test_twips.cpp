@@ -1,7 +1,5 @@
-#include "controls/splitterhandle.h"
 #include "controls/twips.h"
 
-#include <QSignalSpy>
 #include <QtTest>
 
 using namespace velmora;
@@ -18,9 +16,6 @@ private slots:
     void geometryWithNegativeHeightAppliesTheRest();
     void readsFollowAMoveMadeElsewhere();
     void clientSizeIsFixed();
-
-    void splitterHandleCursor();
-    void splitterHandleReportsTwipsRelativeToItself();
 };
 
 void TestTwips::pixelsAreTwipsOverFifteen_data()
@@ -117,46 +112,6 @@ void TestTwips::clientSizeIsFixed()
     QCOMPARE(window.maximumSize(), QSize(691, 507));
     QCOMPARE(twips::width(&window), 10365.0);
     QCOMPARE(twips::height(&window), 7605.0);
-}
-
-void TestTwips::splitterHandleCursor()
-{
-    SplitterHandle vertical(Qt::Vertical);
-    SplitterHandle horizontal(Qt::Horizontal);
-    QCOMPARE(vertical.cursor().shape(), Qt::SizeHorCursor);
-    QCOMPARE(horizontal.cursor().shape(), Qt::SizeVerCursor);
-}
-
-void TestTwips::splitterHandleReportsTwipsRelativeToItself()
-{
-    QWidget window;
-    window.resize(400, 400);
-    auto *handle = new SplitterHandle(Qt::Vertical, &window);
-    twips::setGeometry(handle, 3840, 1080, 135, 6585);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-    QSignalSpy down(handle, &SplitterHandle::pressed);
-    QSignalSpy move(handle, &SplitterHandle::dragged);
-    QSignalSpy up(handle, &SplitterHandle::released);
-
-    // Any button drags; the position is the handle's own, also outside it.
-    QTest::mousePress(handle, Qt::RightButton, Qt::ShiftModifier, QPoint(4, 10));
-    QTest::mouseMove(handle, QPoint(-30, 12));
-    QTest::mouseRelease(handle, Qt::RightButton, {}, QPoint(-30, 12));
-
-    QCOMPARE(down.count(), 1);
-    QCOMPARE(down.at(0).at(0).toInt(), 2);
-    QCOMPARE(down.at(0).at(1).toInt(), 1);
-    QCOMPARE(down.at(0).at(2).toDouble(), 60.0);
-    QCOMPARE(down.at(0).at(3).toDouble(), 150.0);
-    QVERIFY(move.count() >= 1);
-    QCOMPARE(move.last().at(0).toInt(), 2);
-    QCOMPARE(move.last().at(2).toDouble(), -450.0);
-    QCOMPARE(up.count(), 1);
-    QCOMPARE(up.at(0).at(0).toInt(), 2);
-    QCOMPARE(up.at(0).at(2).toDouble(), -450.0);
-    QCOMPARE(up.at(0).at(3).toDouble(), 180.0);
 }
 
 QTEST_MAIN(TestTwips)

@@ -91,16 +91,17 @@ void TestResults::layoutAndContents()
     QVERIFY(r->isWindow());
     QVERIFY(!r->parentWidget());
     QCOMPARE(r->windowModality(), Qt::NonModal);
-    // It opens at its design size, which is also the least it can have.
+    // It opens at its design size, and may be made smaller.
     QVERIFY(!(r->windowFlags() & Qt::WindowMinimizeButtonHint));
     QCOMPARE(r->size(), QSize(508, 410));
-    QCOMPARE(r->minimumSize(), QSize(508, 410));
+    QVERIFY(r->minimumSize().width() < 508 && r->minimumSize().height() < 410);
     const QPoint centre = r->screen()->availableGeometry().center();
     QVERIFY2(
         (r->frameGeometry().center() - centre).manhattanLength() <= 2,
         qPrintable(
             QStringLiteral("centre %1,%2").arg(r->frameGeometry().center().x()).arg(r->frameGeometry().center().y())));
 
+    // The caption of the count ends where the count begins.
     const struct
     {
         const char *name;
@@ -109,7 +110,7 @@ void TestResults::layoutAndContents()
     } controls[] = {
         {"Picture1", "frmKELsearch", 0, 0, 7575, 6135},    {"Frame1", "Picture1", 120, 0, 6015, 5895},
         {"MSHFlexGrid1", "Frame1", 120, 240, 5775, 5535},  {"Command1(0)", "Picture1", 6240, 5520, 1095, 375},
-        {"Command1(1)", "Picture1", 6240, 120, 1095, 375}, {"Label1", "Picture1", 6240, 720, 1095, 255},
+        {"Command1(1)", "Picture1", 6240, 120, 1095, 375}, {"Label1", "Picture1", 6240, 720, 1095, 240},
         {"Label2", "Picture1", 6240, 960, 1095, 255},
     };
     for (const auto &c : controls) {

@@ -1,12 +1,12 @@
-// The browser window's two splitters, dragged with the mouse.
+// The browser window's two splitters, dragged with the mouse and moved from
+// the keyboard: what the panes look like afterwards.
 #include "guitest.h"
 
 #include "browser/browserwindow.h"
 #include "controls/gridview.h"
+#include "controls/panesplitter.h"
 #include "controls/richtextbox.h"
-#include "controls/splitterhandle.h"
 #include "controls/treeview.h"
-#include "controls/twips.h"
 
 #include <QMouseEvent>
 #include <QtTest>
@@ -15,70 +15,74 @@ using namespace velmora;
 
 namespace {
 
-struct Rect
+// A control's rectangle in its window's pixels.
+QRect inWindow(const QWidget *w)
 {
-    double left, top, width, height;
-    bool operator==(const Rect &o) const
-    {
-        return left == o.left && top == o.top && width == o.width && height == o.height;
-    }
-};
-
-Rect rect(const QWidget *w)
-{
-    return {twips::left(w), twips::top(w), twips::width(w), twips::height(w)};
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
 }
 
-char *toString(const Rect &r)
+void mouse(QWidget *handle, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
 {
-    return QTest::toString(QStringLiteral("(%1, %2, %3 x %4)").arg(r.left).arg(r.top).arg(r.width).arg(r.height));
-}
-
-// The pointer position relative to the handle is given in twips (whole pixels).
-void mouse(QWidget *handle, QEvent::Type type, double xTwips, double yTwips, Qt::MouseButton button,
-           Qt::MouseButtons held)
-{
-    const QPointF at(xTwips / twips::kPerPixel, yTwips / twips::kPerPixel);
-    QMouseEvent event(type, at, handle->mapToGlobal(at), button, held, Qt::NoModifier);
+    QMouseEvent event(type, QPointF(at), handle->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
     QApplication::sendEvent(handle, &event);
 }
 
-// Presses at the handle's top-left corner, moves through the offsets with the
-// button held, and releases at the last one.
-void drag(QWidget *handle, const QList<QPointF> &moves, Qt::MouseButton button = Qt::LeftButton,
+// Presses on the handle, moves by the offsets (pixels from the press) with the
+// button held, runs whileHeld, and releases at the last one.
+void drag(QWidget *handle, const QList<QPoint> &moves, Qt::MouseButton button = Qt::LeftButton,
           const std::function<void()> &whileHeld = {})
 {
-    mouse(handle, QEvent::MouseButtonPress, 0, 0, button, button);
-    QPointF last;
-    for (const QPointF &m : moves) {
-        mouse(handle, QEvent::MouseMove, m.x(), m.y(), Qt::NoButton, button);
-        last = m;
+    const QPoint press(1, 1);
+    mouse(handle, QEvent::MouseButtonPress, press, button, button);
+    QPoint last = press;
+    for (const QPoint &m : moves) {
+        last = press + m;
+        mouse(handle, QEvent::MouseMove, last, Qt::NoButton, button);
     }
     if (whileHeld)
         whileHeld();
-    mouse(handle, QEvent::MouseButtonRelease, last.x(), last.y(), button, Qt::NoButton);
+    mouse(handle, QEvent::MouseButtonRelease, last, button, Qt::NoButton);
 }
 
 struct Panes
 {
-    Rect tree, grid, notes, vHandle, hHandle, vBar, hBar;
+    QRect tree, grid, notes;
+    bool operator==(const Panes &) const = default;
 };
 
 Panes panes(const BrowserWindow &w)
 {
-    return {rect(w.classTreeView()), rect(w.classGrid()),       rect(w.notesPane()),       rect(w.treeSplitter()),
-            rect(w.notesSplitter()), rect(w.treeSplitterBar()), rect(w.notesSplitterBar())};
+    return {inWindow(w.classTreeView()), inWindow(w.classGrid()), inWindow(w.notesPane())};
 }
 
-} // namespace
-
-namespace {
+char *toString(const QRect &r)
+{
+    return QTest::toString(QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+}
 
 // The browser window as F2 opens it, on a small classification.
 struct Session : guitest::BrowserSession
 {
-    Session() : BrowserSession(guitest::readFixture(QStringLiteral("detailview_classes.tsv"))) {}
+    Session() : BrowserSession(guitest::readFixture(QStringLiteral("detailview_classes.tsv")))
+    {
+        if (w) {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+        }
+    }
 };
+
+// The grid and the notes pane share their left edge and width, and lie the
+// handle's width to the right of the tree; the grid ends where the notes
+// handle begins.
+void checkPanesFit(const BrowserWindow &w)
+{
+    const Panes p = panes(w);
+    QCOMPARE(p.grid.left(), p.notes.left());
+    QCOMPARE(p.grid.width(), p.notes.width());
+    QCOMPARE(p.grid.left(), p.tree.right() + 1 + w.paneSplitter()->handleWidth());
+    QCOMPARE(p.notes.top(), p.grid.bottom() + 1 + w.notesSplitterPanes()->handleWidth());
+}
 
 } // namespace
 
@@ -89,171 +93,132 @@ class TestSplitters : public QObject
 private slots:
     void init() { guitest::resetMessages(); }
 
-    void outerSizeIsClientPlusFrame();
-    void vertical_data();
-    void vertical();
-    void horizontal_data();
-    void horizontal();
-    void barShownOnlyWhileDragging();
-    void layoutWaitsForTheRelease();
+    void treeSplitter_data();
+    void treeSplitter();
+    void notesSplitter_data();
+    void notesSplitter();
+    void barFollowsAloneUntilTheRelease();
     void movesAfterTheDragMoveNothing();
-    void secondDragStartsFromTheNewPlace();
+    void keyboardMovesTheSplitters();
 };
 
-void TestSplitters::outerSizeIsClientPlusFrame()
+void TestSplitters::treeSplitter_data()
 {
-    Session s;
-    OPEN_SESSION(s);
-    BrowserWindow &w = *s.w;
-    QCOMPARE(w.outerWidth(), 10455.0);
-    QCOMPARE(w.outerHeight(), 7980.0);
-}
-
-void TestSplitters::vertical_data()
-{
-    QTest::addColumn<QList<QPointF>>("moves"); // offsets from the handle, twips
+    QTest::addColumn<QList<QPoint>>("moves");
     QTest::addColumn<int>("button");
-    QTest::addColumn<double>("barLeft");   // where the bar ends up
-    QTest::addColumn<double>("treeWidth"); // after the release
+    QTest::addColumn<int>("treeWidth"); // after the release; -1: as narrow as it may be, -2: as wide
 
-    QTest::newRow("press and release") << QList<QPointF>{} << int(Qt::LeftButton) << 3840.0 << 3840.0;
-    QTest::newRow("to the right") << QList<QPointF>{{1200, 30}} << int(Qt::LeftButton) << 5040.0 << 5040.0;
-    QTest::newRow("just right of the tree minimum")
-        << QList<QPointF>{{-1200, 0}} << int(Qt::LeftButton) << 2640.0 << 2640.0;
-    QTest::newRow("left of the tree minimum") << QList<QPointF>{{-1500, 0}} << int(Qt::LeftButton) << 2340.0 << 2500.0;
-    QTest::newRow("far left") << QList<QPointF>{{-3000, 0}} << int(Qt::LeftButton) << 1000.0 << 2500.0;
-    QTest::newRow("far right") << QList<QPointF>{{9000, 0}} << int(Qt::LeftButton) << 9455.0 << 8955.0;
-    QTest::newRow("last move counts") << QList<QPointF>{{-3000, 0}, {9000, 0}, {300, 0}} << int(Qt::LeftButton)
-                                      << 4140.0 << 4140.0;
-    QTest::newRow("right button") << QList<QPointF>{{600, 0}} << int(Qt::RightButton) << 4440.0 << 4440.0;
+    QTest::newRow("press and release") << QList<QPoint>{} << int(Qt::LeftButton) << 257;
+    QTest::newRow("to the right") << QList<QPoint>{{80, 2}} << int(Qt::LeftButton) << 337;
+    QTest::newRow("to the left") << QList<QPoint>{{-60, 0}} << int(Qt::LeftButton) << 197;
+    QTest::newRow("far left") << QList<QPoint>{{-400, 0}} << int(Qt::LeftButton) << -1;
+    QTest::newRow("far right") << QList<QPoint>{{900, 0}} << int(Qt::LeftButton) << -2;
+    QTest::newRow("last move counts") << QList<QPoint>{{-400, 0}, {900, 0}, {20, 0}} << int(Qt::LeftButton) << 277;
+    QTest::newRow("right button") << QList<QPoint>{{40, 0}} << int(Qt::RightButton) << 297;
 }
 
-void TestSplitters::vertical()
+void TestSplitters::treeSplitter()
 {
-    QFETCH(QList<QPointF>, moves);
+    QFETCH(QList<QPoint>, moves);
     QFETCH(int, button);
-    QFETCH(double, barLeft);
-    QFETCH(double, treeWidth);
+    QFETCH(int, treeWidth);
 
     Session s;
     OPEN_SESSION(s);
     BrowserWindow &w = *s.w;
-    w.show();
-    double barDuringDrag = -1;
-    drag(w.treeSplitter(), moves, Qt::MouseButton(button), [&] { barDuringDrag = twips::left(w.treeSplitterBar()); });
-    QCOMPARE(barDuringDrag, barLeft);
-
-    const double outer = 10455;
-    const double gridLeft = treeWidth + 40;
-    const double gridWidth = outer - (treeWidth + 140);
-    const Panes after = panes(w);
-    QCOMPARE(after.tree, (Rect{0, 1080, treeWidth, 6430}));
-    QCOMPARE(after.vHandle, (Rect{treeWidth, 1080, 135, 6585}));
-    QCOMPARE(after.grid, (Rect{gridLeft, 1080, gridWidth, 4575}));
-    QCOMPARE(after.notes, (Rect{gridLeft, 5720, gridWidth, 1815}));
-    QCOMPARE(after.hHandle, (Rect{gridLeft, 5640, gridWidth, 135}));
-    QCOMPARE(after.hBar, (Rect{gridLeft, 5640, gridWidth, 72}));
-    // The bar keeps its place, hidden.
-    QCOMPARE(after.vBar, (Rect{barLeft, 1080, 67, 6565}));
-    QVERIFY(!w.treeSplitterBar()->isVisible());
-    QVERIFY(!w.isDraggingTreeSplitter());
-    QCOMPARE(after.grid.width + after.grid.left + 100, outer);
-    QVERIFY(guitest::messages().isEmpty());
-}
-
-void TestSplitters::horizontal_data()
-{
-    QTest::addColumn<QList<QPointF>>("moves");
-    QTest::addColumn<double>("barTop");
-    QTest::addColumn<double>("gridHeight");
-    QTest::addColumn<double>("notesTop");
-    QTest::addColumn<double>("notesHeight");
-
-    QTest::newRow("press and release") << QList<QPointF>{} << 5640.0 << 4560.0 << 5680.0 << 1855.0;
-    QTest::newRow("up") << QList<QPointF>{{30, -1500}} << 4140.0 << 3060.0 << 4180.0 << 3355.0;
-    // The grid cannot take a negative height; that step alone is skipped.
-    QTest::newRow("above the grid top") << QList<QPointF>{{0, -4590}} << 1050.0 << 4575.0 << 1090.0 << 6445.0;
-    QTest::newRow("top limit") << QList<QPointF>{{0, -6000}} << 1000.0 << 4575.0 << 1040.0 << 6495.0;
-    QTest::newRow("at the grid top") << QList<QPointF>{{0, -4560}} << 1080.0 << 0.0 << 1120.0 << 6415.0;
-    QTest::newRow("bottom limit") << QList<QPointF>{{0, 3000}} << 6980.0 << 5900.0 << 7020.0 << 515.0;
-    QTest::newRow("just above the bottom limit") << QList<QPointF>{{0, 1335}} << 6975.0 << 5895.0 << 7015.0 << 520.0;
-}
-
-void TestSplitters::horizontal()
-{
-    QFETCH(QList<QPointF>, moves);
-    QFETCH(double, barTop);
-    QFETCH(double, gridHeight);
-    QFETCH(double, notesTop);
-    QFETCH(double, notesHeight);
-
-    Session s;
-    OPEN_SESSION(s);
-    BrowserWindow &w = *s.w;
-    w.show();
-    Rect barDuringDrag{};
-    drag(w.notesSplitter(), moves, Qt::LeftButton, [&] { barDuringDrag = rect(w.notesSplitterBar()); });
-    QCOMPARE(barDuringDrag, (Rect{3960, barTop, 6375, 135}));
-
-    const Panes after = panes(w);
-    QCOMPARE(after.hHandle, (Rect{3960, barTop, 6375, 135}));
-    QCOMPARE(after.grid, (Rect{3915, 1080, 6375, gridHeight}));
-    QCOMPARE(after.notes, (Rect{3920, notesTop, 6375, notesHeight}));
-    QCOMPARE(after.notes.top + after.notes.height, 7535.0);
-    QCOMPARE(after.tree, (Rect{0, 1080, 3855, 6430}));
-    QVERIFY(!w.notesSplitterBar()->isVisible());
-    QVERIFY(!w.isDraggingNotesSplitter());
-    QVERIFY(guitest::messages().isEmpty());
-}
-
-void TestSplitters::barShownOnlyWhileDragging()
-{
-    Session s;
-    OPEN_SESSION(s);
-    BrowserWindow &w = *s.w;
-    w.show();
-    QVERIFY(!w.treeSplitterBar()->isVisible() && !w.notesSplitterBar()->isVisible());
-    QVERIFY(!w.isDraggingTreeSplitter() && !w.isDraggingNotesSplitter());
-
-    mouse(w.treeSplitter(), QEvent::MouseButtonPress, 60, 600, Qt::LeftButton, Qt::LeftButton);
-    QVERIFY(w.treeSplitterBar()->isVisible());
-    QVERIFY(w.isDraggingTreeSplitter());
-    QVERIFY(!w.isDraggingNotesSplitter() && !w.notesSplitterBar()->isVisible());
-    QCOMPARE(rect(w.treeSplitterBar()), (Rect{3840, 1080, 67, 6565}));
-    mouse(w.treeSplitter(), QEvent::MouseButtonRelease, 60, 600, Qt::LeftButton, Qt::NoButton);
-    QVERIFY(!w.treeSplitterBar()->isVisible());
-    QVERIFY(!w.isDraggingTreeSplitter());
-
-    mouse(w.notesSplitter(), QEvent::MouseButtonPress, 600, 60, Qt::LeftButton, Qt::LeftButton);
-    QVERIFY(w.notesSplitterBar()->isVisible());
-    QVERIFY(w.isDraggingNotesSplitter());
-    QCOMPARE(rect(w.notesSplitterBar()), rect(w.notesSplitter()));
-    mouse(w.notesSplitter(), QEvent::MouseButtonRelease, 600, 60, Qt::LeftButton, Qt::NoButton);
-    QVERIFY(!w.notesSplitterBar()->isVisible());
-    QVERIFY(!w.isDraggingNotesSplitter());
-}
-
-void TestSplitters::layoutWaitsForTheRelease()
-{
-    Session s;
-    OPEN_SESSION(s);
-    BrowserWindow &w = *s.w;
-    w.show();
     const Panes before = panes(w);
-    mouse(w.treeSplitter(), QEvent::MouseButtonPress, 0, 0, Qt::LeftButton, Qt::LeftButton);
-    mouse(w.treeSplitter(), QEvent::MouseMove, 1500, 0, Qt::NoButton, Qt::LeftButton);
-    mouse(w.notesSplitter(), QEvent::MouseMove, 0, -1500, Qt::NoButton, Qt::LeftButton); // not dragging this one
-    Panes during = panes(w);
-    QCOMPARE(during.tree, before.tree);
-    QCOMPARE(during.grid, before.grid);
-    QCOMPARE(during.notes, before.notes);
-    QCOMPARE(during.vHandle, before.vHandle);
-    QCOMPARE(during.hHandle, before.hHandle);
-    QCOMPARE(during.hBar, before.hBar);
-    QCOMPARE(during.vBar.left, 5340.0);
-    mouse(w.treeSplitter(), QEvent::MouseButtonRelease, 1500, 0, Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(twips::width(w.classTreeView()), 5340.0);
-    QCOMPARE(rect(w.classGrid()).height, 4575.0);
+    drag(w.treeSplitter(), moves, Qt::MouseButton(button));
+    const Panes after = panes(w);
+
+    // The tree never gets narrower than a sixth of a design-size window,
+    // the grid never narrower than about a fifth of it.
+    if (treeWidth == -1)
+        QCOMPARE(after.tree.width(), 167);
+    else if (treeWidth == -2)
+        QCOMPARE(after.grid.width(), 91);
+    else
+        QCOMPARE(after.tree.width(), treeWidth);
+    // What the tree gains, the grid and the notes pane lose; nothing moves up or down.
+    QCOMPARE(after.tree.width() + after.grid.width(), before.tree.width() + before.grid.width());
+    QCOMPARE(after.grid.right(), before.grid.right());
+    QCOMPARE(after.tree.height(), before.tree.height());
+    QCOMPARE(after.grid.height(), before.grid.height());
+    QCOMPARE(after.notes.top(), before.notes.top());
+    checkPanesFit(w);
+    QVERIFY(!w.treeSplitterBar()->isVisible());
+    QVERIFY(!w.treeSplitter()->isDragging());
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+void TestSplitters::notesSplitter_data()
+{
+    QTest::addColumn<QList<QPoint>>("moves");
+    QTest::addColumn<int>("gridHeight"); // -1: as low as it may be, -2: the notes pane as low as it may be
+
+    QTest::newRow("press and release") << QList<QPoint>{} << 305;
+    QTest::newRow("up") << QList<QPoint>{{2, -100}} << 205;
+    QTest::newRow("down") << QList<QPoint>{{0, 50}} << 355;
+    QTest::newRow("far up") << QList<QPoint>{{0, -600}} << -1;
+    QTest::newRow("far down") << QList<QPoint>{{0, 600}} << -2;
+}
+
+void TestSplitters::notesSplitter()
+{
+    QFETCH(QList<QPoint>, moves);
+    QFETCH(int, gridHeight);
+
+    Session s;
+    OPEN_SESSION(s);
+    BrowserWindow &w = *s.w;
+    const Panes before = panes(w);
+    drag(w.notesSplitter(), moves);
+    const Panes after = panes(w);
+
+    if (gridHeight == -1)
+        QCOMPARE(after.grid.height(), w.classGrid()->minimumSizeHint().height());
+    else if (gridHeight == -2)
+        QCOMPARE(after.notes.height(), 34);
+    else
+        QCOMPARE(after.grid.height(), gridHeight);
+    QCOMPARE(after.grid.height() + after.notes.height(), before.grid.height() + before.notes.height());
+    QCOMPARE(after.notes.bottom(), before.notes.bottom());
+    QCOMPARE(after.tree, before.tree);
+    checkPanesFit(w);
+    QVERIFY(!w.notesSplitterBar()->isVisible());
+    QVERIFY(!w.notesSplitter()->isDragging());
+}
+
+void TestSplitters::barFollowsAloneUntilTheRelease()
+{
+    Session s;
+    OPEN_SESSION(s);
+    BrowserWindow &w = *s.w;
+    const Panes before = panes(w);
+    QVERIFY(!w.treeSplitterBar()->isVisible() && !w.notesSplitterBar()->isVisible());
+
+    // While the button is held, only the bar moves, and no further than the panes allow.
+    QRect barWhileHeld;
+    Panes whileHeld;
+    drag(w.treeSplitter(), {{-30, 0}, {-500, 0}}, Qt::LeftButton, [&] {
+        barWhileHeld = inWindow(w.treeSplitterBar());
+        whileHeld = panes(w);
+        QVERIFY(w.treeSplitterBar()->isVisible());
+        QVERIFY(w.treeSplitter()->isDragging());
+    });
+    QCOMPARE(whileHeld, before);
+    QCOMPARE(barWhileHeld.left(), 167);
+    QCOMPARE(barWhileHeld.top(), before.tree.top());
+    QCOMPARE(barWhileHeld.height(), inWindow(w.treeSplitter()).height());
+    QCOMPARE(panes(w).tree.width(), 167);
+
+    drag(w.notesSplitter(), {{0, 40}}, Qt::LeftButton, [&] {
+        barWhileHeld = inWindow(w.notesSplitterBar());
+        QCOMPARE(panes(w).grid.height(), before.grid.height());
+    });
+    QCOMPARE(barWhileHeld.top(), before.grid.bottom() + 1 + 40);
+    QCOMPARE(barWhileHeld.left(), panes(w).grid.left());
+    QCOMPARE(barWhileHeld.width(), panes(w).grid.width());
+    QCOMPARE(panes(w).grid.height(), before.grid.height() + 40);
 }
 
 void TestSplitters::movesAfterTheDragMoveNothing()
@@ -261,38 +226,56 @@ void TestSplitters::movesAfterTheDragMoveNothing()
     Session s;
     OPEN_SESSION(s);
     BrowserWindow &w = *s.w;
-    w.show();
-    drag(w.treeSplitter(), {{900, 0}});
-    drag(w.notesSplitter(), {{0, -900}});
+    drag(w.treeSplitter(), {{60, 0}});
+    drag(w.notesSplitter(), {{0, -60}});
     const Panes settled = panes(w);
     for (QWidget *handle : {static_cast<QWidget *>(w.treeSplitter()), static_cast<QWidget *>(w.notesSplitter())})
-        for (double d : {-3000.0, 0.0, 3000.0})
-            mouse(handle, QEvent::MouseMove, d, d, Qt::NoButton, Qt::NoButton);
-    const Panes now = panes(w);
-    QCOMPARE(now.tree, settled.tree);
-    QCOMPARE(now.grid, settled.grid);
-    QCOMPARE(now.notes, settled.notes);
-    QCOMPARE(now.vBar, settled.vBar);
-    QCOMPARE(now.hBar, settled.hBar);
+        for (int d : {-200, 0, 200})
+            mouse(handle, QEvent::MouseMove, QPoint(d, d), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(panes(w), settled);
     QVERIFY(!w.treeSplitterBar()->isVisible() && !w.notesSplitterBar()->isVisible());
 }
 
-void TestSplitters::secondDragStartsFromTheNewPlace()
+void TestSplitters::keyboardMovesTheSplitters()
 {
     Session s;
     OPEN_SESSION(s);
     BrowserWindow &w = *s.w;
-    w.show();
-    drag(w.treeSplitter(), {{1200, 0}}); // handle now at 5040
-    drag(w.treeSplitter(), {{-600, 0}});
-    QCOMPARE(twips::width(w.classTreeView()), 4440.0);
-    QCOMPARE(twips::left(w.classGrid()), 4480.0);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.classGrid()->setFocus();
+    const Panes before = panes(w);
 
-    // The horizontal handle took the grid's new left and width.
-    drag(w.notesSplitter(), {{0, -600}});
-    QCOMPARE(rect(w.notesSplitter()), (Rect{4480, 5040, 10455 - 4580, 135}));
-    QCOMPARE(rect(w.notesPane()), (Rect{4480, 5080, 10455 - 4580, 2455}));
-    QCOMPARE(twips::height(w.classGrid()), 3960.0);
+    // F8 takes the focus to the tree splitter: the arrows move it by ten
+    // pixels, by one with Ctrl; Home and End take it to its limits.
+    QTest::keyClick(&w, Qt::Key_F8);
+    QVERIFY(w.treeSplitter()->hasFocus());
+    QTest::keyClick(w.treeSplitter(), Qt::Key_Right);
+    QCOMPARE(panes(w).tree.width(), before.tree.width() + 10);
+    QTest::keyClick(w.treeSplitter(), Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(panes(w).tree.width(), before.tree.width() + 9);
+    QTest::keyClick(w.treeSplitter(), Qt::Key_Home);
+    QCOMPARE(panes(w).tree.width(), 167);
+    QTest::keyClick(w.treeSplitter(), Qt::Key_End);
+    QCOMPARE(panes(w).grid.width(), 91);
+    checkPanesFit(w);
+
+    // F8 again: the notes splitter, moved up and down the same way.
+    QTest::keyClick(w.treeSplitter(), Qt::Key_F8);
+    QVERIFY(w.notesSplitter()->hasFocus());
+    QTest::keyClick(w.notesSplitter(), Qt::Key_Up);
+    QCOMPARE(panes(w).grid.height(), before.grid.height() - 10);
+    QTest::keyClick(w.notesSplitter(), Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(panes(w).grid.height(), before.grid.height() - 9);
+
+    // Esc hands the focus back to where it was before F8; so does a third F8.
+    QTest::keyClick(w.notesSplitter(), Qt::Key_Escape);
+    QVERIFY(w.classGrid()->hasFocus());
+    QVERIFY(w.isVisible());
+    QTest::keyClick(&w, Qt::Key_F8);
+    QTest::keyClick(w.treeSplitter(), Qt::Key_F8);
+    QTest::keyClick(w.notesSplitter(), Qt::Key_F8);
+    QVERIFY(w.classGrid()->hasFocus());
+    QVERIFY(guitest::messages().isEmpty());
 }
 
 QTEST_MAIN(TestSplitters)

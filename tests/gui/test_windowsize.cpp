@@ -1,38 +1,44 @@
-// The browser and results windows at other sizes than their design size: what
-// grows, what stays, the splitters' limits, and the size, place and splitters
-// kept for the next opening.
+// The browser and results windows at their design size and at others: where
+// every control is, what grows, how small they get, and the size, place and
+// splitters kept for the next opening.
 #include "search_session.h"
 
 #include "app/mainwindow.h"
+#include "controls/panesplitter.h"
 #include "controls/richtextbox.h"
-#include "controls/splitterhandle.h"
 #include "controls/twips.h"
 #include "controls/windowstate.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QScreen>
-#include <QSettings>
 
 using namespace velmora;
 using namespace velmora::searchtest;
 
 namespace {
 
-QRectF rect(const QWidget *w)
+// A control's rectangle in its window's pixels.
+QRect inWindow(const QWidget *w)
 {
-    return QRectF(twips::left(w), twips::top(w), twips::width(w), twips::height(w));
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
 }
 
-// Every named control a window shows, with its geometry in twips (the splitters'
-// drag bars, hidden at rest, stay where the last drag left them).
-QMap<QString, QRectF> controls(const QWidget *window)
+// Every named control a window shows, with its rectangle in the window.
+QMap<QString, QRect> controls(const QWidget *window)
 {
-    QMap<QString, QRectF> all;
+    QMap<QString, QRect> all;
     for (const QWidget *w : window->findChildren<QWidget *>())
         if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) && w->isVisibleTo(window))
-            all.insert(w->objectName(), rect(w));
+            all.insert(w->objectName(), inWindow(w));
     return all;
+}
+
+QRect twipsRect(double left, double top, double width, double height)
+{
+    return QRect(twips::toPx(left), twips::toPx(top), twips::toPx(width), twips::toPx(height));
 }
 
 void resizeTo(QWidget *window, const QSize &size)
@@ -41,17 +47,22 @@ void resizeTo(QWidget *window, const QSize &size)
     QCoreApplication::processEvents();
 }
 
-// Drags a splitter handle by an offset in twips, as test_splitters does.
-void drag(QWidget *handle, double dx, double dy)
+void showAndWait(QWidget *window)
 {
-    auto send = [handle](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent e(type, at, handle->mapToGlobal(at), button, held, Qt::NoModifier);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+// Drags a splitter handle by a number of pixels.
+void drag(QWidget *handle, QPoint by)
+{
+    auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), handle->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
         QApplication::sendEvent(handle, &e);
     };
-    const QPointF to(dx / twips::kPerPixel, dy / twips::kPerPixel);
-    send(QEvent::MouseButtonPress, QPointF(0, 0), Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, QPoint(1, 1), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(1, 1) + by, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(1, 1) + by, Qt::LeftButton, Qt::NoButton);
 }
 
 // Closes the browser and presses F2 for a new one.
@@ -63,6 +74,31 @@ BrowserWindow *reopen(Session &s)
     return s.w;
 }
 
+// The share of a grid's width its visible columns fill.
+double columnsFill(const GridView *grid)
+{
+    int shown = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            shown += grid->columnWidth(c);
+    return double(shown) / grid->viewport()->width();
+}
+
+// Each named control lies wholly inside the window, with room to show itself.
+void checkWhole(const QWidget *window, const QStringList &names)
+{
+    const QMap<QString, QRect> all = controls(window);
+    for (const QString &name : names) {
+        QVERIFY2(all.contains(name), qPrintable(name));
+        const QRect r = all.value(name);
+        QVERIFY2(window->rect().contains(r), qPrintable(name));
+        QVERIFY2(r.width() >= 10 && r.height() >= 10, qPrintable(name));
+    }
+}
+
+const QStringList kBrowserControls{"Text2",    "Combo1",  "Combo2",    "Command1",     "cmdFind",
+                                   "Command2", "cmdQuit", "TreeView1", "MSHFlexGrid2", "Text1"};
+
 } // namespace
 
 class TestWindowSize : public QObject
@@ -72,41 +108,56 @@ class TestWindowSize : public QObject
 private slots:
     void init() { guitest::resetMessages(); }
 
-    void designSizeIsTheLeastSize();
+    void designGeometry();
     void roomGoesToThePanes_data();
     void roomGoesToThePanes();
-    void splitterLimitsFollowTheSize();
+    void smallestSize();
     void placeAndSplittersAreKept();
+    void keptOnQuit();
     void keptPlaceStaysOnScreen_data();
     void keptPlaceStaysOnScreen();
-    void resultsGridTakesTheRoom();
+    void resultsWindowGeometry();
 };
 
-void TestWindowSize::designSizeIsTheLeastSize()
+void TestWindowSize::designGeometry()
 {
     Session s;
     OPEN_SESSION(s);
     BrowserWindow *w = s.w;
+    showAndWait(w);
     QCOMPARE(w->size(), QSize(691, 507));
-    QCOMPARE(w->minimumSize(), QSize(691, 507));
-    QVERIFY(w->maximumSize().width() > 4000 && w->maximumSize().height() > 4000);
-    QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
-    QVERIFY(!(w->windowFlags() & Qt::MSWindowsFixedSizeDialogHint));
-    const QMap<QString, QRectF> design = controls(w);
+    const QMap<QString, QRect> laidOut = controls(w);
+    // Each label ends where the field beside it begins.
+    const QMap<QString, QRect> design{
+        {"Frame3", twipsRect(0, 0, 10335, 975)},
+        {"Label3(1)", twipsRect(240, 240, 960, 255)},
+        {"Text2", twipsRect(1200, 240, 6615, 270)},
+        {"Label3(0)", twipsRect(240, 660, 960, 255)},
+        {"Combo1", twipsRect(1200, 600, 2655, 300)},
+        {"Label1", twipsRect(4080, 660, 960, 255)},
+        {"Combo2", twipsRect(5040, 600, 2775, 300)},
+        {"Command1", twipsRect(7920, 180, 1095, 315)},
+        {"cmdFind", twipsRect(7920, 540, 1095, 315)},
+        {"Command2", twipsRect(9120, 180, 1095, 315)},
+        {"cmdQuit", twipsRect(9120, 540, 1095, 315)},
+        {"TreeView1", twipsRect(0, 1080, 3855, 6430)},
+        {"MSHFlexGrid2", twipsRect(3915, 1080, 6375, 4575)},
+        {"Text1", twipsRect(3920, 5720, 6375, 1815)},
+    };
+    for (auto it = design.begin(); it != design.end(); ++it)
+        QVERIFY2(laidOut.value(it.key()) == it.value(), qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
+                                                                       .arg(it.key())
+                                                                       .arg(laidOut.value(it.key()).x())
+                                                                       .arg(laidOut.value(it.key()).y())
+                                                                       .arg(laidOut.value(it.key()).width())
+                                                                       .arg(laidOut.value(it.key()).height())));
+    // The progress bar shows over the search bar while a class is located.
+    QCOMPARE(inWindow(w->progressBar()), twipsRect(2640, 0, 4455, 255));
 
-    // Smaller than designed it does not get; back at the design size after a
-    // larger one, every control is where it was designed to be.
-    resizeTo(w, QSize(400, 300));
-    QCOMPARE(w->size(), QSize(691, 507));
+    // Back at the design size after a larger one, every control is where it was.
     resizeTo(w, QSize(1200, 800));
     resizeTo(w, QSize(691, 507));
-    QCOMPARE(controls(w), design);
-
-    // So it is when it opens again at the size it was closed at.
-    w = reopen(s);
-    QVERIFY(w);
-    QCOMPARE(w->size(), QSize(691, 507));
-    QCOMPARE(controls(w), design);
+    QCOMPARE(controls(w), laidOut);
 }
 
 void TestWindowSize::roomGoesToThePanes_data()
@@ -124,84 +175,61 @@ void TestWindowSize::roomGoesToThePanes()
     Session s;
     OPEN_SESSION(s);
     BrowserWindow *w = s.w;
-    w->show();
-    const QMap<QString, QRectF> before = controls(w);
+    showAndWait(w);
+    s.w->locateClass(QStringLiteral("Q"));
+    const QMap<QString, QRect> before = controls(w);
     resizeTo(w, size);
     QCOMPARE(w->size(), size);
-    const QMap<QString, QRectF> after = controls(w);
-    const double width = twips::fromPx(size.width());
-    const double height = twips::fromPx(size.height());
-    const bool wider = size.width() > 691;
-    const bool taller = size.height() > 507;
+    const QMap<QString, QRect> after = controls(w);
+    const int grewX = size.width() - 691;
+    const int grewY = size.height() - 507;
 
-    // The search bar keeps its height, and its controls stay where they were.
-    const QRectF bar = after[QStringLiteral("Frame3")];
-    QCOMPARE(bar.height(), before[QStringLiteral("Frame3")].height());
-    QCOMPARE(bar.width(), width - 30);
-    for (const QWidget *c : w->findChild<QFrame *>(QStringLiteral("Frame3"))->findChildren<QWidget *>())
-        if (!c->objectName().isEmpty() && after.contains(c->objectName()))
-            QCOMPARE(after[c->objectName()], before[c->objectName()]);
+    // The search bar keeps its height; its text box takes the new width, the
+    // buttons keep to the right edge, the rest stays.
+    QCOMPARE(after["Frame3"].height(), before["Frame3"].height());
+    QCOMPARE(after["Frame3"].width(), before["Frame3"].width() + grewX);
+    QCOMPARE(after["Text2"].width(), before["Text2"].width() + grewX);
+    for (const char *button : {"Command1", "cmdFind", "Command2", "cmdQuit"})
+        QCOMPARE(after[button], before[button].translated(grewX, 0));
+    for (const char *stays : {"Label3(0)", "Label3(1)", "Label1", "Combo1", "Combo2"})
+        QCOMPARE(after[stays], before[stays]);
 
-    // The tree, the grid and the notes pane grow with the window.
-    const QRectF tree = after[QStringLiteral("TreeView1")];
-    const QRectF grid = after[QStringLiteral("MSHFlexGrid2")];
-    const QRectF notes = after[QStringLiteral("Text1")];
-    const QRectF treeBefore = before[QStringLiteral("TreeView1")];
-    const QRectF gridBefore = before[QStringLiteral("MSHFlexGrid2")];
-    const QRectF notesBefore = before[QStringLiteral("Text1")];
-    QCOMPARE(tree.width() > treeBefore.width(), wider);
-    QCOMPARE(tree.height() > treeBefore.height(), taller);
-    if (wider) {
-        QVERIFY(grid.width() > gridBefore.width());
-        QVERIFY(notes.width() > notesBefore.width());
-    }
-    if (taller) {
-        QVERIFY(grid.height() > gridBefore.height());
-        QVERIFY(notes.height() > notesBefore.height());
-    }
-    // Between them they fill the window, as a drag of the splitters lays them out.
-    QCOMPARE(tree.width() + grid.width(), width - 50);
-    QCOMPARE(grid.height() + notes.height(), height - 1190);
-    QCOMPARE(tree.top(), 1080.0);
-    QCOMPARE(grid.top(), 1080.0);
-    QCOMPARE(tree.top() + tree.height(), height - 95);
-    QCOMPARE(grid.left(), tree.width() + 40);
-    QCOMPARE(grid.left() + grid.width(), width - 10);
-    QCOMPARE(notes.left(), grid.left());
+    // The tree, the grid and the notes pane share the room, and fill it.
+    const QRect tree = after["TreeView1"], grid = after["MSHFlexGrid2"], notes = after["Text1"];
+    QCOMPARE(tree.width() > before["TreeView1"].width(), grewX > 0);
+    QCOMPARE(grid.width() > before["MSHFlexGrid2"].width(), grewX > 0);
+    QCOMPARE(tree.height(), before["TreeView1"].height() + grewY);
+    QCOMPARE(grid.height() > before["MSHFlexGrid2"].height(), grewY > 0);
+    QCOMPARE(notes.height() > before["Text1"].height(), grewY > 0);
+    QCOMPARE(grid.right(), size.width() - 6);
+    QCOMPARE(notes.bottom(), size.height() - 6);
     QCOMPARE(notes.width(), grid.width());
-    QCOMPARE(notes.top() + notes.height(), height - 70);
-    QCOMPARE(after[QStringLiteral("Image1")].top() + 40, notes.top());
-    QCOMPARE(after[QStringLiteral("imgSplitter")].left(), tree.width());
+
+    // The grid's columns reach across it.
+    QVERIFY2(columnsFill(w->classGrid()) >= 0.95, qPrintable(QString::number(columnsFill(w->classGrid()))));
+    QCOMPARE(w->classGrid()->columnTwips(0), 1000);
+    QCOMPARE(w->classGrid()->columnTwips(2), 500);
     QVERIFY(guitest::messages().isEmpty());
 }
 
-void TestWindowSize::splitterLimitsFollowTheSize()
+void TestWindowSize::smallestSize()
 {
     Session s;
     OPEN_SESSION(s);
     BrowserWindow *w = s.w;
-    w->show();
-    resizeTo(w, QSize(1200, 800));
-    const double outer = twips::fromPx(1200) + 90;
-    QCOMPARE(w->outerWidth(), outer);
-
-    // The tree never narrower than 2500 twips, the grid's room never less than 1500.
-    drag(w->treeSplitter(), -20000, 0);
-    QCOMPARE(twips::width(w->classTreeView()), 2500.0);
-    drag(w->treeSplitter(), 30000, 0);
-    QCOMPARE(twips::width(w->classTreeView()), outer - 1500);
-    QCOMPARE(twips::width(w->classGrid()), 1360.0);
-    // The notes splitter's bar stops 1000 twips above the window's outer bottom.
-    drag(w->notesSplitter(), 0, 30000);
-    const double outerHeight = twips::fromPx(800) + 375;
-    QCOMPARE(twips::top(w->notesSplitter()), outerHeight - 1000);
-    QCOMPARE(twips::top(w->notesPane()) + twips::height(w->notesPane()), twips::fromPx(800) - 70);
-
-    // The splits hold their share when the window changes size again.
-    drag(w->treeSplitter(), -twips::width(w->classTreeView()) + 6000, 0);
-    const double share = twips::width(w->classTreeView()) / w->outerWidth();
-    resizeTo(w, QSize(1500, 900));
-    QVERIFY(qAbs(twips::width(w->classTreeView()) / w->outerWidth() - share) < 0.01);
+    showAndWait(w);
+    resizeTo(w, QSize(600, 440));
+    QCOMPARE(w->size(), QSize(600, 440));
+    checkWhole(w, kBrowserControls);
+    // Nothing lies on top of anything else in the search bar.
+    const QMap<QString, QRect> all = controls(w);
+    const QStringList bar{"Text2", "Combo1", "Combo2", "Command1", "cmdFind", "Command2", "cmdQuit"};
+    for (const QString &a : bar)
+        for (const QString &b : bar)
+            QVERIFY2(a == b || !all[a].intersects(all[b]), qPrintable(a + QLatin1Char('/') + b));
+    // Still usable: a search from the shrunk window.
+    QTest::keyClicks(w->searchEdit(), QStringLiteral("Q"));
+    QVERIFY(w->locateButton()->isEnabled() && w->findButton()->isEnabled());
 }
 
 void TestWindowSize::placeAndSplittersAreKept()
@@ -209,16 +237,17 @@ void TestWindowSize::placeAndSplittersAreKept()
     Session s;
     OPEN_SESSION(s);
     BrowserWindow *w = s.w;
-    w->show();
+    showAndWait(w);
     resizeTo(w, QSize(760, 560));
     w->move(w->pos() + QPoint(-20, -10));
     const QPoint place = w->pos();
-    drag(w->treeSplitter(), 900, 0);
-    drag(w->notesSplitter(), 0, -600);
-    const QMap<QString, QRectF> laidOut = controls(w);
+    drag(w->treeSplitter(), QPoint(60, 0));
+    drag(w->notesSplitter(), QPoint(0, -40));
+    const QMap<QString, QRect> laidOut = controls(w);
 
     w = reopen(s);
     QVERIFY(w);
+    showAndWait(w);
     QCOMPARE(w->size(), QSize(760, 560));
     QCOMPARE(w->pos(), place);
     QCOMPARE(controls(w), laidOut);
@@ -229,54 +258,79 @@ void TestWindowSize::placeAndSplittersAreKept()
     w = reopen(s);
     QVERIFY(w);
     QTRY_VERIFY(w->isMaximized());
+}
 
-    // So they are when the program quits with the window open: it goes without a close.
-    w->showNormal();
-    QTRY_VERIFY(!w->isMaximized());
-    resizeTo(w, QSize(720, 540));
-    delete w;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    w = s.w = s.app->openBrowser();
-    QVERIFY(w);
-    QCOMPARE(w->size(), QSize(720, 540));
-    QVERIFY(!w->isMaximized());
+void TestWindowSize::keptOnQuit()
+{
+    Session s;
+    OPEN_SESSION(s);
+    showAndWait(s.w);
+    resizeTo(s.w, QSize(720, 540));
+    drag(s.w->treeSplitter(), QPoint(50, 0));
+    const int treeWidth = s.w->classTreeView()->width();
+    quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("Q9"));
+    ResultsWindow *r = guitest::resultsWindow();
+    QVERIFY(r);
+    showAndWait(r);
+    resizeTo(r, QSize(560, 450));
+
+    // The program's own quit, answered Yes: every window is hidden and the
+    // program ends, with both windows still open.
+    s.app->main->quitHandler = s.app->programQuitHandler;
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    s.app->main->quitCommand();
+    QVERIFY(!s.w->isVisible() && !r->isVisible());
+
+    QWidget browser, results;
+    QVERIFY(browser.restoreGeometry(
+        windowstate::value(QStringLiteral("browser"), QStringLiteral("geometry")).toByteArray()));
+    QCOMPARE(browser.size(), QSize(720, 540));
+    QVERIFY(results.restoreGeometry(
+        windowstate::value(QStringLiteral("results"), QStringLiteral("geometry")).toByteArray()));
+    QCOMPARE(results.size(), QSize(560, 450));
+    QCOMPARE(windowstate::value(QStringLiteral("browser"), QStringLiteral("panes")).toByteArray(),
+             s.w->paneSplitter()->saveState());
+    QCOMPARE(s.w->paneSplitter()->sizes().constFirst(), treeWidth);
 }
 
 void TestWindowSize::keptPlaceStaysOnScreen_data()
 {
-    QTest::addColumn<QPoint>("pos");
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("far right and below") << QPoint(30000, 20000) << QSize(700, 520);
-    QTest::newRow("left and above") << QPoint(-5000, -3000) << QSize(700, 520);
-    QTest::newRow("larger than the screen") << QPoint(0, 0) << QSize(9000, 7000);
-    QTest::newRow("smaller than designed") << QPoint(10, 10) << QSize(100, 80);
+    QTest::addColumn<QRect>("kept"); // a window's geometry as it was kept; empty: bytes that are no geometry
+    QTest::newRow("far right and below") << QRect(30000, 20000, 700, 520);
+    QTest::newRow("left and above") << QRect(-5000, -3000, 700, 520);
+    QTest::newRow("larger than the screen") << QRect(0, 0, 9000, 7000);
+    QTest::newRow("not a geometry") << QRect();
 }
 
 void TestWindowSize::keptPlaceStaysOnScreen()
 {
-    QFETCH(QPoint, pos);
-    QFETCH(QSize, size);
+    QFETCH(QRect, kept);
     Session s;
     OPEN_SESSION(s);
     s.w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    windowstate::setValue(QStringLiteral("browser"), QStringLiteral("pos"), pos);
-    windowstate::setValue(QStringLiteral("browser"), QStringLiteral("size"), size);
+    QByteArray geometry = "\x01\xd9\xd0\xcb garbage";
+    if (!kept.isEmpty()) {
+        QWidget elsewhere;
+        elsewhere.setGeometry(kept);
+        geometry = elsewhere.saveGeometry();
+    }
+    windowstate::setValue(QStringLiteral("browser"), QStringLiteral("geometry"), geometry);
     s.w = s.app->openBrowser();
     QVERIFY(s.w);
+    showAndWait(s.w);
     const QRect screen = s.w->screen()->availableGeometry();
-    QVERIFY2(screen.contains(s.w->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                   .arg(s.w->frameGeometry().x())
-                                                                   .arg(s.w->frameGeometry().y())
-                                                                   .arg(s.w->frameGeometry().width())
-                                                                   .arg(s.w->frameGeometry().height())));
-    QVERIFY(s.w->width() >= 691 && s.w->height() >= 507);
-    // The splitters' limits hold at whatever size it got.
-    QVERIFY(twips::width(s.w->classTreeView()) >= 2500);
-    QVERIFY(twips::left(s.w->classGrid()) + twips::width(s.w->classGrid()) <= twips::width(s.w));
+    QVERIFY2(screen.intersects(s.w->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                     .arg(s.w->frameGeometry().x())
+                                                                     .arg(s.w->frameGeometry().y())
+                                                                     .arg(s.w->frameGeometry().width())
+                                                                     .arg(s.w->frameGeometry().height())));
+    if (kept.isEmpty())
+        QCOMPARE(s.w->size(), QSize(691, 507));
+    checkWhole(s.w, {"TreeView1", "MSHFlexGrid2", "Text1"});
 }
 
-void TestWindowSize::resultsGridTakesTheRoom()
+void TestWindowSize::resultsWindowGeometry()
 {
     Session s;
     OPEN_SESSION(s);
@@ -284,22 +338,33 @@ void TestWindowSize::resultsGridTakesTheRoom()
     ResultsWindow *r = guitest::resultsWindow();
     QVERIFY(r);
     QVERIFY(QTest::qWaitForWindowActive(r));
-    QCOMPARE(r->minimumSize(), QSize(508, 410));
-    const QMap<QString, QRectF> design = controls(r);
-    resizeTo(r, QSize(508 + 100, 410 + 60));
-    const QMap<QString, QRectF> after = controls(r);
-    const QRectF growth(0, 0, 1500, 900);
+    QCOMPARE(r->size(), QSize(508, 410));
+    const QMap<QString, QRect> design = controls(r);
+    // The caption of the count ends where the count begins.
+    const QMap<QString, QRect> expected{
+        {"Picture1", twipsRect(0, 0, 7575, 6135)},         {"Frame1", twipsRect(120, 0, 6015, 5895)},
+        {"MSHFlexGrid1", twipsRect(240, 240, 5775, 5535)}, {"Command1(0)", twipsRect(6240, 5520, 1095, 375)},
+        {"Command1(1)", twipsRect(6240, 120, 1095, 375)},  {"Label1", twipsRect(6240, 720, 1095, 240)},
+        {"Label2", twipsRect(6240, 960, 1095, 255)},
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QVERIFY2(design.value(it.key()) == it.value(), qPrintable(it.key()));
+
+    resizeTo(r, QSize(1600, 1000));
+    const QMap<QString, QRect> after = controls(r);
+    const QPoint grew(1600 - 508, 1000 - 410);
     for (const char *grows : {"Picture1", "Frame1", "MSHFlexGrid1"}) {
-        const QString name = QString::fromLatin1(grows);
-        QCOMPARE(after[name].topLeft(), design[name].topLeft());
-        QCOMPARE(after[name].size(), design[name].size() + growth.size());
+        QCOMPARE(after[grows].topLeft(), design[grows].topLeft());
+        QCOMPARE(after[grows].size(), design[grows].size() + QSize(grew.x(), grew.y()));
     }
     // The buttons and the count keep to the right edge, the quit button to the bottom.
     for (const char *moves : {"Command1(1)", "Label1", "Label2"})
-        QCOMPARE(after[QString::fromLatin1(moves)], design[QString::fromLatin1(moves)].translated(1500, 0));
-    QCOMPARE(after[QStringLiteral("Command1(0)")], design[QStringLiteral("Command1(0)")].translated(1500, 900));
+        QCOMPARE(after[moves], design[moves].translated(grew.x(), 0));
+    QCOMPARE(after["Command1(0)"], design["Command1(0)"].translated(grew));
+    QVERIFY2(columnsFill(r->resultsGrid()) >= 0.95, qPrintable(QString::number(columnsFill(r->resultsGrid()))));
 
     // The next results window opens at the size this one was closed at.
+    resizeTo(r, QSize(608, 470));
     r->close();
     quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("Q95"));
     r = guitest::resultsWindow();

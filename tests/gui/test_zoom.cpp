@@ -8,6 +8,8 @@
 #include "controls/zoom.h"
 #include "search/classcompleter.h"
 
+#include <QAbstractItemView>
+#include <QProgressBar>
 #include <QWheelEvent>
 
 using namespace velmora;
@@ -54,6 +56,7 @@ private slots:
     void keysStepThroughTheZooms();
     void ctrlWheelZooms();
     void viewsFollowAndComeBackWhole();
+    void everyControlFollowsAndStaysInside();
     void zoomIsKept();
 };
 
@@ -160,7 +163,54 @@ void TestZoom::viewsFollowAndComeBackWhole()
     QVERIFY(!s.tree()->testAttribute(Qt::WA_SetFont));
     QCOMPARE(s.grid()->rowHeight(0), rowHeight);
     QCOMPARE(s.grid()->columnWidth(0), codeColumn);
-    QCOMPARE(QList<int>({hits->columnWidth(0), hits->columnWidth(1), hits->columnWidth(2)}), normalColumns);
+    // Once the window has laid itself out again.
+    QTRY_COMPARE(QList<int>({hits->columnWidth(0), hits->columnWidth(1), hits->columnWidth(2)}), normalColumns);
+}
+
+void TestZoom::everyControlFollowsAndStaysInside()
+{
+    Session s;
+    OPEN_SESSION(s);
+    QVERIFY(QTest::qWaitForWindowActive(s.w));
+    quickSearch(s.w, kCode, kBegins, QStringLiteral("Q9"));
+    ResultsWindow *r = guitest::resultsWindow();
+    QVERIFY(r);
+    QVERIFY(QTest::qWaitForWindowActive(r));
+    QWidget *progress = s.w->progressBar();
+    const QList<QWidget *> bar{s.w->searchEdit(), s.w->fieldCombo(), s.w->modeCombo(),      s.w->locateButton(),
+                               s.w->findButton(), s.w->quitButton(), s.w->advancedButton(), progress};
+    const QList<QWidget *> results{r->quitButton(), r->returnButton(), r->countCaption(), r->countLabel()};
+    QHash<QWidget *, QSize> normalSize;
+    for (QWidget *c : bar + results)
+        normalSize.insert(c, c->size());
+    const double normal = pointSize(s.w->searchEdit());
+
+    // Two steps up: the search bar, its lists and its buttons, and the results
+    // window's buttons, all larger and wholly inside their windows.
+    QTest::keyClick(r->resultsGrid(), Qt::Key_Equal, Qt::ControlModifier);
+    QTest::keyClick(r->resultsGrid(), Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(Zoom::instance().percent(), 125);
+    QCoreApplication::processEvents();
+    for (QWidget *c : bar + results) {
+        const QString name = c->objectName();
+        QVERIFY2(qFuzzyCompare(pointSize(c), normal * 1.25), qPrintable(name));
+        // The search text and the lists give up width to the rest of their rows.
+        QVERIFY2(c->height() > normalSize.value(c).height(), qPrintable(name));
+        if (qobject_cast<QPushButton *>(c) || qobject_cast<QLabel *>(c))
+            QVERIFY2(c->width() > normalSize.value(c).width(), qPrintable(name));
+        if (c == progress)
+            continue; // shown only while a class is located
+        QWidget *window = c->window();
+        const QRect inWindow(c->mapTo(window, QPoint(0, 0)), c->size());
+        QVERIFY2(window->rect().contains(inWindow), qPrintable(name));
+    }
+    QCOMPARE(s.w->fieldCombo()->view()->font().pointSizeF(), normal * 1.25);
+
+    // Back to normal, every control has its design size again.
+    Zoom::instance().reset();
+    QCoreApplication::processEvents();
+    for (QWidget *c : bar + results)
+        QCOMPARE(c->size(), normalSize.value(c));
 }
 
 void TestZoom::zoomIsKept()

@@ -55,6 +55,7 @@ App::App(const QString &programDir)
     windowstate::settings()->clear();
     Zoom::instance().reload();
     main = std::make_unique<MainWindow>(programDir);
+    programQuitHandler = main->quitHandler;
     main->quitHandler = [this] { ++quitRequests; };
     main->urlOpener = [](const QUrl &) { return true; };
     main->show();

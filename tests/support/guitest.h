@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace velmora {
@@ -52,6 +53,8 @@ struct App
     BrowserWindow *openBrowser();
     std::unique_ptr<MainWindow> main;
     int quitRequests = 0;
+    // The quit the program itself would carry out (hide every window, end the loop).
+    std::function<void()> programQuitHandler;
     // The App of the running test, or nullptr.
     static App *current();
 };
