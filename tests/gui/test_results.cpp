@@ -9,7 +9,6 @@
 #include "importer.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -435,18 +434,13 @@ void TestResults::everyClassOfTheClassification()
     BrowserWindow *w = app.openBrowser();
     QVERIFY2(w, qPrintable(guitest::lastMessage()));
 
-    // A search without conditions lists every class.
-    QElapsedTimer timer;
-    timer.start();
+    // A search without conditions lists every class (the benchmark times it).
     w->runSearch(velmora::SearchQuery());
-    const qint64 elapsed = timer.elapsed();
-    qInfo() << "listed" << distinct.size() << "classes in" << elapsed << "ms";
 
     ResultsWindow *r = guitest::resultsWindow();
     QVERIFY(r);
     QCOMPARE(r->countLabel()->text(), QString::number(distinct.size()));
     QCOMPARE(gridtest::rows(r->resultsGrid()), int(distinct.size()));
-    QVERIFY2(elapsed < 3000, "listing every class should not take seconds");
     r->close();
     flushDeletes();
 }
