@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProgressBar>
+#include <QToolTip>
 
 #include <functional>
 #include <limits>
@@ -146,6 +147,7 @@ private slots:
     void auxiliaryClassIsLocatedInItsTable();
     void locateButtonChecks_data();
     void locateButtonChecks();
+    void locateButtonTipSaysCodesOnly();
     void doubleByteFirstCharacter_data();
     void doubleByteFirstCharacter();
     void codeWithAQuoteIsLocated();
@@ -517,6 +519,22 @@ void TestLocate::locateButtonChecks()
         QCOMPARE(viewSnapshot(s), before);
     else
         QCOMPARE(selectedKey(s.tree()), located);
+}
+
+void TestLocate::locateButtonTipSaysCodesOnly()
+{
+    Session s;
+    OPEN_SESSION(s);
+    QVERIFY(QTest::qWaitForWindowExposed(s.w));
+    // The pointer resting on the button, as the user sees it.
+    QPushButton *button = s.w->locateButton();
+    QToolTip::hideText();
+    const QPoint at = button->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, button->mapToGlobal(at));
+    QCoreApplication::sendEvent(button, &help);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("只能通过分类号定位到目录树"));
+    QToolTip::hideText();
 }
 
 void TestLocate::doubleByteFirstCharacter_data()
