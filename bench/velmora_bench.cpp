@@ -44,6 +44,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -695,7 +696,7 @@ int main(int argc, char *argv[])
                 out << "siblings file: the browser did not open\n";
             } else {
                 bench.add(Timing{siblingsRow, median(first), 0, 0, 0});
-                bench.add(Timing{againRow, median(again), 0, 0, 2 * median(first) + 20});
+                bench.add(Timing{againRow, median(again), 0, 0, std::round(2 * median(first) + 20)});
             }
         }
     }
