@@ -44,6 +44,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -650,6 +651,54 @@ int main(int argc, char *argv[])
             << " ms); resident memory grew by " << (rssKb() - before) / 1024
             << " MB with completion in use, the converter of traditional characters " << converterKb / 1024
             << " MB (goal under 30 MB more in all)\n";
+    }
+
+    // One class located twice below a class with 20,000 subclasses (a file of
+    // its own): the second walk takes the first walk's nodes away in one step,
+    // so it costs about what the first did.
+    const QString siblingsRow = QStringLiteral("locate below 20,000 siblings, first walk (no goal)");
+    const QString againRow = QStringLiteral("locate below 20,000 siblings, same class again");
+    if (bench.wants(siblingsRow) || bench.wants(againRow)) {
+        constexpr int kSiblings = 20000;
+        QString tsv = QStringLiteral("N\t多子类\t1\t\t1\tbaseclass\n");
+        for (int i = 0; i < kSiblings; ++i)
+            tsv += QStringLiteral("N%1\t子类\t2\tN\t1\tbaseclass\n").arg(i, 6, 10, QLatin1Char('0'));
+        const QString target = QStringLiteral("N%1").arg(kSiblings / 2, 6, 10, QLatin1Char('0'));
+        QTemporaryDir siblingsDir;
+        const QString siblingsFile = siblingsDir.filePath(QStringLiteral("kel.dat"));
+        const velmora::ImportResult made = velmora::importTsvText(tsv, siblingsFile, velmora::databasePassword());
+        if (!made.ok) {
+            out << "siblings file: import failed: " << made.error << "\n";
+        } else {
+            const velmora::DataSource fullData = velmora::dataSource();
+            velmora::setDataSource({siblingsFile, velmora::databasePassword()});
+            std::vector<double> first, again;
+            for (int run = 0; run < bench.runs(); ++run) {
+                closeBrowser();
+                mainWindow.openBrowser();
+                BrowserWindow *siblings = mainWindow.browser();
+                if (!siblings)
+                    break;
+                QCoreApplication::processEvents();
+                QElapsedTimer timer;
+                timer.start();
+                siblings->locateClass(target);
+                first.push_back(timer.nsecsElapsed() / 1e6);
+                QCoreApplication::processEvents();
+                timer.restart();
+                siblings->locateClass(target);
+                again.push_back(timer.nsecsElapsed() / 1e6);
+                QCoreApplication::processEvents();
+            }
+            closeBrowser();
+            velmora::setDataSource(fullData);
+            if (again.empty()) {
+                out << "siblings file: the browser did not open\n";
+            } else {
+                bench.add(Timing{siblingsRow, median(first), 0, 0, 0});
+                bench.add(Timing{againRow, median(again), 0, 0, std::round(2 * median(first) + 20)});
+            }
+        }
     }
 
     out << "\n" << runs << " runs each, medians; ratio: to SQLite alone running the same statements:\n";

@@ -105,6 +105,7 @@ private slots:
     void initTestCase();
     void rows_data();
     void rows();
+    void mainClassesInFilingOrderWhateverTheirRowOrder();
     void searches_data();
     void searches();
     void unusableFileIsReportedInTheEnginesWords();
@@ -251,6 +252,24 @@ void TestClassStore::rows()
     } catch (const velmora::Error &e) {
         QFAIL(qPrintable(e.description()));
     }
+}
+
+void TestClassStore::mainClassesInFilingOrderWhateverTheirRowOrder()
+{
+    // The main classes stored in another order than they file in (K, not in use,
+    // among them), each with a subclass.
+    QTemporaryDir dir;
+    QString tsv;
+    for (const QString code : {"Q", "R", "T", "K", "L", "S", "X"}) {
+        const QString status = code == QLatin1String("K") ? QStringLiteral("0") : QStringLiteral("1");
+        tsv += QStringList{code, "类", "1", "", status, "baseclass"}.join('\t') + '\n';
+        tsv += QStringList{code + '1', "子类", "2", code, "1", "baseclass"}.join('\t') + '\n';
+    }
+    QString error;
+    QVERIFY2(makeFixtureDb(dir.path(), tsv, &error), qPrintable(error));
+    velmora::initAppPaths(dir.path());
+    const auto back = qScopeGuard([this] { velmora::initAppPaths(m_tmp.path()); });
+    QCOMPARE(render(ClassStore().mainClasses(), codeOnly), QStringLiteral("L;Q;R;S;T;X"));
 }
 
 void TestClassStore::searches_data()

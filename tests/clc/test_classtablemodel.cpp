@@ -1,4 +1,7 @@
+// The class table model: its columns and headers, what its cells and roles
+// carry, and its resets, each model checked against the item model's rules.
 #include "clc/classtablemodel.h"
+#include "modelcheck.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -64,6 +67,7 @@ void TestClassTableModel::columnsAndHeaders()
     QFETCH(QStringList, headers);
 
     ClassTableModel model(layout);
+    modelcheck::watch(&model);
     // The columns stand before any class is set.
     QCOMPARE(model.columnCount(), int(headers.size()));
     QCOMPARE(model.rowCount(), 0);
@@ -91,6 +95,7 @@ void TestClassTableModel::cellsShowCodeNameLevelOnly()
     QFETCH(QList<bool>, highlighted);
 
     ClassTableModel model(layout);
+    modelcheck::watch(&model);
     model.setClasses(family(), QStringLiteral("ff2"));
     QCOMPARE(model.rowCount(), 3);
     QStringList row2;
@@ -125,6 +130,7 @@ void TestClassTableModel::hitsOfAuxiliaryTablesNameTheirTable()
         hits << hit;
     }
     ClassTableModel model(ClassTableModel::Layout::Hits);
+    modelcheck::watch(&model);
     model.setClasses(hits);
     QStringList codes, names, tables;
     for (int r = 0; r < model.rowCount(); ++r) {
@@ -143,6 +149,7 @@ void TestClassTableModel::hitsOfAuxiliaryTablesNameTheirTable()
 void TestClassTableModel::rolesCarryWhatCellsDoNot()
 {
     ClassTableModel model(ClassTableModel::Layout::Family);
+    modelcheck::watch(&model);
     model.setClasses(family(), QStringLiteral("ff2"));
     const QModelIndex unused = model.index(2, ClassTableModel::Name);
     QCOMPARE(unused.data(ClassTableModel::LevelRole).toInt(), 4);
@@ -163,6 +170,7 @@ void TestClassTableModel::rolesCarryWhatCellsDoNot()
 void TestClassTableModel::setClassesIsOneReset()
 {
     ClassTableModel model(ClassTableModel::Layout::Family);
+    modelcheck::watch(&model);
     QSignalSpy aboutToReset(&model, &QAbstractItemModel::modelAboutToBeReset);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -183,6 +191,7 @@ void TestClassTableModel::setClassesIsOneReset()
 void TestClassTableModel::classAtOutOfRange()
 {
     ClassTableModel model(ClassTableModel::Layout::Hits);
+    modelcheck::watch(&model);
     model.setClasses(family(), QStringLiteral("ff3"));
     QCOMPARE(model.classAt(1), family().at(1));
     QCOMPARE(model.classAt(model.index(2, ClassTableModel::Level)), family().at(2));
@@ -199,6 +208,7 @@ void TestClassTableModel::classAtOutOfRange()
 void TestClassTableModel::hiddenColumnsComeBackWithClasses()
 {
     ClassTableModel model(ClassTableModel::Layout::Family);
+    modelcheck::watch(&model);
     model.setClasses(family());
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 

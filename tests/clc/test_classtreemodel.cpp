@@ -1,10 +1,16 @@
 // The class tree model: how a class node enters the tree (key, text, level,
-// picture), what is skipped or refused, removing a branch, and the book
-// pictures of the roots and tables.
+// picture), what is skipped or refused, removing a branch, the book pictures
+// of the roots and tables, and the item model's rules through loads from a
+// class file, drill-downs, locate walks and resets.
 #include "clc/classtreemodel.h"
 #include "clc/nodescheme.h"
+#include "data/apppaths.h"
+#include "fixturedb.h"
+#include "modelcheck.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <limits>
@@ -31,6 +37,16 @@ QString iconName(const QModelIndex &index)
     return QStringLiteral("unknown");
 }
 
+// The subtree below a node as "key[child,child[...]]".
+QString outline(const QModelIndex &node)
+{
+    QString text = node.data(ClassTreeModel::KeyRole).toString();
+    QStringList parts;
+    for (int row = 0; row < node.model()->rowCount(node); ++row)
+        parts << outline(node.model()->index(row, 0, node));
+    return parts.isEmpty() ? text : text + QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
 } // namespace
 
 class TestClassTreeModel : public QObject
@@ -49,6 +65,7 @@ private slots:
     void removingABranchForgetsItsKeys();
     void levelPicturesDiffer();
     void bookOpensWithTheNode();
+    void loadsWalksAndResetsKeepTheModelRules();
 
 private:
     std::unique_ptr<ClassTreeModel> m_model;
@@ -58,6 +75,7 @@ private:
 void TestClassTreeModel::init()
 {
     m_model = std::make_unique<ClassTreeModel>();
+    modelcheck::watch(m_model.get());
     // Without a class file the tables stay empty: the auxiliary root and its
     // eight tables are all there is.
     m_model->loadAuxiliaryTables();
@@ -234,6 +252,65 @@ void TestClassTreeModel::bookOpensWithTheNode()
     m_model->setExpanded(a, true);
     QCOMPARE(iconName(a), QStringLiteral("level 1"));
     QCOMPARE(changed.count(), 2);
+}
+
+void TestClassTreeModel::loadsWalksAndResetsKeepTheModelRules()
+{
+    // Every way rows enter and leave the tree, on a class file, with the model
+    // checked at each step.
+    QTemporaryDir dir;
+    QFile fixture(QStringLiteral(VELMORA_FIXTURE_DIR "/search_classes.tsv"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QString error;
+    QVERIFY2(makeFixtureDb(dir.path(), QString::fromUtf8(fixture.readAll()), &error), qPrintable(error));
+    initAppPaths(dir.path());
+    const auto noFile = qScopeGuard([] { initAppPaths(QStringLiteral("/nonexistent")); });
+
+    ClassTreeModel model;
+    modelcheck::watch(&model);
+    // Set-up: the main classes, then the tables with their first level.
+    QVERIFY(model.loadMainClasses());
+    model.loadAuxiliaryTables();
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(outline(model.indexForKey(QStringLiteral("ff2"))), QStringLiteral("ff2[ff21,ff22]"));
+    model.setExpanded(model.mainRoot(), true);
+
+    // Drill-downs: a main class, a class below it, a table's class, and a class
+    // whose two rows share a code (the second is refused, the first stays).
+    QPersistentModelIndex q = model.indexForKey(QStringLiteral("Q"));
+    QCOMPARE(model.loadChildren(q, 2).rows, 3);
+    QCOMPARE(model.loadChildren(model.indexForKey(QStringLiteral("Q9")), 3).rows, 4);
+    QCOMPARE(model.loadChildren(model.indexForKey(QStringLiteral("ff22")), 2).rows, 1);
+    const ClassTreeModel::Loaded twice = model.loadChildren(model.indexForKey(QStringLiteral("S")), 2);
+    QCOMPARE(twice.failure, QStringLiteral("关键字不唯一：S1"));
+    QCOMPARE(outline(model.indexForKey(QStringLiteral("S"))), QStringLiteral("S[S1]"));
+
+    // A locate walk: what was loaded below the main class goes in one step,
+    // then one level at a time down to the class.
+    model.removeChildren(q);
+    QModelIndex at = q;
+    int level = 1;
+    for (const char *key : {"Q9", "Q95", "Q95.2", "Q95.27"}) {
+        level = ClassTreeModel::childLevel(level);
+        QVERIFY(model.loadChildren(at, level).rows > 0);
+        at = model.childForKey(at, QString::fromLatin1(key));
+        QVERIFY2(at.isValid(), key);
+    }
+    QCOMPARE(outline(q),
+             QStringLiteral("Q[Q1,Q2,Q9[Q91,Q94,Q95[Q95.1,Q95.2[Q95.21,Q95.27,Q95.28,Q95.29],Q95.3],Q96]]"));
+    // Dropped again, the main class takes its first level anew.
+    model.removeChildren(q);
+    QVERIFY(model.loadChildren(q, 2).rows > 0);
+    QCOMPARE(outline(q), QStringLiteral("Q[Q1,Q2,Q9]"));
+
+    // A reset, and the set-up once more on the emptied model.
+    model.clear();
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.nodeCount(), 0);
+    QVERIFY(!q.isValid());
+    QVERIFY(model.loadMainClasses());
+    model.loadAuxiliaryTables();
+    QVERIFY(model.indexForKey(QStringLiteral("ff21")).isValid());
 }
 
 QTEST_MAIN(TestClassTreeModel)

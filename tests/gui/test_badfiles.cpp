@@ -36,7 +36,6 @@ const QString kLead = QStringLiteral("出现意外错误！详细信息如下：
 const QString kTail = QStringLiteral("\r\n请重新操作！");
 const QString kNotClassDb = QStringLiteral("文件 '%1' 不是有效的分类数据库。");
 const QString kLocateLead = QStringLiteral("定位到编辑的分类号时出现意外错误！详细信息如下：\r\n");
-const char *const kRootSkip = "the tests run with rights that read a file without read permission (root)";
 
 const char *kClasses = "Q\t生物科学\t1\t\t1\tbaseclass\t\t生物\n"
                        "Q1\t普通生物学\t2\tQ\t1\tbaseclass\t\t\n"
@@ -148,9 +147,8 @@ bool anyBrowserWindow()
 }
 
 // Breaks the data file at path (a copy of good) in the way kind names. QVERIFY
-// fails the test from in here; *readable is set when a file without read
-// permission can still be read (as root).
-void breakDataFile(const QString &kind, const QString &path, const QByteArray &good, bool *readable)
+// fails the test from in here.
+void breakDataFile(const QString &kind, const QString &path, const QByteArray &good)
 {
     if (kind == QLatin1String("missing")) {
         QVERIFY(QFile::remove(path));
@@ -169,12 +167,15 @@ void breakDataFile(const QString &kind, const QString &path, const QByteArray &g
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkpath(QDir(path).filePath(QStringLiteral("inside"))));
     } else if (kind == QLatin1String("unreadable")) {
-        QVERIFY(QFile::setPermissions(path, {}));
+        // A file that the system refuses to open for reading, to root as well
+        // (whom a file's permission bits do not stop): the data file is a link
+        // to a kernel setting that may only be written, whose own mode the
+        // kernel checks for every user.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(QStringLiteral("/proc/sys/vm/drop_caches"), path));
         QFile probe(path);
-        if (probe.open(QIODevice::ReadOnly)) {
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            *readable = true;
-        }
+        QVERIFY2(QFileInfo(path).isFile() && !probe.open(QIODevice::ReadOnly),
+                 "the write-only kernel setting is missing or readable here");
     } else if (kind == QLatin1String("no table")) {
         const QString error = execSql(path, "DROP TABLE B_C");
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -265,12 +266,9 @@ void TestBadFiles::reportedThenOpensOnceMended()
     const QByteArray goodBytes = readAll(good);
     QVERIFY(goodBytes.size() > 1024);
 
-    bool readable = false;
-    breakDataFile(kind, path, goodBytes, &readable);
+    breakDataFile(kind, path, goodBytes);
     if (QTest::currentTestFailed())
         return;
-    if (readable)
-        QSKIP(kRootSkip);
     const QByteArray brokenHash = fileHash(path);
     const auto entries = [&dir] {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -360,12 +358,9 @@ void TestBadFiles::brokenWhileOpenIsReportedBySearch()
     QVERIFY(guitest::resultsWindow());
     closeResults();
 
-    bool readable = false;
-    breakDataFile(kind, path, readAll(good), &readable);
+    breakDataFile(kind, path, readAll(good));
     if (QTest::currentTestFailed())
         return;
-    if (readable)
-        QSKIP(kRootSkip);
     search();
     QCOMPARE(guitest::messages().size(), 1);
     const QString lead = QStringLiteral("检索时出错了，出错详细信息：");
@@ -410,8 +405,7 @@ void TestBadFiles::brokenWhileOpenOneTruthfulBoxPerAction()
     guitest::App app(dir.path());
     const QPointer<BrowserWindow> browser = app.openBrowser();
     QVERIFY(browser);
-    bool readable = false;
-    breakDataFile(kind, path, good, &readable);
+    breakDataFile(kind, path, good);
     if (QTest::currentTestFailed())
         return;
     const QString expected = description.arg(QDir::toNativeSeparators(path));

@@ -1,8 +1,10 @@
 // The browser and results windows from the keyboard alone: the key to the search
-// text, Tab out of the grids, the grid menu from the keyboard, keypad Enter, and
-// where the focus is once a refusal has been read and the window is active again.
+// text, Tab out of the grids, the grid menu from the keyboard, keypad Enter,
+// where the focus is once a refusal has been read and the window is active
+// again, and the tree taking the focus whenever the browser becomes active.
 #include "search_session.h"
 
+#include "app/mainwindow.h"
 #include "browser/popupmenu.h"
 #include "clc/classtreemodel.h"
 #include "controls/richtextbox.h"
@@ -96,6 +98,8 @@ private slots:
     void keypadEnterActsAsReturn();
     void focusAfterARefusal_data();
     void focusAfterARefusal();
+    void activationPutsTheFocusInTheTree_data();
+    void activationPutsTheFocusInTheTree();
 };
 
 void TestKeyboard::keysReachTheSearchText_data()
@@ -321,6 +325,38 @@ void TestKeyboard::focusAfterARefusal()
     QCoreApplication::processEvents();
     QCOMPARE(focusName(), focus);
     QCOMPARE(s.w->focusWidget()->objectName(), focus);
+}
+
+void TestKeyboard::activationPutsTheFocusInTheTree_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("opened") << QStringLiteral("open");
+    QTest::newRow("F2 with the browser open") << QStringLiteral("f2");
+    QTest::newRow("back from the main window") << QStringLiteral("back");
+}
+
+void TestKeyboard::activationPutsTheFocusInTheTree()
+{
+    QFETCH(QString, how);
+    Session s;
+    OPEN_SESSION(s);
+    QVERIFY(QTest::qWaitForWindowActive(s.w));
+    if (how != QLatin1String("open")) {
+        // The user was typing a search, then went to the main window.
+        s.w->searchEdit()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s.w->searchEdit()));
+        s.app->main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.app->main.get()));
+        if (how == QLatin1String("f2"))
+            QTest::keyClick(s.app->main.get(), Qt::Key_F2);
+        else
+            s.w->activateWindow();
+        QCOMPARE(s.app->main->browser(), s.w);
+        QVERIFY(QTest::qWaitForWindowActive(s.w));
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(focusName(), QStringLiteral("TreeView1"));
+    QVERIFY(guitest::messages().isEmpty());
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProgressBar>
+#include <QToolTip>
 
 #include <functional>
 #include <limits>
@@ -146,6 +147,7 @@ private slots:
     void auxiliaryClassIsLocatedInItsTable();
     void locateButtonChecks_data();
     void locateButtonChecks();
+    void locateButtonTipSaysCodesOnly();
     void doubleByteFirstCharacter_data();
     void doubleByteFirstCharacter();
     void codeWithAQuoteIsLocated();
@@ -519,6 +521,22 @@ void TestLocate::locateButtonChecks()
         QCOMPARE(selectedKey(s.tree()), located);
 }
 
+void TestLocate::locateButtonTipSaysCodesOnly()
+{
+    Session s;
+    OPEN_SESSION(s);
+    QVERIFY(QTest::qWaitForWindowExposed(s.w));
+    // The pointer resting on the button, as the user sees it.
+    QPushButton *button = s.w->locateButton();
+    QToolTip::hideText();
+    const QPoint at = button->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, button->mapToGlobal(at));
+    QCoreApplication::sendEvent(button, &help);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("只能通过分类号定位到目录树"));
+    QToolTip::hideText();
+}
+
 void TestLocate::doubleByteFirstCharacter_data()
 {
     QTest::addColumn<QString>("text");
@@ -676,17 +694,17 @@ void TestLocate::secondWalkUnderManySiblings()
     OPEN_SESSION(s);
 
     const QString target = QStringLiteral("N%1").arg(kSiblings / 2, 6, 10, QLatin1Char('0'));
-    QElapsedTimer timer;
-    timer.start();
     locate(s.w, target);
-    const qint64 first = timer.restart();
+    QCOMPARE(selectedKey(s.tree()), target);
+    // (The benchmark times both walks.)
+    QSignalSpy removed(s.model(), &QAbstractItemModel::rowsRemoved);
     locate(s.w, target);
-    const qint64 second = timer.elapsed();
-    qInfo() << "locate under" << kSiblings << "siblings:" << first << "ms, again:" << second << "ms";
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(selectedKey(s.tree()), target);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().at(0).toModelIndex(), s.node(QStringLiteral("N")));
+    QCOMPARE(removed.first().at(2).toInt() + 1, kSiblings);
     QCOMPARE(int(guitest::children(s.node(QStringLiteral("N"))).size()), kSiblings);
-    QVERIFY2(second <= 2 * first + 20, qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(first).arg(second)));
 }
 
 QTEST_MAIN(TestLocate)

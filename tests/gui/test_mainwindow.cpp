@@ -576,6 +576,13 @@ void TestMainWindow::bannerFollowsTheWindowSize()
         app.main->resize(size);
         QCoreApplication::processEvents();
         QVERIFY(guitest::messages().isEmpty());
+        // The panel spans the client width and ends 690 twips above the
+        // window's outer bottom edge, whatever the window's size.
+        const double outerHeight = twips::fromPx(app.main->frameGeometry().height());
+        if (outerHeight > 690) {
+            QCOMPARE(twips::height(app.main->bannerPanel()), outerHeight - 690);
+            QCOMPARE(app.main->bannerPanel()->width(), app.main->centralWidget()->width());
+        }
     }
     const double panelWidth = twips::width(app.main->bannerPanel());
     const double panelHeight = twips::height(app.main->bannerPanel());

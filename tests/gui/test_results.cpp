@@ -9,7 +9,6 @@
 #include "importer.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -68,6 +67,7 @@ private slots:
     void choosingAHitLocatesItAndCloses_data();
     void choosingAHitLocatesItAndCloses();
     void windowClosesOnlyAfterTheLocate();
+    void auxiliaryHitIsLocatedInItsTable_data();
     void auxiliaryHitIsLocatedInItsTable();
     void unlocatableHitJustCloses_data();
     void unlocatableHitJustCloses();
@@ -318,21 +318,39 @@ void TestResults::windowClosesOnlyAfterTheLocate()
     QVERIFY(!r);
 }
 
+void TestResults::auxiliaryHitIsLocatedInItsTable_data()
+{
+    QTest::addColumn<QString>("hit"); // the name cell of the row chosen
+    QTest::addColumn<QString>("located");
+    QTest::addColumn<QStringList>("family");
+
+    // The code 2 stands in two tables, in the one looked in first too: the
+    // row's own table decides where it is located.
+    QTest::newRow("table looked in first")
+        << QStringLiteral("民族理论 — 一、总论复分表") << QStringLiteral("ff12") << QStringList{"2"};
+    QTest::newRow("table looked in later")
+        << QStringLiteral("亚洲 — 二、世界地区表") << QStringLiteral("ff22") << QStringList{"2", "21"};
+}
+
 void TestResults::auxiliaryHitIsLocatedInItsTable()
 {
-    Session s;
+    QFETCH(QString, hit);
+    QFETCH(QString, located);
+    QFETCH(QStringList, family);
+    Session s(fixtureText() + QStringLiteral("2\t民族理论\t1\tff1\t1\tff1\t\t\n"));
     OPEN_SESSION(s);
-    quickSearch(s.w, kName, kEqual, QStringLiteral("亚洲"));
+    quickSearch(s.w, kCode, kEqual, QStringLiteral("2"));
     QPointer<ResultsWindow> r = guitest::resultsWindow();
     QVERIFY(r);
-    // The code cell stays the code; the name names the table.
-    QCOMPARE(column(r->resultsGrid(), 0), QStringList{"2"});
-    QCOMPARE(column(r->resultsGrid(), 1), QStringList{"亚洲 — 二、世界地区表"});
-    doubleClickRow(r->resultsGrid(), 0);
+    // The code cells stay the code; the names name the tables.
+    QCOMPARE(column(r->resultsGrid(), 0), (QStringList{"2", "2"}));
+    const int row = int(column(r->resultsGrid(), 1).indexOf(hit));
+    QVERIFY2(row >= 0, qPrintable(column(r->resultsGrid(), 1).join(QStringLiteral(" / "))));
+    doubleClickRow(r->resultsGrid(), row);
     flushDeletes();
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
-    QCOMPARE(selectedKey(s.tree()), QStringLiteral("ff22"));
-    QCOMPARE(column(s.grid(), 0).value(0), QStringLiteral("2"));
+    QCOMPARE(selectedKey(s.tree()), located);
+    QCOMPARE(column(s.grid(), 0), family);
     QVERIFY(!r);
 }
 
@@ -366,32 +384,39 @@ void TestResults::unlocatableHitJustCloses()
 
 void TestResults::closingLocatesNothing_data()
 {
-    QTest::addColumn<bool>("quitButton");
-    QTest::newRow("quit button") << true;
-    QTest::newRow("close box") << false;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("quit button") << QStringLiteral("quit");
+    QTest::newRow("close box") << QStringLiteral("close");
+    // Esc leaves the window as its close box does; only Enter and a double-click choose the row.
+    QTest::newRow("Esc on the clicked row") << QStringLiteral("escape");
 }
 
 void TestResults::closingLocatesNothing()
 {
-    QFETCH(bool, quitButton);
+    QFETCH(QString, how);
     Session s;
     OPEN_SESSION(s);
     quickSearch(s.w, kCode, kBegins, QStringLiteral("Q95.2"));
     QPointer<ResultsWindow> r = guitest::resultsWindow();
     QVERIFY(r);
     clickRow(r->resultsGrid(), 2);
+    QCOMPARE(r->currentCode(), QStringLiteral("Q95.27"));
     const int nodes = s.model()->nodeCount();
     const QString selected = selectedKey(s.tree());
+    const QStringList family = column(s.grid(), 0);
 
-    if (quitButton)
+    if (how == QLatin1String("quit"))
         QTest::mouseClick(r->quitButton(), Qt::LeftButton);
-    else
+    else if (how == QLatin1String("close"))
         r->close();
+    else
+        QTest::keyClick(r->resultsGrid(), Qt::Key_Escape);
     flushDeletes();
     QVERIFY(!r);
-    QVERIFY(guitest::messages().isEmpty());
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(s.model()->nodeCount(), nodes);
     QCOMPARE(selectedKey(s.tree()), selected);
+    QCOMPARE(column(s.grid(), 0), family);
 }
 
 void TestResults::browserClosedMeanwhile()
@@ -436,18 +461,13 @@ void TestResults::everyClassOfTheClassification()
     BrowserWindow *w = app.openBrowser();
     QVERIFY2(w, qPrintable(guitest::lastMessage()));
 
-    // A search without conditions lists every class.
-    QElapsedTimer timer;
-    timer.start();
+    // A search without conditions lists every class (the benchmark times it).
     w->runSearch(velmora::SearchQuery());
-    const qint64 elapsed = timer.elapsed();
-    qInfo() << "listed" << distinct.size() << "classes in" << elapsed << "ms";
 
     ResultsWindow *r = guitest::resultsWindow();
     QVERIFY(r);
     QCOMPARE(r->countLabel()->text(), QString::number(distinct.size()));
     QCOMPARE(gridtest::rows(r->resultsGrid()), int(distinct.size()));
-    QVERIFY2(elapsed < 3000, "listing every class should not take seconds");
     r->close();
     flushDeletes();
 }

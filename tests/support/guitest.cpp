@@ -1,6 +1,7 @@
 #include "guitest.h"
 
 #include "fixturedb.h"
+#include "modelcheck.h"
 
 #include "app/mainwindow.h"
 #include "browser/browserwindow.h"
@@ -54,6 +55,7 @@ App::App(const QString &programDir)
     windowstate::useFile(stateDir.filePath(QStringLiteral("windows.ini")));
     windowstate::settings()->clear();
     Zoom::instance().reload();
+    checkedModels = std::make_unique<modelcheck::WindowModels>();
     main = std::make_unique<MainWindow>(programDir);
     programQuitHandler = main->quitHandler;
     main->quitHandler = [this] { ++quitRequests; };

@@ -21,6 +21,10 @@ class RichTextBox;
 class TreeView;
 } // namespace velmora
 
+namespace velmora::modelcheck {
+class WindowModels;
+} // namespace velmora::modelcheck
+
 namespace velmora::guitest {
 
 // A program directory with a kel.dat built from tab-separated fixture text
@@ -44,13 +48,15 @@ private:
 QString readFixture(const QString &name);
 
 // The real main window on a program directory, with message boxes answered
-// automatically and the quit handler replaced.
+// automatically and the quit handler replaced. The class tree and table models
+// of every window it opens are checked as they change (modelcheck.h).
 struct App
 {
     explicit App(const QString &programDir);
     ~App();
     // Presses F2 (the menu command) and returns the browser window, or nullptr.
     BrowserWindow *openBrowser();
+    std::unique_ptr<modelcheck::WindowModels> checkedModels;
     std::unique_ptr<MainWindow> main;
     int quitRequests = 0;
     // The quit the program itself would carry out (hide every window, end the loop).
