@@ -35,7 +35,7 @@ using twips::place;
 
 } // namespace
 
-ResultsWindow::ResultsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+ResultsWindow::ResultsWindow(ClassIndexKeeper &index, QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmKELsearch"));
     setWindowTitle(QStringLiteral("分类号查询结果"));
@@ -74,7 +74,7 @@ ResultsWindow::ResultsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     closeOnEscape(this);
     m_resultsGrid->installEventFilter(this);
     classcopy::install(m_resultsGrid, [this] { return classcopy::currentRow(m_resultsGrid); });
-    classtips::install(m_resultsGrid, classtips::locateGridRow);
+    classtips::install(m_resultsGrid, index, classtips::locateGridRow);
     connect(m_resultsGrid, &GridView::rightPressed, this, [this] { showCopyMenu(); });
     connect(m_resultsGrid, &GridView::menuKeyPressed, this, [this] { showCopyMenu(m_resultsGrid->menuPosition()); });
 
