@@ -52,9 +52,9 @@ template <typename Used>
 Fault keyRefusal(const QString &key, const Used &used, const QSet<QString> &pending = {})
 {
     if (key.isEmpty())
-        return {Fault::Reason::EmptyKey};
+        return {Fault::Reason::EmptyKey, {}, 0};
     if (used.contains(key) || pending.contains(key))
-        return {Fault::Reason::KeyInUse, key};
+        return {Fault::Reason::KeyInUse, key, 0};
     return {};
 }
 
@@ -330,7 +330,7 @@ ClassTreeModel::Added ClassTreeModel::addClass(const QModelIndex &parent, const 
         return added;
     Node *p = nodeAt(parent);
     if (!p) {
-        added.refused = {Fault::Reason::NoParent};
+        added.refused = {Fault::Reason::NoParent, {}, 0};
         return added;
     }
     added.refused = keyRefusal(cls.key, m_byKey);
@@ -358,7 +358,7 @@ bool ClassTreeModel::loadMainClasses()
             continue;
         Fault refusal = keyRefusal(row.code, m_byKey, keys);
         if (!refusal && row.code == nodescheme::kMainRootKey)
-            refusal = {Fault::Reason::KeyInUse, row.code};
+            refusal = {Fault::Reason::KeyInUse, row.code, 0};
         if (refusal)
             throw Error(refusal.text());
         keys.insert(row.code);

@@ -51,13 +51,15 @@ private slots:
     void bookOpensWithTheNode();
 
 private:
+    // A store of no file: every read fails.
+    const velmora::ClassStore m_noFile{QString(), QString()};
     std::unique_ptr<ClassTreeModel> m_model;
     QPersistentModelIndex m_parent; // a table, below which classes go
 };
 
 void TestClassTreeModel::init()
 {
-    m_model = std::make_unique<ClassTreeModel>();
+    m_model = std::make_unique<ClassTreeModel>(m_noFile);
     // Without a class file the tables stay empty: the auxiliary root and its
     // eight tables are all there is.
     m_model->loadAuxiliaryTables();
@@ -126,7 +128,7 @@ void TestClassTreeModel::addsWithTextLevelAndPicture()
     QFETCH(bool, hasIcon);
 
     const ClassTreeModel::Added added = m_model->addClass(m_parent, {key, code, QStringLiteral("名称"), level, 1});
-    QVERIFY2(added.index.isValid(), qPrintable(added.error));
+    QVERIFY2(added.index.isValid(), qPrintable(added.refused.text()));
     QCOMPARE(added.index.parent(), QModelIndex(m_parent));
     QCOMPARE(m_model->indexForKey(key), added.index);
     QCOMPARE(m_model->kindAt(added.index), ClassTreeModel::Kind::Class);
@@ -140,7 +142,10 @@ void TestClassTreeModel::addsWithTextLevelAndPicture()
     QCOMPARE(iconName(added.index), icon);
     // A level without a picture is said so: the locate walk reports it. Deep
     // levels show the deepest picture, as the drill-down shows them.
-    QCOMPARE(added.iconError, hasIcon ? QString() : QStringLiteral("图像列表中没有此图像：ico%1").arg(level));
+    QCOMPARE(added.noPicture, !hasIcon);
+    if (!hasIcon)
+        QCOMPARE((ClassTreeModel::Fault{ClassTreeModel::Fault::Reason::NoPicture, {}, level}.text()),
+                 QStringLiteral("图像列表中没有此图像：ico%1").arg(level));
 }
 
 void TestClassTreeModel::numericKeysAreSkippedWithoutError()
@@ -149,7 +154,7 @@ void TestClassTreeModel::numericKeysAreSkippedWithoutError()
     for (const QString &key : {QStringLiteral("12"), QStringLiteral(" 3.5 "), QStringLiteral("1e5")}) {
         const ClassTreeModel::Added added = m_model->addClass(m_parent, {key, key, QStringLiteral("数字"), 2});
         QVERIFY2(!added.index.isValid(), qPrintable(key));
-        QVERIFY2(added.error.isEmpty(), qPrintable(added.error));
+        QVERIFY2(!added.refused, qPrintable(added.refused.text()));
     }
     QCOMPARE(m_model->nodeCount(), before);
 }
@@ -177,7 +182,7 @@ void TestClassTreeModel::refusedKeysAndMissingParentSayWhy()
     const ClassTreeModel::Added refused =
         m_model->addClass(withParent ? QModelIndex(m_parent) : QModelIndex(), {key, key, "乙", 1});
     QVERIFY(!refused.index.isValid());
-    QCOMPARE(refused.error, error);
+    QCOMPARE(refused.refused.text(), error);
     QCOMPARE(m_model->nodeCount(), before);
 }
 
