@@ -14,6 +14,7 @@
 #include "app/mainwindow.h"
 #include "browser/browserwindow.h"
 #include "clc/classindex.h"
+#include "clc/classstore.h"
 #include "clc/classtreemodel.h"
 #include "clc/wordmatch.h"
 #include "controls/messagebox.h"
@@ -256,7 +257,10 @@ ProcessRun runProcess(const QString &program, const QStringList &environment)
 class Bench
 {
 public:
-    Bench(const QString &file, int runs, const QString &only) : m_direct(file), m_runs(runs), m_only(only) {}
+    // store: the program's, whose statements are recorded.
+    Bench(velmora::ClassStore &store, const QString &file, int runs, const QString &only)
+        : m_store(store), m_direct(file), m_runs(runs), m_only(only)
+    {}
 
     // setup runs untimed before each timed action; the statements the action runs are recorded.
     Timing measure(const QString &name, const std::function<void()> &setup, const std::function<void()> &action,
@@ -269,7 +273,7 @@ public:
                 setup();
             QCoreApplication::processEvents();
             QList<Statement> statements;
-            velmora::setStatementObserver([&](const QString &sql, const QVariantList &values) {
+            m_store.setStatementObserver([&](const QString &sql, const QVariantList &values) {
                 statements << Statement{sql, values};
             });
             QElapsedTimer timer;
@@ -277,7 +281,7 @@ public:
             action();
             program.push_back(timer.nsecsElapsed() / 1e6);
             QCoreApplication::processEvents(); // repaint, outside the timing
-            velmora::setStatementObserver({});
+            m_store.setStatementObserver({});
             direct.push_back(m_direct.replay(statements));
         }
         Timing t{name, median(program), median(direct), goal, goalMs};
@@ -325,6 +329,7 @@ public:
     }
 
 private:
+    velmora::ClassStore &m_store;
     DirectSqlite m_direct;
     int m_runs;
     QString m_only;
@@ -446,7 +451,7 @@ int main(int argc, char *argv[])
     mainWindow.quitHandler = [] {};
     mainWindow.show();
     mainWindow.activateWindow();
-    Bench bench(file, runs, only);
+    Bench bench(mainWindow.store(), file, runs, only);
 
     // Handles events for ms milliseconds: the time a user takes before the
     // next action, in which the program does its idle work.
@@ -501,7 +506,7 @@ int main(int argc, char *argv[])
         for (int run = 0; run < bench.runs(); ++run) {
             for (const bool atOnce : {false, true}) {
                 closeBrowser();
-                velmora::ClassIndex::release();
+                mainWindow.store().index().release();
                 waitForIdleWork(300);
                 pressF2();
                 BrowserWindow *browser = mainWindow.browser();
@@ -594,12 +599,12 @@ int main(int argc, char *argv[])
     const QString completionRow = QStringLiteral("completion keystroke in Text2, painted");
     const QString wordsRow = QStringLiteral("word/pinyin completion keystroke, painted");
     if (bench.wants(completionRow) || bench.wants(wordsRow)) {
-        velmora::ClassIndex::release();
+        mainWindow.store().index().release();
         malloc_trim(0); // the old index's memory goes back, so that the new one's shows
         const long before = rssKb();
         QElapsedTimer readTimer;
         readTimer.start();
-        const auto index = velmora::ClassIndex::current();
+        const auto index = mainWindow.store().index().current();
         const long readMs = long(readTimer.elapsed());
         QElapsedTimer pinyinTimer;
         pinyinTimer.start();
@@ -670,13 +675,13 @@ int main(int argc, char *argv[])
         if (!made.ok) {
             out << "siblings file: import failed: " << made.error << "\n";
         } else {
-            const velmora::DataSource fullData = velmora::dataSource();
-            velmora::setDataSource({siblingsFile, velmora::databasePassword()});
+            // A program of its own on that file, as a user would start one there.
+            MainWindow siblingsMain(siblingsDir.path());
             std::vector<double> first, again;
             for (int run = 0; run < bench.runs(); ++run) {
-                closeBrowser();
-                mainWindow.openBrowser();
-                BrowserWindow *siblings = mainWindow.browser();
+                closeWindow(siblingsMain.browser());
+                siblingsMain.openBrowser();
+                BrowserWindow *siblings = siblingsMain.browser();
                 if (!siblings)
                     break;
                 QCoreApplication::processEvents();
@@ -690,8 +695,7 @@ int main(int argc, char *argv[])
                 again.push_back(timer.nsecsElapsed() / 1e6);
                 QCoreApplication::processEvents();
             }
-            closeBrowser();
-            velmora::setDataSource(fullData);
+            closeWindow(siblingsMain.browser());
             if (again.empty()) {
                 out << "siblings file: the browser did not open\n";
             } else {

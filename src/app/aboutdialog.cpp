@@ -6,7 +6,6 @@
 #include "controls/skin.h"
 #include "controls/twips.h"
 #include "controls/windowframe.h"
-#include "data/apppaths.h"
 #include "data/classdb.h"
 #include "data/connection.h"
 
@@ -56,7 +55,8 @@ void setTextColour(QLabel *label, const QColor &colour)
 
 } // namespace
 
-AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent), registry(systemRegistry()), starter(systemProcessStarter())
+AboutDialog::AboutDialog(const ClassStore &store, QWidget *parent)
+    : QDialog(parent), registry(systemRegistry()), starter(systemProcessStarter()), m_store(store)
 {
     setObjectName(QStringLiteral("AboutFrm"));
     setWindowTitle(QStringLiteral("关于系统"));
@@ -100,7 +100,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent), registry(systemRegi
     m_siteLabel->hide();
 
     m_dataFactsLabel =
-        makeLabel(this, "lblDataFacts", dataFactsText(), 240, kDesignHeight + 60, 5670, kFactsHeight - 120);
+        makeLabel(this, "lblDataFacts", dataFactsText(m_store), 240, kDesignHeight + 60, 5670, kFactsHeight - 120);
     m_dataFactsLabel->setWordWrap(true);
     m_dataFactsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_dataFactsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -141,13 +141,13 @@ void AboutDialog::startSystemInfo()
     MessageBox::information(kUnavailable, QStringLiteral("提示"));
 }
 
-QString AboutDialog::dataFactsText()
+QString AboutDialog::dataFactsText(const ClassStore &store)
 {
     QStringList lines{QStringLiteral("程序版本：Velmora %1　　分类法：中国图书馆分类法（第四版）")
                           .arg(QStringLiteral(VELMORA_VERSION))};
     QHash<QString, QString> facts;
     try {
-        for (const auto &[key, value] : ClassStore().fileFacts())
+        for (const auto &[key, value] : store.fileFacts())
             facts.insert(key, value);
     } catch (const Error &e) {
         lines << QStringLiteral("数据文件：") + e.description();
@@ -178,7 +178,7 @@ QString AboutDialog::dataFactsText()
 
 void AboutDialog::showSystemFacts()
 {
-    const QString file = dataSource().file;
+    const QString file = m_store.file();
     const QFileInfo data(file);
     const QString size = data.isFile() ? QStringLiteral("%1 字节").arg(QLocale::c().toString(data.size()))
                                        : QStringLiteral("文件不存在");

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace velmora {
 
+class ClassStore;
+
 // The About dialog: product name and the maker's details over a background
 // picture; below them the program's version and what the data file holds; and
 // a button that shows this machine's facts, from where the system-information
@@ -19,7 +21,8 @@ class AboutDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AboutDialog(QWidget *parent = nullptr);
+    // What it tells of the data file comes from store, which outlives it.
+    explicit AboutDialog(const ClassStore &store, QWidget *parent = nullptr);
 
     // Starts the system-information program named by the registry, or says
     // that it is unavailable.
@@ -30,7 +33,7 @@ public:
 
     // The lines below the dialog's own texts: version, edition and what the
     // data file says of itself (or why it cannot be read).
-    static QString dataFactsText();
+    static QString dataFactsText(const ClassStore &store);
 
     // Where startSystemInfo looks and how it starts a program; the platform's own
     // unless replaced.
@@ -47,6 +50,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    const ClassStore &m_store;
     QLabel *m_background = nullptr;
     QLabel *m_productLabel = nullptr;
     QLabel *m_siteLabel = nullptr;

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "browser/browserwindow.h"
 #include "browser/windowmanager.h"
+#include "clc/classstore.h"
 #include "controls/fonts.h"
 #include "controls/messagebox.h"
 #include "controls/twips.h"
@@ -48,8 +49,9 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
 {
     const StepTimer timing("make the main window");
     initResources();
-    // Load step: the paths are built, the database is not touched yet.
-    initAppPaths(programDir);
+    // Load step: the store knows its file, the database is not touched yet.
+    const DataSource source = dataSourceIn(programDir, databasePassword());
+    m_store = std::make_unique<ClassStore>(source.file, source.password);
 
     setObjectName(QStringLiteral("JSMainFrm"));
     setWindowTitle(QStringLiteral("中国图书馆分类法（第四版）"));
@@ -126,16 +128,18 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     timing.mark("menus");
-    m_windows = new WindowManager(this);
+    m_windows = new WindowManager(this, *m_store);
 
     resize(twips::toPx(12000), twips::toPx(8610) + menuBar()->sizeHint().height());
 }
 
 MainWindow::~MainWindow()
 {
-    // The windows go while the main window is still whole.
+    // The windows go while the main window is still whole, and before the
+    // store they read; the store then stops its read ahead and waits for it.
     delete m_windows;
     m_windows = nullptr;
+    m_store.reset();
 }
 
 void MainWindow::setBuildBrowserAhead(bool ahead)
@@ -189,7 +193,7 @@ void MainWindow::openBrowser()
 
 void MainWindow::showAbout()
 {
-    AboutDialog dialog(nullptr);
+    AboutDialog dialog(*m_store, nullptr);
     dialog.exec();
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -13,6 +14,7 @@ class QWidget;
 namespace velmora {
 
 class BrowserWindow;
+class ClassStore;
 class HelpWindow;
 class WindowManager;
 
@@ -21,7 +23,8 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    // programDir is where kel.dat lies (the executable's directory).
+    // programDir is where kel.dat lies (the executable's directory): the
+    // window makes the program's class store for it.
     explicit MainWindow(const QString &programDir, QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -32,6 +35,8 @@ public:
     void quitCommand();     // "退出系统（&Q）"
 
     BrowserWindow *browser() const;
+    // The program's one class store, which every window reads classes from.
+    ClassStore &store() const { return *m_store; }
     // The browser, built-ahead and results windows.
     WindowManager &windows() const { return *m_windows; }
     // The user guide installed with the program (an HTML page), or empty when
@@ -68,6 +73,8 @@ private:
     QWidget *m_bannerPanel = nullptr;
     QLabel *m_bannerImage = nullptr;
     QLabel *m_noticeLabel = nullptr;
+    // The store outlives the windows: they go first (~MainWindow).
+    std::unique_ptr<ClassStore> m_store;
     WindowManager *m_windows = nullptr;
     HelpWindow *m_helpWindow = nullptr;
     bool m_quitting = false;

@@ -2,9 +2,9 @@
 
 #include "app/mainwindow.h"
 #include "browser/browserwindow.h"
+#include "clc/classstore.h"
 #include "clc/classtreemodel.h"
 #include "controls/messagebox.h"
-#include "data/apppaths.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -34,7 +34,7 @@ void runStartCheck(MainWindow &mainWindow)
             for (int row = 0; root.isValid() && row < tree->rowCount(root); ++row)
                 codes << tree->keyAt(tree->index(row, 0, root));
         }
-        printf("kel.dat: %s\n", qPrintable(dataSource().file));
+        printf("kel.dat: %s\n", qPrintable(mainWindow.store().file()));
         printf("user guide: %s\n", qPrintable(mainWindow.userGuideFile()));
         printf("main classes: %lld %s\n", static_cast<long long>(codes.size()),
                qPrintable(codes.join(QLatin1Char(' '))));

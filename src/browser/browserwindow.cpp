@@ -47,9 +47,17 @@ W *named(W *w, const char *name)
     return w;
 }
 
+// A list's entries: each text with what it stands for as its data.
+template <typename T>
+void addEntries(QComboBox *combo, const QStringList &texts, const QList<T> &values)
+{
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        combo->addItem(texts[i], QVariant::fromValue(values.value(i)));
+}
+
 } // namespace
 
-BrowserWindow::BrowserWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+BrowserWindow::BrowserWindow(const ClassStore &store, QWidget *parent) : QWidget(parent, Qt::Window), m_store(store)
 {
     // Before the first list box is made: a screen reader may ask for it at once.
     AccessibleComboBox::install();
@@ -79,7 +87,7 @@ void BrowserWindow::buildControls()
     m_searchEdit = named(new SearchTextBox(m_searchBar), "Text2");
     m_fieldLabel = named(new QLabel(QStringLiteral("检索途径："), m_searchBar), "Label3(0)");
     m_fieldCombo = named(new QComboBox(m_searchBar), "Combo1");
-    m_fieldCombo->addItems(quickSearchFields());
+    addEntries(m_fieldCombo, quickSearchFields(), quickSearchFieldValues());
     m_fieldCombo->setCurrentIndex(-1);
     m_modeLabel = named(new QLabel(QStringLiteral("匹配方式："), m_searchBar), "Label1");
     m_modeCombo = named(new QComboBox(m_searchBar), "Combo2");
@@ -101,7 +109,7 @@ void BrowserWindow::buildControls()
     m_notesPanes = new PaneSplitter(Qt::Vertical, this);
     m_treePane = new QWidget;
     m_classTreeView = named(new TreeView(m_treePane), "TreeView1");
-    m_classTree = new ClassTreeModel(m_classTreeView);
+    m_classTree = new ClassTreeModel(m_store, m_classTreeView);
     m_classTreeView->setModel(m_classTree);
     m_classGrid = named(new GridView, "MSHFlexGrid2");
     m_classModel = new ClassTableModel(ClassTableModel::Layout::Family, this);
@@ -135,7 +143,7 @@ void BrowserWindow::buildControls()
     setTabOrder(m_classTreeView, m_classGrid);
     setTabOrder(m_classGrid, m_notesPane);
 
-    m_searchRunner = new SearchRunner(m_searchEdit, this);
+    m_searchRunner = new SearchRunner(m_store, m_searchEdit, this);
     connect(m_searchRunner, &SearchRunner::resultsReady, this, &BrowserWindow::resultsReady);
     ClassLocator::Hooks hooks;
     hooks.resetGrid = [this] {
@@ -144,7 +152,7 @@ void BrowserWindow::buildControls()
         applyGridLayout();
     };
     hooks.clickAction = [this] { showSelectedClass(); };
-    m_locator = new ClassLocator(m_classTreeView, m_classTree, m_progressBar, std::move(hooks));
+    m_locator = new ClassLocator(m_store, m_classTreeView, m_classTree, m_progressBar, std::move(hooks));
 }
 
 void BrowserWindow::connectControls()
@@ -182,15 +190,15 @@ void BrowserWindow::prepareAhead()
 bool BrowserWindow::setUp()
 {
     // The set-up's queries follow one another without a pause for the user.
-    const ClassStore::Batch oneLook;
+    const ClassStore::Batch oneLook(m_store);
     applySkin(this, 1);
 
     const StepTimer timing("set up the browser");
-    const QString result = loadMainClasses(QStringLiteral("root"));
+    const MainClasses result = loadMainClasses();
     timing.mark("main classes");
-    if (result == QLatin1String("error"))
+    if (result == MainClasses::Failed)
         return false;
-    if (result.isEmpty()) {
+    if (result == MainClasses::None) {
         // The window opens with an empty grid without column heads, also when
         // it was built ahead with its layout in place.
         m_classModel->setColumnsShown(false);
@@ -203,10 +211,10 @@ bool BrowserWindow::setUp()
     applyGridLayout();
     m_fieldCombo->setCurrentIndex(0);
     // A file without subject terms says so where the user picks them.
-    m_fieldCombo->setItemData(kTermsEntry, SearchRunner::hasSubjectTerms() ? QVariant() : QVariant(kNoTermsTip),
+    m_fieldCombo->setItemData(kTermsEntry, m_searchRunner->hasSubjectTerms() ? QVariant() : QVariant(kNoTermsTip),
                               Qt::ToolTipRole);
     m_modeCombo->clear();
-    m_modeCombo->addItems(quickMatchModes());
+    addEntries(m_modeCombo, quickMatchModes(), quickMatchModeValues());
     m_modeCombo->setCurrentIndex(0);
     return true;
 }
@@ -221,24 +229,22 @@ void BrowserWindow::applyGridLayout()
         m_classGrid->setColumnTwips(c, widths[c]);
 }
 
-QString BrowserWindow::loadMainClasses(const QString &ifRoot)
+BrowserWindow::MainClasses BrowserWindow::loadMainClasses()
 {
     const BusyGuard busy;
     try {
-        if (ifRoot != QLatin1String("root"))
-            return ClassStore().mainClasses().isEmpty() ? QString() : QStringLiteral("yes");
         const TreeView::Update treeUpdate(m_classTreeView);
         if (!m_classTree->loadMainClasses())
-            return QString();
+            return MainClasses::None;
         m_classTreeView->selectIndex(m_classTree->mainRoot());
-        return QStringLiteral("yes");
+        return MainClasses::Loaded;
     } catch (const Error &e) {
         busypointer::clear();
         MessageBox::information(QStringLiteral("出现意外错误！详细信息如下：\r\n") + e.description()
                                     + QStringLiteral("\r\n请重新操作！"),
                                 captions::kOperation);
         close();
-        return QStringLiteral("error");
+        return MainClasses::Failed;
     }
 }
 

@@ -40,7 +40,8 @@ class BrowserWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BrowserWindow(QWidget *parent = nullptr);
+    // Its classes come from store, which outlives the window.
+    explicit BrowserWindow(const ClassStore &store, QWidget *parent = nullptr);
     ~BrowserWindow() override;
 
     // The set-up, run once before the window is first shown. Returns false when
@@ -53,7 +54,13 @@ public:
     void prepareAhead();
 
     // --- class tree loading ---
-    QString loadMainClasses(const QString &ifRoot);
+    // What loading the main classes came to.
+    enum class MainClasses {
+        Loaded, // the tree shows them, the main root selected
+        None,   // the file has no main class
+        Failed, // the user has been told why, and the window has closed itself
+    };
+    MainClasses loadMainClasses();
     void loadAuxiliaryTables();
 
     // --- class detail view ---
@@ -176,6 +183,7 @@ private:
     QSpacerItem *m_listRowHeight = nullptr; // the row of the lists, their labels included
     QBoxLayout *m_searchBarLayout = nullptr;
 
+    const ClassStore &m_store;
     SearchRunner *m_searchRunner = nullptr;
     ClassLocator *m_locator = nullptr;
     QPointer<AdvancedSearchDialog> m_adSearch;

@@ -48,7 +48,7 @@ void BrowserWindow::showClassFamily()
         const QString classKey = m_classTree->keyAt(node);
         if (classKey.isEmpty())
             return;
-        fillFamily(ClassStore().family(classKey), kNoClass, node.data(ClassTreeModel::TableRole).toString());
+        fillFamily(m_store.family(classKey), kNoClass, node.data(ClassTreeModel::TableRole).toString());
     } catch (const Error &e) {
         m_familyTold = true;
         reportTrappedError(e);
@@ -64,7 +64,7 @@ void BrowserWindow::showRowFamily()
         if (m_classModel->classAt(0).code.isEmpty() || row < 0)
             return;
         const QString classKey = gridRowKey(row, false);
-        fillFamily(ClassStore().family(classKey), kNoSubclasses, nodescheme::tableOfKey(classKey));
+        fillFamily(m_store.family(classKey), kNoSubclasses, nodescheme::tableOfKey(classKey));
     } catch (const Error &e) {
         m_familyTold = true;
         reportTrappedError(e);
@@ -78,8 +78,8 @@ void BrowserWindow::showParentFamily()
         return;
     const QString code = gridRowKey(row, true);
     try {
-        const ClassStore store;
-        const ClassStore::Batch oneLook;
+        const ClassStore &store = m_store;
+        const ClassStore::Batch oneLook(store);
         const std::optional<QString> parent = store.parentCode(code);
         if (!parent)
             return;

@@ -44,8 +44,8 @@ void BrowserWindow::loadSubclasses(bool clickTold)
         return;
     const ClassTreeModel::ClassEntry cls = m_classTree->classAt(selected);
 
-    const ClassStore store;
-    const ClassStore::Batch oneLook;
+    const ClassStore &store = m_store;
+    const ClassStore::Batch oneLook(store);
     ClassRows lookup;
     std::optional<Error> failure;
     if (m_classTree->isClass(selected)) {
@@ -77,10 +77,10 @@ void BrowserWindow::loadSubclasses(bool clickTold)
     // levels beyond the last level picture show the deepest one.
     const TreeView::Update treeUpdate(m_classTreeView);
     const ClassTreeModel::Loaded loaded = m_classTree->loadChildren(selected, newLevel);
-    if (!loaded.readError.isEmpty())
-        qCDebug(lcUi) << "subclasses of" << cls.key << "not read:" << loaded.readError;
-    if (!loaded.failure.isEmpty())
-        qCDebug(lcUi) << "subclass of" << cls.key << "left out or shown without its icon:" << loaded.failure;
+    if (loaded.readError)
+        qCDebug(lcUi) << "subclasses of" << cls.key << "not read:" << loaded.readError->description();
+    if (loaded.failure)
+        qCDebug(lcUi) << "subclass of" << cls.key << "left out or shown without its icon:" << loaded.failure.text();
     if (loaded.last.isValid())
         m_classTreeView->ensureVisible(loaded.last);
 }

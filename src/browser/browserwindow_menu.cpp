@@ -75,7 +75,7 @@ void BrowserWindow::exportGridBranch()
         return;
 
     const BusyGuard busy;
-    const std::shared_ptr<const ClassIndex> index = ClassIndex::current();
+    const std::shared_ptr<const ClassIndex> index = m_store.index().current();
     const QList<int> rows = index ? classexport::branch(*index, gridRowKey(row, true)) : QList<int>();
     QSaveFile out(file);
     QString failure;

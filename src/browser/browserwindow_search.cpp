@@ -43,10 +43,10 @@ void BrowserWindow::startSearch()
     RecentSearches::add(m_searchEdit->text());
     // Codes are plain letters, digits and signs: full-width ones typed are meant
     // as those. Names keep theirs (the classes' names hold full-width brackets).
-    const QString text = m_fieldCombo->currentText() == quickSearchFields().constFirst()
+    const QString text = entryValue<SearchField>(m_fieldCombo->currentData()) == SearchField::Code
                              ? halfWidth(m_searchEdit->text())
                              : m_searchEdit->text();
-    m_searchRunner->runSearch(quickSearch(m_fieldCombo->currentText(), m_modeCombo->currentText(), trimBlanks(text)));
+    m_searchRunner->runSearch(quickSearch(m_fieldCombo->currentData(), m_modeCombo->currentData(), trimBlanks(text)));
 }
 
 // The locate button: only a class code can be located.

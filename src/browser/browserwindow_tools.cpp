@@ -33,12 +33,12 @@ void BrowserWindow::installClassTools()
     classcopy::install(m_classGrid, [this] { return classcopy::currentRow(m_classGrid); });
     classcopy::install(m_classTreeView, [this] { return shownNode(m_classTree, m_classTreeView->selectedIndex()); });
 
-    classtips::install(m_classGrid, classtips::locateGridRow);
-    classtips::install(m_classTreeView, [this](const ClassIndex &index, const QModelIndex &item) {
+    classtips::install(m_classGrid, m_store.index(), classtips::locateGridRow);
+    classtips::install(m_classTreeView, m_store.index(), [this](const ClassIndex &index, const QModelIndex &item) {
         return shownNode(m_classTree, item).code.isEmpty() ? -1 : index.findKey(m_classTree->keyAt(item));
     });
 
-    m_completer = new ClassCompleter(m_searchEdit, m_fieldCombo, this);
+    m_completer = new ClassCompleter(m_store.index(), m_searchEdit, m_fieldCombo, this);
     connect(m_completer, &ClassCompleter::classChosen, this,
             [this](const QString &code, const QString &table) { locateClass(code, table); });
     connect(m_completer, &ClassCompleter::allResultsRequested, this, &BrowserWindow::showAllNameHits);
@@ -47,7 +47,7 @@ void BrowserWindow::installClassTools()
 // Every class the words of the name list find, best first, in the results window.
 void BrowserWindow::showAllNameHits(const QString &text)
 {
-    const std::shared_ptr<const ClassIndex> index = ClassIndex::current();
+    const std::shared_ptr<const ClassIndex> index = m_store.index().current();
     if (!index)
         return;
     ClassRows hits;

@@ -11,13 +11,13 @@
 
 namespace velmora {
 
-WindowManager::WindowManager(QWidget *mainWindow) : QObject(mainWindow), m_mainWindow(mainWindow) {}
+WindowManager::WindowManager(QWidget *mainWindow, ClassStore &store)
+    : QObject(mainWindow), m_mainWindow(mainWindow), m_store(store)
+{}
 
 WindowManager::~WindowManager()
 {
     m_stopped = true;
-    // A read still under way ends before the program does.
-    ClassIndex::release();
     delete m_browser.data();
     delete m_spare.data();
     delete m_spareResults.data();
@@ -69,7 +69,7 @@ void WindowManager::buildSpare()
     if (!m_buildAhead || m_stopped || !m_mainWindow->isVisible())
         return;
     if (!m_spareResults) {
-        auto *results = new ResultsWindow(nullptr);
+        auto *results = new ResultsWindow(m_store.index(), nullptr);
         results->setObjectName(QString());
         results->setAttribute(Qt::WA_DeleteOnClose);
         m_spareResults = results;
@@ -78,9 +78,9 @@ void WindowManager::buildSpare()
         return;
     // Meanwhile every class is read on another thread, for completion and
     // class paths: the first keystroke finds them in memory.
-    ClassIndex::readAhead();
+    m_store.index().readAhead();
     const StepTimer timing("build the browser ahead");
-    auto *spare = new BrowserWindow();
+    auto *spare = new BrowserWindow(m_store);
     spare->setObjectName(QString());
     spare->setAttribute(Qt::WA_DeleteOnClose);
     spare->prepareAhead();
@@ -115,7 +115,7 @@ BrowserWindow *WindowManager::openBrowser()
         if (browser)
             browser->setObjectName(QStringLiteral("frmKELHelp"));
         else
-            browser = new BrowserWindow();
+            browser = new BrowserWindow(m_store);
         adopt(browser);
         timing.mark("window at hand");
         if (!browser->setUp()) {
@@ -150,7 +150,7 @@ void WindowManager::showResults(const QPointer<BrowserWindow> &from, const Class
     if (results)
         results->setObjectName(QStringLiteral("frmKELsearch"));
     else
-        results = new ResultsWindow(nullptr);
+        results = new ResultsWindow(m_store.index(), nullptr);
     results->setAttribute(Qt::WA_DeleteOnClose);
     m_results = results;
     // The next one is built once the events at hand are handled.

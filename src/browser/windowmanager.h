@@ -21,8 +21,9 @@ class WindowManager : public QObject
 {
     Q_OBJECT
 public:
-    // mainWindow: windows are built ahead only while it is visible.
-    explicit WindowManager(QWidget *mainWindow);
+    // mainWindow: windows are built ahead only while it is visible. The
+    // windows read classes from store, which outlives the manager.
+    WindowManager(QWidget *mainWindow, ClassStore &store);
     ~WindowManager() override;
 
     // The open browser window, or nullptr.
@@ -50,6 +51,7 @@ private:
     void locate(const QPointer<BrowserWindow> &from, const QString &code, const QString &table);
 
     QWidget *m_mainWindow;
+    ClassStore &m_store;
     QPointer<BrowserWindow> m_browser;
     // A browser window built ahead, hidden and unnamed until F2 takes it.
     QPointer<BrowserWindow> m_spare;

@@ -6,35 +6,16 @@
 #include "data/codeorder.h"
 
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
-#include <chrono>
-#include <future>
 #include <limits>
 
 namespace velmora {
 
 namespace {
-
-// The index of the file the program's connections have open: kept while
-// their handle stands for the file (the token), and known by the file's stamp.
-struct Kept
-{
-    std::weak_ptr<const void> file;
-    QByteArray stamp;
-    std::shared_ptr<const ClassIndex> index;
-};
-Kept g_kept;
-
-// An index being read on a thread of its own, with the stamp of the file it
-// read (empty when the file changed meanwhile).
-struct ReadAhead
-{
-    std::shared_ptr<const ClassIndex> index;
-    QByteArray stamp;
-};
-std::future<ReadAhead> g_readAhead;
 
 // Full-width letters, digits and signs as half-width ones, then a to z as A to Z.
 char16_t foldedUnit(char16_t c)
@@ -91,79 +72,6 @@ int tableNumber(QStringView s)
 
 } // namespace
 
-std::shared_ptr<const ClassIndex> ClassIndex::current()
-{
-    return current(nullptr);
-}
-
-std::shared_ptr<const ClassIndex> ClassIndex::current(std::optional<Error> *failure)
-{
-    try {
-        const ClassStore store;
-        const std::shared_ptr<const void> file = store.fileToken();
-        if (g_kept.index && g_kept.file.lock() == file)
-            return g_kept.index;
-        const QByteArray stamp = ClassStore::fileStamp();
-        // An index read ahead serves while the file is the one it read.
-        if (g_readAhead.valid()) {
-            ReadAhead ahead = g_readAhead.get();
-            if (ahead.index && ahead.stamp == stamp) {
-                g_kept = Kept{file, stamp, std::move(ahead.index)};
-                return g_kept.index;
-            }
-            // A failure there is met again below and told from here.
-        }
-        g_kept = Kept(); // the old index goes before the new one is read
-        std::shared_ptr<const ClassIndex> index =
-            read([&store](const CellVisitor &visit) { store.forEachClass(visit); });
-        g_kept = Kept{file, stamp, index};
-        return index;
-    } catch (const Error &e) {
-        // Without the index, tooltips show no path and the search box offers no list.
-        qCDebug(lcClc) << "class index not read:" << e.description();
-        if (failure)
-            *failure = e;
-        return {};
-    }
-}
-
-std::shared_ptr<const ClassIndex> ClassIndex::ifReady()
-{
-    try {
-        const std::shared_ptr<const void> file = ClassStore().fileToken();
-        if (g_kept.index && g_kept.file.lock() == file)
-            return g_kept.index;
-        if (g_readAhead.valid() && g_readAhead.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            return current();
-    } catch (const Error &) {
-        // Not at hand: the caller asks the file itself and hears why.
-    }
-    return {};
-}
-
-void ClassIndex::readAhead()
-{
-    const ClassStore::Apart file;
-    const QByteArray stamp = file.fileStamp();
-    if (g_readAhead.valid() || stamp.isEmpty() || (g_kept.index && g_kept.stamp == stamp))
-        return;
-    g_readAhead = std::async(std::launch::async, [file, stamp] {
-        ReadAhead ahead;
-        try {
-            ahead.index = read([&file](const CellVisitor &visit) { file.forEachClass(visit); });
-        } catch (const Error &e) {
-            qCDebug(lcClc) << "class index not read ahead:" << e.description();
-            return ahead;
-        }
-        // A file changed while it was read is read again when it is needed.
-        if (file.fileStamp() == stamp)
-            ahead.stamp = stamp;
-        else
-            ahead.index.reset();
-        return ahead;
-    });
-}
-
 std::shared_ptr<const ClassIndex> ClassIndex::read(const std::function<void(const CellVisitor &)> &rows)
 {
     const StepTimer timing("read the class index");
@@ -198,13 +106,6 @@ std::shared_ptr<const ClassIndex> ClassIndex::read(const std::function<void(cons
     timing.mark("linked");
     index->readNames();
     return index;
-}
-
-void ClassIndex::release()
-{
-    if (g_readAhead.valid())
-        g_readAhead.get();
-    g_kept = Kept();
 }
 
 ClassIndex::Span ClassIndex::append(QByteArrayView utf8)
@@ -536,6 +437,187 @@ qint64 ClassIndex::memoryBytes() const
 {
     return qint64(m_text.capacity() + m_folded.capacity() + m_pinyin.capacity()) * 2
            + qint64(m_rows.capacity() * sizeof(Row)) + qint64(m_byKey.capacity() + m_byCode.capacity()) * 4;
+}
+
+// --- the keeper ---------------------------------------------------------------
+
+namespace {
+
+// Thrown through a read ahead that was asked to stop.
+struct Stopped
+{};
+
+} // namespace
+
+// An index being read on the keeper's thread. The thread writes index and
+// read; the keeper reads them once it has waited for the thread.
+struct ClassIndexKeeper::Ahead
+{
+    QByteArray stamp; // the file as it was when the read began
+    std::atomic<bool> stop{false};
+    std::shared_ptr<const ClassIndex> index;
+    bool read = false;
+    bool taken = false; // current() has taken what it read
+    std::unique_ptr<QThread> thread;
+};
+
+ClassIndexKeeper::ClassIndexKeeper(const ClassStore &store) : m_store(store) {}
+
+ClassIndexKeeper::~ClassIndexKeeper()
+{
+    stopReadAhead();
+}
+
+bool ClassIndexKeeper::onOwnThread(const char *call) const
+{
+    if (QThread::currentThread() == thread())
+        return true;
+    qCWarning(lcClc) << call << "was called off the thread of its class store";
+    Q_ASSERT_X(false, call, "called off the thread of its class store");
+    return false;
+}
+
+ClassIndexKeeper::Ahead *ClassIndexKeeper::pendingAhead() const
+{
+    return m_ahead && !m_ahead->taken ? m_ahead.get() : nullptr;
+}
+
+bool ClassIndexKeeper::isReadingAhead() const
+{
+    return pendingAhead() && !m_ahead->thread->isFinished();
+}
+
+std::shared_ptr<const ClassIndex> ClassIndexKeeper::current(std::optional<Error> *failure)
+{
+    if (!onOwnThread("ClassIndexKeeper::current")) {
+        if (failure)
+            *failure = Error(QStringLiteral("内部错误：分类索引只能在其所属的线程中使用。"));
+        return {};
+    }
+    try {
+        const std::shared_ptr<const void> file = m_store.fileToken();
+        if (m_index && m_file.lock() == file)
+            return m_index;
+        const QByteArray stamp = m_store.fileStamp();
+        // An index read ahead serves while the file is the one it read.
+        if (Ahead *ahead = pendingAhead()) {
+            ahead->thread->wait();
+            ahead->taken = true;
+            std::shared_ptr<const ClassIndex> index = std::exchange(ahead->index, {});
+            if (index && ahead->stamp == stamp) {
+                m_file = file;
+                m_stamp = stamp;
+                m_index = std::move(index);
+                return m_index;
+            }
+            // A failure there is met again below and told from here.
+        }
+        // The old index goes before the new one is read.
+        m_file.reset();
+        m_stamp.clear();
+        m_index.reset();
+        std::shared_ptr<const ClassIndex> index =
+            ClassIndex::read([this](const ClassIndex::CellVisitor &visit) { m_store.forEachClass(visit); });
+        m_file = file;
+        m_stamp = stamp;
+        m_index = index;
+        return index;
+    } catch (const Error &e) {
+        // Without the index, tooltips show no path and the search box offers no list.
+        qCDebug(lcClc) << "class index not read:" << e.description();
+        if (failure)
+            *failure = e;
+        return {};
+    }
+}
+
+std::shared_ptr<const ClassIndex> ClassIndexKeeper::ifReady(std::optional<Error> *failure)
+{
+    if (!onOwnThread("ClassIndexKeeper::ifReady"))
+        return {};
+    try {
+        const std::shared_ptr<const void> file = m_store.fileToken();
+        if (m_index && m_file.lock() == file)
+            return m_index;
+        if (pendingAhead() && m_ahead->thread->isFinished())
+            return current(failure);
+    } catch (const Error &e) {
+        // Not at hand.
+        if (failure)
+            *failure = e;
+    }
+    return {};
+}
+
+void ClassIndexKeeper::readAhead()
+{
+    if (!onOwnThread("ClassIndexKeeper::readAhead"))
+        return;
+    const ClassStore::Apart file(m_store);
+    const QByteArray stamp = file.fileStamp();
+    if (pendingAhead() || stamp.isEmpty() || (m_index && m_stamp == stamp))
+        return;
+    auto ahead = std::make_shared<Ahead>();
+    ahead->stamp = stamp;
+    // The keeper waits for the thread before the read's state goes.
+    Ahead *state = ahead.get();
+    ahead->thread.reset(QThread::create([state, file] {
+        try {
+            state->index = ClassIndex::read([&](const ClassIndex::CellVisitor &visit) {
+                file.forEachClass([&](const QByteArrayView *cells, int count) {
+                    if (state->stop.load(std::memory_order_relaxed))
+                        throw Stopped();
+                    visit(cells, count);
+                });
+            });
+        } catch (const Error &e) {
+            qCDebug(lcClc) << "class index not read ahead:" << e.description();
+            return;
+        } catch (const Stopped &) {
+            qCDebug(lcClc) << "class index read ahead stopped";
+            return;
+        }
+        // A file changed while it was read is read again when it is needed.
+        if (file.fileStamp() == state->stamp)
+            state->read = true;
+        else
+            state->index.reset();
+    }));
+    ahead->thread->setObjectName(QStringLiteral("class index"));
+    connect(ahead->thread.get(), &QThread::finished, this,
+            [this, weak = std::weak_ptr<Ahead>(ahead)] { finishReadAhead(weak.lock()); });
+    m_ahead = std::move(ahead);
+    m_ahead->thread->start();
+}
+
+void ClassIndexKeeper::finishReadAhead(const std::shared_ptr<Ahead> &ahead)
+{
+    // A read stopped or replaced meanwhile is not told of.
+    if (!ahead || ahead != m_ahead)
+        return;
+    ahead->thread->wait();
+    if (ahead->taken)
+        m_ahead.reset();
+    emit readAheadFinished(ahead->read);
+}
+
+void ClassIndexKeeper::stopReadAhead()
+{
+    if (!m_ahead)
+        return;
+    m_ahead->stop = true;
+    m_ahead->thread->wait();
+    m_ahead.reset();
+}
+
+void ClassIndexKeeper::release()
+{
+    if (!onOwnThread("ClassIndexKeeper::release"))
+        return;
+    stopReadAhead();
+    m_file.reset();
+    m_stamp.clear();
+    m_index.reset();
 }
 
 } // namespace velmora

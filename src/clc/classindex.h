@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringView>
 
@@ -15,6 +16,8 @@
 
 namespace velmora {
 
+class ClassStore;
+
 // Every class of the open data file, read once and kept in memory: where a
 // class sits (its parent chain) and completion while typing are answered from
 // here, without a query per step. The texts share one buffer; the index adds a
@@ -22,22 +25,6 @@ namespace velmora {
 class ClassIndex
 {
 public:
-    // The index of the program's data file, read on first use and kept until
-    // the file changes. Nothing (and no message) when the file cannot be read.
-    static std::shared_ptr<const ClassIndex> current();
-    // The same; when the file cannot be read, *failure tells why.
-    static std::shared_ptr<const ClassIndex> current(std::optional<Error> *failure);
-    // Starts reading the index on a thread of its own, unless the index of
-    // the file as it is now is kept or being read: the next current() then
-    // takes it, waiting for the rest of the read if need be, rather than
-    // reading the file itself. Call from the thread that calls current().
-    static void readAhead();
-    // The index of the file as it is now when it is at hand (kept, or read
-    // ahead and done) without reading the file or waiting; else nothing.
-    static std::shared_ptr<const ClassIndex> ifReady();
-    // Forgets the kept index (the next use reads the file again).
-    static void release();
-
     int count() const { return int(m_rows.size()); }
     // Whether any class has subject terms (other than blanks).
     bool hasSubjectTerms() const { return m_hasSubjectTerms; }
@@ -88,6 +75,7 @@ public:
     qint64 memoryBytes() const;
 
 private:
+    friend class ClassIndexKeeper;
     bool m_hasSubjectTerms = false;
     // Reads an index from rows: the reader hands each row's cells to the
     // visitor it is given (code, name, level, parent code, status, table,
@@ -130,6 +118,62 @@ private:
     std::vector<Row> m_rows;
     std::vector<qint32> m_byKey;  // rows by key (table prefix and code), folded
     std::vector<qint32> m_byCode; // rows by code without brackets, folded
+};
+
+// The class index of one store's data file: read on first use, or ahead on a
+// thread of the keeper's own, and kept until the file changes. Its store owns
+// it (ClassStore::index()). It belongs to the store's thread: every call runs
+// there, and only the read ahead runs on its own thread, which the keeper
+// stops and waits for when it is released or goes.
+class ClassIndexKeeper : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ClassIndexKeeper(const ClassStore &store);
+    // Stops a read ahead under way and waits for its thread.
+    ~ClassIndexKeeper() override;
+
+    // The index of the file as it is now, read on first use and kept until the
+    // file changes; a read ahead of the same file is waited for and taken
+    // rather than the file read again. Nothing (and no message) when the file
+    // cannot be read; *failure then tells why. Refused off the keeper's thread
+    // (an assertion; where assertions are off, a warning and nothing).
+    std::shared_ptr<const ClassIndex> current(std::optional<Error> *failure = nullptr);
+    // Starts reading the index on the keeper's own thread, unless the index
+    // of the file as it is now is kept or being read: the next current() then
+    // takes it. readAheadFinished tells when it is done.
+    void readAhead();
+    // The index of the file as it is now when it is at hand (kept, or read
+    // ahead and done), without reading the file or waiting for the read; else
+    // nothing. For tooltips and whatever else runs while a window paints.
+    // *failure tells why the file could not be looked at, if so.
+    std::shared_ptr<const ClassIndex> ifReady(std::optional<Error> *failure = nullptr);
+    // Whether a read ahead is under way.
+    bool isReadingAhead() const;
+    // Forgets the kept index (the next use reads the file again); a read
+    // ahead under way is stopped and waited for.
+    void release();
+
+signals:
+    // A read ahead has ended: read tells whether it gave the index of the
+    // file as it still was when the read ended (not when the read failed or
+    // the file changed meanwhile). Not sent for a read that was stopped.
+    void readAheadFinished(bool read);
+
+private:
+    struct Ahead;
+    bool onOwnThread(const char *call) const;
+    Ahead *pendingAhead() const;
+    void finishReadAhead(const std::shared_ptr<Ahead> &ahead);
+    void stopReadAhead();
+
+    const ClassStore &m_store;
+    // The kept index: it serves while the store's handle stands for the file
+    // (the token), and is known by the file's stamp.
+    std::weak_ptr<const void> m_file;
+    QByteArray m_stamp;
+    std::shared_ptr<const ClassIndex> m_index;
+    std::shared_ptr<Ahead> m_ahead;
 };
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "clc/classstore.h"
 
 #include "base/error.h"
+#include "clc/classindex.h"
 #include "clc/nodescheme.h"
 #include "data/apppaths.h"
 #include "data/codeorder.h"
@@ -68,14 +69,6 @@ constexpr int kTopLevel = 1;
 const QString kMainTable = QStringLiteral("baseclass");
 
 // --- rows -----------------------------------------------------------------------
-
-// Runs a statement on the program's data file.
-template <typename Read>
-auto run(Read read)
-{
-    const ConnectionPtr connection = Connection::open(dataSource());
-    return read(*connection);
-}
 
 // The rows of a statement, each made into a class by fill.
 template <typename Fill>
@@ -198,7 +191,33 @@ QStringView plainClassCode(QStringView code)
     return codeorder::plainCode(code);
 }
 
-ClassStore::ClassStore() = default;
+ClassStore::ClassStore(const QString &file, const QString &password)
+    : m_session(std::make_unique<DataSession>(DataSource{file, password}))
+    , m_index(std::make_unique<ClassIndexKeeper>(*this))
+{}
+
+// The index goes first: it stops its read ahead and waits for it.
+ClassStore::~ClassStore()
+{
+    m_index.reset();
+}
+
+const QString &ClassStore::file() const
+{
+    return m_session->source().file;
+}
+
+template <typename Read>
+auto ClassStore::run(Read read) const
+{
+    const ConnectionPtr connection = Connection::open(*m_session);
+    return read(*connection);
+}
+
+void ClassStore::setStatementObserver(StatementObserver observer)
+{
+    m_session->setStatementObserver(std::move(observer));
+}
 
 void ClassStore::check() const
 {
@@ -326,11 +345,15 @@ void ClassStore::forEachClass(const CellVisitor &visit) const
     });
 }
 
-ClassStore::Apart::Apart() : m_file(dataSource().file), m_password(dataSource().password) {}
+ClassStore::Apart::Apart(const ClassStore &store)
+    : m_file(store.m_session->source().file)
+    , m_password(store.m_session->source().password)
+    , m_verified(store.m_session->verifiedPasswords())
+{}
 
 void ClassStore::Apart::forEachClass(const CellVisitor &visit) const
 {
-    const ConnectionPtr connection = Connection::openApart(DataSource{m_file, m_password});
+    const ConnectionPtr connection = Connection::openApart(DataSource{m_file, m_password}, m_verified);
     connection->forEachRow(statement(kAllClasses), {}, visit);
 }
 
@@ -359,17 +382,18 @@ std::shared_ptr<const void> ClassStore::fileToken() const
     return run([](Connection &c) { return std::shared_ptr<const void>(c.handle()); });
 }
 
-QByteArray ClassStore::fileStamp()
+QByteArray ClassStore::fileStamp() const
 {
-    return Apart().fileStamp();
+    return Apart(*this).fileStamp();
 }
 
 struct ClassStore::Batch::Scope
 {
+    explicit Scope(DataSession &session) : scope(session) {}
     FileCheckScope scope;
 };
 
-ClassStore::Batch::Batch() : m_scope(std::make_unique<Scope>()) {}
+ClassStore::Batch::Batch(const ClassStore &store) : m_scope(std::make_unique<Scope>(*store.m_session)) {}
 
 ClassStore::Batch::~Batch() = default;
 

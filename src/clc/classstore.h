@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -13,10 +14,15 @@
 
 namespace velmora {
 
-// The one way to the class database. Every call opens (or reuses) the checked,
-// read-only handle of the program's data file, runs its statement with the
-// values bound, and returns typed rows; nothing above this layer sees SQL.
-// A failure is a Error with the engine's words.
+class ClassIndexKeeper;
+class DataSession;
+class VerifiedPasswords;
+
+// The one way to the class database. A store is bound to one data file (and
+// its password): every call opens (or reuses) the checked, read-only handle
+// of that file, runs its statement with the values bound, and returns typed
+// rows; nothing above this layer sees SQL. A failure is an Error with the
+// engine's words.
 
 // One class as the class table stores it. A call fills the fields its rows
 // need; the others stay empty (0 for numbers).
@@ -71,11 +77,23 @@ bool fileBefore(QStringView a, QStringView b);
 // withdrawn ("{B916}") class; any other code as it is.
 QStringView plainClassCode(QStringView code);
 
+// The program makes one store at start-up, for the data file beside it, and
+// hands it to the windows and models that read classes; it lives until the
+// program ends. A store and everything it keeps (the checked handle, the class
+// index) belong to the thread that made it; only ClassStore::Apart reads on
+// another thread.
 class ClassStore
 {
 public:
-    // The program's data file (set once at start-up).
-    ClassStore();
+    // A store of the class database in file, opened with password.
+    ClassStore(const QString &file, const QString &password);
+    // Ends a read of the class index still under way, and waits for it.
+    ~ClassStore();
+    ClassStore(const ClassStore &) = delete;
+    ClassStore &operator=(const ClassStore &) = delete;
+
+    // The data file this store reads.
+    const QString &file() const;
 
     // Opens the file without reading a class: an unusable file reports itself
     // here in the engine's words. Throws Error.
@@ -121,13 +139,13 @@ public:
     // notes, subject terms), without keeping them.
     using CellVisitor = std::function<void(const QByteArrayView *cells, int count)>;
     void forEachClass(const CellVisitor &visit) const;
-    // The data file as named now, to be read on another thread: on a
-    // connection of its own, sharing nothing with the program's other calls,
-    // and left alone by a change of the program's data file meanwhile.
+    // The store's data file, to be read on another thread: on a connection of
+    // its own, sharing nothing with the store's other calls but the passwords
+    // found right. May be copied to and used on any thread.
     class Apart
     {
     public:
-        Apart();
+        explicit Apart(const ClassStore &store);
         // As forEachClass. Throws Error.
         void forEachClass(const CellVisitor &visit) const;
         // As fileStamp, for this file.
@@ -136,6 +154,7 @@ public:
     private:
         QString m_file;
         QString m_password;
+        std::shared_ptr<VerifiedPasswords> m_verified;
     };
     // What the data file says of itself, as the importer wrote it: (key, value)
     // texts in the order written (keys: data/classdb.h, classdb::meta).
@@ -148,16 +167,24 @@ public:
     // unchanged, a new one once it was changed or replaced.
     std::shared_ptr<const void> fileToken() const;
     // The data file's name and identity as it is now (device, inode, size,
-    // times), without opening it: another stamp once the file was changed,
-    // replaced or another file named. Empty when the file cannot be looked at.
-    static QByteArray fileStamp();
+    // times), without opening it: another stamp once the file was changed or
+    // replaced. Empty when the file cannot be looked at.
+    QByteArray fileStamp() const;
+
+    // Every class of the file kept in memory, and its read ahead (classindex.h).
+    ClassIndexKeeper &index() const { return *m_index; }
+
+    // For measuring: called with every statement the store runs and its
+    // values, before it runs; an empty function stops the calls.
+    using StatementObserver = std::function<void(const QString &sql, const QVariantList &values)>;
+    void setStatementObserver(StatementObserver observer);
 
     // Several calls in a row, with nothing in between that waits for the user:
     // the file is looked at once, by the first call, while one is alive.
     class Batch
     {
     public:
-        Batch();
+        explicit Batch(const ClassStore &store);
         ~Batch();
         Batch(const Batch &) = delete;
         Batch &operator=(const Batch &) = delete;
@@ -166,6 +193,14 @@ public:
         struct Scope;
         std::unique_ptr<Scope> m_scope;
     };
+
+private:
+    // Runs read on a connection of the store's session.
+    template <typename Read>
+    auto run(Read read) const;
+
+    std::unique_ptr<DataSession> m_session;
+    std::unique_ptr<ClassIndexKeeper> m_index;
 };
 
 } // namespace velmora

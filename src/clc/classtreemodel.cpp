@@ -35,7 +35,6 @@ struct ClassTreeModel::Node
 
 namespace {
 
-const QString kNoSame = QStringLiteral("nosame");
 constexpr int kMaxTableRows = 32767;
 
 bool extendsGuardKey(const QString &code, const QStringList &guard)
@@ -46,29 +45,50 @@ bool extendsGuardKey(const QString &code, const QStringList &guard)
     return false;
 }
 
-// Why a key cannot enter the tree, "" when it can.
+using Fault = ClassTreeModel::Fault;
+
+// Why a key cannot enter the tree; none when it can.
 template <typename Used>
-QString keyRefusal(const QString &key, const Used &used, const QSet<QString> &pending = {})
+Fault keyRefusal(const QString &key, const Used &used, const QSet<QString> &pending = {})
 {
     if (key.isEmpty())
-        return QStringLiteral("关键字不能为空");
+        return {Fault::Reason::EmptyKey, {}, 0};
     if (used.contains(key) || pending.contains(key))
-        return QStringLiteral("关键字不唯一：") + key;
+        return {Fault::Reason::KeyInUse, key, 0};
     return {};
 }
 
 // Levels beyond the last level picture show the deepest one, wherever they
 // were loaded; a level below 1 has no picture.
-QString iconRefusal(int level)
+Fault iconRefusal(int level)
 {
     if (level >= 1)
         return {};
-    return QStringLiteral("图像列表中没有此图像：ico%1").arg(level);
+    return {Fault::Reason::NoPicture, {}, level};
 }
 
 } // namespace
 
-ClassTreeModel::ClassTreeModel(QObject *parent) : QAbstractItemModel(parent), m_root(std::make_unique<Node>()) {}
+QString ClassTreeModel::Fault::text() const
+{
+    switch (reason) {
+    case Reason::None:
+        break;
+    case Reason::EmptyKey:
+        return QStringLiteral("关键字不能为空");
+    case Reason::KeyInUse:
+        return QStringLiteral("关键字不唯一：") + key;
+    case Reason::NoParent:
+        return QStringLiteral("没有选中的节点。");
+    case Reason::NoPicture:
+        return QStringLiteral("图像列表中没有此图像：ico%1").arg(level);
+    }
+    return {};
+}
+
+ClassTreeModel::ClassTreeModel(const ClassStore &store, QObject *parent)
+    : QAbstractItemModel(parent), m_store(store), m_root(std::make_unique<Node>())
+{}
 
 ClassTreeModel::~ClassTreeModel() = default;
 
@@ -278,9 +298,8 @@ ClassTreeModel::Node *ClassTreeModel::append(Node *parent, std::unique_ptr<Node>
 
 QModelIndex ClassTreeModel::addRoot(Kind kind, const QString &key, const QString &title, Node *parent)
 {
-    const QString refusal = keyRefusal(key, m_byKey);
-    if (!refusal.isEmpty())
-        throw Error(refusal);
+    if (const Fault refusal = keyRefusal(key, m_byKey))
+        throw Error(refusal.text());
     auto node = std::make_unique<Node>();
     node->kind = kind;
     node->key = key;
@@ -311,24 +330,24 @@ ClassTreeModel::Added ClassTreeModel::addClass(const QModelIndex &parent, const 
         return added;
     Node *p = nodeAt(parent);
     if (!p) {
-        added.error = QStringLiteral("没有选中的节点。");
+        added.refused = {Fault::Reason::NoParent, {}, 0};
         return added;
     }
-    added.error = keyRefusal(cls.key, m_byKey);
-    if (!added.error.isEmpty())
+    added.refused = keyRefusal(cls.key, m_byKey);
+    if (added.refused)
         return added;
     auto node = makeClassNode(cls);
     const int row = int(p->children.size());
     beginInsertRows(parent, row, row);
     added.index = indexOf(append(p, std::move(node)));
     endInsertRows();
-    added.iconError = iconRefusal(cls.level);
+    added.noPicture = bool(iconRefusal(cls.level));
     return added;
 }
 
 bool ClassTreeModel::loadMainClasses()
 {
-    const ClassRows classes = ClassStore().mainClasses();
+    const ClassRows classes = m_store.mainClasses();
     if (classes.isEmpty())
         return false;
     // Every main class is checked before the tree changes: a refused one
@@ -337,9 +356,11 @@ bool ClassTreeModel::loadMainClasses()
     for (const ClassRow &row : classes) {
         if (isNumericText(row.code))
             continue;
-        const QString refusal = keyRefusal(row.code, m_byKey, keys);
-        if (!refusal.isEmpty() || row.code == nodescheme::kMainRootKey)
-            throw Error(refusal.isEmpty() ? QStringLiteral("关键字不唯一：") + row.code : refusal);
+        Fault refusal = keyRefusal(row.code, m_byKey, keys);
+        if (!refusal && row.code == nodescheme::kMainRootKey)
+            refusal = {Fault::Reason::KeyInUse, row.code, 0};
+        if (refusal)
+            throw Error(refusal.text());
         keys.insert(row.code);
     }
     const QModelIndex root = addRoot(Kind::MainRoot, nodescheme::kMainRootKey, nodescheme::kMainRootText, m_root.get());
@@ -371,7 +392,7 @@ void ClassTreeModel::loadTable(const QModelIndex &table)
     const QString key = keyAt(table);
     ClassRows rows;
     try {
-        rows = ClassStore().tableClasses(key);
+        rows = m_store.tableClasses(key);
     } catch (const Error &e) {
         qCDebug(lcClc) << "auxiliary table" << key << "left empty:" << e.description();
         return;
@@ -386,7 +407,7 @@ void ClassTreeModel::loadTable(const QModelIndex &table)
     std::vector<std::unique_ptr<Node>> fresh;
     for (const ClassRow &row : std::as_const(rows)) {
         const QString k = key + row.code;
-        if (isNumericText(k) || !keyRefusal(k, m_byKey, keys).isEmpty())
+        if (isNumericText(k) || keyRefusal(k, m_byKey, keys))
             continue;
         keys.insert(k);
         auto node = std::make_unique<Node>();
@@ -410,7 +431,7 @@ void ClassTreeModel::loadTable(const QModelIndex &table)
 // put next to it that belong below it. A class's level is loaded in one go,
 // so its neighbours are the nodes added with it; for a main class (and for
 // anything that is no class below level 1) they are the first nodes added,
-// as many as there are level-1 classes. ("nosame") when there is none.
+// as many as there are level-1 classes. Empty when there is none.
 QStringList ClassTreeModel::guardKeys(const Node *node) const
 {
     const QString nodeKey = node->key;
@@ -425,15 +446,11 @@ QStringList ClassTreeModel::guardKeys(const Node *node) const
             if (n->kind == Kind::Class && n->level == 1)
                 ++count;
     }
-    QStringList guard{kNoSame};
+    QStringList guard;
     for (qsizetype i = from; i < from + count && i < m_added.size(); ++i) {
         const QString &key = m_added.at(i)->key;
-        if (key.size() > nodeKey.size() && key.startsWith(nodeKey)) {
-            if (guard.first() == kNoSame)
-                guard.first() = key;
-            else
-                guard.append(key);
-        }
+        if (key.size() > nodeKey.size() && key.startsWith(nodeKey))
+            guard.append(key);
     }
     return guard;
 }
@@ -446,9 +463,9 @@ ClassTreeModel::Loaded ClassTreeModel::loadChildren(const QModelIndex &parent, i
         return loaded;
     ClassRows rows;
     try {
-        rows = ClassStore().children(p->key);
+        rows = m_store.children(p->key);
     } catch (const Error &e) {
-        loaded.readError = e.description();
+        loaded.readError = e;
         return loaded;
     }
     loaded.rows = int(rows.size());
@@ -456,7 +473,7 @@ ClassTreeModel::Loaded ClassTreeModel::loadChildren(const QModelIndex &parent, i
         return loaded;
 
     const QStringList guard = guardKeys(p);
-    const bool guarded = guard.first() != kNoSame;
+    const bool guarded = !guard.isEmpty();
     QSet<QString> keys;
     std::vector<std::unique_ptr<Node>> fresh;
     const int count = int(rows.size());
@@ -474,8 +491,7 @@ ClassTreeModel::Loaded ClassTreeModel::loadChildren(const QModelIndex &parent, i
             skip = extendsGuardKey(row.code, guard);
         }
         if (!skip && !isNumericText(key)) {
-            const QString refusal = keyRefusal(key, m_byKey, keys);
-            if (!refusal.isEmpty()) {
+            if (const Fault refusal = keyRefusal(key, m_byKey, keys)) {
                 loaded.failure = refusal;
             } else {
                 keys.insert(key);
@@ -487,9 +503,8 @@ ClassTreeModel::Loaded ClassTreeModel::loadChildren(const QModelIndex &parent, i
                 node->status = row.status;
                 node->table = nodescheme::tableOfKey(key);
                 fresh.push_back(std::move(node));
-                const QString iconError = iconRefusal(level);
-                if (!iconError.isEmpty())
-                    loaded.failure = iconError;
+                if (const Fault noPicture = iconRefusal(level))
+                    loaded.failure = noPicture;
             }
         }
         if (progress)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace velmora {
 
@@ -51,26 +52,47 @@ public:
         int status = 0;
     };
 
+    // What keeps a class out of the tree, or leaves it without its picture.
+    struct Fault
+    {
+        enum class Reason {
+            None,
+            EmptyKey,  // the key is empty
+            KeyInUse,  // the key stands in the tree already (key)
+            NoParent,  // the parent is no node
+            NoPicture, // a level below 1 has no picture (level); the class is added
+        };
+        Reason reason = Reason::None;
+        QString key;
+        int level = 0;
+
+        explicit operator bool() const { return reason != Reason::None; }
+        bool operator==(const Fault &) const = default;
+        // The words the tree's messages use for it.
+        QString text() const;
+    };
+
     // What adding one class did.
     struct Added
     {
-        QModelIndex index; // invalid when it was not added
-        QString error;     // why it was refused ("" when it was skipped: a key that reads as a number)
-        QString iconError; // added, but its level (below 1) has no picture
+        QModelIndex index;      // invalid when it was not added
+        Fault refused;          // why it was refused (none when it was skipped: a key that reads as a number)
+        bool noPicture = false; // added, but its level (below 1) has no picture
     };
 
     // What loading a node's subclasses did.
     struct Loaded
     {
-        QString readError; // the rows could not be read: nothing was added
-        int rows = 0;      // how many subclass rows the class store gave
-        QModelIndex last;  // the node added last, if any
-        QString failure;   // the last step that failed: a refused key, a level below 1 (no picture)
+        std::optional<Error> readError; // the rows could not be read: nothing was added
+        int rows = 0;                   // how many subclass rows the class store gave
+        QModelIndex last;               // the node added last, if any
+        Fault failure;                  // the last step that failed: a refused key, a level below 1 (no picture)
     };
     // Told of every row handled: row number from 1, row count.
     using Progress = std::function<void(int row, int count)>;
 
-    explicit ClassTreeModel(QObject *parent = nullptr);
+    // The classes come from store, which outlives the model.
+    explicit ClassTreeModel(const ClassStore &store, QObject *parent = nullptr);
     ~ClassTreeModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -141,6 +163,7 @@ private:
     void loadTable(const QModelIndex &table);
     QStringList guardKeys(const Node *node) const;
 
+    const ClassStore &m_store;
     std::unique_ptr<Node> m_root; // holds the top-level nodes
     QHash<QString, Node *> m_byKey;
     // Every node in the order it was added; the guard keys read neighbours in it.

@@ -49,13 +49,23 @@ QStringList quickMatchModes()
     return entryTexts(kModeTexts);
 }
 
-std::optional<SearchQuery> quickSearch(const QString &field, const QString &mode, const QString &text)
+QList<SearchField> quickSearchFieldValues()
 {
-    const int f = indexOf(kQuickFieldTexts, field);
-    const int m = indexOf(kModeTexts, mode);
-    if (f < 0 || m < 0)
+    return QList<SearchField>(std::begin(kFields), std::end(kFields));
+}
+
+QList<MatchMode> quickMatchModeValues()
+{
+    return QList<MatchMode>(std::begin(kModes), std::end(kModes));
+}
+
+std::optional<SearchQuery> quickSearch(const QVariant &field, const QVariant &mode, const QString &text)
+{
+    const std::optional<SearchField> f = entryValue<SearchField>(field);
+    const std::optional<MatchMode> m = entryValue<MatchMode>(mode);
+    if (!f || !m)
         return std::nullopt;
-    return SearchQuery{SearchCondition{kFields[f], kModes[m], text}};
+    return SearchQuery{SearchCondition{*f, *m, text}};
 }
 
 // --- the advanced search ----------------------------------------------------

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <array>
+#include <optional>
 
 #include "clc/classstore.h"
 
@@ -12,13 +15,26 @@ namespace velmora {
 // The search windows' lists, and the searches their entries make. A text the
 // user typed travels as data to the class store, never as part of a statement.
 
-// The search bar's lists, in list order.
+// What an entry of a list stands for travels as the entry's data (a
+// SearchField, MatchMode or Joiner in a QVariant); code reads that, never
+// the text shown.
+template <typename T>
+std::optional<T> entryValue(const QVariant &data)
+{
+    if (data.metaType() == QMetaType::fromType<T>())
+        return data.value<T>();
+    return std::nullopt;
+}
+
+// The search bar's lists, in list order: the texts, and what each stands for.
 QStringList quickSearchFields(); // "分类号", "类名", "主题词"
 QStringList quickMatchModes();   // "完全一致", "前方一致", "后方一致", "模糊匹配", "不包含"
-// The search of the search bar: one condition on the field with the mode;
-// nothing for an entry that is not in its list. "%" and "_" in text stay
-// pattern characters in the like modes.
-std::optional<SearchQuery> quickSearch(const QString &field, const QString &mode, const QString &text);
+QList<SearchField> quickSearchFieldValues();
+QList<MatchMode> quickMatchModeValues();
+// The search of the search bar: one condition on the field with the mode,
+// given as their entries' data; nothing for data that stands for no entry.
+// "%" and "_" in text stay pattern characters in the like modes.
+std::optional<SearchQuery> quickSearch(const QVariant &field, const QVariant &mode, const QString &text);
 
 // The advanced search's lists, in list order.
 QStringList advancedFields();  // "分类号", "分类名", "主题词"

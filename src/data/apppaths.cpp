@@ -4,13 +4,6 @@
 
 namespace velmora {
 
-namespace {
-
-QString g_appPath;
-DataSource g_dataSource;
-
-} // namespace
-
 QString buildAppPath(const QString &programDir)
 {
     const QChar sep = QDir::separator();
@@ -32,27 +25,6 @@ QString databasePassword()
     if (!fromEnv.isEmpty())
         return QString::fromUtf8(fromEnv);
     return QString::fromLatin1(kDefaultDatabasePassword);
-}
-
-void initAppPaths(const QString &programDir)
-{
-    g_appPath = buildAppPath(programDir);
-    g_dataSource = dataSourceIn(programDir, databasePassword());
-}
-
-const QString &appPath()
-{
-    return g_appPath;
-}
-
-const DataSource &dataSource()
-{
-    return g_dataSource;
-}
-
-void setDataSource(const DataSource &source)
-{
-    g_dataSource = source;
 }
 
 } // namespace velmora

@@ -24,11 +24,4 @@ DataSource dataSourceIn(const QString &programDir, const QString &password);
 // The password from VELMORA_DB_PASSWORD, or the built-in default.
 QString databasePassword();
 
-// The program directory and its data file, set once at start-up and only read afterwards.
-void initAppPaths(const QString &programDir);
-const QString &appPath();
-const DataSource &dataSource();
-// For tests and tools that open another file.
-void setDataSource(const DataSource &source);
-
 } // namespace velmora

@@ -65,7 +65,6 @@ QVariant columnValue(sqlite3_stmt *stmt, int col)
     }
 }
 
-StatementObserver g_statementObserver;
 constexpr qsizetype kMaxKeptStatements = 64;
 
 } // namespace
@@ -93,11 +92,6 @@ int RowReader::integer(int col) const
     default:
         return text(col).trimmed().toInt();
     }
-}
-
-void setStatementObserver(StatementObserver observer)
-{
-    g_statementObserver = std::move(observer);
 }
 
 Connection::~Connection() = default;
@@ -149,8 +143,7 @@ sqlite3_stmt *Connection::preparedSelect(const QByteArray &sql)
 struct Connection::BoundStatement
 {
     BoundStatement(Connection &connection, const QByteArray &sql, const QVariantList &values)
-        : db(connection.m_db)
-        , stmt((connection.m_observed ? observe(sql, values) : void(), connection.preparedSelect(sql)))
+        : db(connection.m_db), stmt((observe(connection, sql, values), connection.preparedSelect(sql)))
     {
         if (values.size() != sqlite3_bind_parameter_count(stmt))
             throw Error(QStringLiteral("参数个数不符。"));
@@ -170,10 +163,10 @@ struct Connection::BoundStatement
                 throw Error(detail::engineMessage(db));
         }
     }
-    static void observe(const QByteArray &sql, const QVariantList &values)
+    static void observe(const Connection &connection, const QByteArray &sql, const QVariantList &values)
     {
-        if (g_statementObserver)
-            g_statementObserver(QString::fromUtf8(sql), values);
+        if (connection.m_observer)
+            connection.m_observer(QString::fromUtf8(sql), values);
     }
     ~BoundStatement()
     {

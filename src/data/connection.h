@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -16,7 +18,16 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+class QThread;
+
 namespace velmora {
+
+class DataSession;
+class VerifiedPasswords;
+
+// For measuring: called with every SQL text a connection is asked to run and
+// the values bound to it, before it runs.
+using StatementObserver = std::function<void(const QString &sql, const QVariantList &values)>;
 
 // The rows of one query result: column names and the cells, row by row.
 struct RowTable
@@ -53,12 +64,20 @@ private:
 class Connection
 {
 public:
-    // Opens the database; throws Error with a description the user can read.
+    // Opens the session's data source, on the handle the session keeps while
+    // the file is unchanged; throws Error with a description the user can
+    // read. Runs on the session's thread only: anywhere else it is refused
+    // (an assertion, and a warning and an Error where assertions are off).
+    static std::shared_ptr<Connection> open(DataSession &session);
+    // Opens source once, on a session of its own that is gone after this
+    // open (a tool's one look, a check). Throws Error.
     static std::shared_ptr<Connection> open(const DataSource &source);
     // The same, on a handle of its own that no other connection shares, so
-    // that another thread may read with it. Its statements are not reported to
-    // the statement observer. Throws Error.
-    static std::shared_ptr<Connection> openApart(const DataSource &source);
+    // that another thread may read with it. A session's verified passwords,
+    // when given, spare it the slow check. Its statements are not reported to
+    // a statement observer. Throws Error.
+    static std::shared_ptr<Connection> openApart(const DataSource &source,
+                                                 const std::shared_ptr<VerifiedPasswords> &verified = {});
     // What identifies the file as it is now (device, inode, size and times):
     // a changed or replaced file gives another stamp. Empty when the file
     // cannot be looked at.
@@ -85,8 +104,6 @@ public:
 
     const QString &dataSource() const { return m_dataSource; }
 
-    // Closes the handle kept between connections (the next open checks the file anew).
-    static void releaseCachedHandles();
     // The version of the database engine the program runs with.
     static QString engineVersion();
 
@@ -112,27 +129,77 @@ private:
     std::shared_ptr<Handle> m_handle;
     sqlite3 *m_db = nullptr;
     QString m_dataSource;
-    bool m_observed = true;
+    StatementObserver m_observer; // the session's, when it has one
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;
 
+// The passwords found right, each for a file as it was then (only digests are
+// kept, never a password). Password checks are slow on purpose: a session
+// remembers its successes so that its many short connections stay quick. It
+// is shared with the session's reads apart, on other threads.
+class VerifiedPasswords
+{
+public:
+    bool contains(const QByteArray &key) const;
+    void insert(const QByteArray &key);
+
+private:
+    mutable QMutex m_mutex;
+    QSet<QByteArray> m_keys;
+};
+
+// The program's way to one data source, and everything its connections keep
+// between calls: the checked handle while the file is unchanged, the scopes
+// of one look at the file, the file another program was last found changing,
+// the passwords found right, and the statement observer. The class store
+// makes one and is its only user; it belongs to the thread that made it,
+// where its connections are opened (Connection::open checks).
+class DataSession
+{
+public:
+    explicit DataSession(DataSource source);
+    ~DataSession();
+    DataSession(const DataSession &) = delete;
+    DataSession &operator=(const DataSession &) = delete;
+
+    const DataSource &source() const { return m_source; }
+    const std::shared_ptr<VerifiedPasswords> &verifiedPasswords() const { return m_verified; }
+    // Called for the statements of the connections opened from now on; an
+    // empty function stops the calls.
+    void setStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
+    // Closes the handle kept between connections (the next open checks the file anew).
+    void releaseHandle();
+
+private:
+    friend class Connection;
+    friend class FileCheckScope;
+    struct KeptHandle; // handlecache.cpp
+    DataSource m_source;
+    QThread *m_thread;
+    std::unique_ptr<KeptHandle> m_kept;
+    int m_scopeDepth = 0;
+    // The file another program was still changing after the wait: until it
+    // lets go, an open looks once and fails at once (datafile.cpp).
+    QString m_heldFile;
+    std::shared_ptr<VerifiedPasswords> m_verified;
+    StatementObserver m_observer;
+};
+
 // One step of the program that runs several queries in a row, with nothing in
 // between that waits for the user: while such a scope is open the data file is
-// looked at once, by the first open, and later opens of the same data source
-// trust that look. Outside a scope every open looks at the file.
+// looked at once, by the session's first open, and its later opens trust that
+// look. Outside a scope every open looks at the file.
 class FileCheckScope
 {
 public:
-    FileCheckScope();
+    explicit FileCheckScope(DataSession &session);
     ~FileCheckScope();
     FileCheckScope(const FileCheckScope &) = delete;
     FileCheckScope &operator=(const FileCheckScope &) = delete;
-};
 
-// For measuring: called with every SQL text a connection is asked to run and
-// the values bound to it, before it runs. An empty function stops the calls.
-using StatementObserver = std::function<void(const QString &sql, const QVariantList &values)>;
-void setStatementObserver(StatementObserver observer);
+private:
+    DataSession &m_session;
+};
 
 } // namespace velmora

@@ -62,15 +62,18 @@ private:
 // Waits a little for another program that is changing the file (a regular
 // file that can be opened; anything else is left to the open). Throws Error
 // (Error::Cause::FileInUse) when it still holds the file: after the wait the
-// first time, at once while the same program holds it.
-void checkForWriters(const QString &path);
+// first time, at once while the same program holds it. *heldFile is the
+// session's note of the file found held.
+void checkForWriters(const QString &path, QString *heldFile);
 
 // Opens the file read-only after looking at it, checks its tables, its verifier
-// and the password, and locks the handle down. Throws Error. Apart: the handle
-// is for another thread, which leaves the program's shared state alone (the
-// file another program holds fails at once and is not noted).
-enum class OpenMode { Shared, Apart };
-std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source, OpenMode mode = OpenMode::Shared);
+// and the password, and locks the handle down. Throws Error. With a heldFile,
+// the handle is the session's: a file another program holds is waited for
+// once and noted there. Without, it is a handle apart for another thread: such
+// a file fails at once and is not noted. verified: the passwords found right
+// before, or nothing to check each time.
+std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source, QString *heldFile,
+                                                      VerifiedPasswords *verified);
 
 // The class and verifier tables with the class table's columns; throws Error.
 void checkSchema(sqlite3 *db, const QString &path);
@@ -82,9 +85,10 @@ int checkFormat(sqlite3 *db, const QString &path);
 
 // The one verifier row of the file; throws Error for none, several or a broken one.
 classdb::Verifier readVerifier(sqlite3 *db, const QString &path);
-// Throws Error for a wrong password. A success is remembered for the same
-// file, unchanged, and the same password.
-void checkPassword(const QFileInfo &file, const classdb::Verifier &verifier, const QString &password);
+// Throws Error for a wrong password. A success is remembered in verified
+// (when given) for the same file, unchanged, and the same password.
+void checkPassword(const QFileInfo &file, const classdb::Verifier &verifier, const QString &password,
+                   VerifiedPasswords *verified);
 
 // No writes, no attached files, reading of the class table only, len() known.
 void lockDown(sqlite3 *db, const QString &path);

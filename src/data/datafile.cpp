@@ -114,11 +114,6 @@ bool heldByWriter(int fd)
     return false;
 }
 
-// The file another program was still changing after the wait. Until that
-// program lets go, an open of it looks once and fails at once: no action
-// waits again, and the user, told once, is not kept waiting for the same news.
-QString g_heldFile;
-
 Error fileInUse(const QString &path, bool waited)
 {
     return Error(unreadable(path, describeEngineError(SQLITE_BUSY, QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY))))
@@ -126,19 +121,23 @@ Error fileInUse(const QString &path, bool waited)
                  Error::Cause::FileInUse, waited);
 }
 
-void waitForWriters(int fd, const QString &path)
+// *heldFile: the file another program was still changing after the wait.
+// Until that program lets go, an open of it looks once and fails at once: no
+// action waits again, and the user, told once, is not kept waiting for the
+// same news.
+void waitForWriters(int fd, const QString &path, QString *heldFile)
 {
-    if (!g_heldFile.isEmpty() && g_heldFile == path) {
+    if (!heldFile->isEmpty() && *heldFile == path) {
         if (heldByWriter(fd))
             throw fileInUse(path, false);
-        g_heldFile.clear();
+        heldFile->clear();
         return;
     }
     QElapsedTimer waited;
     waited.start();
     while (heldByWriter(fd)) {
         if (waited.elapsed() >= kLockWaitMs) {
-            g_heldFile = path;
+            *heldFile = path;
             throw fileInUse(path, true);
         }
         QThread::msleep(kLockPollMs);
@@ -147,7 +146,7 @@ void waitForWriters(int fd, const QString &path)
 
 } // namespace
 
-void checkForWriters(const QString &path)
+void checkForWriters(const QString &path, QString *heldFile)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -155,7 +154,7 @@ void checkForWriters(const QString &path)
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        waitForWriters(fd, path);
+        waitForWriters(fd, path, heldFile);
 }
 
 // ---------------------------------------------------------------------------
@@ -348,7 +347,8 @@ int checkFormat(sqlite3 *db, const QString &path)
 // ---------------------------------------------------------------------------
 // Opening
 
-std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source, OpenMode mode)
+std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source, QString *heldFile,
+                                                      VerifiedPasswords *verified)
 {
     const QString &path = source.file;
     if (path.trimmed().isEmpty())
@@ -368,11 +368,11 @@ std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source, 
             throw unreadable(path, file.errorString());
         // A read apart on another thread neither waits nor marks the file
         // held: the program's own next open does, and tells the user.
-        if (mode == OpenMode::Apart) {
+        if (!heldFile) {
             if (heldByWriter(file.handle()))
                 throw fileInUse(path, false);
         } else {
-            waitForWriters(file.handle(), path);
+            waitForWriters(file.handle(), path, heldFile);
         }
         header = file.read(100);
         if (file.error() != QFile::NoError)
@@ -403,7 +403,7 @@ std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source, 
     const classdb::Verifier verifier = readVerifier(db, path);
     handle->schemaVersion = checkFormat(db, path);
     exec(db, "COMMIT", path);
-    checkPassword(info, verifier, source.password);
+    checkPassword(info, verifier, source.password, verified);
 
     lockDown(db, path);
     return handle;

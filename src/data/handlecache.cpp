@@ -1,7 +1,10 @@
 // One checked handle kept between connections while the file stays the same.
 #include "connection_p.h"
 
+#include "base/log.h"
+
 #include <QFile>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -36,20 +39,31 @@ bool identify(const QString &path, FileIdentity *id)
     return true;
 }
 
-// The handle of the last file opened. Every call of the class store opens a
-// connection, so the checked, locked-down handle is kept for the next one as
-// long as the file stays the same; another file or password gets its own.
-struct CachedHandle
+} // namespace
+
+// The handle of the last file the session opened. Every call of the class
+// store opens a connection, so the checked, locked-down handle is kept for the
+// next one as long as the file stays the same.
+struct DataSession::KeptHandle
 {
-    DataSource source;
     FileIdentity identity;
     std::shared_ptr<Connection::Handle> handle;
     bool checkedInScope = false; // the file was looked at in the open FileCheckScope
 };
-CachedHandle g_cachedHandle;
-int g_scopeDepth = 0;
 
-} // namespace
+DataSession::DataSession(DataSource source)
+    : m_source(std::move(source))
+    , m_thread(QThread::currentThread())
+    , m_kept(std::make_unique<KeptHandle>())
+    , m_verified(std::make_shared<VerifiedPasswords>())
+{}
+
+DataSession::~DataSession() = default;
+
+void DataSession::releaseHandle()
+{
+    *m_kept = KeptHandle();
+}
 
 Connection::Handle::~Handle()
 {
@@ -59,49 +73,62 @@ Connection::Handle::~Handle()
         sqlite3_close_v2(db);
 }
 
-std::shared_ptr<Connection> Connection::open(const DataSource &source)
+std::shared_ptr<Connection> Connection::open(DataSession &session)
 {
-    // The same data source as the handle at hand names the same file: only the
-    // file itself needs a fresh look.
-    const bool sameSource = g_cachedHandle.handle && g_cachedHandle.source == source;
+    // The session's state is its thread's alone.
+    if (QThread::currentThread() != session.m_thread) {
+        qCWarning(lcData) << "a connection to" << session.m_source.file << "was asked for off its session's thread";
+        Q_ASSERT_X(false, "Connection::open", "called off the thread of its data session");
+        throw Error(QStringLiteral("内部错误：数据连接只能在打开它的线程中使用。"));
+    }
+    const DataSource &source = session.m_source;
+    DataSession::KeptHandle &kept = *session.m_kept;
+    const bool inScope = session.m_scopeDepth > 0;
 
     FileIdentity identity;
     std::shared_ptr<Handle> handle;
     // The kept handle serves while the file is unchanged and no other program
     // is changing it now.
     const auto keptHandleServes = [&] {
-        if (!sameSource || !identify(source.file, &identity) || !(g_cachedHandle.identity == identity))
+        if (!kept.handle || !identify(source.file, &identity) || !(kept.identity == identity))
             return false;
-        detail::checkForWriters(source.file); // throws while another program holds the file
+        detail::checkForWriters(source.file, &session.m_heldFile); // throws while another program holds the file
         // A file changed while this one waited is another file.
-        return identify(source.file, &identity) && g_cachedHandle.identity == identity;
+        return identify(source.file, &identity) && kept.identity == identity;
     };
-    if (sameSource && g_scopeDepth > 0 && g_cachedHandle.checkedInScope) {
-        handle = g_cachedHandle.handle;
+    if (kept.handle && inScope && kept.checkedInScope) {
+        handle = kept.handle;
     } else if (keptHandleServes()) {
-        handle = g_cachedHandle.handle;
-        g_cachedHandle.checkedInScope = g_scopeDepth > 0;
+        handle = kept.handle;
+        kept.checkedInScope = inScope;
     } else {
-        g_cachedHandle = CachedHandle();
+        kept = DataSession::KeptHandle();
         const bool known = identify(source.file, &identity);
-        handle = detail::openCheckedHandle(source);
+        handle = detail::openCheckedHandle(source, &session.m_heldFile, session.m_verified.get());
         if (known)
-            g_cachedHandle = CachedHandle{source, identity, handle, g_scopeDepth > 0};
+            kept = DataSession::KeptHandle{identity, handle, inScope};
     }
     std::shared_ptr<Connection> connection(new Connection);
     connection->m_handle = std::move(handle);
     connection->m_db = connection->m_handle->db;
     connection->m_dataSource = source.file;
+    connection->m_observer = session.m_observer;
     return connection;
 }
 
-std::shared_ptr<Connection> Connection::openApart(const DataSource &source)
+std::shared_ptr<Connection> Connection::open(const DataSource &source)
+{
+    DataSession once(source);
+    return open(once);
+}
+
+std::shared_ptr<Connection> Connection::openApart(const DataSource &source,
+                                                  const std::shared_ptr<VerifiedPasswords> &verified)
 {
     std::shared_ptr<Connection> connection(new Connection);
-    connection->m_handle = detail::openCheckedHandle(source, detail::OpenMode::Apart);
+    connection->m_handle = detail::openCheckedHandle(source, nullptr, verified.get());
     connection->m_db = connection->m_handle->db;
     connection->m_dataSource = source.file;
-    connection->m_observed = false;
     return connection;
 }
 
@@ -116,26 +143,21 @@ QByteArray Connection::fileStamp(const QString &path)
     return stamp;
 }
 
-void Connection::releaseCachedHandles()
-{
-    g_cachedHandle = CachedHandle();
-}
-
 QString Connection::engineVersion()
 {
     return QString::fromLatin1(sqlite3_libversion());
 }
 
-FileCheckScope::FileCheckScope()
+FileCheckScope::FileCheckScope(DataSession &session) : m_session(session)
 {
-    if (g_scopeDepth++ == 0)
-        g_cachedHandle.checkedInScope = false;
+    if (m_session.m_scopeDepth++ == 0)
+        m_session.m_kept->checkedInScope = false;
 }
 
 FileCheckScope::~FileCheckScope()
 {
-    if (--g_scopeDepth == 0)
-        g_cachedHandle.checkedInScope = false;
+    if (--m_session.m_scopeDepth == 0)
+        m_session.m_kept->checkedInScope = false;
 }
 
 } // namespace velmora

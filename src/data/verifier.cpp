@@ -5,8 +5,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QMutex>
-#include <QSet>
 
 #include <sqlite3.h>
 
@@ -21,12 +19,8 @@ namespace detail {
 
 namespace {
 
-// Password checks are slow on purpose; a successful one is remembered for the
-// same file, unchanged, and the same password, so that the many short
-// connections of a session stay quick. Only a digest is kept, never the password.
-QMutex g_verifiedMutex;
-QSet<QByteArray> g_verified;
-
+// What a successful check is remembered by: the file, unchanged, and the
+// same password. Only a digest of the password goes in.
 QByteArray verifiedKey(const QFileInfo &file, const classdb::Verifier &v, const QString &password)
 {
     QCryptographicHash h(QCryptographicHash::Sha256);
@@ -77,20 +71,30 @@ classdb::Verifier readVerifier(sqlite3 *db, const QString &path)
     return v;
 }
 
-void checkPassword(const QFileInfo &file, const classdb::Verifier &v, const QString &password)
+void checkPassword(const QFileInfo &file, const classdb::Verifier &v, const QString &password,
+                   VerifiedPasswords *verified)
 {
-    const QByteArray key = verifiedKey(file, v, password);
-    {
-        QMutexLocker lock(&g_verifiedMutex);
-        if (g_verified.contains(key))
-            return;
-    }
+    const QByteArray key = verified ? verifiedKey(file, v, password) : QByteArray();
+    if (verified && verified->contains(key))
+        return;
     if (!classdb::checkVerifier(v, password))
         throw wrongPassword();
-    QMutexLocker lock(&g_verifiedMutex);
-    g_verified.insert(key);
+    if (verified)
+        verified->insert(key);
 }
 
 } // namespace detail
+
+bool VerifiedPasswords::contains(const QByteArray &key) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_keys.contains(key);
+}
+
+void VerifiedPasswords::insert(const QByteArray &key)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_keys.insert(key);
+}
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "clc/classindex.h"
 #include "clc/nodescheme.h"
+#include "clc/queries.h"
 #include "search/classtools.h"
 
 #include <QAbstractItemView>
@@ -65,14 +66,20 @@ QString entryText(QStringView code, QStringView name)
     return text;
 }
 
-Field fieldOf(const QString &text)
+// What the field list's current entry searches.
+Field fieldOf(const QComboBox *combo)
 {
-    if (text == u"分类号")
+    const std::optional<SearchField> field = entryValue<SearchField>(combo->currentData());
+    if (!field)
+        return Field::None;
+    switch (*field) {
+    case SearchField::Code:
         return Field::Code;
-    if (text == u"类名")
+    case SearchField::Name:
         return Field::Name;
-    if (text == u"主题词")
+    case SearchField::Terms:
         return Field::Terms;
+    }
     return Field::None;
 }
 
@@ -113,8 +120,8 @@ void RecentSearches::add(const QString &text)
         settings->setValue(kRecentKey, texts.mid(0, kMax));
 }
 
-ClassCompleter::ClassCompleter(QLineEdit *box, QComboBox *field, QObject *parent)
-    : QObject(parent), m_box(box), m_field(field), m_model(new QStringListModel(this))
+ClassCompleter::ClassCompleter(ClassIndexKeeper &index, QLineEdit *box, QComboBox *field, QObject *parent)
+    : QObject(parent), m_index(index), m_box(box), m_field(field), m_model(new QStringListModel(this))
 {
     m_completer = new QCompleter(m_model, this);
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
@@ -152,11 +159,11 @@ QStringList ClassCompleter::entries() const
 void ClassCompleter::update(const QString &typed)
 {
     QStringList texts, codes, tables;
-    const Field field = fieldOf(m_field->currentText());
+    const Field field = fieldOf(m_field);
     const QString text = halfWidth(typed).trimmed();
     std::optional<Error> failure;
     if (field != Field::None && !text.isEmpty()) {
-        if (const auto index = ClassIndex::current(&failure)) {
+        if (const auto index = m_index.current(&failure)) {
             const QList<int> rows = field == Field::Code   ? index->codesStartingWith(text, kMaxEntries)
                                     : field == Field::Name ? index->namesMatching(text, kMaxEntries)
                                                            : index->termsContaining(text, kMaxEntries);
@@ -216,7 +223,7 @@ void ClassCompleter::choose(int entry)
         emit allResultsRequested(m_allResultsText);
         return;
     }
-    if (fieldOf(m_field->currentText()) == Field::Code)
+    if (fieldOf(m_field) == Field::Code)
         m_box->setText(code);
     emit classChosen(code, m_tables.value(entry));
 }
@@ -225,9 +232,9 @@ bool ClassCompleter::eventFilter(QObject *watched, QEvent *event)
 {
     // The classes are read when the box gets the focus, so that the first
     // keystroke finds them in memory.
-    if (watched == m_box && event->type() == QEvent::FocusIn && fieldOf(m_field->currentText()) != Field::None) {
+    if (watched == m_box && event->type() == QEvent::FocusIn && fieldOf(m_field) != Field::None) {
         std::optional<Error> failure;
-        ClassIndex::current(&failure);
+        m_index.current(&failure);
         if (failure)
             tellIfNews(*failure);
     }

@@ -14,6 +14,8 @@ class QStringListModel;
 
 namespace velmora {
 
+class ClassIndexKeeper;
+
 // The search texts of the last searches, newest first, kept between runs in
 // the user's settings (~/.config/Velmora/Velmora.conf): at most kMax texts of
 // at most kMaxLength characters; a longer one is not kept, nor read back.
@@ -50,7 +52,9 @@ public:
     static constexpr int kMaxEntries = 20;
     static const QString kAllResults;
 
-    ClassCompleter(QLineEdit *box, QComboBox *field, QObject *parent = nullptr);
+    // The list comes from index, which outlives the completer; field's
+    // entries carry what they search (SearchField, queries.h) as their data.
+    ClassCompleter(ClassIndexKeeper &index, QLineEdit *box, QComboBox *field, QObject *parent = nullptr);
     ~ClassCompleter() override;
 
     // Works out the list for a text as typed, and shows or hides it.
@@ -72,6 +76,7 @@ private:
     void show(const QStringList &texts, const QStringList &codes, const QStringList &tables, bool recent);
     void choose(int entry);
 
+    ClassIndexKeeper &m_index;
     QLineEdit *m_box;
     QComboBox *m_field;
     QCompleter *m_completer;

@@ -47,8 +47,9 @@ QList<ChainStep> readChain(const ClassStore &store, const QString &code)
 
 } // namespace
 
-ClassLocator::ClassLocator(TreeView *tree, ClassTreeModel *model, QProgressBar *progress, Hooks hooks)
-    : QObject(tree), m_tree(tree), m_model(model), m_progress(progress), m_hooks(std::move(hooks))
+ClassLocator::ClassLocator(const ClassStore &store, TreeView *tree, ClassTreeModel *model, QProgressBar *progress,
+                           Hooks hooks)
+    : QObject(tree), m_tree(tree), m_store(store), m_model(model), m_progress(progress), m_hooks(std::move(hooks))
 {}
 
 bool ClassLocator::startsDoubleByte(const QString &text)
@@ -86,7 +87,7 @@ void ClassLocator::locate(const QString &txtSearch, const QString &table)
 {
     if (txtSearch.isEmpty())
         return;
-    const std::shared_ptr<const ClassIndex> index = ClassIndex::current();
+    const std::shared_ptr<const ClassIndex> index = m_store.index().current();
     if (!index) {
         locateInMainTable(txtSearch);
         return;
@@ -143,7 +144,7 @@ void ClassLocator::locateInTable(const ClassIndex &index, int row)
                        && index.parentCode(chain.first()) == tableKey && chain.size() <= kMaxLevelSteps;
 
     const BusyGuard busy;
-    const ClassStore::Batch oneLook;
+    const ClassStore::Batch oneLook(m_store);
     if (m_hooks.resetGrid)
         m_hooks.resetGrid();
     TreeView::Update treeUpdate(m_tree);
@@ -190,8 +191,8 @@ void ClassLocator::locateInMainTable(const QString &txtSearch)
     const BusyGuard busy;
 
     // One look at the file serves the existence test and every level step.
-    const ClassStore store;
-    const ClassStore::Batch oneLook;
+    const ClassStore &store = m_store;
+    const ClassStore::Batch oneLook(store);
     qsizetype found = 0;
     try {
         found = store.classesWithCode(txtSearch).size();
@@ -302,13 +303,14 @@ ClassLocator::Step ClassLocator::locateNextLevel(int level, const QString &next,
     m_progress->setUpdatesEnabled(false);
     const ClassTreeModel::Loaded loaded = m_model->loadChildren(parent, level, progress);
     m_progress->setUpdatesEnabled(true);
-    if (!loaded.readError.isEmpty()) {
-        qCDebug(lcUi) << "locate: subclasses of" << m_model->keyAt(parent) << "not read:" << loaded.readError;
+    if (loaded.readError) {
+        qCDebug(lcUi) << "locate: subclasses of" << m_model->keyAt(parent)
+                      << "not read:" << loaded.readError->description();
         return Step::NoSubclasses;
     }
     if (loaded.rows == 0)
         return Step::NoSubclasses;
-    const QString failure = loaded.failure;
+    const QString failure = loaded.failure.text();
     if (loaded.last.isValid())
         m_tree->ensureVisible(loaded.last);
     m_progress->setVisible(false);

@@ -12,6 +12,7 @@ namespace velmora {
 class TreeView;
 class ClassTreeModel;
 class ClassIndex;
+class ClassStore;
 
 // Opens the class tree down to a class code along its stored parent codes,
 // loading each level on the way.
@@ -24,7 +25,8 @@ public:
         std::function<void()> resetGrid;   // clear the class grid and set its header layout
         std::function<void()> clickAction; // the tree click action on the selected node
     };
-    ClassLocator(TreeView *tree, ClassTreeModel *model, QProgressBar *progress, Hooks hooks);
+    // The walk reads store, which outlives the locator.
+    ClassLocator(const ClassStore &store, TreeView *tree, ClassTreeModel *model, QProgressBar *progress, Hooks hooks);
 
     // Locates a class by its code as shown or typed. table names the
     // auxiliary table ("ff1".."ff8") of a class shown as one of its rows; for
@@ -60,6 +62,7 @@ private:
     void locateInTable(const ClassIndex &index, int row);
 
     TreeView *m_tree;
+    const ClassStore &m_store;
     ClassTreeModel *m_model;
     QProgressBar *m_progress;
     Hooks m_hooks;

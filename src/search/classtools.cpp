@@ -71,8 +71,8 @@ private:
 class TipFilter : public QObject
 {
 public:
-    TipFilter(QAbstractItemView *view, classtips::Locate locate)
-        : QObject(view), m_view(view), m_locate(std::move(locate))
+    TipFilter(QAbstractItemView *view, ClassIndexKeeper &keeper, classtips::Locate locate)
+        : QObject(view), m_view(view), m_keeper(keeper), m_locate(std::move(locate))
     {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -83,10 +83,13 @@ public:
         const QModelIndex item = m_view->indexAt(help->pos());
         if (!item.isValid())
             return false;
+        // What is at hand now: the read is never waited for here.
         std::optional<Error> failure;
-        const std::shared_ptr<const ClassIndex> index = ClassIndex::current(&failure);
+        const std::shared_ptr<const ClassIndex> index = m_keeper.ifReady(&failure);
         if (failure)
             tellIfNews(*failure);
+        else if (!index)
+            m_keeper.readAhead();
         const int row = index ? m_locate(*index, item) : -1;
         if (row < 0)
             return false; // the view's own tooltip, if any
@@ -97,6 +100,7 @@ public:
 
 private:
     QAbstractItemView *m_view;
+    ClassIndexKeeper &m_keeper;
     classtips::Locate m_locate;
 };
 
@@ -225,9 +229,9 @@ ShownClass currentRow(const QAbstractItemView *view)
 
 namespace classtips {
 
-void install(QAbstractItemView *view, Locate locate)
+void install(QAbstractItemView *view, ClassIndexKeeper &index, Locate locate)
 {
-    view->viewport()->installEventFilter(new TipFilter(view, std::move(locate)));
+    view->viewport()->installEventFilter(new TipFilter(view, index, std::move(locate)));
 }
 
 QString path(const ClassIndex &index, int row)

@@ -14,6 +14,7 @@ class QWidget;
 namespace velmora {
 
 class ClassIndex;
+class ClassIndexKeeper;
 
 // Esc closes the window (a list or menu open in it takes Esc first).
 void closeOnEscape(QWidget *window);
@@ -49,11 +50,13 @@ inline QString menuText()
 // Where a class sits: a tooltip on a view's rows with the class's path from
 // its main class, its auxiliary table, "不使用" for a class not in use, and its
 // notes and subject terms. Views whose row names no known class keep their own
-// tooltip.
+// tooltip. A tooltip never waits for the classes to be read: while the index
+// is not at hand, the view keeps its own tooltip and the index is read ahead.
 namespace classtips {
 // The class a row or node of the view stands for (-1: none).
 using Locate = std::function<int(const ClassIndex &index, const QModelIndex &item)>;
-void install(QAbstractItemView *view, Locate locate);
+// The index keeper outlives the view.
+void install(QAbstractItemView *view, ClassIndexKeeper &index, Locate locate);
 // The path alone: each step as code and name, joined by " › ". A long step
 // ends in "…", and a path too long to read keeps its main class and its last
 // steps, with "…" for those left out.

@@ -60,7 +60,7 @@ W *named(W *w, const char *name)
 
 } // namespace
 
-ResultsWindow::ResultsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+ResultsWindow::ResultsWindow(ClassIndexKeeper &index, QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmKELsearch"));
     setWindowTitle(QStringLiteral("分类号查询结果"));
@@ -98,7 +98,7 @@ ResultsWindow::ResultsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     closeOnEscape(this);
     m_resultsGrid->installEventFilter(this);
     classcopy::install(m_resultsGrid, [this] { return classcopy::currentRow(m_resultsGrid); });
-    classtips::install(m_resultsGrid, classtips::locateGridRow);
+    classtips::install(m_resultsGrid, index, classtips::locateGridRow);
     connect(m_resultsGrid, &GridView::rightPressed, this, [this] { showCopyMenu(); });
     connect(m_resultsGrid, &GridView::menuKeyPressed, this, [this] { showCopyMenu(m_resultsGrid->menuPosition()); });
 

@@ -23,7 +23,8 @@ class ResultsWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ResultsWindow(QWidget *parent = nullptr);
+    // Its tooltips read the class index of index, which outlives the window.
+    explicit ResultsWindow(ClassIndexKeeper &index, QWidget *parent = nullptr);
     ~ResultsWindow() override;
 
     void setUp();

@@ -13,17 +13,19 @@ namespace velmora {
 
 const QString SearchRunner::kNoSubjectTerms = QStringLiteral("此数据文件没有主题词。");
 
-SearchRunner::SearchRunner(QLineEdit *searchText, QObject *parent) : QObject(parent), m_searchText(searchText) {}
+SearchRunner::SearchRunner(const ClassStore &store, QLineEdit *searchText, QObject *parent)
+    : QObject(parent), m_store(store), m_searchText(searchText)
+{}
 
 SearchRunner::~SearchRunner() = default;
 
-bool SearchRunner::hasSubjectTerms()
+bool SearchRunner::hasSubjectTerms() const
 {
     // The class index knows without a look through the whole file.
-    if (const auto index = ClassIndex::ifReady())
+    if (const auto index = m_store.index().ifReady())
         return index->hasSubjectTerms();
     try {
-        return ClassStore().hasSubjectTerms();
+        return m_store.hasSubjectTerms();
     } catch (const Error &) {
         return false;
     }
@@ -36,7 +38,7 @@ void SearchRunner::runSearch(const std::optional<SearchQuery> &query)
     try {
         if (!query)
             throw Error(QStringLiteral("检索途径或匹配方式不在列表中。"));
-        const ClassRows hits = ClassStore().search(*query);
+        const ClassRows hits = m_store.search(*query);
         timing.mark("rows read");
         if (!hits.isEmpty()) {
             emit resultsReady(hits);

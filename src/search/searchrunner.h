@@ -17,8 +17,8 @@ class SearchRunner : public QObject
 {
     Q_OBJECT
 public:
-    // parent is the browser window.
-    explicit SearchRunner(QLineEdit *searchText, QObject *parent = nullptr);
+    // parent is the browser window; store outlives it.
+    SearchRunner(const ClassStore &store, QLineEdit *searchText, QObject *parent = nullptr);
     ~SearchRunner() override;
 
     // Nothing: the search bar's lists showed an entry that makes no search.
@@ -26,7 +26,7 @@ public:
 
     // Whether any class of the data file has subject terms (false when the
     // file cannot be read).
-    static bool hasSubjectTerms();
+    bool hasSubjectTerms() const;
     // What the user is told when searching subject terms in a file without any.
     static const QString kNoSubjectTerms;
 
@@ -34,6 +34,7 @@ signals:
     void resultsReady(const ClassRows &hits);
 
 private:
+    const ClassStore &m_store;
     QLineEdit *m_searchText;
 };
 

@@ -2,6 +2,7 @@
 // in which order, and the CSV a spreadsheet reads.
 #include "clc/classexport.h"
 #include "clc/classindex.h"
+#include "clc/classstore.h"
 
 #include "data/apppaths.h"
 #include "fixturedb.h"
@@ -52,14 +53,15 @@ private slots:
 
 private:
     QTemporaryDir m_tmp;
+    std::unique_ptr<ClassStore> m_store;
 };
 
 void TestClassExport::initTestCase()
 {
     QString error;
     QVERIFY2(makeFixtureDb(m_tmp.path(), QString::fromUtf8(kClasses), &error), qPrintable(error));
-    initAppPaths(m_tmp.path());
-    ClassIndex::release();
+    const DataSource source = dataSourceIn(m_tmp.path(), databasePassword());
+    m_store = std::make_unique<ClassStore>(source.file, source.password);
 }
 
 void TestClassExport::branch_data()
@@ -81,14 +83,14 @@ void TestClassExport::branch()
 {
     QFETCH(QString, key);
     QFETCH(QStringList, rows);
-    const std::shared_ptr<const ClassIndex> index = ClassIndex::current();
+    const std::shared_ptr<const ClassIndex> index = m_store->index().current();
     QVERIFY(index);
     QCOMPARE(codesOf(*index, classexport::branch(*index, key)), rows);
 }
 
 void TestClassExport::csvForSpreadsheets()
 {
-    const std::shared_ptr<const ClassIndex> index = ClassIndex::current();
+    const std::shared_ptr<const ClassIndex> index = m_store->index().current();
     QVERIFY(index);
     QList<int> rows = classexport::branch(*index, QStringLiteral("A11"));
     rows += classexport::branch(*index, QStringLiteral("A2"));
@@ -105,9 +107,8 @@ void TestClassExport::csvForSpreadsheets()
 void TestClassExport::branchOfTheFullTable()
 {
     // K24 files below K23, and not every class below it begins with "K24".
-    setDataSource(DataSource{QStringLiteral(VELMORA_DEFAULT_DB), databasePassword()});
-    ClassIndex::release();
-    const std::shared_ptr<const ClassIndex> index = ClassIndex::current();
+    const ClassStore full(QStringLiteral(VELMORA_DEFAULT_DB), databasePassword());
+    const std::shared_ptr<const ClassIndex> index = full.index().current();
     QVERIFY(index);
     const QList<int> rows = classexport::branch(*index, QStringLiteral("K24"));
     QCOMPARE(rows.size(), 44);
@@ -120,8 +121,6 @@ void TestClassExport::branchOfTheFullTable()
     QCOMPARE(classexport::path(*index, rows.first()),
              QStringLiteral(
                  "K 历史、地理 › K2 中国史 › K23 封建社会（公元前475~公元1840年） › K24 隋、唐至清前期（581~1840年）"));
-    initAppPaths(m_tmp.path());
-    ClassIndex::release();
 }
 
 QTEST_GUILESS_MAIN(TestClassExport)

@@ -59,10 +59,13 @@ QString codeOnly(const ClassRow &r)
     return r.code;
 }
 
+// The store of the fixture file (the test's own).
+const ClassStore *g_store = nullptr;
+
 // Runs one call of the store by name on its argument.
 QString call(const QString &name, const QString &arg)
 {
-    const ClassStore store;
+    const ClassStore &store = *g_store;
     if (name == QLatin1String("mainClasses"))
         return render(store.mainClasses(), withStatus);
     if (name == QLatin1String("tableClasses"))
@@ -113,6 +116,7 @@ private slots:
 
 private:
     QTemporaryDir m_tmp;
+    std::unique_ptr<ClassStore> m_store;
 };
 
 void TestClassStore::initTestCase()
@@ -120,7 +124,9 @@ void TestClassStore::initTestCase()
     QVERIFY(m_tmp.isValid());
     QString error;
     QVERIFY2(makeFixtureDb(m_tmp.path(), readFixture(QStringLiteral("store_classes.tsv")), &error), qPrintable(error));
-    velmora::initAppPaths(m_tmp.path());
+    const velmora::DataSource source = velmora::dataSourceIn(m_tmp.path(), velmora::databasePassword());
+    m_store = std::make_unique<ClassStore>(source.file, source.password);
+    g_store = m_store.get();
 }
 
 void TestClassStore::rows_data()
@@ -267,9 +273,9 @@ void TestClassStore::mainClassesInFilingOrderWhateverTheirRowOrder()
     }
     QString error;
     QVERIFY2(makeFixtureDb(dir.path(), tsv, &error), qPrintable(error));
-    velmora::initAppPaths(dir.path());
-    const auto back = qScopeGuard([this] { velmora::initAppPaths(m_tmp.path()); });
-    QCOMPARE(render(ClassStore().mainClasses(), codeOnly), QStringLiteral("L;Q;R;S;T;X"));
+    const velmora::DataSource source = velmora::dataSourceIn(dir.path(), velmora::databasePassword());
+    const ClassStore store(source.file, source.password);
+    QCOMPARE(render(store.mainClasses(), codeOnly), QStringLiteral("L;Q;R;S;T;X"));
 }
 
 void TestClassStore::searches_data()
@@ -323,22 +329,22 @@ void TestClassStore::searches()
     QFETCH(SearchQuery, query);
     QFETCH(QString, codes);
     try {
-        QCOMPARE(render(ClassStore().search(query), codeOnly), codes);
+        QCOMPARE(render(m_store->search(query), codeOnly), codes);
     } catch (const velmora::Error &e) {
         QFAIL(qPrintable(e.description()));
     }
     // Without conditions a search lists every distinct class.
-    QCOMPARE(ClassStore().search({}).size(), 22);
+    QCOMPARE(m_store->search({}).size(), 22);
 }
 
 void TestClassStore::unusableFileIsReportedInTheEnginesWords()
 {
     QTemporaryDir empty;
-    velmora::initAppPaths(empty.path());
     const QString missing = empty.filePath(QStringLiteral("kel.dat"));
+    const ClassStore store(missing, velmora::databasePassword());
     for (const auto &run : std::initializer_list<std::function<void()>>{
-             [] { ClassStore().check(); }, [] { ClassStore().mainClasses(); },
-             [] { ClassStore().search({condition(SearchField::Name, MatchMode::Contains, "x")}); }}) {
+             [&] { store.check(); }, [&] { store.mainClasses(); },
+             [&] { store.search({condition(SearchField::Name, MatchMode::Contains, "x")}); }}) {
         try {
             run();
             QFAIL("a missing file was read");
@@ -346,15 +352,13 @@ void TestClassStore::unusableFileIsReportedInTheEnginesWords()
             QCOMPARE(e.description(), QStringLiteral("找不到文件 '%1'。").arg(missing));
         }
     }
-    velmora::initAppPaths(m_tmp.path());
-    ClassStore().check();
+    m_store->check();
 }
 
 void TestClassStore::statementsUseAnIndexOnTheFullTable()
 {
     const QString file = QStringLiteral(VELMORA_DEFAULT_DB);
     QVERIFY2(QFile::exists(file), qPrintable(file));
-    velmora::setDataSource(velmora::DataSource{file, velmora::databasePassword()});
 
     struct Ran
     {
@@ -362,8 +366,8 @@ void TestClassStore::statementsUseAnIndexOnTheFullTable()
         QVariantList values;
     };
     QList<Ran> ran;
-    velmora::setStatementObserver([&](const QString &sql, const QVariantList &values) { ran << Ran{sql, values}; });
-    const ClassStore store;
+    ClassStore store(file, velmora::databasePassword());
+    store.setStatementObserver([&](const QString &sql, const QVariantList &values) { ran << Ran{sql, values}; });
     store.mainClasses();
     store.tableClasses(QStringLiteral("ff3"));
     store.family(QStringLiteral("Q95"));
@@ -376,12 +380,12 @@ void TestClassStore::statementsUseAnIndexOnTheFullTable()
     store.chain(QStringLiteral("Q95.27"), 1000);
     for (const MatchMode mode : {MatchMode::Exact, MatchMode::Prefix})
         store.search({SearchCondition{SearchField::Code, mode, QStringLiteral("TP3")}});
-    velmora::setStatementObserver({});
+    store.setStatementObserver({});
     QCOMPARE(ran.size(), 12);
 
     // The name and subject-term searches, and code searches by suffix or
     // content, must read every row; nothing else may.
-    auto connection = velmora::Connection::open(velmora::dataSource());
+    auto connection = velmora::Connection::open(velmora::DataSource{file, velmora::databasePassword()});
     for (const Ran &r : std::as_const(ran)) {
         const velmora::RowTable plan = connection->select("EXPLAIN QUERY PLAN " + r.sql.toUtf8(), r.values);
         QStringList details;
@@ -391,7 +395,6 @@ void TestClassStore::statementsUseAnIndexOnTheFullTable()
         QVERIFY2(text.contains(QLatin1String("USING")) && !text.contains(QRegularExpression("SCAN B_C(?! USING)")),
                  qPrintable(r.sql + QLatin1String(" -> ") + text));
     }
-    velmora::initAppPaths(m_tmp.path());
 }
 
 QTEST_GUILESS_MAIN(TestClassStore)

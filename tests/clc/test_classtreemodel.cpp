@@ -68,13 +68,15 @@ private slots:
     void loadsWalksAndResetsKeepTheModelRules();
 
 private:
+    // A store of no file: every read fails.
+    const velmora::ClassStore m_noFile{QString(), QString()};
     std::unique_ptr<ClassTreeModel> m_model;
     QPersistentModelIndex m_parent; // a table, below which classes go
 };
 
 void TestClassTreeModel::init()
 {
-    m_model = std::make_unique<ClassTreeModel>();
+    m_model = std::make_unique<ClassTreeModel>(m_noFile);
     modelcheck::watch(m_model.get());
     // Without a class file the tables stay empty: the auxiliary root and its
     // eight tables are all there is.
@@ -144,7 +146,7 @@ void TestClassTreeModel::addsWithTextLevelAndPicture()
     QFETCH(bool, hasIcon);
 
     const ClassTreeModel::Added added = m_model->addClass(m_parent, {key, code, QStringLiteral("名称"), level, 1});
-    QVERIFY2(added.index.isValid(), qPrintable(added.error));
+    QVERIFY2(added.index.isValid(), qPrintable(added.refused.text()));
     QCOMPARE(added.index.parent(), QModelIndex(m_parent));
     QCOMPARE(m_model->indexForKey(key), added.index);
     QCOMPARE(m_model->kindAt(added.index), ClassTreeModel::Kind::Class);
@@ -158,7 +160,10 @@ void TestClassTreeModel::addsWithTextLevelAndPicture()
     QCOMPARE(iconName(added.index), icon);
     // A level without a picture is said so: the locate walk reports it. Deep
     // levels show the deepest picture, as the drill-down shows them.
-    QCOMPARE(added.iconError, hasIcon ? QString() : QStringLiteral("图像列表中没有此图像：ico%1").arg(level));
+    QCOMPARE(added.noPicture, !hasIcon);
+    if (!hasIcon)
+        QCOMPARE((ClassTreeModel::Fault{ClassTreeModel::Fault::Reason::NoPicture, {}, level}.text()),
+                 QStringLiteral("图像列表中没有此图像：ico%1").arg(level));
 }
 
 void TestClassTreeModel::numericKeysAreSkippedWithoutError()
@@ -167,7 +172,7 @@ void TestClassTreeModel::numericKeysAreSkippedWithoutError()
     for (const QString &key : {QStringLiteral("12"), QStringLiteral(" 3.5 "), QStringLiteral("1e5")}) {
         const ClassTreeModel::Added added = m_model->addClass(m_parent, {key, key, QStringLiteral("数字"), 2});
         QVERIFY2(!added.index.isValid(), qPrintable(key));
-        QVERIFY2(added.error.isEmpty(), qPrintable(added.error));
+        QVERIFY2(!added.refused, qPrintable(added.refused.text()));
     }
     QCOMPARE(m_model->nodeCount(), before);
 }
@@ -195,7 +200,7 @@ void TestClassTreeModel::refusedKeysAndMissingParentSayWhy()
     const ClassTreeModel::Added refused =
         m_model->addClass(withParent ? QModelIndex(m_parent) : QModelIndex(), {key, key, "乙", 1});
     QVERIFY(!refused.index.isValid());
-    QCOMPARE(refused.error, error);
+    QCOMPARE(refused.refused.text(), error);
     QCOMPARE(m_model->nodeCount(), before);
 }
 
@@ -263,10 +268,9 @@ void TestClassTreeModel::loadsWalksAndResetsKeepTheModelRules()
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     QString error;
     QVERIFY2(makeFixtureDb(dir.path(), QString::fromUtf8(fixture.readAll()), &error), qPrintable(error));
-    initAppPaths(dir.path());
-    const auto noFile = qScopeGuard([] { initAppPaths(QStringLiteral("/nonexistent")); });
-
-    ClassTreeModel model;
+    const DataSource source = dataSourceIn(dir.path(), databasePassword());
+    const ClassStore store(source.file, source.password);
+    ClassTreeModel model(store);
     modelcheck::watch(&model);
     // Set-up: the main classes, then the tables with their first level.
     QVERIFY(model.loadMainClasses());
@@ -282,7 +286,7 @@ void TestClassTreeModel::loadsWalksAndResetsKeepTheModelRules()
     QCOMPARE(model.loadChildren(model.indexForKey(QStringLiteral("Q9")), 3).rows, 4);
     QCOMPARE(model.loadChildren(model.indexForKey(QStringLiteral("ff22")), 2).rows, 1);
     const ClassTreeModel::Loaded twice = model.loadChildren(model.indexForKey(QStringLiteral("S")), 2);
-    QCOMPARE(twice.failure, QStringLiteral("关键字不唯一：S1"));
+    QCOMPARE(twice.failure.text(), QStringLiteral("关键字不唯一：S1"));
     QCOMPARE(outline(model.indexForKey(QStringLiteral("S"))), QStringLiteral("S[S1]"));
 
     // A locate walk: what was loaded below the main class goes in one step,

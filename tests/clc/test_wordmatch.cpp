@@ -1,6 +1,7 @@
 // Names found as a cataloguer types them: several words along the class path,
 // traditional characters, full-width input and pinyin, and the order of the hits.
 #include "clc/classindex.h"
+#include "clc/classstore.h"
 #include "clc/wordmatch.h"
 
 #include "data/apppaths.h"
@@ -59,6 +60,7 @@ private slots:
 
 private:
     QTemporaryDir m_tmp;
+    std::unique_ptr<ClassStore> m_store;
 };
 
 void TestWordMatch::initTestCase()
@@ -66,7 +68,8 @@ void TestWordMatch::initTestCase()
     QVERIFY(m_tmp.isValid());
     QString error;
     QVERIFY2(makeFixtureDb(m_tmp.path(), QString::fromUtf8(kClasses), &error), qPrintable(error));
-    initAppPaths(m_tmp.path());
+    const DataSource source = dataSourceIn(m_tmp.path(), databasePassword());
+    m_store = std::make_unique<ClassStore>(source.file, source.password);
 }
 
 void TestWordMatch::pinyin_data()
@@ -183,7 +186,7 @@ void TestWordMatch::namesMatching()
 {
     QFETCH(QString, typed);
     QFETCH(QString, codes);
-    const auto index = ClassIndex::current();
+    const auto index = m_store->index().current();
     QVERIFY(index);
     QStringList found;
     for (const int r : index->namesMatching(typed, -1))

@@ -41,11 +41,14 @@ QString row(const QString &code, const QString &parent, int level, int status = 
            + QLatin1Char('\n');
 }
 
+// The fixture file, made once for the whole test.
+DataSource g_fixture;
+
 // The first column of a statement's rows, on the fixture file.
 QStringList codes(const char *sql, const QVariantList &values = {})
 {
     try {
-        const RowTable rows = Connection::open(dataSource())->select(QByteArray(sql), values);
+        const RowTable rows = Connection::open(g_fixture)->select(QByteArray(sql), values);
         QStringList out;
         for (int r = 0; r < rows.rowCount(); ++r)
             out << rows.at(r, 0).toString();
@@ -93,7 +96,7 @@ void TestCodeOrder::initTestCase()
         + row(QStringLiteral("TH73"), QStringLiteral("TH7"), 3);
     QString error;
     QVERIFY2(makeFixtureDb(m_tmp.path(), tsv, &error), qPrintable(error));
-    initAppPaths(m_tmp.path());
+    g_fixture = dataSourceIn(m_tmp.path(), databasePassword());
 }
 
 void TestCodeOrder::compare_data()

@@ -11,7 +11,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <QElapsedTimer>
@@ -82,7 +84,8 @@ void writeRawDb(const QString &path, const char *sql)
     QVERIFY2(rc == SQLITE_OK, qPrintable(message));
 }
 
-QString describeOpenFailure(const DataSource &source)
+template <typename Source>
+QString describeOpenFailure(Source &source)
 {
     try {
         Connection::open(source);
@@ -90,6 +93,11 @@ QString describeOpenFailure(const DataSource &source)
         return e.description();
     }
     return QStringLiteral("<opened>");
+}
+
+QString describeOpenFailure(const DataSource &source)
+{
+    return describeOpenFailure<const DataSource>(source);
 }
 
 } // namespace
@@ -128,6 +136,7 @@ private slots:
     void awkwardDirectoryNames();
     void passwordCheckFollowsTheFile();
     void oneLookAtTheFilePerScope();
+    void sessionOpensOnItsOwnThreadOnly();
     void keyDerivation();
 
 private:
@@ -168,23 +177,20 @@ void TestDataLayer::appPath()
     QFETCH(QString, dir);
     QFETCH(QString, appPath);
     qunsetenv(kPasswordEnvVar);
-    initAppPaths(dir);
-    QCOMPARE(velmora::appPath(), appPath);
-    QCOMPARE(dataSource().file, appPath + QStringLiteral("kel.dat"));
-    QVERIFY(!dataSource().file.contains(QStringLiteral("//")));
-    QCOMPARE(dataSource().password, kPassword);
+    QCOMPARE(buildAppPath(dir), appPath);
+    const DataSource source = dataSourceIn(dir, databasePassword());
+    QCOMPARE(source.file, appPath + QStringLiteral("kel.dat"));
+    QVERIFY(!source.file.contains(QStringLiteral("//")));
+    QCOMPARE(source.password, kPassword);
 }
 
 void TestDataLayer::passwordFromEnvironment()
 {
     qputenv(kPasswordEnvVar, "another-Secret1");
-    initAppPaths(QStringLiteral("/opt/velmora"));
-    // A copy: the source changes below.
-    const DataSource withEnv = dataSource(); // NOLINT(performance-unnecessary-copy-initialization)
+    const QString withEnv = databasePassword();
     qunsetenv(kPasswordEnvVar);
-    initAppPaths(QStringLiteral("/opt/velmora"));
-    QCOMPARE(withEnv.password, QStringLiteral("another-Secret1"));
-    QCOMPARE(dataSource().password, kPassword);
+    QCOMPARE(withEnv, QStringLiteral("another-Secret1"));
+    QCOMPARE(databasePassword(), kPassword);
 }
 
 // ---------------------------------------------------------------------------
@@ -210,13 +216,14 @@ void TestDataLayer::boundValuesAreData()
 
 void TestDataLayer::statementsAreKeptWithTheHandle()
 {
-    auto connection = Connection::open(m_source);
+    DataSession session(m_source);
+    auto connection = Connection::open(session);
     const QByteArray sql = "select b_c_ccod from b_c where b_c_fcode = ? order by b_c_ccod";
     const qsizetype before = connection->handle()->statements.size();
     QCOMPARE(render(connection->select(sql, {QStringLiteral("TP3")})), QStringLiteral("TP31;TP3_1"));
     QCOMPARE(connection->handle()->statements.size(), before + 1);
     // The kept statement runs again with other values, from a new connection too.
-    auto again = Connection::open(m_source);
+    auto again = Connection::open(session);
     QCOMPARE(render(again->select(sql, {QStringLiteral("ff2")})), QStringLiteral("1;3"));
     QCOMPARE(render(again->select(sql, {QStringLiteral("TP3")})), QStringLiteral("TP31;TP3_1"));
     QCOMPARE(again->handle()->statements.size(), before + 1);
@@ -409,15 +416,18 @@ void TestDataLayer::openDescribesFailures()
 void TestDataLayer::statementObserver()
 {
     QStringList seen;
-    setStatementObserver([&](const QString &sql, const QVariantList &values) {
+    DataSession session(m_source);
+    session.setStatementObserver([&](const QString &sql, const QVariantList &values) {
         seen << sql + QLatin1Char('|') + QVariant(values).toStringList().join(QLatin1Char(','));
     });
-    auto connection = Connection::open(m_source);
+    auto connection = Connection::open(session);
     const QByteArray parent = "select b_c_fcode from b_c where b_c_ccod = ? limit 1";
     QCOMPARE(render(connection->select(parent, {QStringLiteral("TP3")})), QStringLiteral("TP"));
     QVERIFY_THROWS_EXCEPTION(velmora::Error, connection->select("select '"));
-    setStatementObserver({});
-    connection->select(parent, {QStringLiteral("T")});
+    // Another session's connections are not observed.
+    Connection::open(m_source)->select(parent, {QStringLiteral("TP")});
+    session.setStatementObserver({});
+    Connection::open(session)->select(parent, {QStringLiteral("T")});
     // With their values, failing ones too, and nothing once switched off.
     QCOMPARE(seen, (QStringList{QString::fromUtf8(parent) + QStringLiteral("|TP3"), QStringLiteral("select '|")}));
 }
@@ -626,7 +636,8 @@ void TestDataLayer::writerWhileOpenIsWaitedForOnce()
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     const DataSource source = dataSourceIn(dir.path(), kPassword);
     const QByteArray count = "select count(*) from b_c";
-    const int rows = Connection::open(source)->select(count).at(0, 0).toInt();
+    DataSession session(source);
+    const int rows = Connection::open(session)->select(count).at(0, 0).toInt();
     QVERIFY(rows > 0);
 
     WriterLock writer(path);
@@ -637,7 +648,7 @@ void TestDataLayer::writerWhileOpenIsWaitedForOnce()
     // file, later opens fail at once with the same words.
     for (const bool waited : {true, false, false}) {
         try {
-            Connection::open(source);
+            Connection::open(session);
             QFAIL("opened while another program holds the file");
         } catch (const velmora::Error &e) {
             QCOMPARE(e.description(), described);
@@ -647,7 +658,7 @@ void TestDataLayer::writerWhileOpenIsWaitedForOnce()
     }
     // Once it lets go, reading goes on.
     writer.release();
-    QCOMPARE(Connection::open(source)->select(count).at(0, 0).toInt(), rows);
+    QCOMPARE(Connection::open(session)->select(count).at(0, 0).toInt(), rows);
 }
 
 void TestDataLayer::sideFilesAreNeverRead()
@@ -725,26 +736,45 @@ void TestDataLayer::oneLookAtTheFilePerScope()
     QTemporaryDir tmp;
     const QString file = tmp.filePath(QStringLiteral("kel.dat"));
     QVERIFY(makeFixtureDb(tmp.path(), QStringLiteral("A\t马克思主义\t1\t\t1\tbaseclass\n"), nullptr, kPassword));
-    const DataSource conn = dataSourceIn(tmp.path(), kPassword);
+    DataSession conn(dataSourceIn(tmp.path(), kPassword));
     QVERIFY(Connection::open(conn));
     {
-        const velmora::FileCheckScope scope;
+        const velmora::FileCheckScope scope(conn);
         QVERIFY(Connection::open(conn)); // the one look of this scope
         QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
         // Later opens in the same scope trust it and read the file as it was.
-        const velmora::FileCheckScope nested;
+        const velmora::FileCheckScope nested(conn);
         QCOMPARE(Connection::open(conn)->select("select b_c_ccod from b_c").rowCount(), 1);
     }
     // Outside the scope the file is looked at again, and found missing.
     QVERIFY(describeOpenFailure(conn).startsWith(QStringLiteral("找不到文件")));
     {
         // A scope whose first open fails does not trust anything after it.
-        const velmora::FileCheckScope scope;
+        const velmora::FileCheckScope scope(conn);
         QVERIFY(describeOpenFailure(conn).startsWith(QStringLiteral("找不到文件")));
         QVERIFY(describeOpenFailure(conn).startsWith(QStringLiteral("找不到文件")));
         QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));
         QVERIFY(Connection::open(conn));
     }
+}
+
+void TestDataLayer::sessionOpensOnItsOwnThreadOnly()
+{
+#ifndef QT_NO_DEBUG
+    QSKIP("assertions are on: an open off the session's thread stops the program");
+#else
+    // The session's kept handle and notes are its thread's alone: an open
+    // from another thread is refused and logged, and nothing is shared.
+    DataSession session(m_source);
+    QVERIFY(Connection::open(session));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("off its session's thread")));
+    QString refused;
+    std::unique_ptr<QThread> other(QThread::create([&] { refused = describeOpenFailure(session); }));
+    other->start();
+    QVERIFY(other->wait());
+    QVERIFY2(refused.startsWith(QStringLiteral("内部错误")), qPrintable(refused));
+    QVERIFY(Connection::open(session));
+#endif
 }
 
 void TestDataLayer::keyDerivation()

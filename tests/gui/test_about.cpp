@@ -5,6 +5,7 @@
 #include "app/aboutdialog.h"
 #include "app/mainwindow.h"
 #include "browser/browserwindow.h"
+#include "clc/classstore.h"
 #include "data/apppaths.h"
 #include "data/connection.h"
 #include "importer.h"
@@ -62,6 +63,12 @@ void store(MemoryRegistry &r, const QString &key, const QString &name, const Sto
         r.setValue(HKEY_LOCAL_MACHINE_ROOT, key, name, Registry::Value{v.type, v.data});
 }
 
+std::unique_ptr<ClassStore> storeIn(const QString &dir)
+{
+    const DataSource source = dataSourceIn(dir, databasePassword());
+    return std::make_unique<ClassStore>(source.file, source.password);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stored)
@@ -83,6 +90,10 @@ private slots:
     void systemFactsNameTheEnginesAndTheFile();
     void okClosesAndHasTheFocus();
     void menuShowsTheDialogModally();
+
+private:
+    // A store of no file, for the dialogs whose data facts do not matter.
+    const ClassStore m_noFile{QString(), QString()};
 };
 
 void TestAbout::getKeyValue_data()
@@ -192,7 +203,7 @@ void TestAbout::startSysInfo()
     starter->files = files;
     starter->startable = startable;
 
-    AboutDialog dialog;
+    AboutDialog dialog(m_noFile);
     dialog.registry = registry;
     dialog.starter = starter;
     dialog.show();
@@ -270,7 +281,7 @@ void TestAbout::platformStarter()
     QVERIFY(!starter->fileExists(dir.path())); // a directory is no program file
 
     // With the platform's own registry and starter, a missing program gives the message.
-    AboutDialog dialog;
+    AboutDialog dialog(m_noFile);
     auto registry = std::make_shared<MemoryRegistry>();
     registry->setString(HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"),
                         QStringLiteral("/nonexistent/velmora-no-such-program"));
@@ -292,9 +303,9 @@ void TestAbout::dataFactsUnderTheDialogsOwnTexts()
         importFile(QStringLiteral(VELMORA_SAMPLE_FILE), QDir(dir.path()).filePath(QStringLiteral("kel.dat")),
                    databasePassword(), options);
     QVERIFY2(imported.ok, qPrintable(imported.error));
-    initAppPaths(dir.path());
     {
-        AboutDialog dialog;
+        const std::unique_ptr<ClassStore> store = storeIn(dir.path());
+        AboutDialog dialog(*store);
         const QStringList lines = dialog.dataFactsLabel()->text().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 4);
         QVERIFY2(lines[0].startsWith(QStringLiteral("程序版本：Velmora ")), qPrintable(lines[0]));
@@ -316,8 +327,8 @@ void TestAbout::dataFactsUnderTheDialogsOwnTexts()
 
     // Without a data file the program's own line stays, and the file says why.
     QTemporaryDir empty;
-    initAppPaths(empty.path());
-    AboutDialog dialog;
+    const std::unique_ptr<ClassStore> store = storeIn(empty.path());
+    AboutDialog dialog(*store);
     const QStringList lines = dialog.dataFactsLabel()->text().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[1], QStringLiteral("数据文件：找不到文件 '%1'。").arg(QDir(empty.path()).filePath("kel.dat")));
@@ -327,8 +338,8 @@ void TestAbout::systemFactsNameTheEnginesAndTheFile()
 {
     QTemporaryDir dir;
     QVERIFY(QFile::copy(QStringLiteral(VELMORA_DEFAULT_DB), QDir(dir.path()).filePath(QStringLiteral("kel.dat"))));
-    initAppPaths(dir.path());
-    AboutDialog dialog;
+    const std::unique_ptr<ClassStore> store = storeIn(dir.path());
+    AboutDialog dialog(*store);
     auto starter = std::make_shared<FakeStarter>();
     dialog.starter = starter;
     dialog.show();
@@ -349,7 +360,7 @@ void TestAbout::systemFactsNameTheEnginesAndTheFile()
 
 void TestAbout::okClosesAndHasTheFocus()
 {
-    AboutDialog dialog;
+    AboutDialog dialog(m_noFile);
     dialog.show();
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));

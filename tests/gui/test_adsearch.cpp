@@ -5,6 +5,7 @@
 
 #include "app/mainwindow.h"
 #include "browser/browserwindow.h"
+#include "clc/classstore.h"
 #include "controls/gridview.h"
 #include "search/advancedsearchdialog.h"
 #include "search/resultswindow.h"
@@ -464,7 +465,8 @@ void TestAdSearch::closingEmptiesTheReceiver()
 
 void TestAdSearch::browserButtonOpensOneWindowAndKeepsItsRows()
 {
-    BrowserWindow browser;
+    const velmora::ClassStore noFile{QString(), QString()};
+    BrowserWindow browser(noFile);
     browser.show();
     QVERIFY(!browser.advancedSearchWindow());
 

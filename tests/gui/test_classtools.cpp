@@ -5,7 +5,9 @@
 #include "guitest.h"
 #include "search_session.h"
 
+#include "app/mainwindow.h"
 #include "clc/classindex.h"
+#include "clc/classstore.h"
 #include "data/apppaths.h"
 #include "data/connection.h"
 #include "search/advancedsearchdialog.h"
@@ -161,7 +163,6 @@ void TestClassTools::initTestCase()
 
 void TestClassTools::init()
 {
-    velmora::ClassIndex::release();
     RecentSearches::clear();
 }
 
@@ -225,10 +226,11 @@ void TestClassTools::tooltipPath()
     QVERIFY(showK24(s));
 
     int statements = 0;
-    velmora::setStatementObserver([&](const QString &, const QVariantList &) { ++statements; });
+    velmora::ClassStore &store = s.app->main->store();
+    store.setStatementObserver([&](const QString &, const QVariantList &) { ++statements; });
     const QString tip = hoverText(s.grid(), s.grid()->model()->index(2, 1));
     const QString unused = hoverText(s.grid(), s.grid()->model()->index(3, 0));
-    velmora::setStatementObserver({});
+    store.setStatementObserver({});
     // The path follows the parent chain; the whole file is read once, not per ancestor.
     QVERIFY2(
         tip.contains(QStringLiteral("K 历史、地理 › K2 中国史 › K23 封建社会 › K24 隋唐五代 › K242 唐（618~907年）")
@@ -249,7 +251,7 @@ void TestClassTools::tooltipPath()
     QVERIFY(!hoverText(s.tree(), s.node(QStringLiteral("BaseClass"))).contains(QStringLiteral("›")));
 
     // An auxiliary class: its path within the table, and the table.
-    const auto index = velmora::ClassIndex::current();
+    const auto index = guitest::classIndex().current();
     QVERIFY(index);
     const int aux = index->findKey(QStringLiteral("ff1-02"));
     QVERIFY(aux >= 0);
@@ -270,7 +272,7 @@ void TestClassTools::longTextsStayShort()
     OPEN_SESSION(s);
 
     // The index reads no more of a text than every other read does.
-    const auto index = velmora::ClassIndex::current();
+    const auto index = guitest::classIndex().current();
     QVERIFY(index);
     const int tp3 = index->findKey(QStringLiteral("TP3"));
     QVERIFY(tp3 >= 0);

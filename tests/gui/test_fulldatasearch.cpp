@@ -8,15 +8,19 @@
 #include "clc/classindex.h"
 #include "clc/classtablemodel.h"
 #include "controls/richtextbox.h"
+#include "controls/treeview.h"
 #include "search/advancedsearchdialog.h"
 #include "search/classcompleter.h"
 #include "search/searchrunner.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 using namespace velmora;
 
@@ -89,6 +93,7 @@ private slots:
     void completionReachesTheClass_data();
     void completionReachesTheClass();
     void fileWithoutSubjectTermsSaysSo();
+    void tooltipDuringTheReadDoesNotWait();
 
 private:
     QTemporaryDir m_dir;
@@ -130,7 +135,7 @@ void TestFullDataSearch::typingKeepsEveryText()
     // Typing goes on while the list opens, changes and closes (also when it
     // goes from some entries to none): the box holds what was typed, letters
     // in upper case.
-    const auto index = ClassIndex::current();
+    const auto index = guitest::classIndex().current();
     QVERIFY(index && index->count() > 45000);
     QStringList codes{QStringLiteral("TP393.081"), QStringLiteral("K825.6=4"), QStringLiteral("Q99999"),
                       QStringLiteral("B0299.1")};
@@ -363,6 +368,35 @@ void TestFullDataSearch::fileWithoutSubjectTermsSaysSo()
     QVERIFY(field->itemData(0, Qt::ToolTipRole).isNull());
     quickSearch(m_w, QStringLiteral("主题词"), QStringLiteral("模糊匹配"), QStringLiteral("计算机"));
     QCOMPARE(guitest::lastMessage(), QStringLiteral("未检索到任何记录\r\n") + SearchRunner::kNoSubjectTerms);
+}
+
+void TestFullDataSearch::tooltipDuringTheReadDoesNotWait()
+{
+    // A tooltip shows what is at hand: while every class is still being
+    // read, a main class shows the view's own tooltip, and the read goes on.
+    ClassIndexKeeper &keeper = guitest::classIndex();
+    keeper.release();
+    QSignalSpy done(&keeper, &ClassIndexKeeper::readAheadFinished);
+    keeper.readAhead();
+    QVERIFY(keeper.isReadingAhead());
+    TreeView *tree = m_w->classTreeView();
+    const QModelIndex node = m_w->classTree()->indexForKey(QStringLiteral("K"));
+    QVERIFY(node.isValid());
+    const auto hover = [&] {
+        QToolTip::hideText();
+        const QPoint at = tree->visualRect(node).center();
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // Had the tooltip waited, the read would be taken and its path shown.
+    const QString during = hover();
+    QVERIFY2(!during.contains(QStringLiteral("K 历史、地理")), qPrintable(during));
+    QVERIFY(keeper.isReadingAhead());
+    // Once the read is done, the next tooltip shows the path.
+    QVERIFY(done.wait(60000));
+    QCOMPARE(done.first().first().toBool(), true);
+    QVERIFY(hover().contains(QStringLiteral("K 历史、地理")));
 }
 
 QTEST_MAIN(TestFullDataSearch)

@@ -110,7 +110,12 @@ void TestQuickSearch::searchEntries()
     QFETCH(int, match);
     // The text travels as typed: quotes and pattern characters are data.
     const QString text = QStringLiteral("O'B_%");
-    const std::optional<velmora::SearchQuery> query = velmora::quickSearch(field, mode, text);
+    // As the search bar's lists carry them: each entry's data, found by its text.
+    const qsizetype f = velmora::quickSearchFields().indexOf(field);
+    const qsizetype m = velmora::quickMatchModes().indexOf(mode);
+    const QVariant fieldData = f < 0 ? QVariant() : QVariant::fromValue(velmora::quickSearchFieldValues().at(f));
+    const QVariant modeData = m < 0 ? QVariant() : QVariant::fromValue(velmora::quickMatchModeValues().at(m));
+    const std::optional<velmora::SearchQuery> query = velmora::quickSearch(fieldData, modeData, text);
     QCOMPARE(query.has_value(), column >= 0);
     if (column >= 0) {
         const velmora::SearchCondition expected{velmora::SearchField(column), velmora::MatchMode(match), text};

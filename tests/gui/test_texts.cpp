@@ -78,7 +78,7 @@ void TestTexts::tooltipBreaksBetweenStepsOnly()
 {
     Session s(QString::fromUtf8(kDeepPath));
     OPEN_SESSION(s);
-    const auto index = ClassIndex::current();
+    const auto index = guitest::classIndex().current();
     QVERIFY(index);
     const int row = index->findKey(QStringLiteral("D033.2"));
     QVERIFY(row >= 0);

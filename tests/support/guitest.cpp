@@ -6,6 +6,8 @@
 #include "app/mainwindow.h"
 #include "browser/browserwindow.h"
 #include "browser/windowmanager.h"
+#include "clc/classindex.h"
+#include "clc/classstore.h"
 #include "clc/classtreemodel.h"
 #include "controls/treeview.h"
 #include "controls/windowstate.h"
@@ -72,6 +74,12 @@ App *App::current()
 ResultsWindow *resultsWindow()
 {
     return g_currentApp && g_currentApp->main ? g_currentApp->main->windows().resultsWindow() : nullptr;
+}
+
+ClassIndexKeeper &classIndex()
+{
+    Q_ASSERT(g_currentApp && g_currentApp->main);
+    return g_currentApp->main->store().index();
 }
 
 App::~App()
@@ -231,7 +239,7 @@ void addLevel(velmora::ClassTreeModel *model, const QString &parentKey, const QS
     const QModelIndex parent = model->indexForKey(parentKey);
     for (const QString &key : keys) {
         const velmora::ClassTreeModel::Added added = model->addClass(parent, {key, key, QStringLiteral("类"), level});
-        QVERIFY2(added.index.isValid(), qPrintable(key + QLatin1Char(' ') + added.error));
+        QVERIFY2(added.index.isValid(), qPrintable(key + QLatin1Char(' ') + added.refused.text()));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 
 namespace velmora {
+class ClassIndexKeeper;
 class MainWindow;
 class BrowserWindow;
 class ResultsWindow;
@@ -67,6 +68,8 @@ struct App
 
 // The open results window of the running test's main window, or nullptr.
 ResultsWindow *resultsWindow();
+// The class index of the running test's main window (its store's).
+ClassIndexKeeper &classIndex();
 
 // Runs SQL on a fixture's data file, for rows the importer would not write.
 bool execSql(const QString &file, const QString &sql, QString *error);
