@@ -373,7 +373,8 @@ void TestFullDataSearch::fileWithoutSubjectTermsSaysSo()
 void TestFullDataSearch::tooltipDuringTheReadDoesNotWait()
 {
     // A tooltip shows what is at hand: while every class is still being
-    // read, a main class shows the view's own tooltip, and the read goes on.
+    // read, a main class shows the view's own tooltip (its text), and the
+    // read goes on.
     ClassIndexKeeper &keeper = guitest::classIndex();
     keeper.release();
     QSignalSpy done(&keeper, &ClassIndexKeeper::readAheadFinished);
@@ -382,6 +383,7 @@ void TestFullDataSearch::tooltipDuringTheReadDoesNotWait()
     TreeView *tree = m_w->classTreeView();
     const QModelIndex node = m_w->classTree()->indexForKey(QStringLiteral("K"));
     QVERIFY(node.isValid());
+    tree->ensureVisible(node);
     const auto hover = [&] {
         QToolTip::hideText();
         const QPoint at = tree->visualRect(node).center();
@@ -389,14 +391,17 @@ void TestFullDataSearch::tooltipDuringTheReadDoesNotWait()
         QCoreApplication::sendEvent(tree->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    // Had the tooltip waited, the read would be taken and its path shown.
+    // Had the tooltip waited, the read would be taken and the class's own
+    // tooltip (rich text, so that it wraps) shown.
     const QString during = hover();
-    QVERIFY2(!during.contains(QStringLiteral("K 历史、地理")), qPrintable(during));
+    QVERIFY2(!during.startsWith(QStringLiteral("<qt>")), qPrintable(during));
     QVERIFY(keeper.isReadingAhead());
     // Once the read is done, the next tooltip shows the path.
     QVERIFY(done.wait(60000));
     QCOMPARE(done.first().first().toBool(), true);
-    QVERIFY(hover().contains(QStringLiteral("K 历史、地理")));
+    const QString after = hover();
+    QVERIFY2(after.startsWith(QStringLiteral("<qt>")) && after.contains(QStringLiteral("K 历史、地理")),
+             qPrintable(after));
 }
 
 QTEST_MAIN(TestFullDataSearch)
