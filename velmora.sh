@@ -83,6 +83,12 @@ tidy_check() {
 # The tests that start threads (their list: tests/CMakeLists.txt,
 # VELMORA_THREAD_TESTS) again under ThreadSanitizer, in a build of their own,
 # lightly optimised as ThreadSanitizer advises, with line tables.
+# Debian's Qt and GLib are not built for ThreadSanitizer, and their QMutex,
+# QSemaphore, QWaitCondition and GMutex wait on futexes of their own that it
+# cannot see: the new, delete and pthread calls made inside them (QThreadPool's
+# runnables, QtGui's image segments on pooled threads, QtTest's watchdog, GLib's
+# slices) then look unordered. ignore_noninstrumented_modules leaves out the
+# calls those libraries make themselves; everything our code does is checked.
 tsan_dir=${VELMORA_TSAN_DIR:-build-tsan}
 tsan_build() {
   cmake -S . -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g1" \
@@ -91,7 +97,7 @@ tsan_build() {
 }
 tsan_tests() {
   (cd "$tsan_dir" && QT_QPA_PLATFORM=offscreen \
-     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
      ctest --output-on-failure -j"$jobs" --timeout 600 -L threads)
 }
 
