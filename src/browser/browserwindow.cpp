@@ -21,12 +21,15 @@
 #include "search/searchtextbox.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QMoveEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -183,8 +186,23 @@ void BrowserWindow::prepareAhead()
     applyGridLayout();
     ensurePolished();
     create();
-    // The controls take their places now rather than when the window first shows.
+    // The controls take their places now, and learn of them, rather than when
+    // the window first shows: the move and resize events a first show would send.
     layout()->activate();
+    QList<QWidget *> controls = findChildren<QWidget *>();
+    controls.prepend(this);
+    for (QWidget *w : std::as_const(controls)) {
+        if (w->testAttribute(Qt::WA_PendingMoveEvent)) {
+            QMoveEvent moved(w->pos(), w->pos());
+            QCoreApplication::sendEvent(w, &moved);
+            w->setAttribute(Qt::WA_PendingMoveEvent, false);
+        }
+        if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
+            QResizeEvent resized(w->size(), QSize());
+            QCoreApplication::sendEvent(w, &resized);
+            w->setAttribute(Qt::WA_PendingResizeEvent, false);
+        }
+    }
 }
 
 bool BrowserWindow::setUp()

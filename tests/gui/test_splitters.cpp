@@ -55,11 +55,6 @@ Panes panes(const BrowserWindow &w)
     return {inWindow(w.classTreeView()), inWindow(w.classGrid()), inWindow(w.notesPane())};
 }
 
-char *toString(const QRect &r)
-{
-    return QTest::toString(QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
-}
-
 // The browser window as F2 opens it, on a small classification.
 struct Session : guitest::BrowserSession
 {
