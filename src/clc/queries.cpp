@@ -25,16 +25,6 @@ QStringList entryTexts(const char *const (&table)[N])
     return texts;
 }
 
-// Exact lookup: case and blanks count. -1 when the text is no entry.
-template <size_t N>
-int indexOf(const char *const (&table)[N], const QString &text)
-{
-    for (size_t i = 0; i < N; ++i)
-        if (text == QString::fromUtf8(table[i]))
-            return int(i);
-    return -1;
-}
-
 } // namespace
 
 // --- the search bar ---------------------------------------------------------
@@ -82,6 +72,18 @@ QStringList advancedJoiners()
 {
     return entryTexts(kJoinerTexts);
 }
+QList<SearchField> advancedFieldValues()
+{
+    return quickSearchFieldValues();
+}
+QList<MatchMode> advancedModeValues()
+{
+    return quickMatchModeValues();
+}
+QList<Joiner> advancedJoinerValues()
+{
+    return QList<Joiner>(std::begin(kJoiners), std::end(kJoiners));
+}
 
 SearchQuery advancedSearch(const std::array<Condition, 3> &rows, Built *outcome)
 {
@@ -91,14 +93,14 @@ SearchQuery advancedSearch(const std::array<Condition, 3> &rows, Built *outcome)
         // A text of blanks counts as filled; it is searched as the empty text.
         if (row.text.isEmpty())
             continue;
-        const int field = indexOf(kAdvancedFieldTexts, row.field);
-        const int mode = indexOf(kModeTexts, row.mode);
-        const int joiner = query.isEmpty() ? 0 : indexOf(kJoinerTexts, row.logic);
-        if (field < 0 || mode < 0 || joiner < 0) {
+        const std::optional<SearchField> field = entryValue<SearchField>(row.field);
+        const std::optional<MatchMode> mode = entryValue<MatchMode>(row.mode);
+        const std::optional<Joiner> joiner = query.isEmpty() ? Joiner::And : entryValue<Joiner>(row.logic);
+        if (!field || !mode || !joiner) {
             result = Built::UnknownEntry;
             break;
         }
-        query.append(SearchCondition{kFields[field], kModes[mode], trimBlanks(row.text), kJoiners[joiner]});
+        query.append(SearchCondition{*field, *mode, trimBlanks(row.text), *joiner});
     }
     if (result == Built::Condition && query.isEmpty())
         result = Built::NoCondition;

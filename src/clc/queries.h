@@ -36,18 +36,22 @@ QList<MatchMode> quickMatchModeValues();
 // "%" and "_" in text stay pattern characters in the like modes.
 std::optional<SearchQuery> quickSearch(const QVariant &field, const QVariant &mode, const QString &text);
 
-// The advanced search's lists, in list order.
+// The advanced search's lists, in list order: the texts, and what each stands for.
 QStringList advancedFields();  // "分类号", "分类名", "主题词"
 QStringList advancedModes();   // "完全一致" ... "不包含"
 QStringList advancedJoiners(); // "与", "或"
+QList<SearchField> advancedFieldValues();
+QList<MatchMode> advancedModeValues();
+QList<Joiner> advancedJoinerValues();
 
-// One condition row of the advanced search. The first row has no joiner.
+// One condition row of the advanced search, its choices given as their
+// entries' data. The first row has no joiner.
 struct Condition
 {
-    QString field; // "分类号", "分类名", "主题词"
-    QString mode;  // "完全一致" ... "不包含"
-    QString logic; // "与", "或"; joins the row to the conditions before it
-    QString text;  // as typed
+    QVariant field; // a SearchField
+    QVariant mode;  // a MatchMode
+    QVariant logic; // a Joiner; joins the row to the conditions before it
+    QString text;   // as typed
 };
 enum class Built { Condition, NoCondition, UnknownEntry };
 // Joins the rows that have a text into one search; a row's text is taken

@@ -43,6 +43,14 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double
     return l;
 }
 
+// A list's entries: each text with what it stands for as its data.
+template <typename T>
+void addEntries(QComboBox *combo, const QStringList &texts, const QList<T> &values)
+{
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        combo->addItem(texts[i], QVariant::fromValue(values.value(i)));
+}
+
 } // namespace
 
 QStringList AdvancedSearchDialog::fieldEntries()
@@ -171,15 +179,15 @@ void AdvancedSearchDialog::resetConditions()
 {
     for (int i = 0; i < 3; ++i) {
         m_fieldCombos[i]->clear();
-        m_fieldCombos[i]->addItems(fieldEntries());
+        addEntries(m_fieldCombos[i], fieldEntries(), advancedFieldValues());
         m_fieldCombos[i]->setCurrentIndex(i);
         m_modeCombos[i]->clear();
-        m_modeCombos[i]->addItems(modeEntries());
+        addEntries(m_modeCombos[i], modeEntries(), advancedModeValues());
         m_modeCombos[i]->setCurrentIndex(0);
     }
     for (QComboBox *logic : m_joinerCombos) {
         logic->clear();
-        logic->addItems(logicEntries());
+        addEntries(logic, logicEntries(), advancedJoinerValues());
         logic->setCurrentIndex(0);
     }
     for (QLineEdit *text : m_textEdits)
@@ -190,9 +198,9 @@ std::array<AdvancedSearchDialog::Row, 3> AdvancedSearchDialog::rows() const
 {
     std::array<Row, 3> r;
     for (int i = 0; i < 3; ++i) {
-        r[i].field = m_fieldCombos[i]->currentText();
-        r[i].mode = m_modeCombos[i]->currentText();
-        r[i].logic = i > 0 ? m_joinerCombos[i - 1]->currentText() : QString();
+        r[i].field = m_fieldCombos[i]->currentData();
+        r[i].mode = m_modeCombos[i]->currentData();
+        r[i].logic = i > 0 ? m_joinerCombos[i - 1]->currentData() : QVariant();
         r[i].text = m_textEdits[i]->text();
     }
     return r;

@@ -27,21 +27,22 @@ Q_DECLARE_METATYPE(velmora::SearchQuery)
 
 namespace {
 
-const QString kField = QStringLiteral("分类号");
-const QString kName = QStringLiteral("分类名");
-const QString kTerms = QStringLiteral("主题词");
-const QString kEqual = QStringLiteral("完全一致");
-const QString kPrefix = QStringLiteral("前方一致");
-const QString kSuffix = QStringLiteral("后方一致");
-const QString kContains = QStringLiteral("模糊匹配");
-const QString kNotContains = QStringLiteral("不包含");
-const QString kAnd = QStringLiteral("与");
-const QString kOr = QStringLiteral("或");
+// The lists' entries as the dialog's rows carry them.
+const QVariant kField = QVariant::fromValue(SearchField::Code);
+const QVariant kName = QVariant::fromValue(SearchField::Name);
+const QVariant kTerms = QVariant::fromValue(SearchField::Terms);
+const QVariant kEqual = QVariant::fromValue(MatchMode::Exact);
+const QVariant kPrefix = QVariant::fromValue(MatchMode::Prefix);
+const QVariant kSuffix = QVariant::fromValue(MatchMode::Suffix);
+const QVariant kContains = QVariant::fromValue(MatchMode::Contains);
+const QVariant kNotContains = QVariant::fromValue(MatchMode::Excludes);
+const QVariant kAnd = QVariant::fromValue(Joiner::And);
+const QVariant kOr = QVariant::fromValue(Joiner::Or);
 
 // The defaults with the given texts.
 Rows defaults(const QString &t1, const QString &t2, const QString &t3)
 {
-    return Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), t1},
+    return Rows{AdvancedSearchDialog::Row{kField, kEqual, QVariant(), t1},
                 AdvancedSearchDialog::Row{kName, kEqual, kAnd, t2},
                 AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, t3}};
 }
@@ -137,19 +138,19 @@ void TestAdSearch::conditionsFromRows_data()
     QTest::addColumn<velmora::SearchQuery>("query");
 
     QTest::newRow("prefix and contains joined by and")
-        << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QString(), "TP3"},
+        << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QVariant(), "TP3"},
                 AdvancedSearchDialog::Row{kName, kContains, kAnd, " 计算机 "},
                 AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
         << velmora::SearchQuery{{SearchField::Code, MatchMode::Prefix, "TP3"},
                                 {SearchField::Name, MatchMode::Contains, "计算机", Joiner::And}};
     QTest::newRow("rows 1 and 3 take the joiner of row 3")
-        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), "TP3"},
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QVariant(), "TP3"},
                 AdvancedSearchDialog::Row{kName, kEqual, kAnd, ""},
                 AdvancedSearchDialog::Row{kTerms, kNotContains, kOr, "农业"}}
         << velmora::SearchQuery{{SearchField::Code, MatchMode::Exact, "TP3"},
                                 {SearchField::Terms, MatchMode::Excludes, "农业", Joiner::Or}};
     QTest::newRow("first filled row takes no joiner; blanks become the empty text")
-        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), ""},
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QVariant(), ""},
                 AdvancedSearchDialog::Row{kName, kSuffix, kOr, "史"},
                 AdvancedSearchDialog::Row{kTerms, kContains, kAnd, "   "}}
         << velmora::SearchQuery{{SearchField::Name, MatchMode::Suffix, "史"},
@@ -160,17 +161,17 @@ void TestAdSearch::conditionsFromRows_data()
                                 {SearchField::Name, MatchMode::Exact, "b", Joiner::And},
                                 {SearchField::Terms, MatchMode::Exact, "c", Joiner::And}};
     QTest::newRow("only row 3: no joiner at all")
-        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), ""},
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QVariant(), ""},
                 AdvancedSearchDialog::Row{kName, kEqual, kOr, ""}, AdvancedSearchDialog::Row{kTerms, kPrefix, kOr, "X"}}
         << velmora::SearchQuery{{SearchField::Terms, MatchMode::Prefix, "X"}};
-    QTest::newRow("mixed joiners") << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QString(), "A"},
+    QTest::newRow("mixed joiners") << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QVariant(), "A"},
                                            AdvancedSearchDialog::Row{kField, kPrefix, kOr, "B"},
                                            AdvancedSearchDialog::Row{kName, kContains, kAnd, "C"}}
                                    << velmora::SearchQuery{{SearchField::Code, MatchMode::Prefix, "A"},
                                                            {SearchField::Code, MatchMode::Prefix, "B", Joiner::Or},
                                                            {SearchField::Name, MatchMode::Contains, "C", Joiner::And}};
     QTest::newRow("pattern characters, quotes and inner blanks are kept as typed")
-        << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QString(), "T_3%"},
+        << Rows{AdvancedSearchDialog::Row{kField, kPrefix, QVariant(), "T_3%"},
                 AdvancedSearchDialog::Row{kName, kContains, kAnd, " O'Brien' or '1'='1 "},
                 AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
         << velmora::SearchQuery{{SearchField::Code, MatchMode::Prefix, "T_3%"},
@@ -192,27 +193,29 @@ void TestAdSearch::entriesThatBuildNothing_data()
     QTest::addColumn<AdvancedSearchDialog::Built>("outcome");
 
     QTest::newRow("no text") << defaults("", "", "") << AdvancedSearchDialog::Built::NoCondition;
-    // The quick search's "类名" is no entry of this window.
-    QTest::newRow("unknown field") << Rows{AdvancedSearchDialog::Row{"类名", kEqual, QString(), "x"},
+    // A mode where a field belongs stands for no field.
+    QTest::newRow("unknown field") << Rows{AdvancedSearchDialog::Row{kEqual, kEqual, QVariant(), "x"},
                                            AdvancedSearchDialog::Row{kName, kEqual, kAnd, ""},
                                            AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
                                    << AdvancedSearchDialog::Built::UnknownEntry;
-    QTest::newRow("no mode selected") << Rows{AdvancedSearchDialog::Row{kField, "", QString(), "x"},
+    QTest::newRow("no mode selected") << Rows{AdvancedSearchDialog::Row{kField, QVariant(), QVariant(), "x"},
                                               AdvancedSearchDialog::Row{kName, kEqual, kAnd, ""},
                                               AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
                                       << AdvancedSearchDialog::Built::UnknownEntry;
-    QTest::newRow("entries compare exactly")
-        << Rows{AdvancedSearchDialog::Row{kField, kEqual + " ", QString(), "x"},
+    // An entry's text is not what it stands for.
+    QTest::newRow("a text instead of the entry's data")
+        << Rows{AdvancedSearchDialog::Row{kField, QStringLiteral("完全一致"), QVariant(), "x"},
                 AdvancedSearchDialog::Row{kName, kEqual, kAnd, ""}, AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
         << AdvancedSearchDialog::Built::UnknownEntry;
     QTest::newRow("unknown joiner of a second filled row")
-        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), "x"},
-                AdvancedSearchDialog::Row{kName, kEqual, "and", "y"},
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QVariant(), "x"},
+                AdvancedSearchDialog::Row{kName, kEqual, QStringLiteral("与"), "y"},
                 AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
         << AdvancedSearchDialog::Built::UnknownEntry;
     // Lists of a row without text are never read.
     QTest::newRow("unknown entries of an empty row")
-        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QString(), "x"}, AdvancedSearchDialog::Row{"?", "?", "?", ""},
+        << Rows{AdvancedSearchDialog::Row{kField, kEqual, QVariant(), "x"},
+                AdvancedSearchDialog::Row{QVariant(), QVariant(), QVariant(), ""},
                 AdvancedSearchDialog::Row{kTerms, kEqual, kAnd, ""}}
         << AdvancedSearchDialog::Built::Condition;
 }
@@ -233,21 +236,29 @@ void TestAdSearch::loadsWithDefaultsAndResetsToThem()
     auto check = [&] {
         for (int i = 0; i < 3; ++i) {
             QStringList fields, modes;
-            for (int k = 0; k < w.fieldCombo(i)->count(); ++k)
+            QVariantList fieldData, modeData;
+            for (int k = 0; k < w.fieldCombo(i)->count(); ++k) {
                 fields << w.fieldCombo(i)->itemText(k);
-            for (int k = 0; k < w.modeCombo(i)->count(); ++k)
+                fieldData << w.fieldCombo(i)->itemData(k);
+            }
+            for (int k = 0; k < w.modeCombo(i)->count(); ++k) {
                 modes << w.modeCombo(i)->itemText(k);
-            QCOMPARE(fields, QStringList({kField, kName, kTerms}));
-            QCOMPARE(modes, QStringList({kEqual, kPrefix, kSuffix, kContains, kNotContains}));
+                modeData << w.modeCombo(i)->itemData(k);
+            }
+            QCOMPARE(fields, QStringList({"分类号", "分类名", "主题词"}));
+            QCOMPARE(fieldData, QVariantList({kField, kName, kTerms}));
+            QCOMPARE(modes, QStringList({"完全一致", "前方一致", "后方一致", "模糊匹配", "不包含"}));
+            QCOMPARE(modeData, QVariantList({kEqual, kPrefix, kSuffix, kContains, kNotContains}));
             QCOMPARE(w.fieldCombo(i)->currentIndex(), i);
-            QCOMPARE(w.modeCombo(i)->currentText(), kEqual);
+            QCOMPARE(w.modeCombo(i)->currentData(), kEqual);
             QCOMPARE(w.textEdit(i)->text(), QString());
         }
         for (QComboBox *logic : w.joinerCombos()) {
             QCOMPARE(logic->count(), 2);
-            QCOMPARE(logic->itemText(0), kAnd);
-            QCOMPARE(logic->itemText(1), kOr);
-            QCOMPARE(logic->currentText(), kAnd);
+            QCOMPARE(logic->itemText(0), QStringLiteral("与"));
+            QCOMPARE(logic->itemText(1), QStringLiteral("或"));
+            QCOMPARE(logic->itemData(1), kOr);
+            QCOMPARE(logic->currentData(), kAnd);
         }
     };
     check();
