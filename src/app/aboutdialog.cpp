@@ -127,13 +127,12 @@ AboutDialog::AboutDialog(const ClassStore &store, QWidget *parent)
 void AboutDialog::startSystemInfo()
 {
     QString path;
-    if (registry && readKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), path)) {
+    if (registry && readKeyValue(*registry, kHkeyLocalMachineRoot, kMsInfoKey, QStringLiteral("datapath"), path)) {
         // Started as named, without testing that it exists.
         if (starter && starter->start(path))
             return;
     } else if (registry
-               && readKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoLocationKey, QStringLiteral("MSINFO"),
-                               path)) {
+               && readKeyValue(*registry, kHkeyLocalMachineRoot, kMsInfoLocationKey, QStringLiteral("MSINFO"), path)) {
         const QString program = path + QStringLiteral("\\MSINFO32.EXE");
         if (starter && starter->fileExists(program) && starter->start(program))
             return;

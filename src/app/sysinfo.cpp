@@ -96,7 +96,7 @@ std::shared_ptr<Registry> systemRegistry()
     for (const QString &name : systemInfoPrograms()) {
         const QString found = QStandardPaths::findExecutable(name);
         if (!found.isEmpty()) {
-            registry->setString(HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), found);
+            registry->setString(kHkeyLocalMachineRoot, kMsInfoKey, QStringLiteral("datapath"), found);
             break;
         }
     }
@@ -111,7 +111,7 @@ std::shared_ptr<ProcessStarter> systemProcessStarter()
 bool readKeyValue(Registry &registry, quint32 root, const QString &keyName, const QString &valueName, QString &result)
 {
     Registry::Handle key = 0;
-    if (!registry.openKey(root, keyName, KEY_ALL_ACCESS_MASK, &key)) {
+    if (!registry.openKey(root, keyName, kKeyAllAccessMask, &key)) {
         result.clear();
         return false;
     }

@@ -29,11 +29,11 @@ public:
     virtual void closeKey(Handle key) = 0;
 };
 
-inline constexpr quint32 HKEY_LOCAL_MACHINE_ROOT = 0x80000002u;
+inline constexpr quint32 kHkeyLocalMachineRoot = 0x80000002u;
 // The standard read right together with every key-specific right, reading and
 // writing alike.
-inline constexpr quint32 KEY_ALL_ACCESS_MASK = 0x2003Fu;
-inline constexpr quint32 KEY_READ_MASK = 0x20019u;
+inline constexpr quint32 kKeyAllAccessMask = 0x2003Fu;
+inline constexpr quint32 kKeyReadMask = 0x20019u;
 inline constexpr int kKeyValueBufferBytes = 1024;
 
 // A registry held in memory: keys by root and path (letter case ignored),

@@ -60,7 +60,7 @@ Stored text(const QString &s)
 void store(MemoryRegistry &r, const QString &key, const QString &name, const Stored &v)
 {
     if (v.type != Registry::None)
-        r.setValue(HKEY_LOCAL_MACHINE_ROOT, key, name, Registry::Value{v.type, v.data});
+        r.setValue(kHkeyLocalMachineRoot, key, name, Registry::Value{v.type, v.data});
 }
 
 std::unique_ptr<ClassStore> storeIn(const QString &dir)
@@ -119,7 +119,7 @@ void TestAbout::getKeyValue_data()
         << text(QString(1024, QLatin1Char('p'))) << all << false << "";
     QTest::newRow("missing value") << Stored{} << all << false << "";
     // The key is opened asking for write rights too.
-    QTest::newRow("key readable only") << text("C:\\x.exe") << KEY_READ_MASK << false << "";
+    QTest::newRow("key readable only") << text("C:\\x.exe") << kKeyReadMask << false << "";
 }
 
 void TestAbout::getKeyValue()
@@ -130,12 +130,12 @@ void TestAbout::getKeyValue()
     QFETCH(QString, keyVal);
 
     MemoryRegistry registry;
-    registry.setString(HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("other"), QStringLiteral("x"));
+    registry.setString(kHkeyLocalMachineRoot, kMsInfoKey, QStringLiteral("other"), QStringLiteral("x"));
     store(registry, kMsInfoKey, QStringLiteral("datapath"), value);
-    registry.restrictAccess(HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, allowedAccess);
+    registry.restrictAccess(kHkeyLocalMachineRoot, kMsInfoKey, allowedAccess);
 
     QString got = QStringLiteral("old");
-    QCOMPARE(readKeyValue(registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), got), result);
+    QCOMPARE(readKeyValue(registry, kHkeyLocalMachineRoot, kMsInfoKey, QStringLiteral("datapath"), got), result);
     QCOMPARE(got, keyVal);
     QCOMPARE(registry.openKeys(), 0);
 }
@@ -191,13 +191,13 @@ void TestAbout::startSysInfo()
     QFETCH(bool, unavailable);
 
     auto registry = std::make_shared<MemoryRegistry>();
-    registry->setString(HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("unrelated"), QStringLiteral("x"));
-    registry->setString(HKEY_LOCAL_MACHINE_ROOT, kLocationKey, QStringLiteral("unrelated"), QStringLiteral("x"));
+    registry->setString(kHkeyLocalMachineRoot, kMsInfoKey, QStringLiteral("unrelated"), QStringLiteral("x"));
+    registry->setString(kHkeyLocalMachineRoot, kLocationKey, QStringLiteral("unrelated"), QStringLiteral("x"));
     store(*registry, kMsInfoKey, QStringLiteral("datapath"), datapath);
     store(*registry, kLocationKey, QStringLiteral("MSINFO"), location);
     if (keysLocked) {
-        registry->restrictAccess(HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, KEY_READ_MASK);
-        registry->restrictAccess(HKEY_LOCAL_MACHINE_ROOT, kLocationKey, KEY_READ_MASK);
+        registry->restrictAccess(kHkeyLocalMachineRoot, kMsInfoKey, kKeyReadMask);
+        registry->restrictAccess(kHkeyLocalMachineRoot, kLocationKey, kKeyReadMask);
     }
     auto starter = std::make_shared<FakeStarter>();
     starter->files = files;
@@ -246,7 +246,7 @@ void TestAbout::platformRegistryNamesAProgramOnThePath()
     {
         std::shared_ptr<Registry> registry = systemRegistry();
         QString value = QStringLiteral("old");
-        QVERIFY(!readKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), value));
+        QVERIFY(!readKeyValue(*registry, kHkeyLocalMachineRoot, kMsInfoKey, QStringLiteral("datapath"), value));
         QCOMPARE(value, QString());
     }
 
@@ -255,10 +255,10 @@ void TestAbout::platformRegistryNamesAProgramOnThePath()
     qputenv("PATH", QFile::encodeName(empty.path() + QLatin1Char(':') + bin.path()));
     std::shared_ptr<Registry> registry = systemRegistry();
     QString value;
-    QVERIFY(readKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"), value));
+    QVERIFY(readKeyValue(*registry, kHkeyLocalMachineRoot, kMsInfoKey, QStringLiteral("datapath"), value));
     // The earlier of the two in the list of preference.
     QCOMPARE(value, QDir(bin.path()).filePath(QStringLiteral("gnome-system-monitor")));
-    QVERIFY(!readKeyValue(*registry, HKEY_LOCAL_MACHINE_ROOT, kLocationKey, QStringLiteral("MSINFO"), value));
+    QVERIFY(!readKeyValue(*registry, kHkeyLocalMachineRoot, kLocationKey, QStringLiteral("MSINFO"), value));
     QCOMPARE(value, QString());
 }
 
@@ -283,7 +283,7 @@ void TestAbout::platformStarter()
     // With the platform's own registry and starter, a missing program gives the message.
     AboutDialog dialog(m_noFile);
     auto registry = std::make_shared<MemoryRegistry>();
-    registry->setString(HKEY_LOCAL_MACHINE_ROOT, kMsInfoKey, QStringLiteral("datapath"),
+    registry->setString(kHkeyLocalMachineRoot, kMsInfoKey, QStringLiteral("datapath"),
                         QStringLiteral("/nonexistent/velmora-no-such-program"));
     dialog.registry = registry;
     dialog.show();
