@@ -8,6 +8,7 @@
 #include "clc/queries.h"
 #include "controls/accessiblecombo.h"
 #include "controls/busypointer.h"
+#include "controls/comboentries.h"
 #include "controls/gridview.h"
 #include "controls/messagebox.h"
 #include "controls/panesplitter.h"
@@ -48,14 +49,6 @@ W *named(W *w, const char *name)
 {
     w->setObjectName(QString::fromUtf8(name));
     return w;
-}
-
-// A list's entries: each text with what it stands for as its data.
-template <typename T>
-void addEntries(QComboBox *combo, const QStringList &texts, const QList<T> &values)
-{
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        combo->addItem(texts[i], QVariant::fromValue(values.value(i)));
 }
 
 } // namespace

@@ -76,10 +76,7 @@ constexpr double kProgressLeft = 2640;
 constexpr double kProgressWidth = 4455;
 constexpr double kProgressHeight = 255;
 
-int px(double twips)
-{
-    return twips::toPx(twips);
-}
+using twips::toPx;
 
 } // namespace
 
@@ -89,12 +86,12 @@ void BrowserWindow::buildLayout()
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     auto *barRow = new QHBoxLayout;
-    barRow->setContentsMargins(0, 0, px(kSearchBarRightMargin), 0);
+    barRow->setContentsMargins(0, 0, toPx(kSearchBarRightMargin), 0);
     barRow->addWidget(m_searchBar);
     root->addLayout(barRow);
-    root->addSpacing(px(kPaneTop) - px(kSearchBarHeight));
+    root->addSpacing(toPx(kPaneTop) - toPx(kSearchBarHeight));
     auto *paneRow = new QHBoxLayout;
-    paneRow->setContentsMargins(0, 0, px(kPaneRightMargin), px(kPaneBottomMargin));
+    paneRow->setContentsMargins(0, 0, toPx(kPaneRightMargin), toPx(kPaneBottomMargin));
     paneRow->addWidget(m_paneSplitter);
     root->addLayout(paneRow, 1);
 
@@ -135,20 +132,20 @@ void BrowserWindow::buildLayout()
     // The panes. The tree ends where it was designed to, a pixel above the notes pane.
     auto *treeLayout = new QVBoxLayout(m_treePane);
     treeLayout->addWidget(m_classTreeView);
-    const int panesBottom = px(kClientHeight - kPaneBottomMargin);
-    treeLayout->setContentsMargins(0, 0, 0, panesBottom - px(kClientHeight - kTreeBottomMargin));
-    m_paneSplitter->setHandleWidth(px(kGridLeft) - px(kTreeWidth));
-    m_notesPanes->setHandleWidth(px(kNotesTop) - px(kPaneTop + kGridHeight));
-    m_treePane->setMinimumWidth(px(kTreeMinWidth));
-    m_notesPanes->setMinimumWidth(px(kGridMinWidth));
-    m_notesPane->setMinimumHeight(px(kNotesMinHeight));
-    m_paneSplitter->setSizes({px(kTreeWidth), px(kGridWidth)});
-    m_notesPanes->setSizes({px(kGridHeight), panesBottom - px(kNotesTop)});
+    const int panesBottom = toPx(kClientHeight - kPaneBottomMargin);
+    treeLayout->setContentsMargins(0, 0, 0, panesBottom - toPx(kClientHeight - kTreeBottomMargin));
+    m_paneSplitter->setHandleWidth(toPx(kGridLeft) - toPx(kTreeWidth));
+    m_notesPanes->setHandleWidth(toPx(kNotesTop) - toPx(kPaneTop + kGridHeight));
+    m_treePane->setMinimumWidth(toPx(kTreeMinWidth));
+    m_notesPanes->setMinimumWidth(toPx(kGridMinWidth));
+    m_notesPane->setMinimumHeight(toPx(kNotesMinHeight));
+    m_paneSplitter->setSizes({toPx(kTreeWidth), toPx(kGridWidth)});
+    m_notesPanes->setSizes({toPx(kGridHeight), panesBottom - toPx(kNotesTop)});
 
     fitSearchBarToZoom();
     connect(&Zoom::instance(), &Zoom::changed, this, &BrowserWindow::fitSearchBarToZoom);
     // It opens at its design size, and may be made larger or smaller.
-    resize(px(kClientWidth), px(kClientHeight));
+    resize(toPx(kClientWidth), toPx(kClientHeight));
 }
 
 void BrowserWindow::fitSearchBarToZoom()

@@ -5,6 +5,7 @@
 
 #include "clc/queries.h"
 #include "controls/accessiblecombo.h"
+#include "controls/comboentries.h"
 #include "controls/messagebox.h"
 #include "controls/narrowcombo.h"
 #include "controls/skin.h"
@@ -41,14 +42,6 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double
     l->setObjectName(QString::fromUtf8(name));
     twips::setGeometry(l, left, 240, width, 255);
     return l;
-}
-
-// A list's entries: each text with what it stands for as its data.
-template <typename T>
-void addEntries(QComboBox *combo, const QStringList &texts, const QList<T> &values)
-{
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        combo->addItem(texts[i], QVariant::fromValue(values.value(i)));
 }
 
 } // namespace
