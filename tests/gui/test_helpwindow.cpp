@@ -51,6 +51,8 @@ private slots:
     void linksAreFollowedInTheWindow();
     void ctrlFFindsTextRoundThePage();
     void unreadablePageIsRefused();
+    void theGuideFindsEveryFeature_data();
+    void theGuideFindsEveryFeature();
 
 private:
     QTemporaryDir m_dir;
@@ -155,6 +157,29 @@ void TestHelpWindow::unreadablePageIsRefused()
     HelpWindow help;
     QVERIFY(!help.showPage(QDir(m_dir.path()).filePath(QStringLiteral("missing.html"))));
     QVERIFY(!help.showPage(m_dir.path()));
+}
+
+// What a user looks up in the guide shipped with the program, by its word or key.
+void TestHelpWindow::theGuideFindsEveryFeature_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text : {"输入提示", "拼音", "繁体", "Ctrl+L", "Alt+Down", "最近的检索", "Ctrl+Shift+C", "提示",
+                             "缩放", "Ctrl+0", "导出", "F8", "高级检索"})
+        QTest::newRow(text) << QString::fromUtf8(text);
+}
+
+void TestHelpWindow::theGuideFindsEveryFeature()
+{
+    QFETCH(QString, text);
+    HelpWindow help;
+    QVERIFY(help.showPage(QStringLiteral(VELMORA_CLC_MAIN_DIR "/../help/index.html")));
+    help.show();
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    QTest::keyClick(help.pageView(), Qt::Key_F, Qt::ControlModifier);
+    help.findEdit()->insert(text);
+    QTest::keyClick(help.findEdit(), Qt::Key_Return);
+    QCOMPARE(help.pageView()->textCursor().selectedText(), text);
+    QVERIFY(help.findStatus()->text().isEmpty());
 }
 
 QTEST_MAIN(TestHelpWindow)
