@@ -83,6 +83,8 @@ MessageBox::Button MessageBox::show(const QString &text, const QString &caption,
     const QPointer<QWidget> owner = QApplication::activeWindow();
     QPointer<QMessageBox> box = new QMessageBox(icon, caption, text, buttons, owner);
     box->setObjectName(QStringLiteral("MessageBox"));
+    // Messages quote names and paths the user or a file chose: never markup.
+    box->setTextFormat(Qt::PlainText);
     const Button escape = escapeButton(buttons);
     if (const Button def = defaultButton(buttons); def != QMessageBox::NoButton)
         box->setDefaultButton(def);
