@@ -55,7 +55,8 @@ App::App(const QString &programDir)
     // (in this program or another one running beside it) left behind.
     static QTemporaryDir stateDir;
     windowstate::useFile(stateDir.filePath(QStringLiteral("windows.ini")));
-    windowstate::settings()->clear();
+    if (const auto kept = windowstate::settings(windowstate::Access::Write))
+        kept->clear();
     Zoom::instance().reload();
     checkedModels = std::make_unique<modelcheck::WindowModels>();
     main = std::make_unique<MainWindow>(programDir);
