@@ -176,14 +176,13 @@ QString checkMainTableCode(const QString &code, int level)
 // Two classes at level 1 of one table whose codes differ only in letter case:
 // the browser finds classes by code without regard to case, so the tree would
 // mix them up.
-QString caseTwin(const QString &code, const QString &first, const QString &group, int firstPlace,
-                 const QString &placeName)
+QString caseTwin(const QString &code, const QString &first, int level, const QString &group, const QString &firstPlace)
 {
-    return QStringLiteral("'%1' differs from '%2', a class of level 1 of %3 (%4 %5), only in letter case; the tree "
+    return QStringLiteral("'%1' differs from '%2', a class of level %3 of %4 (%5), only in letter case; the tree "
                           "cannot tell them apart")
-        .arg(shownCode(code), shownCode(first),
-             group.isEmpty() ? QStringLiteral("the main table") : QStringLiteral("table ") + group, placeName)
-        .arg(firstPlace);
+        .arg(shownCode(code), shownCode(first))
+        .arg(level)
+        .arg(group.isEmpty() ? QStringLiteral("the main table") : QStringLiteral("table ") + group, firstPlace);
 }
 
 // A name, note or subject-term text: no longer than the program shows, and
@@ -308,8 +307,8 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
     for (const TsvRow &r : rows)
         levels[keyOf(groupOf(r.row), r.row.code)].insert(r.row.level);
 
-    QHash<QString, int> topLines;           // (table group, code) of level 1 -> its first line
-    QHash<QString, const TsvRow *> topCase; // the same with the code case-folded -> its first row
+    QHash<QString, int> topLines;          // (table group, code) of level 1 -> its first line
+    QHash<QString, const TsvRow *> caseOf; // (table group, case-folded code) -> its first row
     for (const TsvRow &r : rows) {
         const ImportRow &row = r.row;
         const QString group = groupOf(row);
@@ -319,6 +318,16 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
                 return false;
             }
         }
+        // A code may stand twice (the classification repeats some), but never
+        // in two spellings that differ only in letter case, at any level.
+        const QString folded = keyOf(group, row.code.toCaseFolded());
+        if (const auto twin = caseOf.constFind(folded); twin == caseOf.constEnd()) {
+            caseOf.insert(folded, &r);
+        } else if ((*twin)->row.code != row.code) {
+            *error = lineError(r.line, caseTwin(row.code, (*twin)->row.code, (*twin)->row.level, group,
+                                                QStringLiteral("line %1").arg((*twin)->line)));
+            return false;
+        }
         if (row.level == 1) {
             const QString key = keyOf(group, row.code);
             if (const auto top = topLines.constFind(key); top != topLines.constEnd()) {
@@ -326,13 +335,6 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
                 return false;
             }
             topLines.insert(key, r.line);
-            const QString folded = keyOf(group, row.code.toCaseFolded());
-            if (const auto twin = topCase.constFind(folded); twin != topCase.constEnd()) {
-                *error = lineError(r.line,
-                                   caseTwin(row.code, (*twin)->row.code, group, (*twin)->line, QStringLiteral("line")));
-                return false;
-            }
-            topCase.insert(folded, &r);
             if (row.parentCode != group) {
                 *error = lineError(
                     r.line, group.isEmpty()
@@ -405,11 +407,18 @@ QString nodePath(const QStringList &path)
     return path.join(QLatin1String(" > "));
 }
 
-bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode, QStringList &path,
-                   QList<ImportRow> *rows, QString *error)
+// The first class of each case-folded code: its code, level and where it stands.
+struct FirstSpelling
 {
-    QHash<QString, qsizetype> topNodes;                    // level 1: code -> its node number
-    QHash<QString, std::pair<QString, qsizetype>> topCase; // the same by case-folded code -> code, node number
+    QString code;
+    int level = 0;
+    QString place;
+};
+
+bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode, QStringList &path,
+                   QHash<QString, FirstSpelling> &caseOf, QList<ImportRow> *rows, QString *error)
+{
+    QHash<QString, qsizetype> topNodes; // level 1: code -> its node number
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         const QString position = QStringLiteral("(node %1)").arg(i + 1);
         if (!nodes[i].isObject()) {
@@ -467,17 +476,19 @@ bool readJsonNodes(const QJsonArray &nodes, int level, const QString &parentCode
                 return false;
             }
             topNodes.insert(code, i + 1);
-            const QString folded = code.toCaseFolded();
-            if (const auto twin = topCase.constFind(folded); twin != topCase.constEnd()) {
-                *error = QStringLiteral("%1: %2").arg(
-                    nodePath(path), caseTwin(code, twin->first, QString(), int(twin->second), QStringLiteral("node")));
-                return false;
-            }
-            topCase.insert(folded, {code, i + 1});
+        }
+        const QString folded = code.toCaseFolded();
+        if (const auto twin = caseOf.constFind(folded); twin == caseOf.constEnd()) {
+            caseOf.insert(folded, {code, level, level == 1 ? QStringLiteral("node %1").arg(i + 1) : nodePath(path)});
+        } else if (twin->code != code) {
+            *error = QStringLiteral("%1: %2").arg(nodePath(path),
+                                                  caseTwin(code, twin->code, twin->level, QString(), twin->place));
+            return false;
         }
         rows->append(row);
 
-        if (childrenValue.isArray() && !readJsonNodes(childrenValue.toArray(), level + 1, code, path, rows, error))
+        if (childrenValue.isArray()
+            && !readJsonNodes(childrenValue.toArray(), level + 1, code, path, caseOf, rows, error))
             return false;
         path.removeLast();
     }
@@ -925,7 +936,8 @@ bool parseJsonText(const QByteArray &json, QList<ImportRow> *rows, QString *erro
     }
     rows->clear();
     QStringList path;
-    return readJsonNodes(doc.array(), 1, QString(), path, rows, error);
+    QHash<QString, FirstSpelling> caseOf;
+    return readJsonNodes(doc.array(), 1, QString(), path, caseOf, rows, error);
 }
 
 // The rows kept although their level does not follow their parent's.

@@ -92,6 +92,11 @@ int main(int argc, char *argv[])
             if (i + 1 >= args.size())
                 return usage();
             (a == QLatin1String("--export") ? exportTo : branch) = args[++i];
+            if (a == QLatin1String("--branch") && branch.trimmed().isEmpty()) {
+                // Never the whole file for a branch that names nothing.
+                printErr(QStringLiteral("kelimport: --branch needs the code of a class\n"));
+                return 2;
+            }
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             usage();
             return 0;

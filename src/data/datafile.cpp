@@ -42,7 +42,7 @@ quint32 bigEndian(const uchar *p, int bytes)
     return v;
 }
 
-enum class HeaderCheck { Ok, NotDatabase };
+enum class HeaderCheck { Ok, NotDatabase, WriteAheadLog, CutShort };
 
 HeaderCheck checkHeader(const QByteArray &header, qint64 fileSize)
 {
@@ -57,14 +57,16 @@ HeaderCheck checkHeader(const QByteArray &header, qint64 fileSize)
         return HeaderCheck::NotDatabase;
     // Read and write versions: 1 is a rollback journal, 2 is WAL. A WAL file
     // cannot be read without creating files beside it, so it is refused.
+    if (h[18] == 2 && h[19] == 2)
+        return HeaderCheck::WriteAheadLog;
     if (h[18] != 1 || h[19] != 1)
         return HeaderCheck::NotDatabase;
     if (fileSize % pageSize != 0)
-        return HeaderCheck::NotDatabase;
+        return HeaderCheck::CutShort;
     const quint32 pageCount = bigEndian(h + 28, 4);
     const bool countValid = pageCount != 0 && memcmp(h + 24, h + 92, 4) == 0;
     if (countValid && quint64(pageCount) * pageSize > quint64(fileSize))
-        return HeaderCheck::NotDatabase; // cut short
+        return HeaderCheck::CutShort;
     return HeaderCheck::Ok;
 }
 
@@ -186,6 +188,15 @@ Error madeByEarlierImporter(const QString &path)
     return Error(QStringLiteral("文件 '%1' 由旧版导入程序生成，缺少分类号的排列键，本程序不能按分类顺序读取它。\n"
                                 "请用本版的 kelimport 从源数据重新导入：kelimport 源数据文件 '%1'")
                      .arg(shownPath(path)));
+}
+
+Error madeByLaterImporter(const QString &path, int version)
+{
+    return Error(
+        QStringLiteral("文件 '%1' 的格式（%2）比本程序能读取的格式（%3）新，本程序不能读取它。请使用新版的 Velmora。")
+            .arg(shownPath(path))
+            .arg(version)
+            .arg(classdb::kSchemaVersion));
 }
 
 Error wrongPassword()
@@ -341,6 +352,9 @@ int checkFormat(sqlite3 *db, const QString &path)
     Statement key(db, "SELECT b_c_csort FROM B_C LIMIT 0");
     if (version < classdb::kSchemaVersion || key.prepareResult() != SQLITE_OK)
         throw madeByEarlierImporter(path);
+    // A later layout may mean what this program cannot know.
+    if (version > classdb::kSchemaVersion)
+        throw madeByLaterImporter(path, version);
     return version;
 }
 
@@ -378,8 +392,17 @@ std::shared_ptr<Connection::Handle> openCheckedHandle(const DataSource &source, 
         if (file.error() != QFile::NoError)
             throw unreadable(path, file.errorString());
     }
-    if (checkHeader(header, info.size()) != HeaderCheck::Ok)
+    switch (checkHeader(header, info.size())) {
+    case HeaderCheck::Ok:
+        break;
+    case HeaderCheck::WriteAheadLog:
+        throw notClassDatabase(path, QStringLiteral("它处于 WAL 日志模式，只读时无法读取。"
+                                                    "请先用 sqlite3 执行 PRAGMA journal_mode=DELETE。"));
+    case HeaderCheck::CutShort:
+        throw notClassDatabase(path, QStringLiteral("文件不完整，末尾被截去了。"));
+    case HeaderCheck::NotDatabase:
         throw notClassDatabase(path);
+    }
 
     auto handle = std::make_shared<Connection::Handle>();
     const QByteArray uri = readOnlyUri(QDir::cleanPath(info.absoluteFilePath())).toUtf8();

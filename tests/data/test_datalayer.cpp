@@ -497,7 +497,7 @@ void TestDataLayer::badFiles_data()
     QTest::newRow("text file") << "text"
                                << "文件 '%1' 不是有效的分类数据库。";
     QTest::newRow("truncated") << "truncated"
-                               << "文件 '%1' 不是有效的分类数据库。";
+                               << "文件 '%1' 不是有效的分类数据库：文件不完整，末尾被截去了。";
     QTest::newRow("directory") << "directory"
                                << "'%1' 是一个目录，不是数据库文件。";
     QTest::newRow("no B_C") << "noclasses"
@@ -514,7 +514,11 @@ void TestDataLayer::badFiles_data()
         << "文件 '%1' 由旧版导入程序生成，缺少分类号的排列键，本程序不能按分类顺序读取它。\n"
            "请用本版的 kelimport 从源数据重新导入：kelimport 源数据文件 '%1'";
     QTest::newRow("WAL mode") << "wal"
-                              << "文件 '%1' 不是有效的分类数据库。";
+                              << "文件 '%1' 不是有效的分类数据库：它处于 WAL 日志模式，只读时无法读取。"
+                                 "请先用 sqlite3 执行 PRAGMA journal_mode=DELETE。";
+    QTest::newRow("a later layout") << "later"
+                                    << "文件 '%1' 的格式（99）比本程序能读取的格式（2）新，本程序不能读取它。"
+                                       "请使用新版的 Velmora。";
     QTest::newRow("named pipe") << "fifo"
                                 << "文件 '%1' 不是有效的分类数据库。";
     // Refused at once, not after minutes of hashing.
@@ -590,6 +594,9 @@ void TestDataLayer::badFiles()
                          nullptr, nullptr, nullptr);
         sqlite3_close(db);
         QCOMPARE(rc, SQLITE_OK);
+    } else if (kind == QLatin1String("later")) {
+        QVERIFY(QFile::copy(good, path));
+        writeRawDb(path, "PRAGMA user_version = 99;");
     } else if (kind == QLatin1String("fifo")) {
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (kind == QLatin1String("wal")) {

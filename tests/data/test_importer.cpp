@@ -316,6 +316,15 @@ void TestImporter::badInput_data()
     QTest::newRow("level-1 codes differing in case, in a table")
         << "in.tsv" << QByteArray("x\t甲\t1\tff2\t1\tff2\nX\t乙\t1\tff2\t1\tff2\n")
         << "line 2: 'X' differs from 'x', a class of level 1 of table ff2 (line 1), only in letter case";
+    QTest::newRow("level-2 codes differing in case")
+        << "in.tsv" << QByteArray(a + "A1\t著作\t2\tA\t1\tbaseclass\na1\t小写\t2\tA\t1\tbaseclass\n")
+        << "line 3: 'a1' differs from 'A1', a class of level 2 of the main table (line 2), only in letter case";
+    QTest::newRow("codes differing in case at two levels")
+        << "in.tsv"
+        << QByteArray(a
+                      + "A1\t著作\t2\tA\t1\tbaseclass\nA11\t选集\t3\tA1\t1\tbaseclass\n"
+                        "a11\t小写\t2\tA\t1\tbaseclass\n")
+        << "line 4: 'a11' differs from 'A11', a class of level 3 of the main table (line 3), only in letter case";
     QTest::newRow("main-table code read as a table class")
         << "in.tsv" << QByteArray(a + "ff12\t表中类\t2\tA\t1\tbaseclass\n")
         << "line 2: class code 'ff12' of the main table reads as the key of class '2' of table ff1";
@@ -347,6 +356,11 @@ void TestImporter::badInput_data()
     QTest::newRow("JSON level-1 codes differing in case")
         << "in.json" << QByteArray("[{\"code\":\"A\",\"name\":\"x\"},{\"code\":\"a\",\"name\":\"大写A\"}]")
         << "a: 'a' differs from 'A', a class of level 1 of the main table (node 1), only in letter case";
+    QTest::newRow("JSON codes differing in case below")
+        << "in.json"
+        << QByteArray("[{\"code\":\"A\",\"name\":\"x\",\"children\":[{\"code\":\"A1\",\"name\":\"y\"},"
+                      "{\"code\":\"a1\",\"name\":\"z\"}]}]")
+        << "A > a1: 'a1' differs from 'A1', a class of level 2 of the main table (A > A1), only in letter case";
     QTest::newRow("JSON code read as a table class")
         << "in.json"
         << QByteArray("[{\"code\":\"A\",\"name\":\"x\",\"children\":[{\"code\":\"ff12\",\"name\":\"y\"}]}]")
@@ -977,6 +991,15 @@ void TestImporter::infoAndBranchOnTheCommandLine()
     QVERIFY(p.waitForFinished(60000));
     QVERIFY(p.exitCode() != 0);
     QVERIFY(p.readAllStandardError().contains("no class"));
+    // A branch that names nothing is refused, not taken for the whole file.
+    for (const QString &none : {QString(), QStringLiteral("  ")}) {
+        const QString whole = dir.filePath(QStringLiteral("whole.tsv"));
+        p.start(kelimport, {QStringLiteral("--export"), whole, QStringLiteral("--branch"), none, file});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY(p.readAllStandardError().contains("--branch"));
+        QVERIFY(!QFile::exists(whole));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestImporter)

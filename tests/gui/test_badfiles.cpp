@@ -35,6 +35,7 @@ namespace {
 const QString kLead = QStringLiteral("出现意外错误！详细信息如下：\r\n");
 const QString kTail = QStringLiteral("\r\n请重新操作！");
 const QString kNotClassDb = QStringLiteral("文件 '%1' 不是有效的分类数据库。");
+const QString kCutShort = QStringLiteral("文件 '%1' 不是有效的分类数据库：文件不完整，末尾被截去了。");
 const QString kLocateLead = QStringLiteral("定位到编辑的分类号时出现意外错误！详细信息如下：\r\n");
 
 const char *kClasses = "Q\t生物科学\t1\t\t1\tbaseclass\t\t生物\n"
@@ -209,7 +210,7 @@ void addBadFileRows(bool startUpOnly)
     QTest::newRow("link to nothing") << "dangling link" << QStringLiteral("找不到文件 '%1'。");
     QTest::newRow("empty") << "empty" << kNotClassDb;
     QTest::newRow("random bytes") << "random" << kNotClassDb;
-    QTest::newRow("first half of a good file") << "truncated" << kNotClassDb;
+    QTest::newRow("first half of a good file") << "truncated" << kCutShort;
     QTest::newRow("good header, random pages") << "random pages" << kNotClassDb;
     QTest::newRow("directory") << "directory" << QStringLiteral("'%1' 是一个目录，不是数据库文件。");
     // The reason after the colon comes from the system.
@@ -389,7 +390,7 @@ void TestBadFiles::brokenWhileOpenOneTruthfulBoxPerAction_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("description"); // %1 is the data file's path
     QTest::newRow("missing") << "missing" << QStringLiteral("找不到文件 '%1'。");
-    QTest::newRow("first half of a good file") << "truncated" << kNotClassDb;
+    QTest::newRow("first half of a good file") << "truncated" << kCutShort;
     QTest::newRow("good header, random pages") << "random pages" << kNotClassDb;
 }
 
