@@ -191,7 +191,6 @@ public:
     NumberAnalysis read()
     {
         NumberAnalysis analysis;
-        analysis.number = m_s;
         qsizetype pos = 0;
         const qsizetype n = m_s.size();
         while (pos < n) {
@@ -206,6 +205,9 @@ public:
             readNumber(pos, end, analysis.parts);
             pos = end;
         }
+        // As written: the separator "；", the mark "a" in small letters.
+        for (const NumberPart &p : analysis.parts)
+            analysis.number += p.text;
         const QList<NumberPart> &parts = analysis.parts;
         if (!parts.isEmpty() && parts[0].kind == Kind::Class && (parts.size() == 1 || parts[1].kind != Kind::Unknown))
             analysis.located = parts[0].row;
@@ -369,6 +371,9 @@ private:
         int found = -1;
         Span foundSpan;
         for (const qint32 r : m_index.rangeClasses()) {
+            const QStringView plainRange = codeorder::plainCode(m_index.code(r));
+            if (plainRange.isEmpty() || plainRange[0] != number[0])
+                continue;
             const Span span = spanOf(m_index.code(r));
             if (!span.valid || !spanHolds(span, number))
                 continue;

@@ -50,7 +50,9 @@ struct NumberPart
 
 struct NumberAnalysis
 {
-    QString number; // the text folded (classnumber::folded)
+    // The number as written, folded (classnumber::folded), with the separator
+    // "；" and the mark "a" as the tables write them.
+    QString number;
     QList<NumberPart> parts;
     // The main-table class a locate opens: the first class of the first
     // number, when what follows it is understood; -1 otherwise.

@@ -77,6 +77,8 @@ private slots:
     void initTestCase();
     void parts_data();
     void parts();
+    void writtenAsTheTablesWriteIt_data();
+    void writtenAsTheTablesWriteIt();
     void describedForTheNotesPane();
     void continuations_data();
     void continuations();
@@ -186,11 +188,34 @@ void TestClassNumber::parts()
     QCOMPARE(analysis.located >= 0 ? m_index->code(analysis.located).toString() : QString(), located);
 }
 
+void TestClassNumber::writtenAsTheTablesWriteIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("separator and lower case") << "k825.2;e251-53"
+                                              << "K825.2；E251-53";
+    QTest::newRow("recommendation mark") << "G49a"
+                                         << "G49a";
+    QTest::newRow("full width, blanks") << " ＴＰ３１２ －４３ "
+                                        << "TP312-43";
+    QTest::newRow("Chinese quotes") << "TP312“2”"
+                                    << "TP312\"2\"";
+    QTest::newRow("not understood as typed, folded") << "tp9999x"
+                                                     << "TP9999X";
+}
+
+void TestClassNumber::writtenAsTheTablesWriteIt()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QCOMPARE(classnumber::analyse(*m_index, typed).number, written);
+}
+
 void TestClassNumber::describedForTheNotesPane()
 {
-    const NumberAnalysis ranged = classnumber::analyse(*m_index, QStringLiteral("C832.65；K825.2=248"));
+    const NumberAnalysis ranged = classnumber::analyse(*m_index, QStringLiteral("c832.65;K825.2=248"));
     const QStringList lines = classnumber::describe(*m_index, ranged);
-    QCOMPARE(lines.first(), QStringLiteral("分类号 C832.65;K825.2=248 的分析："));
+    QCOMPARE(lines.first(), QStringLiteral("分类号 C832.65；K825.2=248 的分析："));
     // Each part with code, name and table; the candidate marked as one,
     // never on the line of the range class as a fact.
     QVERIFY(lines.contains(QStringLiteral("   C832   中国   主表")));

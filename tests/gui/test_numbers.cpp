@@ -1,0 +1,284 @@
+// Numbers as cataloguers write them, through the browser window: located at
+// their first class with their analysis in the notes pane, refused as codes
+// that do not exist when they cannot be read, and exact codes located as ever.
+#include "search_session.h"
+
+#include "controls/richtextbox.h"
+
+#include <QTemporaryDir>
+
+using namespace velmora;
+
+using namespace searchtest;
+
+namespace {
+
+const QString kNotFound = QStringLiteral("输入的分类号不存在！");
+
+QString numberFixture()
+{
+    return guitest::readFixture(QStringLiteral("number_classes.tsv"));
+}
+
+// The texts a locate leaves: the selected node, the grid's codes, the pane.
+struct Located
+{
+    QString node;
+    QStringList codes;
+    QString pane;
+};
+
+Located located(const Session &s)
+{
+    return {selectedKey(s.tree()), column(s.grid(), 0), s.w->notesPane()->text()};
+}
+
+// Every line expected in the pane, in this order (others may come between).
+bool paneHasInOrder(const QString &pane, const QStringList &lines, QString *missing)
+{
+    const QStringList shown = pane.split(QLatin1Char('\n'));
+    qsizetype at = 0;
+    for (const QString &line : lines) {
+        while (at < shown.size() && shown[at] != line)
+            ++at;
+        if (at == shown.size()) {
+            *missing = line + QStringLiteral(" in:\n") + pane;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestNumbers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numberLocatesItsFirstClass_data();
+    void numberLocatesItsFirstClass();
+    void refusedAsACodeThatDoesNotExist_data();
+    void refusedAsACodeThatDoesNotExist();
+    void exactCodesLocateAsBefore_data();
+    void exactCodesLocateAsBefore();
+    void analysisGoesWithItsClass();
+    void issueNumbersOnTheDefaultData();
+};
+
+void TestNumbers::numberLocatesItsFirstClass_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QStringList>("lines"); // below the class's code and name
+
+    QTest::newRow("general subdivision") << "TP312-43"
+                                         << "TP312"
+                                         << QStringList{"分类号 TP312-43 的分析：",
+                                                        "   TP312   程序语言、算法语言   主表",
+                                                        "   -43   教材、课本   一、总论复分表"};
+    QTest::newRow("region") << "F299.27(712)"
+                            << "F299.27"
+                            << QStringList{"   F299.27   地方城市经济   主表", "   (712)   美国   二、世界地区表"};
+    QTest::newRow("two numbers, the first located")
+        << "K825.2；E251-53"
+        << "K825.2"
+        << QStringList{"分类号 K825.2；E251-53 的分析：", "   K825.2   军事   主表",
+                       "   ；   分隔符号：其后为另一个分类号", "   E251   军事教育、军事训练   主表",
+                       "   -53   论文集   一、总论复分表"};
+    QTest::newRow("colon") << "F08:G40-054"
+                           << "F08"
+                           << QStringList{"   F08   各科经济学   主表", "   :   冒号组配：与其后的类目相关",
+                                          "   G40-054   教育经济学   主表"};
+    QTest::newRow("range class and candidate")
+        << "C832.65"
+        << "C832"
+        << QStringList{
+               "   C832   中国   主表",
+               "   .65   在 C832.1/.7 各地区统计资料 的范围内（依表复分，数据中没有复分指示，以下候选仅供参考）",
+               "      候选：65 广东省   三、中国地区表"};
+    QTest::newRow("letters") << "TP312PY"
+                             << "TP312"
+                             << QStringList{"   TP312   程序语言、算法语言   主表",
+                                            "   PY   字母扩展：附在 TP312 之后"};
+    QTest::newRow("full width") << "ＴＰ３１２－４３"
+                                << "TP312"
+                                << QStringList{"分类号 TP312-43 的分析：", "   -43   教材、课本   一、总论复分表"};
+    // The box makes typed letters capitals: the mark a arrives as A.
+    QTest::newRow("recommendation mark") << "G49A"
+                                         << "G49" << QStringList{"分类号 G49a 的分析：", "   a   推荐符号"};
+    QTest::newRow("something not understood later on")
+        << "TP312-43XY"
+        << "TP312" << QStringList{"   -43   教材、课本   一、总论复分表", "   XY   未能识别"};
+}
+
+void TestNumbers::numberLocatesItsFirstClass()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, node);
+    QFETCH(QStringList, lines);
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+
+    locate(s.w, typed);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), node);
+    QCOMPARE(gridtest::cell(s.grid(), 0, 0), node);
+    // The class as a located class shows, then the analysis.
+    const QString pane = s.w->notesPane()->text();
+    QVERIFY2(pane.startsWith(QStringLiteral("   ") + node + QStringLiteral("   ")), qPrintable(pane));
+    QString missing;
+    QVERIFY2(paneHasInOrder(pane, lines, &missing), qPrintable(missing));
+    QVERIFY(pointerIsNormal());
+}
+
+void TestNumbers::refusedAsACodeThatDoesNotExist_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("told"); // a text that does not begin with a letter is passed over as ever
+
+    QTest::newRow("digits no range class holds") << "TP9999" << true;
+    QTest::newRow("beyond the range") << "C832.8" << true;
+    QTest::newRow("no entry of the table") << "TP312(99)" << true;
+    QTest::newRow("not closed") << "F299.27(71" << true;
+    QTest::newRow("no class") << "X1-43" << true;
+    QTest::newRow("begins with a table's code") << "-43(712)" << false;
+}
+
+void TestNumbers::refusedAsACodeThatDoesNotExist()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, told);
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    locate(s.w, QStringLiteral("E251"));
+    const Located before = located(s);
+    guitest::resetMessages();
+
+    locate(s.w, typed);
+    if (told) {
+        QCOMPARE(guitest::messages().size(), 1);
+        QCOMPARE(guitest::messages().first().text, kNotFound);
+        QCOMPARE(guitest::messages().first().icon, QMessageBox::Information);
+        QCOMPARE(guitest::messages().first().caption, QStringLiteral("操作提示"));
+    } else {
+        QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    }
+    const Located after = located(s);
+    QCOMPARE(after.node, before.node);
+    QCOMPARE(after.codes, before.codes);
+    QCOMPARE(after.pane, before.pane);
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("E251"));
+}
+
+void TestNumbers::exactCodesLocateAsBefore_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("node");
+    QTest::newRow("dash in the code") << "F0-0"
+                                      << "F0-0";
+    QTest::newRow("alternate class") << "[B028]"
+                                     << "[B028]";
+    QTest::newRow("withdrawn class") << "{D922.59}"
+                                     << "{D922.59}";
+    QTest::newRow("plus in the code") << "TN121+.1"
+                                      << "TN121+.1";
+    QTest::newRow("range class") << "C832.1/.7"
+                                 << "C832.1/.7";
+}
+
+void TestNumbers::exactCodesLocateAsBefore()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, node);
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    locate(s.w, code);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), node);
+    QCOMPARE(s.w->notesPane()->text(),
+             QStringLiteral("   ") + node + QStringLiteral("   ") + gridtest::cell(s.grid(), 0, 1));
+    QCOMPARE(s.w->currentNumber(), node);
+}
+
+// The analysis shows, and the number is the current one, while the located
+// class is the current row; another row, family or locate leaves it behind.
+void TestNumbers::analysisGoesWithItsClass()
+{
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    QCOMPARE(s.w->currentNumber(), QString());
+    locate(s.w, QStringLiteral("c832.65"));
+    QCOMPARE(column(s.grid(), 0), (QStringList{"C832", "C832.1/.7"}));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("C832.65"));
+    QVERIFY(s.w->notesPane()->text().contains(QStringLiteral("候选：65 广东省")));
+
+    clickRow(s.grid(), 1);
+    QCOMPARE(s.w->notesPane()->text(), QStringLiteral("   C832.1/.7   各地区统计资料"));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("C832.1/.7"));
+    clickRow(s.grid(), 0);
+    QVERIFY(s.w->notesPane()->text().contains(QStringLiteral("候选：65 广东省")));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("C832.65"));
+
+    // Its family shown again from elsewhere is no longer the number's.
+    doubleClickRow(s.grid(), 1);
+    s.tree()->selectIndex(s.node(QStringLiteral("C832")));
+    s.w->showSelectedClass();
+    QCOMPARE(column(s.grid(), 0), (QStringList{"C832", "C832.1/.7"}));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("C832"));
+    QCOMPARE(s.w->notesPane()->text(), QStringLiteral("   C832   中国"));
+
+    // Nor after another locate of the same class.
+    locate(s.w, QStringLiteral("TP312-43"));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("TP312-43"));
+    locate(s.w, QStringLiteral("TP312"));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("TP312"));
+    QVERIFY(!s.w->notesPane()->text().contains(QStringLiteral("的分析")));
+}
+
+// The numbers of the issue on the kel.dat the build makes (the public main
+// table with the sample's auxiliary tables).
+void TestNumbers::issueNumbersOnTheDefaultData()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_DEFAULT_DB), dir.filePath(QStringLiteral("kel.dat"))));
+    guitest::App app(dir.path());
+    BrowserWindow *w = app.openBrowser();
+    QVERIFY(w);
+    const struct
+    {
+        const char *typed;
+        const char *node;
+        QStringList lines;
+    } cases[] = {
+        {"TP312-43", "TP312", {"   -43   教材、课本   一、总论复分表"}},
+        {"O1-62", "O1", {"   O1   数学   主表", "   -62   手册、名录、指南、一览表、年表   一、总论复分表"}},
+        {"F299.27(712)", "F299.27", {"   (712)   美国   二、世界地区表"}},
+        {"K825.2；E251-53",
+         "K825.2",
+         {"   K825.2   军事   主表", "   E251   军事教育、军事训练   主表", "   -53   论文集   一、总论复分表"}},
+        {"C832.65",
+         "C832",
+         {"   .65   在 C832.1/.7 各地区统计资料 的范围内（依表复分，数据中没有复分指示，以下候选仅供参考）",
+          "      候选：65 广东省   三、中国地区表"}},
+        {"TP312PY", "TP312", {"   PY   字母扩展：附在 TP312 之后"}},
+        {"ＴＰ３１２－４３", "TP312", {"   -43   教材、课本   一、总论复分表"}},
+    };
+    for (const auto &c : cases) {
+        guitest::resetMessages();
+        locate(w, QString::fromUtf8(c.typed));
+        QVERIFY2(guitest::messages().isEmpty(), c.typed);
+        QCOMPARE(guitest::key(w->classTreeView()->selectedIndex()), QString::fromUtf8(c.node));
+        QString missing;
+        QVERIFY2(paneHasInOrder(w->notesPane()->text(), c.lines, &missing), qPrintable(missing));
+    }
+    guitest::resetMessages();
+    const QString pane = w->notesPane()->text();
+    locate(w, QStringLiteral("TP9999"));
+    QCOMPARE(guitest::lastMessage(), kNotFound);
+    QCOMPARE(w->notesPane()->text(), pane);
+}
+
+QTEST_MAIN(TestNumbers)
+#include "test_numbers.moc"
