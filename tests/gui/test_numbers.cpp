@@ -4,6 +4,10 @@
 #include "search_session.h"
 
 #include "controls/richtextbox.h"
+#include "search/classcompleter.h"
+
+#include <QAbstractItemView>
+#include <QInputMethodEvent>
 
 #include <QTemporaryDir>
 
@@ -50,6 +54,39 @@ bool paneHasInOrder(const QString &pane, const QStringList &lines, QString *miss
     return true;
 }
 
+// Types into the search box with the field "分类号", a key at a time (beyond
+// ASCII as an input method commits it).
+void typeCode(BrowserWindow *w, const QString &text)
+{
+    w->fieldCombo()->setCurrentIndex(w->fieldCombo()->findText(QStringLiteral("分类号")));
+    w->searchEdit()->setFocus();
+    w->searchEdit()->clear();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(w->searchEdit(), c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(c);
+            QCoreApplication::sendEvent(w->searchEdit(), &commit);
+        }
+    }
+}
+
+QAbstractItemView *completion(BrowserWindow *w)
+{
+    const auto *completer = w->findChild<ClassCompleter *>();
+    return completer ? completer->popup() : nullptr;
+}
+
+QStringList entries(BrowserWindow *w)
+{
+    QStringList out;
+    QAbstractItemView *list = completion(w);
+    for (int r = 0; list && list->isVisible() && r < list->model()->rowCount(); ++r)
+        out << list->model()->index(r, 0).data().toString();
+    return out;
+}
+
 } // namespace
 
 class TestNumbers : public QObject
@@ -64,6 +101,9 @@ private slots:
     void exactCodesLocateAsBefore_data();
     void exactCodesLocateAsBefore();
     void analysisGoesWithItsClass();
+    void completionContinuesANumber_data();
+    void completionContinuesANumber();
+    void chosenContinuationIsLocated();
     void issueNumbersOnTheDefaultData();
 };
 
@@ -237,6 +277,61 @@ void TestNumbers::analysisGoesWithItsClass()
     QVERIFY(!s.w->notesPane()->text().contains(QStringLiteral("的分析")));
 }
 
+void TestNumbers::completionContinuesANumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("offered");
+
+    QTest::newRow("general subdivision") << "tp312-4"
+                                         << QStringList{"TP312-4 教育与普及 — 一、总论复分表",
+                                                        "TP312-41 教学法、教学参考书 — 一、总论复分表",
+                                                        "TP312-43 教材、课本 — 一、总论复分表",
+                                                        "TP312-44 习题、试题及题解 — 一、总论复分表",
+                                                        "TP312-49 普及读物 — 一、总论复分表"};
+    QTest::newRow("region") << "F299.27(71"
+                            << QStringList{"F299.27(71) 北美洲 — 二、世界地区表",
+                                           "F299.27(711) 加拿大 — 二、世界地区表",
+                                           "F299.27(712) 美国 — 二、世界地区表"};
+    QTest::newRow("full width") << "Ｆ２９９．２７（７１１" << QStringList{"F299.27(711) 加拿大 — 二、世界地区表"};
+    // The classes whose codes begin with the text come first, as ever; an
+    // entry that is a class of its own is not offered again.
+    QTest::newRow("codes of classes first")
+        << "O1-6"
+        << QStringList{"O1-6 数学参考工具书", "O1-64 数学表", "O1-62 手册、名录、指南、一览表、年表 — 一、总论复分表"};
+    QTest::newRow("plain code") << "TP3"
+                                << QStringList{"TP3 计算技术、计算机技术", "TP31 计算机软件",
+                                               "TP312 程序语言、算法语言"};
+}
+
+void TestNumbers::completionContinuesANumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, offered);
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    typeCode(s.w, typed);
+    QCOMPARE(entries(s.w), offered);
+}
+
+// Chosen from the list, the number goes into the box and is located as typed.
+void TestNumbers::chosenContinuationIsLocated()
+{
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    typeCode(s.w, QStringLiteral("TP312-4"));
+    QAbstractItemView *list = completion(s.w);
+    QVERIFY(list && list->isVisible());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("TP312-43"));
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), QStringLiteral("TP312"));
+    QVERIFY(s.w->notesPane()->text().contains(QStringLiteral("\n   -43   教材、课本   一、总论复分表")));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("TP312-43"));
+}
+
 // The numbers of the issue on the kel.dat the build makes (the public main
 // table with the sample's auxiliary tables).
 void TestNumbers::issueNumbersOnTheDefaultData()
@@ -278,6 +373,10 @@ void TestNumbers::issueNumbersOnTheDefaultData()
     locate(w, QStringLiteral("TP9999"));
     QCOMPARE(guitest::lastMessage(), kNotFound);
     QCOMPARE(w->notesPane()->text(), pane);
+
+    typeCode(w, QStringLiteral("TP312-4"));
+    QVERIFY2(entries(w).mid(0, 10).contains(QStringLiteral("TP312-43 教材、课本 — 一、总论复分表")),
+             qPrintable(entries(w).join(u'\n')));
 }
 
 QTEST_MAIN(TestNumbers)
