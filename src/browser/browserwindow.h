@@ -105,6 +105,9 @@ public:
     // "导出本类及下位类…": the current row's class with the classes below it,
     // written as a CSV file that the user names.
     void exportGridBranch();
+    // "组配复分…": a number built from the current row's class (of the main
+    // table) and an entry of an auxiliary table, in a modal dialog.
+    void openNumberBuilder();
     // Asks for the file the export is written to (empty: cancelled); the
     // platform's file dialog unless replaced.
     std::function<QString(const QString &suggestedName)> exportFileChooser;

@@ -7,7 +7,13 @@
 #include "search/classcompleter.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
 
 #include <QTemporaryDir>
 
@@ -104,6 +110,8 @@ private slots:
     void completionContinuesANumber_data();
     void completionContinuesANumber();
     void chosenContinuationIsLocated();
+    void gridMenuBuildsANumber();
+    void buildingStartsFromTheMainTable();
     void issueNumbersOnTheDefaultData();
 };
 
@@ -330,6 +338,159 @@ void TestNumbers::chosenContinuationIsLocated()
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("TP312"));
     QVERIFY(s.w->notesPane()->text().contains(QStringLiteral("\n   -43   教材、课本   一、总论复分表")));
     QCOMPARE(s.w->currentNumber(), QStringLiteral("TP312-43"));
+}
+
+namespace {
+
+// What the number building dialog showed while the test drove it.
+struct BuildSeen
+{
+    bool shown = false;
+    bool modal = false;
+    QStringList tables;
+    QString classLabel;
+    QStringList numbers;  // the number built after each choice
+    QStringList analyses; // and its analysis
+    QStringList copied;   // the clipboard after each copy
+    QStringList entries;  // the entries the filter left, at the first filter
+    bool closedByEscape = false;
+};
+
+QStringList visibleEntries(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (!list->item(i)->isHidden())
+            out << list->item(i)->text();
+    return out;
+}
+
+// Picks the visible entry with the code given, with the mouse.
+void clickEntry(QListWidget *list, const QString &code)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        if (!item->isHidden() && item->text().startsWith(code + u' ')) {
+            list->scrollToItem(item);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+            return;
+        }
+    }
+}
+
+// Drives the dialog as a user does: table 二, filtered by a name, an entry,
+// copied with the button; then table 三 and an entry, copied with Ctrl+C in
+// the filter box; then Esc.
+void driveBuilder(QDialog *dialog, BuildSeen *seen)
+{
+    seen->shown = true;
+    seen->modal = dialog->isModal();
+    auto *tables = dialog->findChild<QListWidget *>(QStringLiteral("lstTables"));
+    auto *filter = dialog->findChild<QLineEdit *>(QStringLiteral("txtFilter"));
+    auto *entries = dialog->findChild<QListWidget *>(QStringLiteral("lstEntries"));
+    auto *number = dialog->findChild<QLineEdit *>(QStringLiteral("txtNumber"));
+    auto *analysis = dialog->findChild<QPlainTextEdit *>(QStringLiteral("txtAnalysis"));
+    auto *copy = dialog->findChild<QPushButton *>(QStringLiteral("cmdCopy"));
+    auto *label = dialog->findChild<QLabel *>(QStringLiteral("lblClass"));
+    if (!tables || !filter || !entries || !number || !analysis || !copy || !label)
+        return;
+    seen->classLabel = label->text();
+    for (int i = 0; i < tables->count(); ++i)
+        seen->tables << tables->item(i)->text();
+    const auto record = [&] {
+        seen->numbers << number->text();
+        seen->analyses << analysis->toPlainText();
+    };
+    record();
+
+    tables->setFocus();
+    QTest::keyClick(tables, Qt::Key_Down);
+    filter->setFocus();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("美国"));
+    QCoreApplication::sendEvent(filter, &commit);
+    seen->entries = visibleEntries(entries);
+    clickEntry(entries, QStringLiteral("712"));
+    record();
+    QTest::mouseClick(copy, Qt::LeftButton);
+    seen->copied << QGuiApplication::clipboard()->text();
+
+    tables->setFocus();
+    QTest::keyClick(tables, Qt::Key_Down);
+    filter->clear();
+    clickEntry(entries, QStringLiteral("65"));
+    record();
+    filter->setFocus();
+    QTest::keyClick(filter, Qt::Key_C, Qt::ControlModifier);
+    seen->copied << QGuiApplication::clipboard()->text();
+
+    QTest::keyClick(entries, Qt::Key_Escape);
+    seen->closedByEscape = !dialog->isVisible();
+}
+
+} // namespace
+
+void TestNumbers::gridMenuBuildsANumber()
+{
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    locate(s.w, QStringLiteral("F299.27"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    BuildSeen seen;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions()) {
+                if (a->text() == QStringLiteral("组配复分…")) {
+                    const QPoint at = menu->actionGeometry(a).center();
+                    QTest::mouseMove(menu, at);
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+                    return;
+                }
+            }
+        }
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && dialog->objectName() == QStringLiteral("frmNumberBuild")) {
+            poll.stop();
+            driveBuilder(dialog, &seen);
+            if (dialog->isVisible())
+                dialog->reject();
+        }
+    });
+    poll.start();
+    s.w->showGridMenu();
+    poll.stop();
+
+    QVERIFY(seen.shown);
+    QVERIFY(seen.modal);
+    QCOMPARE(seen.classLabel, QStringLiteral("类目：F299.27 地方城市经济"));
+    QCOMPARE(seen.tables,
+             (QStringList{"一、总论复分表", "二、世界地区表", "三、中国地区表", "四、国际时代表", "五、中国时代表",
+                          "六、世界种族与民族表", "七、中国民族表", "八、通用时间、地点表"}));
+    QCOMPARE(seen.entries, QStringList{"712 美国"});
+    QCOMPARE(seen.numbers, (QStringList{"F299.27", "F299.27(712)", "F299.27(265)"}));
+    QVERIFY2(seen.analyses[1].contains(QStringLiteral("\n   (712)   美国   二、世界地区表")),
+             qPrintable(seen.analyses[1]));
+    QVERIFY2(seen.analyses[2].contains(QStringLiteral("\n   (265)   中国 › 广东省   二、世界地区表 › 三、中国地区表")),
+             qPrintable(seen.analyses[2]));
+    QCOMPARE(seen.copied, (QStringList{"F299.27(712)", "F299.27(265)"}));
+    QVERIFY(seen.closedByEscape);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+}
+
+// A row of an auxiliary table builds nothing, and says why.
+void TestNumbers::buildingStartsFromTheMainTable()
+{
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    locate(s.w, QStringLiteral("712"));
+    QCOMPARE(gridtest::cell(s.grid(), 0, 0), QStringLiteral("712"));
+    guitest::resetMessages();
+    s.w->openNumberBuilder();
+    QCOMPARE(guitest::lastMessage(), QStringLiteral("组配复分只能从主表的类目开始。"));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 // The numbers of the issue on the kel.dat the build makes (the public main
