@@ -13,8 +13,6 @@ namespace {
 
 using Kind = NumberPart::Kind;
 
-constexpr int kAuxTables = 8;
-
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
