@@ -14,6 +14,7 @@
 #include "app/mainwindow.h"
 #include "browser/browserwindow.h"
 #include "clc/classindex.h"
+#include "clc/classnumber.h"
 #include "clc/classstore.h"
 #include "clc/classtreemodel.h"
 #include "clc/wordmatch.h"
@@ -656,6 +657,27 @@ int main(int argc, char *argv[])
             << " ms); resident memory grew by " << (rssKb() - before) / 1024
             << " MB with completion in use, the converter of traditional characters " << converterKb / 1024
             << " MB (goal under 30 MB more in all)\n";
+    }
+
+    // Reading a number of five parts (a class and four marks of auxiliary
+    // tables) and the joined numbers, on the class index.
+    const QString numberRow = QStringLiteral("analyse a number of five parts");
+    if (bench.wants(numberRow)) {
+        if (const auto index = mainWindow.store().index().current()) {
+            std::vector<double> times;
+            for (int run = 0; run < std::max(1, bench.runs()) * 20; ++run) {
+                for (const QString &number :
+                     {QStringLiteral("TP312-43(712)=5\"1\""), QStringLiteral("F08:G40-054；C832.65")}) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    const NumberAnalysis analysis = classnumber::analyse(*index, number);
+                    times.push_back(timer.nsecsElapsed() / 1e6);
+                    if (analysis.parts.isEmpty())
+                        out << "analysis of " << number << " found no part\n";
+                }
+            }
+            bench.add(Timing{numberRow, median(times), 0, 0, 1.0});
+        }
     }
 
     // One class located twice below a class with 20,000 subclasses (a file of

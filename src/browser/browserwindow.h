@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -81,6 +82,15 @@ public:
     // Opens the class tree down to a class code and shows the class; table
     // names the auxiliary table ("ff1".."ff8") of a class shown as one of its rows.
     void locateClass(const QString &txtSearch, const QString &table = {});
+    // Locates a number as a cataloguer writes it (TP312-43, K825.2；E251-53,
+    // C832.65): a class code as locateClass does; else, when the number's
+    // first main-table class is followed by parts that are understood, that
+    // class, with the number's analysis in the notes pane; anything else as
+    // locateClass does (refused as a code that does not exist).
+    void locateNumber(const QString &text);
+    // The located number as written while its class is the grid's current
+    // row, else the code of the grid's current row ("" for none).
+    QString currentNumber() const;
     void startSearch();
     void locateTypedCode();
     // Lists every class the words of the name completion find.
@@ -95,6 +105,9 @@ public:
     // "导出本类及下位类…": the current row's class with the classes below it,
     // written as a CSV file that the user names.
     void exportGridBranch();
+    // "组配复分…": a number built from the current row's class (of the main
+    // table) and an entry of an auxiliary table, in a modal dialog.
+    void openNumberBuilder();
     // Asks for the file the export is written to (empty: cancelled); the
     // platform's file dialog unless replaced.
     std::function<QString(const QString &suggestedName)> exportFileChooser;
@@ -191,6 +204,16 @@ private:
     ClassTableModel *m_classModel = nullptr; // the class grid's family
     // The family shown last came with a message (a failure, or no class).
     bool m_familyTold = false;
+    // The number located last, with the class it opened and its analysis;
+    // forgotten when another family is shown or another class located.
+    struct LocatedNumber
+    {
+        QString number;
+        QString classCode;
+        QStringList analysis;
+    };
+    LocatedNumber m_number;
+    bool showsLocatedNumber() const;
 };
 
 } // namespace velmora

@@ -102,6 +102,9 @@ void BrowserWindow::fillFamily(const ClassRows &family, const QString &emptyMess
     // The grid takes all of this as one change: one reset, one column layout.
     auto gridUpdate = std::make_optional<GridView::Update>(m_classGrid);
     m_classModel->setClasses(family, table);
+    // A located number belongs to its class's family only.
+    if (!table.isEmpty() || n == 0 || trimBlanks(family.first().code) != m_number.classCode)
+        m_number = {};
 
     if (n > 0) {
         applyGridLayout();
@@ -147,8 +150,13 @@ void BrowserWindow::refreshNotesPane()
     const QString code = shown.code.trimmed();
     const QString &name = shown.name;
 
+    // Below a class a number located, the number's analysis.
+    QString analysis;
+    if (showsLocatedNumber())
+        analysis = QStringLiteral("\n\n") + m_number.analysis.join(QLatin1Char('\n'));
+
     m_notesPane->beginUpdate();
-    m_notesPane->setText(QStringLiteral("   ") + code + QStringLiteral("   ") + name);
+    m_notesPane->setText(QStringLiteral("   ") + code + QStringLiteral("   ") + name + analysis);
     m_notesPane->setSelectionStart(3);
     m_notesPane->setSelectionLength(int(code.size()));
     m_notesPane->setSelectionBold(true);

@@ -12,6 +12,7 @@
 #include "controls/gridview.h"
 #include "controls/messagebox.h"
 #include "search/classtools.h"
+#include "search/numberbuilder.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -20,10 +21,11 @@
 namespace velmora {
 
 namespace {
-enum GridMenuItem { UpOneLevel = 1, DownOneLevel = 3, Locate = 5, CopyCode = 7, ExportBranch = 9 };
+enum GridMenuItem { UpOneLevel = 1, DownOneLevel = 3, Locate = 5, CopyCode = 7, ExportBranch = 9, BuildNumber = 11 };
 
 const QString kExportText = QStringLiteral("导出本类及下位类…");
 const QString kExportFailed = QStringLiteral("无法导出：");
+const QString kBuildText = QStringLiteral("组配复分…");
 } // namespace
 
 // Opened by the right button on its own (GridView::rightPressed), or by the
@@ -33,9 +35,10 @@ void BrowserWindow::showGridMenu(const QPoint &at)
 {
     PopupMenu menu;
     menu.setPosition(at);
-    const int r = menu.exec(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"), QStringLiteral("下一级分类"),
-                                        QStringLiteral("-"), QStringLiteral("定位"), QStringLiteral("-"),
-                                        classcopy::menuText(), QStringLiteral("-"), kExportText});
+    const int r =
+        menu.exec(QStringList{QStringLiteral("上一级分类"), QStringLiteral("-"), QStringLiteral("下一级分类"),
+                              QStringLiteral("-"), QStringLiteral("定位"), QStringLiteral("-"), classcopy::menuText(),
+                              QStringLiteral("-"), kExportText, QStringLiteral("-"), kBuildText});
     switch (r) {
     case UpOneLevel:
         showParentFamily();
@@ -51,6 +54,9 @@ void BrowserWindow::showGridMenu(const QPoint &at)
         break;
     case ExportBranch:
         exportGridBranch();
+        break;
+    case BuildNumber:
+        openNumberBuilder();
         break;
     default:
         break;
@@ -87,6 +93,27 @@ void BrowserWindow::exportGridBranch()
         busypointer::clear();
         MessageBox::exclamation(kExportFailed + failure, captions::kOperation);
     }
+}
+
+void BrowserWindow::openNumberBuilder()
+{
+    const QString code = trimBlanks(m_classModel->classAt(m_classGrid->currentIndex()).code);
+    if (code.isEmpty())
+        return;
+    if (!m_classModel->tableKey().isEmpty()) {
+        MessageBox::information(QStringLiteral("组配复分只能从主表的类目开始。"), captions::kOperation);
+        return;
+    }
+    std::optional<Error> failure;
+    const std::shared_ptr<const ClassIndex> index = m_store.index().current(&failure);
+    const int row = index ? index->findInTable(0, code) : -1;
+    if (row < 0) {
+        if (failure)
+            MessageBox::information(failure->description(), captions::kOperation);
+        return;
+    }
+    NumberBuilderDialog dialog(index, row, this);
+    dialog.exec();
 }
 
 } // namespace velmora

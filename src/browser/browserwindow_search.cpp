@@ -1,8 +1,12 @@
 // The search bar: quick search, the results window and locating a class code.
 #include "browser/browserwindow.h"
 
+#include "clc/classindex.h"
+#include "clc/classnumber.h"
+#include "clc/classtablemodel.h"
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
+#include "controls/gridview.h"
 #include "controls/messagebox.h"
 #include "search/classcompleter.h"
 #include "search/classlocator.h"
@@ -20,7 +24,50 @@ void BrowserWindow::runSearch(const SearchQuery &query)
 
 void BrowserWindow::locateClass(const QString &txtSearch, const QString &table)
 {
+    m_number = {};
     m_locator->locate(txtSearch, table);
+}
+
+namespace {
+
+// A code the locator takes as it stands: a class of any table (letter case
+// aside), or an alternate or withdrawn class typed without its brackets.
+bool isClassCode(const ClassIndex &index, const QString &code)
+{
+    return index.findShown(code) >= 0 || index.findShown(QLatin1Char('[') + code + QLatin1Char(']')) >= 0
+           || index.findShown(QLatin1Char('{') + code + QLatin1Char('}')) >= 0;
+}
+
+} // namespace
+
+void BrowserWindow::locateNumber(const QString &text)
+{
+    const std::shared_ptr<const ClassIndex> index = m_store.index().current();
+    if (index && !text.isEmpty() && !isClassCode(*index, text)) {
+        const NumberAnalysis analysis = classnumber::analyse(*index, text);
+        if (analysis.located >= 0) {
+            m_number = {analysis.number, index->code(analysis.located).toString(),
+                        classnumber::describe(*index, analysis)};
+            // The walk ends showing the class, and the pane the analysis with it.
+            m_locator->locate(m_number.classCode);
+            return;
+        }
+    }
+    locateClass(text);
+}
+
+QString BrowserWindow::currentNumber() const
+{
+    if (showsLocatedNumber())
+        return m_number.number;
+    return trimBlanks(m_classModel->classAt(m_classGrid->currentIndex()).code);
+}
+
+// Whether the grid's current row is the class the number located last opened.
+bool BrowserWindow::showsLocatedNumber() const
+{
+    return !m_number.number.isEmpty() && m_classModel->tableKey().isEmpty()
+           && trimBlanks(m_classModel->classAt(m_classGrid->currentIndex()).code) == m_number.classCode;
 }
 
 void BrowserWindow::startSearch()
@@ -66,7 +113,7 @@ void BrowserWindow::locateTypedCode()
         m_searchEdit->setFocus();
         return;
     }
-    locateClass(code);
+    locateNumber(code);
 }
 
 } // namespace velmora

@@ -39,8 +39,13 @@ void BrowserWindow::installClassTools()
     });
 
     m_completer = new ClassCompleter(m_store.index(), m_searchEdit, m_fieldCombo, this);
-    connect(m_completer, &ClassCompleter::classChosen, this,
-            [this](const QString &code, const QString &table) { locateClass(code, table); });
+    connect(m_completer, &ClassCompleter::classChosen, this, [this](const QString &code, const QString &table) {
+        // A number the list continued is located as a number.
+        if (table.isEmpty())
+            locateNumber(code);
+        else
+            locateClass(code, table);
+    });
     connect(m_completer, &ClassCompleter::allResultsRequested, this, &BrowserWindow::showAllNameHits);
 }
 

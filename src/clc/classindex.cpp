@@ -138,6 +138,11 @@ void ClassIndex::link()
         const int c = compareFolded(codeorder::plainCode(code(a)), codeorder::plainCode(code(b)));
         return c != 0 ? c < 0 : codeorder::less(code(a), code(b));
     });
+    for (const qint32 r : m_byKey) {
+        if (table(r) == 0 && codeorder::plainCode(code(r)).contains(QLatin1Char('/')))
+            m_ranges.push_back(r);
+    }
+    m_ranges.shrink_to_fit();
     for (Row &row : m_rows) {
         const QStringView parentCode = text(row.parent);
         if (parentCode.isEmpty() || tableNumber(parentCode) != 0)
@@ -209,6 +214,15 @@ int ClassIndex::findInTable(int tableNo, QStringView codeText, QStringView nameT
             first = *it;
     }
     return first;
+}
+
+QList<int> ClassIndex::codesInTable(int tableNo, QStringView prefix) const
+{
+    QList<int> rows;
+    for (auto it = lowerKey(tableNo, prefix);
+         it != m_byKey.end() && table(*it) == tableNo && startsFolded(code(*it), prefix); ++it)
+        rows.append(*it);
+    return rows;
 }
 
 namespace {
@@ -436,7 +450,8 @@ QList<int> ClassIndex::namesMatching(QStringView typed, int max) const
 qint64 ClassIndex::memoryBytes() const
 {
     return qint64(m_text.capacity() + m_folded.capacity() + m_pinyin.capacity()) * 2
-           + qint64(m_rows.capacity() * sizeof(Row)) + qint64(m_byKey.capacity() + m_byCode.capacity()) * 4;
+           + qint64(m_rows.capacity() * sizeof(Row))
+           + qint64(m_byKey.capacity() + m_byCode.capacity() + m_ranges.capacity()) * 4;
 }
 
 // --- the keeper ---------------------------------------------------------------

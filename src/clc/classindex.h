@@ -71,6 +71,14 @@ public:
     // path; then classes in use, higher levels, shorter names. max < 0: all.
     QList<int> namesMatching(QStringView text, int max) const;
 
+    // The classes of one table (0 for the main table, N for auxiliary table
+    // N) whose code begins with prefix (letter case does not matter), in the
+    // order of their codes; every class of the table for an empty prefix.
+    QList<int> codesInTable(int table, QStringView prefix) const;
+    // The range classes of the main table ("C832.1/.7", "B993/997"), in
+    // filing order.
+    const std::vector<qint32> &rangeClasses() const { return m_ranges; }
+
     // Bytes held, for measuring.
     qint64 memoryBytes() const;
 
@@ -118,6 +126,7 @@ private:
     std::vector<Row> m_rows;
     std::vector<qint32> m_byKey;  // rows by key (table prefix and code), folded
     std::vector<qint32> m_byCode; // rows by code without brackets, folded
+    std::vector<qint32> m_ranges; // the main table's range classes
 };
 
 // The class index of one store's data file: read on first use, or ahead on a

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "clc/classindex.h"
+#include "clc/classnumber.h"
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
 #include "controls/windowstate.h"
@@ -149,6 +150,18 @@ void ClassCompleter::update(const QString &typed)
                 // A class of an auxiliary table names its table: "248 明 — 五、中国时代表".
                 texts << entryText(
                     codes.last(), nodescheme::withTableTitle(index->name(r).left(kEntryMax).toString(), tables.last()));
+            }
+            // Codes: then a number being written, continued by the entries
+            // of its last mark's tables ("TP312-4": "TP312-43 教材、课本 — 一、总论复分表").
+            if (field == Field::Code && rows.size() < kMaxEntries) {
+                for (const classnumber::Continuation &c :
+                     classnumber::continuations(*index, text, kMaxEntries - int(rows.size()))) {
+                    if (index->findShown(c.number) >= 0)
+                        continue; // a class of its own, listed as such
+                    codes << c.number;
+                    tables << QString();
+                    texts << entryText(c.number, c.meaning);
+                }
             }
             // Names: the last entry opens every hit in the results window.
             if (field == Field::Name && !rows.isEmpty()) {

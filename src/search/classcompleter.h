@@ -39,6 +39,8 @@ public:
 // (words, pinyin, traditional characters: ClassIndex::namesMatching), subject
 // terms that contain it. A class of an auxiliary table names its table. A
 // name list ends with "全部结果…", which lists every hit in the results window.
+// A code list goes on with the number being written continued by the entries
+// of its last mark's tables: "TP312-4" offers "TP312-43 教材、课本 — 一、总论复分表".
 // Alt+Down in the empty box lists the recent searches instead.
 //
 // Choosing an entry (mouse, or arrows and Enter) reports the class; a code

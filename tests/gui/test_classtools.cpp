@@ -198,7 +198,7 @@ void TestClassTools::copy()
     answerMenu(QStringLiteral("复制分类号"), &seen);
     s.w->showGridMenu();
     QCOMPARE(seen, (QStringList{"上一级分类=1", "-=2", "下一级分类=3", "-=4", "定位=5", "-=6", "复制分类号=7", "-=8",
-                                "导出本类及下位类…=9"}));
+                                "导出本类及下位类…=9", "-=10", "组配复分…=11"}));
     QCOMPARE(clipboard->text(), QStringLiteral("[K243]"));
     QCOMPARE(column(s.grid(), 0).size(), 4); // nothing else ran
 

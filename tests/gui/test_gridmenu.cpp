@@ -302,9 +302,9 @@ void TestGridMenu::gridMenuCommands()
     MenuAnswer answer(choice);
     rightClickRow(grid, currentRow);
     QVERIFY(answer.seen().shown);
-    // The three commands, then the copy item and the export, each after a separator.
-    QCOMPARE(answer.seen().texts,
-             QStringList({"上一级分类", "-", "下一级分类", "-", "定位", "-", "复制分类号", "-", "导出本类及下位类…"}));
+    // The three commands, then the copy item, the export and the number building, each after a separator.
+    QCOMPARE(answer.seen().texts, QStringList({"上一级分类", "-", "下一级分类", "-", "定位", "-", "复制分类号", "-",
+                                               "导出本类及下位类…", "-", "组配复分…"}));
     QCOMPARE(column(grid, 0), codes);
     QCOMPARE(guitest::key(browser->classTreeView()->selectedIndex()), selectedNode);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));

@@ -7,9 +7,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
@@ -258,7 +258,7 @@ void TestHelpWindow::theGuideFindsEveryFeature_data()
 {
     QTest::addColumn<QString>("text");
     for (const char *text : {"输入提示", "拼音", "繁体", "Ctrl+L", "Alt+Down", "最近的检索", "Ctrl+Shift+C", "提示",
-                             "缩放", "Ctrl+0", "导出", "F8", "高级检索"})
+                             "缩放", "Ctrl+0", "导出", "F8", "高级检索", "组配复分", "候选", "TP312-43"})
         QTest::newRow(text) << QString::fromUtf8(text);
 }
 

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velmora {
+
+class ClassIndex;
+
+// An entry of an auxiliary table that a part of a number names.
+struct NumberEntry
+{
+    int row = -1;  // in the class index
+    int table = 0; // 1 to 8
+};
+
+// One way to read a part: the entries it names one after another (a region
+// of China goes on from 2 中国 of table 二 into table 三), and the digits
+// that no entry names.
+struct NumberReading
+{
+    QList<NumberEntry> entries;
+    QString rest;
+};
+
+// A part of a number as it is written.
+struct NumberPart
+{
+    enum class Kind {
+        Class,          // a main-table class, brackets as they stand
+        Auxiliary,      // a mark of an auxiliary table with its digits: -43, (712), =5, "17", <1>
+        Colon,          // ":" between two classes that are related
+        Plus,           // "+": a union of classes
+        Separator,      // "；" (or ";"): another number follows
+        Recommendation, // "a" after a class
+        Letters,        // letters after a class's digits: an extension by letters
+        Range,          // digits after a class without a mark, within a range class's span
+        Unknown,        // not understood
+    };
+    Kind kind = Kind::Unknown;
+    QString text; // as written, folded
+    int row = -1; // Class: the class; Letters: the class they extend; Range: the range class
+    // Auxiliary: each reading, one per table it may come from. Range: the
+    // entries of tables 二 to 五 that the digits after the range's common
+    // beginning name, as candidates only: the data does not say which table
+    // extends a class.
+    QList<NumberReading> readings;
+};
+
+struct NumberAnalysis
+{
+    // The number as written, folded (classnumber::folded), with the separator
+    // "；" and the mark "a" as the tables write them.
+    QString number;
+    QList<NumberPart> parts;
+    // The main-table class a locate opens: the first class of the first
+    // number, when what follows it is understood; -1 otherwise.
+    int located = -1;
+    bool understood() const;
+};
+
+// Numbers as cataloguers write them: a main-table class, followed by marks of
+// the auxiliary tables, joined to other classes by ":" and "+", several of
+// them separated by "；".
+namespace classnumber {
+
+// The text as the search box takes codes: full-width letters, digits and
+// signs half width, letters in capitals; blanks and the quotes “ ” of a
+// Chinese keyboard folded too (blanks go, the quotes become ").
+QString folded(const QString &typed);
+
+// Reads a number into its parts, the text folded first. Each main-table class
+// is the class with the longest code the number begins with there, unless a
+// shorter one explains more of what follows (O1-62 is O1 with -62, not O1-6
+// with a 2 left over).
+NumberAnalysis analyse(const ClassIndex &index, const QString &typed);
+
+// The title of a table as the tree names it: "主表" for 0, "一、总论复分表"
+// and so on for 1 to 8.
+QString tableTitle(int table);
+
+// The analysis as lines for the notes pane: a head line, then a line per
+// part (code, name and table), further readings and candidates on lines of
+// their own, candidates marked "候选".
+QStringList describe(const ClassIndex &index, const NumberAnalysis &analysis);
+
+// A number continued by an entry of an auxiliary table: the whole number
+// ("TP312-43") and what the added entry means ("教材、课本 — 一、总论复分表").
+struct Continuation
+{
+    QString number;
+    QString meaning;
+};
+// The continuations of a number being typed whose last part is a mark of an
+// auxiliary table with the beginning of its digits ("TP312-4", "F299.27(71"):
+// the entries that begin so, shorter codes first, at most max.
+QList<Continuation> continuations(const ClassIndex &index, const QString &typed, int max);
+
+// The number a main-table class gets with an entry of an auxiliary table,
+// written with the table's mark: -43, (712), (265) for 65 of table 三, =5,
+// "1", <1>.
+QString withEntry(const QString &classCode, int table, const QString &entryCode);
+
+} // namespace classnumber
+
+} // namespace velmora

@@ -1,0 +1,544 @@
+// Numbers as cataloguers write them, through the browser window: located at
+// their first class with their analysis in the notes pane, refused as codes
+// that do not exist when they cannot be read, and exact codes located as ever.
+#include "search_session.h"
+
+#include "controls/richtextbox.h"
+#include "search/classcompleter.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <QTemporaryDir>
+
+using namespace velmora;
+
+using namespace searchtest;
+
+namespace {
+
+const QString kNotFound = QStringLiteral("输入的分类号不存在！");
+
+QString numberFixture()
+{
+    return guitest::readFixture(QStringLiteral("number_classes.tsv"));
+}
+
+// The texts a locate leaves: the selected node, the grid's codes, the pane.
+struct Located
+{
+    QString node;
+    QStringList codes;
+    QString pane;
+};
+
+Located located(const Session &s)
+{
+    return {selectedKey(s.tree()), column(s.grid(), 0), s.w->notesPane()->text()};
+}
+
+// Every line expected in the pane, in this order (others may come between).
+bool paneHasInOrder(const QString &pane, const QStringList &lines, QString *missing)
+{
+    const QStringList shown = pane.split(QLatin1Char('\n'));
+    qsizetype at = 0;
+    for (const QString &line : lines) {
+        while (at < shown.size() && shown[at] != line)
+            ++at;
+        if (at == shown.size()) {
+            *missing = line + QStringLiteral(" in:\n") + pane;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+// Types into the search box with the field "分类号", a key at a time (beyond
+// ASCII as an input method commits it).
+void typeCode(BrowserWindow *w, const QString &text)
+{
+    w->fieldCombo()->setCurrentIndex(w->fieldCombo()->findText(QStringLiteral("分类号")));
+    w->searchEdit()->setFocus();
+    w->searchEdit()->clear();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(w->searchEdit(), c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(c);
+            QCoreApplication::sendEvent(w->searchEdit(), &commit);
+        }
+    }
+}
+
+QAbstractItemView *completion(BrowserWindow *w)
+{
+    const auto *completer = w->findChild<ClassCompleter *>();
+    return completer ? completer->popup() : nullptr;
+}
+
+QStringList entries(BrowserWindow *w)
+{
+    QStringList out;
+    QAbstractItemView *list = completion(w);
+    for (int r = 0; list && list->isVisible() && r < list->model()->rowCount(); ++r)
+        out << list->model()->index(r, 0).data().toString();
+    return out;
+}
+
+} // namespace
+
+class TestNumbers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numberLocatesItsFirstClass_data();
+    void numberLocatesItsFirstClass();
+    void refusedAsACodeThatDoesNotExist_data();
+    void refusedAsACodeThatDoesNotExist();
+    void exactCodesLocateAsBefore_data();
+    void exactCodesLocateAsBefore();
+    void analysisGoesWithItsClass();
+    void completionContinuesANumber_data();
+    void completionContinuesANumber();
+    void chosenContinuationIsLocated();
+    void gridMenuBuildsANumber();
+    void buildingStartsFromTheMainTable();
+    void issueNumbersOnTheDefaultData();
+};
+
+void TestNumbers::numberLocatesItsFirstClass_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QStringList>("lines"); // below the class's code and name
+
+    QTest::newRow("general subdivision") << "TP312-43"
+                                         << "TP312"
+                                         << QStringList{"分类号 TP312-43 的分析：",
+                                                        "   TP312   程序语言、算法语言   主表",
+                                                        "   -43   教材、课本   一、总论复分表"};
+    QTest::newRow("region") << "F299.27(712)"
+                            << "F299.27"
+                            << QStringList{"   F299.27   地方城市经济   主表", "   (712)   美国   二、世界地区表"};
+    QTest::newRow("two numbers, the first located")
+        << "K825.2；E251-53"
+        << "K825.2"
+        << QStringList{"分类号 K825.2；E251-53 的分析：", "   K825.2   军事   主表",
+                       "   ；   分隔符号：其后为另一个分类号", "   E251   军事教育、军事训练   主表",
+                       "   -53   论文集   一、总论复分表"};
+    QTest::newRow("colon") << "F08:G40-054"
+                           << "F08"
+                           << QStringList{"   F08   各科经济学   主表", "   :   冒号组配：与其后的类目相关",
+                                          "   G40-054   教育经济学   主表"};
+    QTest::newRow("range class and candidate")
+        << "C832.65"
+        << "C832"
+        << QStringList{
+               "   C832   中国   主表",
+               "   .65   在 C832.1/.7 各地区统计资料 的范围内（依表复分，数据中没有复分指示，以下候选仅供参考）",
+               "      候选：65 广东省   三、中国地区表"};
+    QTest::newRow("letters") << "TP312PY"
+                             << "TP312"
+                             << QStringList{"   TP312   程序语言、算法语言   主表",
+                                            "   PY   字母扩展：附在 TP312 之后"};
+    QTest::newRow("full width") << "ＴＰ３１２－４３"
+                                << "TP312"
+                                << QStringList{"分类号 TP312-43 的分析：", "   -43   教材、课本   一、总论复分表"};
+    // The box makes typed letters capitals: the mark a arrives as A.
+    QTest::newRow("recommendation mark") << "G49A"
+                                         << "G49" << QStringList{"分类号 G49a 的分析：", "   a   推荐符号"};
+    QTest::newRow("something not understood later on")
+        << "TP312-43XY"
+        << "TP312" << QStringList{"   -43   教材、课本   一、总论复分表", "   XY   未能识别"};
+}
+
+void TestNumbers::numberLocatesItsFirstClass()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, node);
+    QFETCH(QStringList, lines);
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+
+    locate(s.w, typed);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), node);
+    QCOMPARE(gridtest::cell(s.grid(), 0, 0), node);
+    // The class as a located class shows, then the analysis.
+    const QString pane = s.w->notesPane()->text();
+    QVERIFY2(pane.startsWith(QStringLiteral("   ") + node + QStringLiteral("   ")), qPrintable(pane));
+    QString missing;
+    QVERIFY2(paneHasInOrder(pane, lines, &missing), qPrintable(missing));
+    QVERIFY(pointerIsNormal());
+}
+
+void TestNumbers::refusedAsACodeThatDoesNotExist_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("told"); // a text that does not begin with a letter is passed over as ever
+
+    QTest::newRow("digits no range class holds") << "TP9999" << true;
+    QTest::newRow("beyond the range") << "C832.8" << true;
+    QTest::newRow("no entry of the table") << "TP312(99)" << true;
+    QTest::newRow("not closed") << "F299.27(71" << true;
+    QTest::newRow("no class") << "X1-43" << true;
+    QTest::newRow("begins with a table's code") << "-43(712)" << false;
+}
+
+void TestNumbers::refusedAsACodeThatDoesNotExist()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, told);
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    locate(s.w, QStringLiteral("E251"));
+    const Located before = located(s);
+    guitest::resetMessages();
+
+    locate(s.w, typed);
+    if (told) {
+        QCOMPARE(guitest::messages().size(), 1);
+        QCOMPARE(guitest::messages().first().text, kNotFound);
+        QCOMPARE(guitest::messages().first().icon, QMessageBox::Information);
+        QCOMPARE(guitest::messages().first().caption, QStringLiteral("操作提示"));
+    } else {
+        QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    }
+    const Located after = located(s);
+    QCOMPARE(after.node, before.node);
+    QCOMPARE(after.codes, before.codes);
+    QCOMPARE(after.pane, before.pane);
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("E251"));
+}
+
+void TestNumbers::exactCodesLocateAsBefore_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("node");
+    QTest::newRow("dash in the code") << "F0-0"
+                                      << "F0-0";
+    QTest::newRow("alternate class") << "[B028]"
+                                     << "[B028]";
+    QTest::newRow("withdrawn class") << "{D922.59}"
+                                     << "{D922.59}";
+    QTest::newRow("plus in the code") << "TN121+.1"
+                                      << "TN121+.1";
+    QTest::newRow("range class") << "C832.1/.7"
+                                 << "C832.1/.7";
+}
+
+void TestNumbers::exactCodesLocateAsBefore()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, node);
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    locate(s.w, code);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), node);
+    QCOMPARE(s.w->notesPane()->text(),
+             QStringLiteral("   ") + node + QStringLiteral("   ") + gridtest::cell(s.grid(), 0, 1));
+    QCOMPARE(s.w->currentNumber(), node);
+}
+
+// The analysis shows, and the number is the current one, while the located
+// class is the current row; another row, family or locate leaves it behind.
+void TestNumbers::analysisGoesWithItsClass()
+{
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    QCOMPARE(s.w->currentNumber(), QString());
+    locate(s.w, QStringLiteral("c832.65"));
+    QCOMPARE(column(s.grid(), 0), (QStringList{"C832", "C832.1/.7"}));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("C832.65"));
+    QVERIFY(s.w->notesPane()->text().contains(QStringLiteral("候选：65 广东省")));
+
+    clickRow(s.grid(), 1);
+    QCOMPARE(s.w->notesPane()->text(), QStringLiteral("   C832.1/.7   各地区统计资料"));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("C832.1/.7"));
+    clickRow(s.grid(), 0);
+    QVERIFY(s.w->notesPane()->text().contains(QStringLiteral("候选：65 广东省")));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("C832.65"));
+
+    // Its family shown again from elsewhere is no longer the number's.
+    doubleClickRow(s.grid(), 1);
+    s.tree()->selectIndex(s.node(QStringLiteral("C832")));
+    s.w->showSelectedClass();
+    QCOMPARE(column(s.grid(), 0), (QStringList{"C832", "C832.1/.7"}));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("C832"));
+    QCOMPARE(s.w->notesPane()->text(), QStringLiteral("   C832   中国"));
+
+    // Nor after another locate of the same class.
+    locate(s.w, QStringLiteral("TP312-43"));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("TP312-43"));
+    locate(s.w, QStringLiteral("TP312"));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("TP312"));
+    QVERIFY(!s.w->notesPane()->text().contains(QStringLiteral("的分析")));
+}
+
+void TestNumbers::completionContinuesANumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("offered");
+
+    QTest::newRow("general subdivision") << "tp312-4"
+                                         << QStringList{"TP312-4 教育与普及 — 一、总论复分表",
+                                                        "TP312-41 教学法、教学参考书 — 一、总论复分表",
+                                                        "TP312-43 教材、课本 — 一、总论复分表",
+                                                        "TP312-44 习题、试题及题解 — 一、总论复分表",
+                                                        "TP312-49 普及读物 — 一、总论复分表"};
+    QTest::newRow("region") << "F299.27(71"
+                            << QStringList{"F299.27(71) 北美洲 — 二、世界地区表",
+                                           "F299.27(711) 加拿大 — 二、世界地区表",
+                                           "F299.27(712) 美国 — 二、世界地区表"};
+    QTest::newRow("full width") << "Ｆ２９９．２７（７１１" << QStringList{"F299.27(711) 加拿大 — 二、世界地区表"};
+    // The classes whose codes begin with the text come first, as ever; an
+    // entry that is a class of its own is not offered again.
+    QTest::newRow("codes of classes first")
+        << "O1-6"
+        << QStringList{"O1-6 数学参考工具书", "O1-64 数学表", "O1-62 手册、名录、指南、一览表、年表 — 一、总论复分表"};
+    QTest::newRow("plain code") << "TP3"
+                                << QStringList{"TP3 计算技术、计算机技术", "TP31 计算机软件",
+                                               "TP312 程序语言、算法语言"};
+}
+
+void TestNumbers::completionContinuesANumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, offered);
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    typeCode(s.w, typed);
+    QCOMPARE(entries(s.w), offered);
+}
+
+// Chosen from the list, the number goes into the box and is located as typed.
+void TestNumbers::chosenContinuationIsLocated()
+{
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    typeCode(s.w, QStringLiteral("TP312-4"));
+    QAbstractItemView *list = completion(s.w);
+    QVERIFY(list && list->isVisible());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("TP312-43"));
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), QStringLiteral("TP312"));
+    QVERIFY(s.w->notesPane()->text().contains(QStringLiteral("\n   -43   教材、课本   一、总论复分表")));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("TP312-43"));
+}
+
+namespace {
+
+// What the number building dialog showed while the test drove it.
+struct BuildSeen
+{
+    bool shown = false;
+    bool modal = false;
+    QStringList tables;
+    QString classLabel;
+    QStringList numbers;  // the number built after each choice
+    QStringList analyses; // and its analysis
+    QStringList copied;   // the clipboard after each copy
+    QStringList entries;  // the entries the filter left, at the first filter
+    bool closedByEscape = false;
+};
+
+QStringList visibleEntries(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (!list->item(i)->isHidden())
+            out << list->item(i)->text();
+    return out;
+}
+
+// Picks the visible entry with the code given, with the mouse.
+void clickEntry(QListWidget *list, const QString &code)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        if (!item->isHidden() && item->text().startsWith(code + u' ')) {
+            list->scrollToItem(item);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+            return;
+        }
+    }
+}
+
+// Drives the dialog as a user does: table 二, filtered by a name, an entry,
+// copied with the button; then table 三 and an entry, copied with Ctrl+C in
+// the filter box; then Esc.
+void driveBuilder(QDialog *dialog, BuildSeen *seen)
+{
+    seen->shown = true;
+    seen->modal = dialog->isModal();
+    auto *tables = dialog->findChild<QListWidget *>(QStringLiteral("lstTables"));
+    auto *filter = dialog->findChild<QLineEdit *>(QStringLiteral("txtFilter"));
+    auto *entries = dialog->findChild<QListWidget *>(QStringLiteral("lstEntries"));
+    auto *number = dialog->findChild<QLineEdit *>(QStringLiteral("txtNumber"));
+    auto *analysis = dialog->findChild<QPlainTextEdit *>(QStringLiteral("txtAnalysis"));
+    auto *copy = dialog->findChild<QPushButton *>(QStringLiteral("cmdCopy"));
+    auto *label = dialog->findChild<QLabel *>(QStringLiteral("lblClass"));
+    if (!tables || !filter || !entries || !number || !analysis || !copy || !label)
+        return;
+    seen->classLabel = label->text();
+    for (int i = 0; i < tables->count(); ++i)
+        seen->tables << tables->item(i)->text();
+    const auto record = [&] {
+        seen->numbers << number->text();
+        seen->analyses << analysis->toPlainText();
+    };
+    record();
+
+    tables->setFocus();
+    QTest::keyClick(tables, Qt::Key_Down);
+    filter->setFocus();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("美国"));
+    QCoreApplication::sendEvent(filter, &commit);
+    seen->entries = visibleEntries(entries);
+    clickEntry(entries, QStringLiteral("712"));
+    record();
+    QTest::mouseClick(copy, Qt::LeftButton);
+    seen->copied << QGuiApplication::clipboard()->text();
+
+    tables->setFocus();
+    QTest::keyClick(tables, Qt::Key_Down);
+    filter->clear();
+    clickEntry(entries, QStringLiteral("65"));
+    record();
+    filter->setFocus();
+    QTest::keyClick(filter, Qt::Key_C, Qt::ControlModifier);
+    seen->copied << QGuiApplication::clipboard()->text();
+
+    QTest::keyClick(entries, Qt::Key_Escape);
+    seen->closedByEscape = !dialog->isVisible();
+}
+
+} // namespace
+
+void TestNumbers::gridMenuBuildsANumber()
+{
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    locate(s.w, QStringLiteral("F299.27"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    BuildSeen seen;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions()) {
+                if (a->text() == QStringLiteral("组配复分…")) {
+                    const QPoint at = menu->actionGeometry(a).center();
+                    QTest::mouseMove(menu, at);
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+                    return;
+                }
+            }
+        }
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && dialog->objectName() == QStringLiteral("frmNumberBuild")) {
+            poll.stop();
+            driveBuilder(dialog, &seen);
+            if (dialog->isVisible())
+                dialog->reject();
+        }
+    });
+    poll.start();
+    s.w->showGridMenu();
+    poll.stop();
+
+    QVERIFY(seen.shown);
+    QVERIFY(seen.modal);
+    QCOMPARE(seen.classLabel, QStringLiteral("类目：F299.27 地方城市经济"));
+    QCOMPARE(seen.tables,
+             (QStringList{"一、总论复分表", "二、世界地区表", "三、中国地区表", "四、国际时代表", "五、中国时代表",
+                          "六、世界种族与民族表", "七、中国民族表", "八、通用时间、地点表"}));
+    QCOMPARE(seen.entries, QStringList{"712 美国"});
+    QCOMPARE(seen.numbers, (QStringList{"F299.27", "F299.27(712)", "F299.27(265)"}));
+    QVERIFY2(seen.analyses[1].contains(QStringLiteral("\n   (712)   美国   二、世界地区表")),
+             qPrintable(seen.analyses[1]));
+    QVERIFY2(seen.analyses[2].contains(QStringLiteral("\n   (265)   中国 › 广东省   二、世界地区表 › 三、中国地区表")),
+             qPrintable(seen.analyses[2]));
+    QCOMPARE(seen.copied, (QStringList{"F299.27(712)", "F299.27(265)"}));
+    QVERIFY(seen.closedByEscape);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+}
+
+// A row of an auxiliary table builds nothing, and says why.
+void TestNumbers::buildingStartsFromTheMainTable()
+{
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    locate(s.w, QStringLiteral("712"));
+    QCOMPARE(gridtest::cell(s.grid(), 0, 0), QStringLiteral("712"));
+    guitest::resetMessages();
+    s.w->openNumberBuilder();
+    QCOMPARE(guitest::lastMessage(), QStringLiteral("组配复分只能从主表的类目开始。"));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+// The numbers of the issue on the kel.dat the build makes (the public main
+// table with the sample's auxiliary tables).
+void TestNumbers::issueNumbersOnTheDefaultData()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_DEFAULT_DB), dir.filePath(QStringLiteral("kel.dat"))));
+    guitest::App app(dir.path());
+    BrowserWindow *w = app.openBrowser();
+    QVERIFY(w);
+    const struct
+    {
+        const char *typed;
+        const char *node;
+        QStringList lines;
+    } cases[] = {
+        {"TP312-43", "TP312", {"   -43   教材、课本   一、总论复分表"}},
+        {"O1-62", "O1", {"   O1   数学   主表", "   -62   手册、名录、指南、一览表、年表   一、总论复分表"}},
+        {"F299.27(712)", "F299.27", {"   (712)   美国   二、世界地区表"}},
+        {"K825.2；E251-53",
+         "K825.2",
+         {"   K825.2   军事   主表", "   E251   军事教育、军事训练   主表", "   -53   论文集   一、总论复分表"}},
+        {"C832.65",
+         "C832",
+         {"   .65   在 C832.1/.7 各地区统计资料 的范围内（依表复分，数据中没有复分指示，以下候选仅供参考）",
+          "      候选：65 广东省   三、中国地区表"}},
+        {"TP312PY", "TP312", {"   PY   字母扩展：附在 TP312 之后"}},
+        {"ＴＰ３１２－４３", "TP312", {"   -43   教材、课本   一、总论复分表"}},
+    };
+    for (const auto &c : cases) {
+        guitest::resetMessages();
+        locate(w, QString::fromUtf8(c.typed));
+        QVERIFY2(guitest::messages().isEmpty(), c.typed);
+        QCOMPARE(guitest::key(w->classTreeView()->selectedIndex()), QString::fromUtf8(c.node));
+        QString missing;
+        QVERIFY2(paneHasInOrder(w->notesPane()->text(), c.lines, &missing), qPrintable(missing));
+    }
+    guitest::resetMessages();
+    const QString pane = w->notesPane()->text();
+    locate(w, QStringLiteral("TP9999"));
+    QCOMPARE(guitest::lastMessage(), kNotFound);
+    QCOMPARE(w->notesPane()->text(), pane);
+
+    typeCode(w, QStringLiteral("TP312-4"));
+    QVERIFY2(entries(w).mid(0, 10).contains(QStringLiteral("TP312-43 教材、课本 — 一、总论复分表")),
+             qPrintable(entries(w).join(u'\n')));
+}
+
+QTEST_MAIN(TestNumbers)
+#include "test_numbers.moc"
