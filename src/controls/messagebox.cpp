@@ -83,6 +83,8 @@ MessageBox::Button MessageBox::show(const QString &text, const QString &caption,
     const QPointer<QWidget> owner = QApplication::activeWindow();
     QPointer<QMessageBox> box = new QMessageBox(icon, caption, text, buttons, owner);
     box->setObjectName(QStringLiteral("MessageBox"));
+    // A path or an engine's words are shown as they are, never read as markup.
+    box->setTextFormat(Qt::PlainText);
     const Button escape = escapeButton(buttons);
     if (const Button def = defaultButton(buttons); def != QMessageBox::NoButton)
         box->setDefaultButton(def);
