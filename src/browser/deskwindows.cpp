@@ -287,9 +287,9 @@ BookmarksWindow::BookmarksWindow(Desk &desk, QWidget *parent)
     controls->addWidget(m_order);
     connect(m_order, &QComboBox::currentIndexChanged, this, &BookmarksWindow::reload);
 
-    // The note is the user's: a double-click, F2 or typing on it edits it in place.
-    m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                            | QAbstractItemView::AnyKeyPressed);
+    // The note is the user's: a double-click or typing on it edits it in place
+    // (F2 is the program's key for the browser, in every window).
+    m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
     connect(m_rows, &QStandardItemModel::itemChanged, this, [this](const QStandardItem *item) {
         if (!m_filling && item->column() == 3)
             noteEdited(item->row());
@@ -343,7 +343,7 @@ void BookmarksWindow::reload()
         code->setData(b.added, TimeRole);
         auto *note = new QStandardItem(b.note);
         note->setEditable(true);
-        note->setToolTip(QStringLiteral("双击或按 F2 编辑附注"));
+        note->setToolTip(QStringLiteral("双击或直接输入，编辑附注"));
         QStandardItem *path = cell(b.path);
         path->setToolTip(b.path);
         m_rows->appendRow({code, cell(b.name), path, note, cell(b.added.toString(kTimeFormat))});

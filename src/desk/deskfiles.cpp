@@ -50,7 +50,7 @@ QString csvLine(const QStringList &cells)
 
 QString timeText(const QDateTime &at)
 {
-    return at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate);
+    return at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
 bool isTableKey(const QString &table)
