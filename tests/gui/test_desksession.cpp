@@ -4,6 +4,7 @@
 // list, the numbers given and their files, and a desk file set aside.
 #include "search_session.h"
 
+#include "app/helpwindow.h"
 #include "app/mainwindow.h"
 #include "browser/deskwindows.h"
 #include "browser/windowmanager.h"
@@ -19,6 +20,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolButton>
 
 using namespace velmora;
@@ -104,6 +106,8 @@ private slots:
     void bookmarksWindowSortsEditsDeletesAndShares();
     void numbersGivenTodayAndEarlier();
     void damagedDeskIsSetAsideWithAMessage();
+    void guideFindsTheDesk_data();
+    void guideFindsTheDesk();
 
 private:
     void openSession();
@@ -277,6 +281,16 @@ void TestDeskSession::ctrlCInTheSearchBoxCopiesTheChosenClass()
     QCOMPARE(given[0].number, QStringLiteral("H316"));
     QVERIFY(!given[0].name.isEmpty());
 
+    // The desk's keys work from the search box too.
+    QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(m_app->main->desk().bookmarks().value(0).code, QStringLiteral("H316"));
+    QTest::keyClick(box, Qt::Key_H, Qt::ControlModifier);
+    DeskListWindow *seen = m_app->main->windows().deskWindow(WindowManager::DeskWindow::Seen);
+    QVERIFY(seen && seen->isVisible());
+    QTRY_COMPARE(seen->shownCodes().value(0), QStringLiteral("H316"));
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+
     // With a selection, the selection, as a text box copies it; no number given.
     box->setText(QStringLiteral("H316"));
     box->setSelection(0, 2);
@@ -415,6 +429,34 @@ void TestDeskSession::damagedDeskIsSetAsideWithAMessage()
     locateCode(m_w, QStringLiteral("K248"));
     QTest::keyClick(m_w->classTreeView(), Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(m_app->main->desk().bookmarks().size(), 1);
+}
+
+void TestDeskSession::guideFindsTheDesk_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text : {"书签", "Alt+Left", "Alt+Right", "Ctrl+D", "Ctrl+B", "Ctrl+H", "Ctrl+J", "浏览过的分类",
+                             "给出的分类号", "鼠标的“后退”“前进”侧键", "desk.sqlite"})
+        QTest::newRow(text) << QString::fromUtf8(text);
+}
+
+void TestDeskSession::guideFindsTheDesk()
+{
+    QFETCH(QString, text);
+    // The guide the build puts beside the program, opened by "技术支持".
+    const QString built =
+        QFileInfo(QStringLiteral(VELMORA_DEFAULT_DB)).dir().filePath(QStringLiteral("help/index.html"));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("help")));
+    QFile::remove(m_dir.filePath(QStringLiteral("help/index.html")));
+    QVERIFY(QFile::copy(built, m_dir.filePath(QStringLiteral("help/index.html"))));
+    m_app = std::make_unique<guitest::App>(m_dir.path());
+    m_app->main->openSupportPage();
+    HelpWindow *help = m_app->main->helpWindow();
+    QVERIFY(help && help->isVisible());
+    QTest::keyClick(help->pageView(), Qt::Key_F, Qt::ControlModifier);
+    help->findEdit()->setText(text);
+    QTest::keyClick(help->findEdit(), Qt::Key_Return);
+    QCOMPARE(help->pageView()->textCursor().selectedText(), text);
+    QVERIFY(help->findStatus()->text().isEmpty());
 }
 
 QTEST_MAIN(TestDeskSession)
