@@ -226,7 +226,7 @@ ReadBookmarks readBookmarks(const QByteArray &data, Format format)
             out.error = QStringLiteral("书签太多");
             return out;
         }
-        for (const QJsonValue &v : list) {
+        for (const QJsonValue v : list) {
             const QJsonObject o = v.toObject();
             const auto field = [&o](Column c) { return o.value(kPlainHeads[c]).toString(); };
             add(bookmarkOf(field(Code), field(Name), field(Path), field(Note), field(Table), field(Added)));

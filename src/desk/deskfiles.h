@@ -40,7 +40,7 @@ struct ReadBookmarks
     QString error;   // the file as a whole could not be read ("" when it could)
 };
 // A file larger than this, or with more bookmarks, is refused.
-inline constexpr qint64 kMaxImportBytes = 16 * 1024 * 1024;
+inline constexpr qint64 kMaxImportBytes = qint64(16) * 1024 * 1024;
 inline constexpr int kMaxImportMarks = 20000;
 // format: Csv or Json. CSV columns are found by the head row (the export's
 // own heads, or code, name, path, note, table, added); without one they are
