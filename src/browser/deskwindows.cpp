@@ -486,9 +486,7 @@ void GivenWindow::reload()
     const bool all = m_days->currentData().toBool();
     const QDate today = QDate::currentDate();
     m_rows->removeRows(0, m_rows->rowCount());
-    for (const GivenNumber &g : m_desk.given()) {
-        if (!all && g.at.date() != today)
-            continue;
+    for (const GivenNumber &g : m_desk.given(all ? QDateTime() : today.startOfDay())) {
         QStandardItem *number = cell(g.number);
         number->setData(g.number, CodeRole);
         number->setData(QString(), TableRole);

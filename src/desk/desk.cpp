@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 namespace velmora {
 
 namespace {
@@ -49,6 +51,7 @@ CREATE TABLE given (
     name   TEXT NOT NULL,
     at     INTEGER NOT NULL
 );
+CREATE INDEX given_by_at ON given (at);
 )";
 
 QString capped(const QString &text)
@@ -562,12 +565,13 @@ bool Desk::addGiven(const QString &number, const QString &name, const QDateTime 
     return true;
 }
 
-QList<GivenNumber> Desk::given()
+QList<GivenNumber> Desk::given(const QDateTime &since)
 {
     QList<GivenNumber> out;
     if (!open())
         return out;
-    Query q = m_db->query("SELECT id, number, name, at FROM given ORDER BY at DESC, id DESC");
+    Query q = m_db->query("SELECT id, number, name, at FROM given WHERE at >= ? ORDER BY at DESC, id DESC");
+    q.bind(since.isValid() ? since.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min());
     while (q.next())
         out.append(GivenNumber{q.integer(0), q.text(1), q.text(2), timeOf(q.integer(3))});
     if (!q.ok())

@@ -118,7 +118,8 @@ public:
 
     // --- numbers given: newest first, at most kGivenMax ---
     bool addGiven(const QString &number, const QString &name, const QDateTime &at = QDateTime::currentDateTime());
-    QList<GivenNumber> given();
+    // Those given at or after since (every one for an invalid time).
+    QList<GivenNumber> given(const QDateTime &since = {});
 
     // Why the last call failed ("" when it did not).
     QString lastError() const { return m_lastError; }

@@ -314,6 +314,10 @@ void TestDesk::numbersGivenNewestFirst()
     QCOMPARE(given.size(), 3);
     QCOMPARE(given[0].at.toMSecsSinceEpoch(), now.addSecs(1).toMSecsSinceEpoch());
     QCOMPARE(given[2].number, QStringLiteral("I247.5"));
+    // Since a time: today's, say.
+    const QList<GivenNumber> today = desk.given(now.addSecs(-1));
+    QCOMPARE(today.size(), 2);
+    QCOMPARE(today[1].number, QStringLiteral("TP312"));
 }
 
 int main(int argc, char *argv[])
