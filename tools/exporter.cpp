@@ -1,6 +1,7 @@
 #include "exporter.h"
 
 #include "base/error.h"
+#include "base/savefile.h"
 #include "data/apppaths.h"
 #include "data/classdb.h"
 #include "data/connection.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <filesystem>
@@ -113,6 +113,10 @@ ExportResult exportTsv(const QString &database, const QString &output, const QSt
         result.error = QStringLiteral("'%1' is the class database itself").arg(output);
         return result;
     }
+    if (const QString refused = savefile::refusal(output); !refused.isEmpty()) {
+        result.error = QStringLiteral("cannot write '%1': not a regular file").arg(output);
+        return result;
+    }
     QList<Row> rows;
     QHash<QString, QString> meta;
     try {
@@ -161,9 +165,9 @@ ExportResult exportTsv(const QString &database, const QString &output, const QSt
         text += QLatin1Char('\n');
     }
 
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        result.error = QStringLiteral("cannot write '%1': %2").arg(output, file.errorString());
+    QString why;
+    if (!savefile::write(output, text.toUtf8(), &why)) {
+        result.error = QStringLiteral("cannot write '%1': %2").arg(output, why);
         return result;
     }
     result.rows = int(rows.size());

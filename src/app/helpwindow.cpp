@@ -1,6 +1,7 @@
 #include "app/helpwindow.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,11 +12,90 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+
 namespace velmora {
 
 namespace {
+
 const QString kNotFound = QStringLiteral("未找到");
+
+// What the guide reads: a page or a picture of at most this many bytes.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+// How deeply a page may nest its lists, tables and blocks: the text browser
+// lays out deep nesting slowly, and no guide needs more.
+constexpr int kMaxNesting = 64;
+
+bool nestsTooDeeply(const QByteArray &html)
+{
+    static const QByteArrayList nesting{"ul", "ol", "dl", "li", "table", "blockquote", "div", "td", "tr"};
+    int depth = 0;
+    for (qsizetype at = html.indexOf('<'); at >= 0 && at + 1 < html.size(); at = html.indexOf('<', at + 1)) {
+        const bool closing = html.at(at + 1) == '/';
+        qsizetype start = at + (closing ? 2 : 1);
+        qsizetype end = start;
+        while (end < html.size() && std::isalnum(static_cast<unsigned char>(html.at(end))))
+            ++end;
+        if (!nesting.contains(html.mid(start, end - start).toLower()))
+            continue;
+        depth += closing ? -1 : 1;
+        if (depth > kMaxNesting)
+            return true;
+        depth = std::max(depth, 0);
+    }
+    return false;
+}
+
 } // namespace
+
+// The guide's pages and pictures, read only from regular files of a bounded
+// size under the guide's own folder; anything else (another folder, a FIFO,
+// a device, a web address) is not read at all.
+class GuideView : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+    // The folder the guide's files must lie in: the first page's.
+    void setRoot(const QString &folder) { m_root = folder; }
+
+    // The file's bytes, or nothing when the guide may not read it.
+    QByteArray read(const QUrl &url, bool page) const
+    {
+        if (!url.isLocalFile() || m_root.isEmpty())
+            return {};
+        const QString canonical = QFileInfo(url.toLocalFile()).canonicalFilePath();
+        if (canonical.isEmpty() || !canonical.startsWith(m_root + QLatin1Char('/')))
+            return {};
+        QFile file(canonical);
+        struct stat st
+        {};
+        if (::stat(QFile::encodeName(canonical).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+            || st.st_size > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray bytes = file.read(kMaxFileBytes + 1);
+        if (bytes.size() > kMaxFileBytes || (page && nestsTooDeeply(bytes)))
+            return {};
+        return bytes;
+    }
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        const QUrl url = name.isRelative() ? source().resolved(name) : name;
+        // An empty value, not a null one: on a null one the document would
+        // open the file itself.
+        const QByteArray bytes = read(url, type == QTextDocument::HtmlResource);
+        if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
+            return QVariant(QString::fromUtf8(bytes));
+        return QVariant(bytes);
+    }
+
+private:
+    QString m_root;
+};
 
 HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -23,7 +103,7 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Velmora 用户指南"));
     urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
-    m_page = new QTextBrowser(this);
+    m_page = new GuideView(this);
     m_page->setObjectName(QStringLiteral("txtGuide"));
     // Links are followed here: pages and places of the guide in this window,
     // anything else by urlOpener.
@@ -66,12 +146,19 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     resize(760, 560);
 }
 
+QTextBrowser *HelpWindow::pageView() const
+{
+    return m_page;
+}
+
 bool HelpWindow::showPage(const QString &file)
 {
     const QFileInfo info(file);
-    if (!info.isFile() || !info.isReadable())
+    m_page->setRoot(info.canonicalPath());
+    const QUrl page = QUrl::fromLocalFile(info.canonicalFilePath());
+    if (info.canonicalFilePath().isEmpty() || m_page->read(page, true).isEmpty())
         return false;
-    m_page->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    m_page->setSource(page);
     if (!m_page->documentTitle().isEmpty())
         setWindowTitle(m_page->documentTitle());
     return true;
@@ -80,9 +167,12 @@ bool HelpWindow::showPage(const QString &file)
 void HelpWindow::followLink(const QUrl &url)
 {
     const QUrl target = m_page->source().resolved(url);
-    if (target.isLocalFile() || target.scheme().isEmpty())
-        m_page->setSource(target);
-    else if (urlOpener)
+    if (target.isLocalFile() || target.scheme().isEmpty()) {
+        // Another page of the guide, or a place in this one; nothing else.
+        const QUrl file = target.adjusted(QUrl::RemoveFragment);
+        if (file == m_page->source().adjusted(QUrl::RemoveFragment) || !m_page->read(file, true).isEmpty())
+            m_page->setSource(target);
+    } else if (urlOpener)
         urlOpener(target);
 }
 

@@ -12,6 +12,8 @@ class QTextBrowser;
 
 namespace velmora {
 
+class GuideView;
+
 // The user guide inside the program: the installed HTML pages in a text
 // browser, their links followed in place (a web address goes to urlOpener),
 // and a find bar that Ctrl+F opens. No web browser is needed.
@@ -21,7 +23,10 @@ class HelpWindow : public QWidget
 public:
     explicit HelpWindow(QWidget *parent = nullptr);
 
-    // Shows a local HTML page; false when it cannot be read.
+    // Shows a local HTML page; false when it cannot be read. The page's
+    // folder is the guide's: its pages and pictures are read from there only,
+    // from regular files of at most 4 MB, and a page nested too deeply
+    // (lists, tables, blocks) is not shown.
     bool showPage(const QString &file);
 
     // Finds the text from the cursor on (backward: before it), going round the
@@ -33,7 +38,7 @@ public:
     // How a link that leaves the guide (http, https, mailto) is opened.
     std::function<bool(const QUrl &)> urlOpener;
 
-    QTextBrowser *pageView() const { return m_page; }
+    QTextBrowser *pageView() const;
     QWidget *findBar() const { return m_findBar; }
     QLineEdit *findEdit() const { return m_findEdit; }
     // "未找到" after a search that found nothing, empty otherwise.
@@ -44,7 +49,7 @@ protected:
 
 private:
     void followLink(const QUrl &url);
-    QTextBrowser *m_page = nullptr;
+    GuideView *m_page = nullptr;
     QWidget *m_findBar = nullptr;
     QLineEdit *m_findEdit = nullptr;
     QPushButton *m_nextButton = nullptr;

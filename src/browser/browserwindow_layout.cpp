@@ -224,16 +224,16 @@ void BrowserWindow::focusNextSplitter()
 
 bool BrowserWindow::restorePlace()
 {
-    m_paneSplitter->restoreState(windowstate::value(kStateName, kPanesKey).toByteArray());
-    m_notesPanes->restoreState(windowstate::value(kStateName, kNotesKey).toByteArray());
+    windowstate::restoreSplitter(m_paneSplitter, kStateName, kPanesKey);
+    windowstate::restoreSplitter(m_notesPanes, kStateName, kNotesKey);
     return windowstate::restore(this, kStateName);
 }
 
 void BrowserWindow::savePlace() const
 {
     windowstate::save(this, kStateName);
-    windowstate::setValue(kStateName, kPanesKey, m_paneSplitter->saveState());
-    windowstate::setValue(kStateName, kNotesKey, m_notesPanes->saveState());
+    windowstate::saveSplitter(m_paneSplitter, kStateName, kPanesKey);
+    windowstate::saveSplitter(m_notesPanes, kStateName, kNotesKey);
 }
 
 void BrowserWindow::hideEvent(QHideEvent *event)

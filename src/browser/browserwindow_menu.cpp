@@ -1,6 +1,7 @@
 // The class grid's context menu.
 #include "browser/browserwindow.h"
 
+#include "base/savefile.h"
 #include "browser/popupmenu.h"
 #include "clc/classexport.h"
 #include "clc/classindex.h"
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace velmora {
@@ -77,12 +77,12 @@ void BrowserWindow::exportGridBranch()
     const BusyGuard busy;
     const std::shared_ptr<const ClassIndex> index = m_store.index().current();
     const QList<int> rows = index ? classexport::branch(*index, gridRowKey(row, true)) : QList<int>();
-    QSaveFile out(file);
     QString failure;
+    QString why;
     if (rows.isEmpty())
         failure = QStringLiteral("没有找到该分类的信息！");
-    else if (!out.open(QIODevice::WriteOnly) || out.write(classexport::csv(*index, rows)) < 0 || !out.commit())
-        failure = QDir::toNativeSeparators(file) + QStringLiteral("：") + out.errorString();
+    else if (!savefile::write(file, classexport::csv(*index, rows), &why))
+        failure = QDir::toNativeSeparators(file) + QStringLiteral("：") + why;
     if (!failure.isEmpty()) {
         busypointer::clear();
         MessageBox::exclamation(kExportFailed + failure, captions::kOperation);

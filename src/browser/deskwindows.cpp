@@ -2,6 +2,7 @@
 #include "browser/deskwindows.h"
 
 #include "base/log.h"
+#include "base/savefile.h"
 #include "clc/filingorder.h"
 #include "clc/nodescheme.h"
 #include "controls/messagebox.h"
@@ -400,7 +401,7 @@ void BookmarksWindow::exportBookmarks()
     const QByteArray data = deskfiles::formatOf(file) == deskfiles::Format::Json ? deskfiles::bookmarksJson(marks)
                                                                                  : deskfiles::bookmarksCsv(marks);
     QString error;
-    if (!deskfiles::writeFile(file, data, &error)) {
+    if (!savefile::write(file, data, &error)) {
         MessageBox::exclamation(kExportFailed + QDir::toNativeSeparators(file) + QStringLiteral("：") + error,
                                 captions::kOperation);
         return;
@@ -515,7 +516,7 @@ void GivenWindow::exportNumbers(bool workbook)
     }
     QString error;
     const bool written = workbook ? deskfiles::writeGivenXlsx(file, numbers, &error)
-                                  : deskfiles::writeFile(file, deskfiles::givenCsv(numbers), &error);
+                                  : savefile::write(file, deskfiles::givenCsv(numbers), &error);
     if (!written) {
         MessageBox::exclamation(kExportFailed + QDir::toNativeSeparators(file) + QStringLiteral("：") + error,
                                 captions::kOperation);

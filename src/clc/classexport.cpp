@@ -3,6 +3,8 @@
 #include "clc/classindex.h"
 #include "clc/classstore.h"
 
+#include "base/csvtext.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -15,16 +17,6 @@ namespace classexport {
 namespace {
 
 constexpr int kMaxPathSteps = 64; // a parent chain that loops ends here
-
-QString field(const QString &text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 } // namespace
 
@@ -75,15 +67,15 @@ QString path(const ClassIndex &index, int row)
 
 QByteArray csv(const ClassIndex &index, const QList<int> &rows)
 {
-    QString text = QStringLiteral("分类号,分类名称,级别,上级分类号,分类路径\r\n");
-    for (const int r : rows) {
-        text +=
-            QStringList{field(index.code(r).toString()), field(index.name(r).toString()),
-                        QString::number(index.level(r)), field(index.parentCode(r).toString()), field(path(index, r))}
-                .join(QLatin1Char(','));
-        text += QLatin1String("\r\n");
-    }
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    using csvtext::Cell;
+    QList<QStringList> lines{{QStringLiteral("分类号"), QStringLiteral("分类名称"), QStringLiteral("级别"),
+                              QStringLiteral("上级分类号"), QStringLiteral("分类路径")}};
+    lines.reserve(rows.size() + 1);
+    for (const int r : rows)
+        lines.append({csvtext::cell(index.code(r).toString(), Cell::Code), csvtext::cell(index.name(r).toString()),
+                      QString::number(index.level(r)), csvtext::cell(index.parentCode(r).toString(), Cell::Code),
+                      csvtext::cell(path(index, r))});
+    return csvtext::document(lines);
 }
 
 } // namespace classexport

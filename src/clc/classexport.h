@@ -23,10 +23,9 @@ QList<int> branch(const ClassIndex &index, QStringView key);
 // name, joined by " › ".
 QString path(const ClassIndex &index, int row);
 
-// The rows as comma-separated UTF-8 text with a byte-order mark, so that
-// spreadsheets read the Chinese texts: a head row, then code, name, level,
-// parent code (as the file stores it) and path, a field in quotes where it
-// holds a comma, a quote or a line break, lines ending in CR LF.
+// The rows as comma-separated UTF-8 text (csvtext: a byte-order mark, cells
+// that a spreadsheet would run as formulas neutralised): a head row, then code,
+// name, level, parent code (as the file stores it) and path.
 QByteArray csv(const ClassIndex &index, const QList<int> &rows);
 
 } // namespace classexport

@@ -6,6 +6,7 @@
 #include "clc/classindex.h"
 #include "clc/nodescheme.h"
 #include "data/apppaths.h"
+#include "data/classdb.h"
 #include "data/codeorder.h"
 #include "data/connection.h"
 
@@ -19,22 +20,32 @@ namespace {
 
 // --- statements ---------------------------------------------------------------
 
-constexpr char kMainClasses[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_csta FROM B_C"
-                                " WHERE b_c_csta = ? AND b_c_clay = ? AND b_c_cclass = ? ORDER BY b_c_csort";
-constexpr char kTableClasses[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode FROM B_C WHERE b_c_fcode = ?";
-constexpr char kFamily[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C"
+// Names, notes and terms are cut in the statement to the length the program
+// reads: a file made elsewhere may hold a text of millions of characters, and
+// copying it whole (DISTINCT keeps every value it compares) would cost a locate
+// seconds and hundreds of megabytes.
+static_assert(classdb::kTextMaxLength == 4000, "the statements cut texts at 4000 characters");
+
+constexpr char kMainClasses[] =
+    "SELECT DISTINCT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, b_c_clay, b_c_csta FROM B_C"
+    " WHERE b_c_csta = ? AND b_c_clay = ? AND b_c_cclass = ? ORDER BY b_c_csort";
+constexpr char kTableClasses[] =
+    "SELECT DISTINCT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, b_c_clay, b_c_fcode FROM B_C WHERE b_c_fcode = ?";
+constexpr char kFamily[] = "SELECT DISTINCT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, b_c_clay FROM B_C"
                            " WHERE b_c_ccod = ? OR b_c_fcode = ? ORDER BY b_c_csort";
 // An auxiliary class: the class with the code in the table (its parent code
 // begins with the table key); its subclasses name the whole key as their parent.
-constexpr char kTableFamily[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C"
+constexpr char kTableFamily[] = "SELECT DISTINCT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, b_c_clay FROM B_C"
                                 " WHERE (b_c_ccod = ? AND b_c_fcode LIKE ?) OR b_c_fcode = ? ORDER BY b_c_csort";
 constexpr char kParentCode[] = "SELECT b_c_fcode FROM B_C WHERE b_c_ccod = ? LIMIT 1";
 constexpr char kTableParentCode[] = "SELECT b_c_fcode FROM B_C WHERE b_c_ccod = ? AND b_c_fcode LIKE ? LIMIT 1";
 constexpr char kLookup[] =
-    "SELECT b_c_ccod, b_c_cnam, b_c_ctex, b_c_ctit, b_c_clay FROM B_C WHERE b_c_ccod = ? ORDER BY b_c_csort";
-constexpr char kChildren[] =
-    "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode FROM B_C WHERE b_c_fcode = ? ORDER BY b_c_csort";
-constexpr char kClassesWithCode[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay FROM B_C WHERE b_c_ccod = ?";
+    "SELECT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, substr(b_c_ctex, 1, 4000) AS b_c_ctex, substr(b_c_ctit, "
+    "1, 4000) AS b_c_ctit, b_c_clay FROM B_C WHERE b_c_ccod = ? ORDER BY b_c_csort";
+constexpr char kChildren[] = "SELECT DISTINCT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, b_c_clay, b_c_fcode "
+                             "FROM B_C WHERE b_c_fcode = ? ORDER BY b_c_csort";
+constexpr char kClassesWithCode[] =
+    "SELECT DISTINCT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, b_c_clay FROM B_C WHERE b_c_ccod = ?";
 constexpr char kChain[] = "WITH RECURSIVE chain(depth, code, parent, level) AS ("
                           " SELECT 0, b_c_ccod, b_c_fcode, b_c_clay FROM B_C"
                           "  WHERE rowid = (SELECT min(rowid) FROM B_C WHERE b_c_ccod = ?)"
@@ -47,7 +58,7 @@ constexpr char kChain[] = "WITH RECURSIVE chain(depth, code, parent, level) AS (
 constexpr char kFileFacts[] = "SELECT key, value FROM kel_meta ORDER BY rowid";
 // A search's hits with the auxiliary table each belongs to: the table named
 // in b_c_cclass, else the one its parent code begins with; "" for the main table.
-constexpr char kSearchHead[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay,"
+constexpr char kSearchHead[] = "SELECT DISTINCT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, b_c_clay,"
                                " CASE WHEN b_c_cclass GLOB 'ff[1-8]' THEN b_c_cclass"
                                " WHEN b_c_fcode GLOB 'ff[1-8]*' THEN substr(b_c_fcode, 1, 3) ELSE '' END"
                                " FROM B_C";
@@ -55,7 +66,8 @@ constexpr char kSearchHead[] = "SELECT DISTINCT b_c_ccod, b_c_cnam, b_c_clay,"
 constexpr char kAnyTerms[] = "SELECT 1 FROM B_C WHERE trim(b_c_ctit) <> '' LIMIT 1";
 
 constexpr char kAllClasses[] =
-    "SELECT b_c_ccod, b_c_cnam, b_c_clay, b_c_fcode, b_c_csta, b_c_cclass, b_c_ctex, b_c_ctit FROM B_C";
+    "SELECT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, b_c_clay, b_c_fcode, b_c_csta, b_c_cclass, "
+    "substr(b_c_ctex, 1, 4000) AS b_c_ctex, substr(b_c_ctit, 1, 4000) AS b_c_ctit FROM B_C";
 
 // A statement's text, without a copy.
 template <size_t N>

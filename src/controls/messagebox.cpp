@@ -83,7 +83,7 @@ MessageBox::Button MessageBox::show(const QString &text, const QString &caption,
     const QPointer<QWidget> owner = QApplication::activeWindow();
     QPointer<QMessageBox> box = new QMessageBox(icon, caption, text, buttons, owner);
     box->setObjectName(QStringLiteral("MessageBox"));
-    // A path or an engine's words are shown as they are, never read as markup.
+    // Messages quote names and paths the user or a file chose: never markup.
     box->setTextFormat(Qt::PlainText);
     const Button escape = escapeButton(buttons);
     if (const Button def = defaultButton(buttons); def != QMessageBox::NoButton)

@@ -50,8 +50,10 @@ Zoom::Zoom()
 
 void Zoom::reload()
 {
-    const int kept = windowstate::value(kSettingsGroup, kSettingsKey, kNormal).toInt();
-    const int percent = std::clamp(kept, kMin, kMax);
+    // A kept value that is no zoom of this program is dropped for the normal size.
+    bool isNumber = false;
+    const int kept = windowstate::value(kSettingsGroup, kSettingsKey, kNormal).toInt(&isNumber);
+    const int percent = isNumber && kept >= kMin && kept <= kMax ? kept : kNormal;
     if (percent == m_percent)
         return;
     m_percent = percent;

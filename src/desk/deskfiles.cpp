@@ -2,13 +2,15 @@
 // given as CSV or a workbook.
 #include "desk/deskfiles.h"
 
+#include "base/csvtext.h"
+#include "base/savefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
@@ -21,7 +23,6 @@ namespace velmora::deskfiles {
 
 namespace {
 
-const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
 const QString kJsonKind = QStringLiteral("velmora-bookmarks");
 constexpr qsizetype kMaxCodeLength = 100;
 
@@ -37,15 +38,6 @@ bool startsAsFormula(QChar c)
 {
     return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
            || c == QLatin1Char('\t') || c == QLatin1Char('\r');
-}
-
-QString csvLine(const QStringList &cells)
-{
-    QStringList out;
-    out.reserve(cells.size());
-    for (const QString &c : cells)
-        out.append(csvCell(c));
-    return out.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 
 QString timeText(const QDateTime &at)
@@ -102,23 +94,9 @@ Format formatOf(const QString &file)
     return Format::Csv;
 }
 
-QString csvCell(const QString &text)
-{
-    QString cell = text;
-    const bool guard = !cell.isEmpty() && (startsAsFormula(cell[0]) || cell[0] == QLatin1Char('\''));
-    if (guard)
-        cell.prepend(QLatin1Char('\''));
-    if (guard || cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"')) || cell.contains(QLatin1Char('\n'))
-        || cell.contains(QLatin1Char('\r'))) {
-        cell.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        return QLatin1Char('"') + cell + QLatin1Char('"');
-    }
-    return cell;
-}
-
 QString plainCell(const QString &cell)
 {
-    return cell.startsWith(QLatin1Char('\'')) ? cell.mid(1) : cell;
+    return cell.size() > 1 && cell[0] == QLatin1Char('\'') && startsAsFormula(cell[1]) ? cell.mid(1) : cell;
 }
 
 QList<QStringList> csvRows(const QString &text)
@@ -175,10 +153,19 @@ QList<QStringList> csvRows(const QString &text)
 
 QByteArray bookmarksCsv(const QList<Bookmark> &marks)
 {
-    QString text = csvLine(kHeads);
+    QList<QStringList> rows;
+    QStringList head;
+    for (const QString &h : kHeads)
+        head << csvtext::cell(h);
+    rows << head;
     for (const Bookmark &b : marks)
-        text += csvLine({b.code, b.name, b.path, b.note, b.table, timeText(b.added)});
-    return kBom + text.toUtf8();
+        rows << QStringList{csvtext::cell(b.code, csvtext::Cell::Code),
+                            csvtext::cell(b.name),
+                            csvtext::cell(b.path),
+                            csvtext::cell(b.note),
+                            csvtext::cell(b.table),
+                            csvtext::cell(timeText(b.added))};
+    return csvtext::document(rows);
 }
 
 QByteArray bookmarksJson(const QList<Bookmark> &marks)
@@ -272,43 +259,17 @@ ReadBookmarks readBookmarks(const QByteArray &data, Format format)
 
 QByteArray givenCsv(const QList<GivenNumber> &numbers)
 {
-    QString text = csvLine({QStringLiteral("分类号"), QStringLiteral("类名"), QStringLiteral("时间")});
+    QList<QStringList> rows{{csvtext::cell(QStringLiteral("分类号")), csvtext::cell(QStringLiteral("类名")),
+                             csvtext::cell(QStringLiteral("时间"))}};
     for (const GivenNumber &g : numbers)
-        text += csvLine({g.number, g.name, g.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
-    return kBom + text.toUtf8();
-}
-
-QString refusedTarget(const QString &file)
-{
-    const QFileInfo info(file);
-    if (info.isSymLink())
-        return QStringLiteral("目标是一个链接");
-    if (!info.exists())
-        return {};
-    if (info.isDir())
-        return QStringLiteral("目标是一个文件夹");
-    if (!info.isFile())
-        return QStringLiteral("目标不是普通文件");
-    return {};
-}
-
-bool writeFile(const QString &file, const QByteArray &data, QString *error)
-{
-    if (const QString refused = refusedTarget(file); !refused.isEmpty()) {
-        *error = refused;
-        return false;
-    }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-        *error = out.errorString();
-        return false;
-    }
-    return true;
+        rows << QStringList{csvtext::cell(g.number, csvtext::Cell::Code), csvtext::cell(g.name),
+                            csvtext::cell(g.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))};
+    return csvtext::document(rows);
 }
 
 bool writeGivenXlsx(const QString &file, const QList<GivenNumber> &numbers, QString *error)
 {
-    if (const QString refused = refusedTarget(file); !refused.isEmpty()) {
+    if (const QString refused = savefile::refusal(file); !refused.isEmpty()) {
         *error = refused;
         return false;
     }

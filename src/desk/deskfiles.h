@@ -18,12 +18,8 @@ enum class Format { Csv, Json, Xlsx };
 // By the file's extension (.json, .xlsx; anything else is CSV).
 Format formatOf(const QString &file);
 
-// One CSV cell. A cell that a spreadsheet would take for a formula (it begins
-// with = + - @, a tab or a carriage return), and one that begins with an
-// apostrophe, gets a leading apostrophe and quotes: it stays text ("-43", an
-// auxiliary table's code, reads '-43). Reading a cell back drops that one
-// apostrophe (plainCell), so an export reads back as it was.
-QString csvCell(const QString &text);
+// A cell as read back: the apostrophe that writing put before a cell a
+// spreadsheet would run as a formula (csvtext::cell) is dropped.
 QString plainCell(const QString &cell);
 // The rows of a CSV text (quotes, doubled quotes, line breaks inside quotes;
 // a byte-order mark at the start is passed over).
@@ -50,12 +46,8 @@ ReadBookmarks readBookmarks(const QByteArray &data, Format format);
 // The numbers given: code, name, time.
 QByteArray givenCsv(const QList<GivenNumber> &numbers);
 
-// "" when file may be written: it does not exist, or it is a regular file
-// (not a folder, device, pipe or link). Otherwise why not.
-QString refusedTarget(const QString &file);
-// Writes data to file in one step (a temporary file renamed over it).
-bool writeFile(const QString &file, const QByteArray &data, QString *error);
-// Writes the numbers as an .xlsx workbook, every cell a string.
+// Writes the numbers as an .xlsx workbook, every cell a string, beside the
+// target and renamed over it; a target savefile would refuse is refused.
 bool writeGivenXlsx(const QString &file, const QList<GivenNumber> &numbers, QString *error);
 
 } // namespace deskfiles

@@ -4,47 +4,22 @@
 #include "clc/classindex.h"
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
+#include "controls/windowstate.h"
 #include "search/classtools.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QPointer>
-#include <QSettings>
 #include <QStringListModel>
-
-#include <memory>
 
 namespace velmora {
 
 namespace {
 
 const QString kRecentKey = QStringLiteral("search/recent");
-
-// The user's own settings file, whatever the running program is called.
-std::unique_ptr<QSettings> userSettings()
-{
-    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Velmora"), QStringLiteral("Velmora"));
-}
-
-// True when the settings file can be written now: its lock, which QSettings
-// waits for without end while it looks held, is free within a short time.
-bool canWrite(const QSettings &settings)
-{
-    // The lock file lies beside the settings, in a folder QSettings would make.
-    QDir().mkpath(QFileInfo(settings.fileName()).absolutePath());
-    QLockFile lock(settings.fileName() + QStringLiteral(".lock"));
-    if (!lock.tryLock(RecentSearches::kLockWaitMs) && lock.error() == QLockFile::LockFailedError) {
-        qCDebug(lcUi) << "settings left alone: their lock is held" << settings.fileName();
-        return false;
-    }
-    return true; // free again when this returns, for QSettings to take (or to fail on at once)
-}
 
 enum class Field { None, Code, Name, Terms };
 
@@ -90,7 +65,10 @@ const QString ClassCompleter::kAllResults = QStringLiteral("全部结果…");
 QStringList RecentSearches::list()
 {
     QStringList texts;
-    for (const QString &t : userSettings()->value(kRecentKey).toStringList()) {
+    const auto settings = windowstate::userSettings(windowstate::Access::Read);
+    if (!settings)
+        return texts;
+    for (const QString &t : settings->value(kRecentKey).toStringList()) {
         if (t.isEmpty() || t.size() > kMaxLength)
             continue; // not one this program keeps
         texts << t;
@@ -102,8 +80,7 @@ QStringList RecentSearches::list()
 
 void RecentSearches::clear()
 {
-    const auto settings = userSettings();
-    if (canWrite(*settings))
+    if (const auto settings = windowstate::userSettings(windowstate::Access::Write))
         settings->remove(kRecentKey);
 }
 
@@ -115,8 +92,7 @@ void RecentSearches::add(const QString &text)
     QStringList texts = list();
     texts.removeAll(t);
     texts.prepend(t);
-    const auto settings = userSettings();
-    if (canWrite(*settings))
+    if (const auto settings = windowstate::userSettings(windowstate::Access::Write))
         settings->setValue(kRecentKey, texts.mid(0, kMax));
 }
 

@@ -19,14 +19,14 @@ class ClassIndexKeeper;
 // The search texts of the last searches, newest first, kept between runs in
 // the user's settings (~/.config/Velmora/Velmora.conf): at most kMax texts of
 // at most kMaxLength characters; a longer one is not kept, nor read back.
-// A settings file that cannot be locked within kLockWaitMs (another program
-// writing it, or a lock left behind) is left alone for that action.
+// A settings file that cannot be locked within windowstate::kLockWaitMs
+// (another program writing it, or a lock left behind) is left alone for that
+// action.
 class RecentSearches
 {
 public:
     static constexpr int kMax = 20;
     static constexpr int kMaxLength = 256;
-    static constexpr int kLockWaitMs = 100;
     static void clear();
     static QStringList list();
     // Puts text (trimmed; nothing when empty or too long) in front, once.

@@ -23,6 +23,7 @@ struct SeenBox
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QStringList buttonTexts; // by the button's role: Yes/OK first, then No/Cancel
+    Qt::TextFormat textFormat = Qt::AutoText;
 };
 
 class TestMessageBox : public QObject
@@ -38,6 +39,7 @@ private slots:
     void shapesHaveTheirIconAndButtons();
     void queuedAnswersAreUsedInOrder();
     void boxWaitsForAPersonWithoutAnAnswer();
+    void markupInATextIsShownAsWritten();
 
     void busyPointerIsSetOnceAndAlwaysCleared();
     void skinStaysOnItsWindow();
@@ -55,6 +57,7 @@ private:
             seen->modal = box->isModal();
             seen->title = box->windowTitle();
             seen->text = box->text();
+            seen->textFormat = box->textFormat();
             seen->icon = box->icon();
             seen->buttons = box->standardButtons();
             for (auto b : {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No, QMessageBox::Cancel}) {
@@ -196,6 +199,19 @@ void TestMessageBox::boxWaitsForAPersonWithoutAnAnswer()
     QCOMPARE(MessageBox::informationYesNo("wait", "c"), QMessageBox::Yes);
     QVERIFY(pressed);
     QCOMPARE(MessageBox::log().first().answer, QMessageBox::Yes);
+}
+
+// A message quoting a file name the user chose shows the name as written.
+void TestMessageBox::markupInATextIsShownAsWritten()
+{
+    SeenBox seen;
+    lookAtNextBox(&seen);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    const QString text = QStringLiteral("无法导出：/tmp/<b>粗体</b><img src=\"/dev/zero\">.csv：磁盘已满");
+    MessageBox::exclamation(text, QStringLiteral("操作提示"));
+    QVERIFY(seen.found);
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.textFormat, Qt::PlainText);
 }
 
 void TestMessageBox::busyPointerIsSetOnceAndAlwaysCleared()

@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -122,6 +123,7 @@ private slots:
     void defaultDataFile();
     void exportImportsToTheSameRows_data();
     void exportImportsToTheSameRows();
+    void exportLeavesWhatIsNotAFileAlone();
     void infoAndBranchOnTheCommandLine();
 };
 
@@ -884,6 +886,34 @@ void TestImporter::exportImportsToTheSameRows()
     const QByteArray hash = fileHash(second);
     QVERIFY(!exportTsv(second, second, password).ok);
     QCOMPARE(fileHash(second), hash);
+}
+
+// A FIFO, a device or a folder at the target is refused and stays what it was.
+void TestImporter::exportLeavesWhatIsNotAFileAlone()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("kel.dat"));
+    QVERIFY(importFile(fixturePath(QStringLiteral("data_import.tsv")), database, kPassword).ok);
+    const QString fifo = dir.filePath(QStringLiteral("fifo.tsv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.tsv"));
+    QVERIFY(QDir().mkdir(folder));
+    QStringList targets{fifo, folder};
+    // A device node of its own: a fault here must not cost the machine its /dev/null.
+    const QString device = dir.filePath(QStringLiteral("null.tsv"));
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        targets << device;
+    for (const QString &target : std::as_const(targets)) {
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
+        const ExportResult exported = exportTsv(database, target, kPassword);
+        QVERIFY2(!exported.ok, qPrintable(target));
+        QVERIFY2(exported.error.contains(QLatin1String("not a regular file")), qPrintable(exported.error));
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+    }
 }
 
 void TestImporter::infoAndBranchOnTheCommandLine()

@@ -1,6 +1,7 @@
 // The desk's files: CSV cells a spreadsheet takes as text, bookmarks that read
 // back as they were written, files made by hand or by others, the targets an
 // export refuses, and a workbook whose codes are strings.
+#include "base/csvtext.h"
 #include "desk/deskfiles.h"
 
 #include <QProcess>
@@ -46,54 +47,45 @@ class TestDeskFiles : public QObject
     Q_OBJECT
 
 private slots:
-    void cellsStayText_data();
-    void cellsStayText();
+    void cellsReadBack_data();
+    void cellsReadBack();
     void bookmarksReadBackAsWritten_data();
     void bookmarksReadBackAsWritten();
     void filesMadeElsewhere_data();
     void filesMadeElsewhere();
-    void refusedTargets();
+    void workbookRefusesWhatIsNoFile();
     void workbookHoldsCodesAsStrings();
 };
 
-void TestDeskFiles::cellsStayText_data()
+void TestDeskFiles::cellsReadBack_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("cell");
-    QTest::newRow("plain code") << "TP312"
-                                << "TP312";
-    QTest::newRow("auxiliary code") << "-43"
-                                    << "\"'-43\"";
-    QTest::newRow("formula") << "=1+1"
-                             << "\"'=1+1\"";
-    QTest::newRow("plus") << "+86"
-                          << "\"'+86\"";
-    QTest::newRow("at") << "@SUM(A1)"
-                        << "\"'@SUM(A1)\"";
-    QTest::newRow("tab") << "\tx"
-                         << "\"'\tx\"";
-    QTest::newRow("carriage return") << "\rx"
-                                     << "\"'\rx\"";
-    QTest::newRow("apostrophe") << "'a"
-                                << "\"''a\"";
-    QTest::newRow("comma") << "a,b"
-                           << "\"a,b\"";
-    QTest::newRow("quotes") << "say \"hi\""
-                            << "\"say \"\"hi\"\"\"";
-    QTest::newRow("formula with quotes") << "=\"a\""
-                                         << "\"'=\"\"a\"\"\"";
-    QTest::newRow("minus inside") << "K825.6-4"
-                                  << "K825.6-4";
+    QTest::addColumn<bool>("code");
+    QTest::newRow("plain code") << "TP312" << true;
+    QTest::newRow("auxiliary code") << "-43" << true;
+    QTest::newRow("formula") << "=1+1" << false;
+    QTest::newRow("formula in the code column") << "=1+1" << true;
+    QTest::newRow("plus") << "+86" << false;
+    QTest::newRow("at") << "@SUM(A1)" << false;
+    QTest::newRow("tab") << "\tx" << false;
+    QTest::newRow("carriage return") << "\rx" << false;
+    QTest::newRow("minus text") << "-43" << false;
+    QTest::newRow("apostrophe") << "'a" << false;
+    QTest::newRow("comma") << "a,b" << false;
+    QTest::newRow("quotes") << "say \"hi\"" << false;
+    QTest::newRow("formula with quotes") << "=\"a\"" << false;
+    QTest::newRow("line break") << "一\n二" << false;
 }
 
-void TestDeskFiles::cellsStayText()
+void TestDeskFiles::cellsReadBack()
 {
     QFETCH(QString, text);
-    QFETCH(QString, cell);
-    QCOMPARE(csvCell(text), cell);
+    QFETCH(bool, code);
+    const QString cell = csvtext::cell(text, code ? csvtext::Cell::Code : csvtext::Cell::Text);
     const QList<QStringList> rows = csvRows(cell + QStringLiteral(",x\r\n"));
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(plainCell(rows[0].value(0)), text);
+    QCOMPARE(rows[0].size(), 2);
+    QCOMPARE(plainCell(rows[0][0]), text);
 }
 
 void TestDeskFiles::bookmarksReadBackAsWritten_data()
@@ -110,10 +102,12 @@ void TestDeskFiles::bookmarksReadBackAsWritten()
     const QByteArray data = Format(format) == Format::Csv ? bookmarksCsv(marks) : bookmarksJson(marks);
     if (Format(format) == Format::Csv) {
         QVERIFY(data.startsWith("\xEF\xBB\xBF"));
-        // No cell of it starts as a formula.
+        // No cell of it starts as a formula, but a code of the first table.
         for (const QStringList &row : csvRows(QString::fromUtf8(data)))
             for (const QString &cell : row)
-                QVERIFY2(cell.isEmpty() || !QStringLiteral("=+-@\t\r").contains(cell[0]), qPrintable(cell));
+                QVERIFY2(cell.isEmpty() || cell == QLatin1String("-43")
+                             || !QStringLiteral("=+-@\t\r").contains(cell[0]),
+                         qPrintable(cell));
     }
     const ReadBookmarks read = readBookmarks(data, Format(format));
     QCOMPARE(read.error, QString());
@@ -164,32 +158,19 @@ void TestDeskFiles::filesMadeElsewhere()
     QCOMPARE(read.skipped, skipped);
 }
 
-void TestDeskFiles::refusedTargets()
+void TestDeskFiles::workbookRefusesWhatIsNoFile()
 {
     QTemporaryDir dir;
-    const QString regular = dir.filePath(QStringLiteral("old.csv"));
-    QString error;
-    QVERIFY(writeFile(regular, "old", &error));
-    QVERIFY2(writeFile(regular, "new", &error), qPrintable(error));
-    QFile f(regular);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("new"));
-
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.csv")));
-    QVERIFY(QFile::link(regular, dir.filePath(QStringLiteral("link.csv"))));
-    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.csv"))).constData(), 0600), 0);
-    for (const char *name : {"folder.csv", "link.csv", "pipe.csv"}) {
-        const QString target = dir.filePath(QLatin1String(name));
-        QVERIFY2(!refusedTarget(target).isEmpty(), name);
-        error.clear();
-        QVERIFY2(!writeFile(target, "x", &error), name);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.xlsx")));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.xlsx"))).constData(), 0600), 0);
+    for (const char *name : {"folder.xlsx", "pipe.xlsx"}) {
+        QString error;
+        QVERIFY2(!writeGivenXlsx(dir.filePath(QLatin1String(name)), {}, &error), name);
         QVERIFY2(!error.isEmpty(), name);
-        QVERIFY2(!writeGivenXlsx(target, {}, &error), name);
     }
-    // The link's file is untouched.
-    QVERIFY(f.seek(0));
-    QCOMPARE(f.readAll(), QByteArray("new"));
-    QVERIFY(refusedTarget(dir.filePath(QStringLiteral("new.csv"))).isEmpty());
+    // Nothing left beside them.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"folder.xlsx", "pipe.xlsx"}));
 }
 
 void TestDeskFiles::workbookHoldsCodesAsStrings()

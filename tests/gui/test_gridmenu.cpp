@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace velmora;
 
 namespace {
@@ -178,6 +180,7 @@ private slots:
     void commandsOnAuxiliaryRows();
     void exportWritesTheCurrentRowsBranch_data();
     void exportWritesTheCurrentRowsBranch();
+    void exportOntoAFifoIsRefused();
 };
 
 void TestGridMenu::popupReturnsTheChosenId_data()
@@ -520,6 +523,37 @@ void TestGridMenu::exportWritesTheCurrentRowsBranch()
         if (!line.isEmpty())
             written << QString::fromUtf8(line.left(line.indexOf(',')));
     QCOMPARE(written, codes);
+}
+
+// The export says it cannot write there, and the FIFO is still a FIFO.
+void TestGridMenu::exportOntoAFifoIsRefused()
+{
+    guitest::ProgramDir dir(kFamilies);
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::App app(dir.path());
+    BrowserWindow *browser = app.openBrowser();
+    QVERIFY(browser);
+    QString missing;
+    QVERIFY2(drillDownTo(browser, QStringLiteral("A"), &missing), qPrintable(missing));
+    GridView *grid = browser->classGrid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 1));
+    guitest::resetMessages();
+
+    QTemporaryDir out;
+    const QString fifo = out.filePath(QStringLiteral("<b>管道<i>.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    browser->exportFileChooser = [&](const QString &) { return fifo; };
+    MenuAnswer answer(QStringLiteral("导出本类及下位类…"));
+    rightClickRow(grid, 1);
+    QVERIFY(answer.seen().shown);
+    QCOMPARE(guitest::messages().size(), 1);
+    QVERIFY2(guitest::lastMessage().startsWith(QStringLiteral("无法导出：") + fifo),
+             qPrintable(guitest::lastMessage()));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    struct stat st = {};
+    QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 1);
 }
 
 QTEST_MAIN(TestGridMenu)

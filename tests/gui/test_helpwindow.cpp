@@ -4,12 +4,17 @@
 #include "app/helpwindow.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace velmora;
 
@@ -51,6 +56,10 @@ private slots:
     void linksAreFollowedInTheWindow();
     void ctrlFFindsTextRoundThePage();
     void unreadablePageIsRefused();
+    void onlyTheGuidesOwnFilesAreRead_data();
+    void onlyTheGuidesOwnFilesAreRead();
+    void theGuideFindsEveryFeature_data();
+    void theGuideFindsEveryFeature();
 
 private:
     QTemporaryDir m_dir;
@@ -155,6 +164,116 @@ void TestHelpWindow::unreadablePageIsRefused()
     HelpWindow help;
     QVERIFY(!help.showPage(QDir(m_dir.path()).filePath(QStringLiteral("missing.html"))));
     QVERIFY(!help.showPage(m_dir.path()));
+}
+
+enum class Hostile { FifoPicture, DevicePicture, PictureOutside, HugePage, DeepLists, LinkOutside };
+
+void TestHelpWindow::onlyTheGuidesOwnFilesAreRead_data()
+{
+    QTest::addColumn<Hostile>("kind");
+    QTest::addColumn<bool>("shown"); // the page itself is shown
+    QTest::newRow("a picture that is a FIFO") << Hostile::FifoPicture << true;
+    QTest::newRow("a picture that is a device") << Hostile::DevicePicture << true;
+    QTest::newRow("a picture outside the guide") << Hostile::PictureOutside << true;
+    QTest::newRow("a page of 5 MB") << Hostile::HugePage << false;
+    QTest::newRow("50,000 nested lists") << Hostile::DeepLists << false;
+    QTest::newRow("a link to a page outside the guide") << Hostile::LinkOutside << true;
+}
+
+// A guide that names a FIFO, a device, a huge or deeply nested page, or a file
+// outside its folder: the window answers at once and reads none of them.
+void TestHelpWindow::onlyTheGuidesOwnFilesAreRead()
+{
+    QFETCH(Hostile, kind);
+    QFETCH(bool, shown);
+
+    QTemporaryDir outside;
+    const QString guide = QDir(m_dir.path()).filePath(QStringLiteral("guide"));
+    QVERIFY(QDir().mkpath(guide));
+    const QString page = QDir(guide).filePath(QStringLiteral("index.html"));
+    const QString secret = outside.filePath(QStringLiteral("secret.html"));
+    QVERIFY(writeFile(secret, "<p>外面的页</p>"));
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(outside.filePath(QStringLiteral("outside.png"))));
+    QVERIFY(red.save(QDir(guide).filePath(QStringLiteral("inside.png"))));
+
+    QByteArray html = "<p>指南</p><img src='inside.png'>";
+    QString named; // the resource the page names
+    switch (kind) {
+    case Hostile::FifoPicture:
+        named = QDir(guide).filePath(QStringLiteral("fifo.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(named).constData(), 0600), 0);
+        break;
+    case Hostile::DevicePicture:
+        named = QStringLiteral("/dev/zero");
+        break;
+    case Hostile::PictureOutside:
+        named = outside.filePath(QStringLiteral("outside.png"));
+        break;
+    case Hostile::HugePage:
+        html += QByteArray(5 * 1024 * 1024, 'x');
+        break;
+    case Hostile::DeepLists:
+        html += QByteArray("<ul><li>").repeated(50000);
+        break;
+    case Hostile::LinkOutside:
+        html += "<p><a href='" + QUrl::fromLocalFile(secret).toEncoded() + "'>外链</a></p>";
+        break;
+    }
+    if (!named.isEmpty())
+        html += "<img src='" + QUrl::fromLocalFile(named).toEncoded() + "'>";
+    QVERIFY(writeFile(page, html.constData()));
+
+    HelpWindow help;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(help.showPage(page), shown);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    if (!shown)
+        return;
+    help.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QTextDocument *document = help.pageView()->document();
+    QVERIFY(document->toPlainText().startsWith(QStringLiteral("指南")));
+    // The guide's own picture is shown; what lies elsewhere is not read.
+    const auto picture = [document](const QUrl &url) {
+        const QVariant held = document->resource(QTextDocument::ImageResource, url);
+        if (held.typeId() == QMetaType::QPixmap)
+            return held.value<QPixmap>().toImage();
+        return held.typeId() == QMetaType::QImage ? held.value<QImage>() : QImage::fromData(held.toByteArray());
+    };
+    QVERIFY(!picture(QUrl::fromLocalFile(QDir(guide).filePath(QStringLiteral("inside.png")))).isNull());
+    if (!named.isEmpty())
+        QVERIFY(picture(QUrl::fromLocalFile(named)).isNull());
+    if (kind == Hostile::LinkOutside) {
+        clickText(help.pageView(), QStringLiteral("外链"));
+        QCOMPARE(help.pageView()->source(), QUrl::fromLocalFile(page));
+        QVERIFY(!help.pageView()->toPlainText().contains(QStringLiteral("外面的页")));
+    }
+}
+
+// What a user looks up in the guide shipped with the program, by its word or key.
+void TestHelpWindow::theGuideFindsEveryFeature_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text : {"输入提示", "拼音", "繁体", "Ctrl+L", "Alt+Down", "最近的检索", "Ctrl+Shift+C", "提示",
+                             "缩放", "Ctrl+0", "导出", "F8", "高级检索"})
+        QTest::newRow(text) << QString::fromUtf8(text);
+}
+
+void TestHelpWindow::theGuideFindsEveryFeature()
+{
+    QFETCH(QString, text);
+    HelpWindow help;
+    QVERIFY(help.showPage(QStringLiteral(VELMORA_CLC_MAIN_DIR "/../help/index.html")));
+    help.show();
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    QTest::keyClick(help.pageView(), Qt::Key_F, Qt::ControlModifier);
+    help.findEdit()->insert(text);
+    QTest::keyClick(help.findEdit(), Qt::Key_Return);
+    QCOMPARE(help.pageView()->textCursor().selectedText(), text);
+    QVERIFY(help.findStatus()->text().isEmpty());
 }
 
 QTEST_MAIN(TestHelpWindow)

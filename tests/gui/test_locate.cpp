@@ -151,6 +151,7 @@ private slots:
     void doubleByteFirstCharacter_data();
     void doubleByteFirstCharacter();
     void codeWithAQuoteIsLocated();
+    void hugeNameBesideTheClassIsCut();
     void deepClassOfTheWholeClassification();
     void everyClassOfTheWholeClassification();
     void secondWalkUnderManySiblings();
@@ -570,6 +571,25 @@ void TestLocate::codeWithAQuoteIsLocated()
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(selectedKey(s.tree()), QStringLiteral("R1'2"));
     QCOMPARE(outline(s.node(QStringLiteral("R"))), QStringLiteral("R[R1[R1'2]]"));
+}
+
+// A name of twenty million characters beside the class: the locate reads no more
+// of it than a window shows, so it takes what any locate takes.
+void TestLocate::hugeNameBesideTheClassIsCut()
+{
+    Session s(fixtureText(), QStringLiteral("UPDATE B_C SET b_c_cnam = replace(hex(zeroblob(20000000)), '00', '长')"
+                                            " WHERE b_c_ccod = 'R1';"));
+    OPEN_SESSION(s);
+    QElapsedTimer clock;
+    clock.start();
+    locate(s.w, QStringLiteral("R1'2"));
+    const qint64 took = clock.elapsed();
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), QStringLiteral("R1'2"));
+    const QString shown = s.node(QStringLiteral("R1")).data(Qt::DisplayRole).toString();
+    QVERIFY2(shown.size() < 4100, qPrintable(QString::number(shown.size())));
+    // Copying the whole name on the way took seconds.
+    QVERIFY2(took < 1500, qPrintable(QString::number(took)));
 }
 
 // The public main table, imported once for the tests that need it; empty

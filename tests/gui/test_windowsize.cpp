@@ -8,12 +8,20 @@
 #include "controls/richtextbox.h"
 #include "controls/twips.h"
 #include "controls/windowstate.h"
+#include "controls/zoom.h"
 
+#include <QDataStream>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
+#include <QLockFile>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
+
+#include <sys/stat.h>
+
+#include <limits>
 
 using namespace velmora;
 using namespace velmora::searchtest;
@@ -99,6 +107,62 @@ void checkWhole(const QWidget *window, const QStringList &names)
 const QStringList kBrowserControls{"Text2",    "Combo1",  "Combo2",    "Command1",     "cmdFind",
                                    "Command2", "cmdQuit", "TreeView1", "MSHFlexGrid2", "Text1"};
 
+// Kept values as a hostile hand could leave them, each of its key's own type.
+enum class Hostile { Huge, Negative, NotANumber, Undecodable };
+
+// Bytes in the form QWidget::saveGeometry writes, with the given corners.
+QByteArray geometryBytes(qint32 near, qint32 far)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_0);
+    const QRect rect(QPoint(near, near), QPoint(far, far));
+    out << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << rect << rect << qint32(0) << quint8(0) << quint8(0)
+        << qint32(far) << rect;
+    return bytes;
+}
+
+// Bytes in the form QSplitter::saveState writes, with two pane sizes.
+QByteArray splitterBytes(qint32 first, qint32 second)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_0);
+    out << qint32(0xff) << qint32(1) << QList<int>{first, second} << true << qint32(first) << false << qint32(1);
+    return bytes;
+}
+
+QVariant hostileValue(const QString &key, const QVariant &kept, Hostile kind)
+{
+    constexpr qint32 kMax = std::numeric_limits<qint32>::max();
+    constexpr qint32 kMin = std::numeric_limits<qint32>::min();
+    switch (kind) {
+    case Hostile::Huge:
+        if (key.endsWith(QLatin1String("geometry")))
+            return geometryBytes(kMax - 600, kMax - 1);
+        if (kept.typeId() == QMetaType::QByteArray)
+            return splitterBytes(kMax, 16777215);
+        return kMax;
+    case Hostile::Negative:
+        if (key.endsWith(QLatin1String("geometry")))
+            return geometryBytes(kMin + 1, kMin + 600);
+        if (kept.typeId() == QMetaType::QByteArray)
+            return splitterBytes(-5, -184298152);
+        return kMin;
+    case Hostile::NotANumber:
+        return QStringLiteral("nan");
+    case Hostile::Undecodable:
+        return QByteArray("\x01\xd9\xd0\xcb\x00\x03\xff", 7);
+    }
+    return {};
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestWindowSize : public QObject
@@ -117,6 +181,9 @@ private slots:
     void keptPlaceStaysOnScreen_data();
     void keptPlaceStaysOnScreen();
     void resultsWindowGeometry();
+    void hostileKeptSettingsLeaveEveryControlWhole_data();
+    void hostileKeptSettingsLeaveEveryControlWhole();
+    void aHeldOrOddSettingsFileIsLeftAlone();
 };
 
 void TestWindowSize::designGeometry()
@@ -370,6 +437,133 @@ void TestWindowSize::resultsWindowGeometry()
     r = guitest::resultsWindow();
     QVERIFY(r);
     QCOMPARE(r->size(), QSize(608, 470));
+}
+
+void TestWindowSize::hostileKeptSettingsLeaveEveryControlWhole_data()
+{
+    QTest::addColumn<Hostile>("kind");
+    QTest::newRow("huge") << Hostile::Huge;
+    QTest::newRow("negative") << Hostile::Negative;
+    QTest::newRow("not a number") << Hostile::NotANumber;
+    QTest::newRow("bytes that decode to nothing") << Hostile::Undecodable;
+}
+
+// Every value the windows keep is replaced by a hostile one: the browser and
+// the results window open whole on the screen, and what they keep afterwards
+// is their own place again, never the hostile value.
+void TestWindowSize::hostileKeptSettingsLeaveEveryControlWhole()
+{
+    QFETCH(Hostile, kind);
+    Session s;
+    OPEN_SESSION(s);
+    quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("Q9"));
+    QVERIFY(guitest::resultsWindow());
+    guitest::resultsWindow()->close();
+    Zoom::instance().zoomIn();
+    s.w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QMap<QString, QVariant> planted;
+    {
+        const auto kept = windowstate::settings(windowstate::Access::Write);
+        QVERIFY(kept);
+        const QStringList keys = kept->allKeys();
+        for (const char *name : {"windows/browser/geometry", "windows/browser/panes", "windows/browser/notes",
+                                 "windows/results/geometry", "windows/all/zoom"})
+            QVERIFY2(keys.contains(QString::fromUtf8(name)), name);
+        for (const QString &key : keys) {
+            const QVariant hostile = hostileValue(key, kept->value(key), kind);
+            kept->setValue(key, hostile);
+            planted.insert(key, hostile);
+        }
+    }
+    Zoom::instance().reload();
+    QCOMPARE(Zoom::instance().percent(), 100);
+
+    s.w = s.app->openBrowser();
+    QVERIFY(s.w);
+    showAndWait(s.w);
+    const QRect screen = s.w->screen()->availableGeometry();
+    QVERIFY(screen.intersects(s.w->frameGeometry()));
+    QVERIFY(s.w->width() <= screen.width() && s.w->height() <= screen.height());
+    checkWhole(s.w, kBrowserControls);
+    for (const PaneSplitter *splitter : {s.w->paneSplitter(), s.w->notesSplitterPanes()})
+        for (const int size : splitter->sizes())
+            QVERIFY(size > 0);
+
+    quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QStringLiteral("Q9"));
+    ResultsWindow *r = guitest::resultsWindow();
+    QVERIFY(r);
+    showAndWait(r);
+    QVERIFY(screen.intersects(r->frameGeometry()));
+    QVERIFY(r->width() <= screen.width() && r->height() <= screen.height());
+    checkWhole(r, {"MSHFlexGrid1", "Command1(0)", "Command1(1)", "Label2"});
+    r->close();
+    s.w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The windows kept their places anew; the zoom, never changed, was not written.
+    const auto kept = windowstate::settings(windowstate::Access::Read);
+    QVERIFY(kept);
+    for (auto it = planted.cbegin(); it != planted.cend(); ++it)
+        if (!it.key().endsWith(QLatin1String("zoom")))
+            QVERIFY2(kept->value(it.key()) != it.value(), qPrintable(it.key()));
+    QCOMPARE(Zoom::instance().percent(), 100);
+}
+
+// Settings another program holds locked, and a settings file that is a FIFO:
+// every writer leaves them alone at once, and the windows work.
+void TestWindowSize::aHeldOrOddSettingsFileIsLeftAlone()
+{
+    Session s;
+    OPEN_SESSION(s);
+    const QString windowFile = windowstate::settings(windowstate::Access::Read)->fileName();
+    const QString userFile = windowstate::userSettings(windowstate::Access::Read)->fileName();
+    QLockFile windowLock(windowFile + QStringLiteral(".lock"));
+    QLockFile userLock(userFile + QStringLiteral(".lock"));
+    QVERIFY(windowLock.tryLock(0));
+    QVERIFY(userLock.tryLock(0));
+    const QByteArray windowBefore = fileBytes(windowFile);
+    const QByteArray userBefore = fileBytes(userFile);
+
+    // Each writer once: the results window's place (twice), the recent
+    // searches, the zoom, the browser's place and splitters.
+    QElapsedTimer clock;
+    clock.start();
+    for (const char *text : {"Q9", "Q94"}) {
+        quickSearch(s.w, QStringLiteral("分类号"), QStringLiteral("前方一致"), QString::fromLatin1(text));
+        QVERIFY(guitest::resultsWindow());
+        guitest::resultsWindow()->close();
+    }
+    Zoom::instance().zoomIn();
+    s.w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Each waits for the lock a tenth of a second; a writer that waited for
+    // the lock itself would hang here for half a minute.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(fileBytes(windowFile), windowBefore);
+    QCOMPARE(fileBytes(userFile), userBefore);
+    windowLock.unlock();
+    userLock.unlock();
+    Zoom::instance().zoomOut();
+
+    // A FIFO where the settings file should be: the defaults, and the FIFO stays.
+    QVERIFY(QFile::remove(windowFile));
+    QCOMPARE(::mkfifo(QFile::encodeName(windowFile).constData(), 0600), 0);
+    Zoom::instance().reload();
+    s.w = s.app->openBrowser();
+    QVERIFY(s.w);
+    showAndWait(s.w);
+    QCOMPARE(s.w->size(), QSize(691, 507));
+    checkWhole(s.w, kBrowserControls);
+    Zoom::instance().zoomIn();
+    s.w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    struct stat st = {};
+    QCOMPARE(::stat(QFile::encodeName(windowFile).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QVERIFY(QFile::remove(windowFile));
+    Zoom::instance().reset();
 }
 
 QTEST_MAIN(TestWindowSize)

@@ -234,10 +234,12 @@ void TestZoom::zoomIsKept()
     windowstate::setValue(QStringLiteral("all"), QStringLiteral("zoom"), 150);
     Zoom::instance().reload();
     QCOMPARE(pointSize(s.tree()), normal * 1.5);
-    // A kept zoom out of bounds is taken to the nearest bound.
-    windowstate::setValue(QStringLiteral("all"), QStringLiteral("zoom"), 900);
-    Zoom::instance().reload();
-    QCOMPARE(Zoom::instance().percent(), 200);
+    // A kept zoom out of bounds, or no number, is dropped for the normal size.
+    for (const QVariant &kept : {QVariant(900), QVariant(-125), QVariant(QStringLiteral("150%"))}) {
+        windowstate::setValue(QStringLiteral("all"), QStringLiteral("zoom"), kept);
+        Zoom::instance().reload();
+        QCOMPARE(Zoom::instance().percent(), 100);
+    }
 }
 
 QTEST_MAIN(TestZoom)

@@ -60,7 +60,8 @@ App::App(const QString &programDir)
     // the program share it.
     static QTemporaryDir dataDir;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataDir.path()));
-    windowstate::settings()->clear();
+    if (const auto kept = windowstate::settings(windowstate::Access::Write))
+        kept->clear();
     Zoom::instance().reload();
     checkedModels = std::make_unique<modelcheck::WindowModels>();
     main = std::make_unique<MainWindow>(programDir);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace velmora {
+
+// Writing a file the user names (an export): the whole text or nothing.
+namespace savefile {
+
+// Why target may not be written, or empty when it may: only a missing file or
+// a regular one is replaced, never a device, a FIFO, a socket or a folder.
+// A symbolic link is judged by what it points to.
+QString refusal(const QString &target);
+
+// Writes bytes to target through a temporary file beside it, renamed over the
+// target once every byte is written. Each write is checked, so a full disk or
+// a size limit leaves the target as it was and no temporary file behind. On a
+// failure, error (if given) says why, in the system's words.
+bool write(const QString &target, const QByteArray &bytes, QString *error = nullptr);
+
+} // namespace savefile
+
+} // namespace velmora
