@@ -448,6 +448,8 @@ int main(int argc, char *argv[])
     out.flush();
 
     MessageBox::setAutoAnswer(true);
+    // The desk (classes seen, numbers given) goes to the run's own folder, not the user's.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
     MainWindow mainWindow(dir.path());
     mainWindow.quitHandler = [] {};
     mainWindow.show();

@@ -11,6 +11,8 @@
 #include "controls/messagebox.h"
 #include "controls/twips.h"
 #include "data/apppaths.h"
+#include "desk/desk.h"
+#include "search/classtools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -43,6 +46,23 @@ const QString kGuideMissing = QStringLiteral("无法打开用户指南：");
 // Where the guide lies: beside the program in the build, below share/ when installed.
 const QStringList kGuidePlaces = {QStringLiteral("help/index.html"),
                                   QStringLiteral("../../share/velmora/help/index.html")};
+
+// A desk file that could not be used as it was: the user hears where it went.
+void tellDeskOpening(const Desk::Opening &opening, const QString &file)
+{
+    if (opening.kind == Desk::Opening::Kind::SetAside) {
+        MessageBox::exclamation(
+            QStringLiteral("个人记录文件（浏览过的分类、书签、给出的分类号）无法使用：") + opening.reason
+                + QStringLiteral("。\n\n原文件已改名保留为：\n") + QDir::toNativeSeparators(opening.movedTo)
+                + QStringLiteral("\n\n已在原处建立新的个人记录文件：\n") + QDir::toNativeSeparators(file),
+            captions::kSystem);
+    } else if (opening.kind == Desk::Opening::Kind::NotKept) {
+        MessageBox::exclamation(QStringLiteral("个人记录文件无法使用：") + QDir::toNativeSeparators(file)
+                                    + QStringLiteral("\n") + opening.reason
+                                    + QStringLiteral("\n\n本次浏览过的分类、书签和给出的分类号将不会保存。"),
+                                captions::kSystem);
+    }
+}
 } // namespace
 
 MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow(parent), m_programDir(programDir)
@@ -52,6 +72,13 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     // Load step: the store knows its file, the database is not touched yet.
     const DataSource source = dataSourceIn(programDir, databasePassword());
     m_store = std::make_unique<ClassStore>(source.file, source.password);
+    // The user's own records: the file is opened when the program is idle.
+    m_desk = std::make_unique<Desk>(Desk::defaultFile());
+    connect(m_desk.get(), &Desk::opened, this,
+            [this](const Desk::Opening &opening) { tellDeskOpening(opening, m_desk->file()); });
+    // Every number copied, wherever it was copied, is a number given.
+    classcopy::setRecorder(
+        [desk = m_desk.get()](const QString &code, const QString &name) { desk->addGiven(code, name); });
 
     setObjectName(QStringLiteral("JSMainFrm"));
     setWindowTitle(QStringLiteral("中国图书馆分类法（第四版）"));
@@ -104,6 +131,7 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     browse->setShortcut(QKeySequence(Qt::Key_F2));
     browse->setShortcutContext(Qt::ApplicationShortcut);
     connect(browse, &QAction::triggered, this, &MainWindow::openBrowser);
+    addDeskCommands(clcMenu);
 
     QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("系统帮助  "));
     helpMenu->setObjectName(QStringLiteral("系统帮助"));
@@ -128,7 +156,7 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     timing.mark("menus");
-    m_windows = new WindowManager(this, *m_store);
+    m_windows = new WindowManager(this, *m_store, *m_desk);
 
     resize(twips::toPx(12000), twips::toPx(8610) + menuBar()->sizeHint().height());
 }
@@ -139,7 +167,37 @@ MainWindow::~MainWindow()
     // store they read; the store then stops its read ahead and waits for it.
     delete m_windows;
     m_windows = nullptr;
+    classcopy::setRecorder({});
+    m_desk.reset();
     m_store.reset();
+}
+
+// "浏览过的分类", "书签" and "给出的分类号": the desk's windows, from every window of the program.
+void MainWindow::addDeskCommands(QMenu *menu)
+{
+    menu->addSeparator()->setObjectName(QStringLiteral("deskSeparator"));
+    struct Command
+    {
+        const char *name;
+        QString text;
+        QKeySequence keys;
+        WindowManager::DeskWindow window;
+    };
+    const Command commands[] = {
+        {"浏览过的分类", QStringLiteral("浏览过的分类"), QKeySequence(Qt::CTRL | Qt::Key_H),
+         WindowManager::DeskWindow::Seen},
+        {"书签", QStringLiteral("书签"), QKeySequence(Qt::CTRL | Qt::Key_B), WindowManager::DeskWindow::Bookmarks},
+        {"给出的分类号", QStringLiteral("给出的分类号"), QKeySequence(Qt::CTRL | Qt::Key_J),
+         WindowManager::DeskWindow::Given},
+    };
+    for (const Command &c : commands) {
+        QAction *action = menu->addAction(c.text);
+        action->setObjectName(QString::fromUtf8(c.name));
+        action->setShortcut(c.keys);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        const WindowManager::DeskWindow window = c.window;
+        connect(action, &QAction::triggered, this, [this, window] { m_windows->openDeskWindow(window); });
+    }
 }
 
 void MainWindow::setBuildBrowserAhead(bool ahead)
@@ -166,6 +224,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         m_painted = true;
         centralWidget()->removeEventFilter(this);
         m_windows->scheduleSpare();
+        // Once the window is on screen: a message about the file then has a window to stand on.
+        QTimer::singleShot(0, this, [this] {
+            if (m_desk)
+                m_desk->open();
+        });
     }
     return QMainWindow::eventFilter(watched, event);
 }

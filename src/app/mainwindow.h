@@ -8,6 +8,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QUrl;
 class QWidget;
 
@@ -15,6 +16,7 @@ namespace velmora {
 
 class BrowserWindow;
 class ClassStore;
+class Desk;
 class HelpWindow;
 class WindowManager;
 
@@ -39,6 +41,9 @@ public:
     ClassStore &store() const { return *m_store; }
     // The browser, built-ahead and results windows.
     WindowManager &windows() const { return *m_windows; }
+    // The user's desk (classes seen, bookmarks, numbers given), in the
+    // user's data folder; opened once the window has first been painted.
+    Desk &desk() const { return *m_desk; }
     // The user guide installed with the program (an HTML page), or empty when
     // none is found.
     QString userGuideFile() const;
@@ -69,12 +74,14 @@ protected:
 
 private:
     void layoutBanner();
+    void addDeskCommands(QMenu *menu);
     void paintBanner(const QRect &area);
     QWidget *m_bannerPanel = nullptr;
     QLabel *m_bannerImage = nullptr;
     QLabel *m_noticeLabel = nullptr;
     // The store outlives the windows: they go first (~MainWindow).
     std::unique_ptr<ClassStore> m_store;
+    std::unique_ptr<Desk> m_desk;
     WindowManager *m_windows = nullptr;
     HelpWindow *m_helpWindow = nullptr;
     bool m_quitting = false;

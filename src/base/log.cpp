@@ -6,6 +6,7 @@ Q_LOGGING_CATEGORY(lcData, "velmora.data", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcClc, "velmora.clc", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcControls, "velmora.controls", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcUi, "velmora.ui", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcDesk, "velmora.desk", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcTiming, "velmora.timing", QtInfoMsg)
 
 StepTimer::StepTimer(const char *action) : m_action(action)

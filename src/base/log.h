@@ -14,6 +14,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcData)     // velmora.data: the data file and its st
 Q_DECLARE_LOGGING_CATEGORY(lcClc)      // velmora.clc: the class store and the models
 Q_DECLARE_LOGGING_CATEGORY(lcControls) // velmora.controls: views and message boxes
 Q_DECLARE_LOGGING_CATEGORY(lcUi)       // velmora.ui: the windows
+Q_DECLARE_LOGGING_CATEGORY(lcDesk)     // velmora.desk: the user's own file of classes seen, bookmarks and numbers given
 Q_DECLARE_LOGGING_CATEGORY(lcTiming)   // velmora.timing: how long the steps of an action take (debug)
 
 // Times the steps of an action for the log, when velmora.timing.debug is on:

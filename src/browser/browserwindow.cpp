@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -53,7 +54,8 @@ W *named(W *w, const char *name)
 
 } // namespace
 
-BrowserWindow::BrowserWindow(const ClassStore &store, QWidget *parent) : QWidget(parent, Qt::Window), m_store(store)
+BrowserWindow::BrowserWindow(const ClassStore &store, Desk &desk, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_store(store), m_desk(desk)
 {
     // Before the first list box is made: a screen reader may ask for it at once.
     AccessibleComboBox::install();
@@ -64,6 +66,7 @@ BrowserWindow::BrowserWindow(const ClassStore &store, QWidget *parent) : QWidget
     buildLayout();
     connectControls();
     setUpKeysAndNames();
+    setUpDesk();
 }
 
 BrowserWindow::~BrowserWindow()
@@ -71,6 +74,9 @@ BrowserWindow::~BrowserWindow()
     // Open to the end, when the program quits: its size and place are kept now.
     if (isVisible())
         savePlace();
+    // The classes seen last, not yet written.
+    for (const DeskClass &c : std::as_const(m_unrecordedSeen))
+        m_desk.addSeen(c);
     busypointer::clear();
 }
 
@@ -94,6 +100,18 @@ void BrowserWindow::buildControls()
     m_quitButton = named(new QPushButton(QStringLiteral("退出(&Q)"), m_searchBar), "cmdQuit");
     for (QPushButton *b : {m_locateButton, m_findButton, m_advancedButton, m_quitButton})
         b->setAutoDefault(false);
+    // Back and forward, small, in the room above the search text; the keys
+    // (Alt+Left, Alt+Right) and the mouse's buttons are the ways from the keyboard.
+    m_backButton = named(new QToolButton(m_searchBar), "cmdBack");
+    m_backButton->setArrowType(Qt::LeftArrow);
+    m_backButton->setAccessibleName(QStringLiteral("后退"));
+    m_forwardButton = named(new QToolButton(m_searchBar), "cmdForward");
+    m_forwardButton->setArrowType(Qt::RightArrow);
+    m_forwardButton->setAccessibleName(QStringLiteral("前进"));
+    for (QToolButton *b : {m_backButton, m_forwardButton}) {
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
 
     // It shows above the search bar while a class is located.
     m_progressBar = named(new QProgressBar(this), "barJinduTishi");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clc/classstore.h"
+#include "desk/desk.h"
 
 #include <QList>
 #include <QPoint>
@@ -20,6 +21,7 @@ class QLabel;
 class QProgressBar;
 class QSpacerItem;
 class QPushButton;
+class QToolButton;
 
 namespace velmora {
 
@@ -35,14 +37,16 @@ class SearchRunner;
 class ClassLocator;
 class ClassCompleter;
 class ClassTableModel;
+struct ShownClass;
 
 // The browser window: class tree, class grid, notes pane and search bar.
 class BrowserWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // Its classes come from store, which outlives the window.
-    explicit BrowserWindow(const ClassStore &store, QWidget *parent = nullptr);
+    // Its classes come from store; what the user sees, marks and copies is
+    // kept on desk. Both outlive the window.
+    BrowserWindow(const ClassStore &store, Desk &desk, QWidget *parent = nullptr);
     ~BrowserWindow() override;
 
     // The set-up, run once before the window is first shown. Returns false when
@@ -112,6 +116,28 @@ public:
     // platform's file dialog unless replaced.
     std::function<QString(const QString &suggestedName)> exportFileChooser;
 
+    // --- back and forward, the current class, bookmarks ---
+    // Every class the window shows (a located class, a clicked node, a family
+    // opened in the grid, a result chosen) is a step of its history, which
+    // lasts as long as the window. Going back or forward shows the step's class
+    // as a click on its node would, locating it where the tree lacks it.
+    void goBack();
+    void goForward();
+    bool canGoBack() const { return m_historyAt > 0; }
+    bool canGoForward() const { return m_historyAt + 1 < m_history.size(); }
+    const QList<DeskClass> &history() const { return m_history; }
+    int historyPosition() const { return m_historyAt; }
+    // The class the window stands on: the grid's current row (after a locate
+    // or a click, the class shown); none while the grid is empty.
+    DeskClass currentClass() const;
+    // Ctrl+D: the current class becomes a bookmark, without a question; a
+    // tooltip over the grid says so.
+    void bookmarkCurrentClass();
+    // Ctrl+C (withName: Ctrl+Shift+C) in the search box without a selection.
+    void copyCurrentClass(bool withName);
+    QToolButton *backButton() const { return m_backButton; }
+    QToolButton *forwardButton() const { return m_forwardButton; }
+
     // --- window size ---
     // Gives the window the size, place and splitters it had when last closed;
     // false when none were kept (it then opens at its design size).
@@ -148,6 +174,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
@@ -168,6 +195,11 @@ private:
     void fitSearchBarToZoom();
     // F8: the tree splitter, then the notes splitter, then back.
     void focusNextSplitter();
+    // The desk: the keys, the buttons, and the steps of the history.
+    void setUpDesk();
+    void recordStep(const DeskClass &shown);
+    void showStep(int at);
+    void updateHistoryButtons();
 
     // The controls.
     QFrame *m_searchBar = nullptr;
@@ -195,8 +227,15 @@ private:
     QSpacerItem *m_listGap = nullptr;       // between the two lists
     QSpacerItem *m_listRowHeight = nullptr; // the row of the lists, their labels included
     QBoxLayout *m_searchBarLayout = nullptr;
+    QToolButton *m_backButton = nullptr;
+    QToolButton *m_forwardButton = nullptr;
 
     const ClassStore &m_store;
+    Desk &m_desk;
+    QList<DeskClass> m_history;
+    int m_historyAt = -1;
+    bool m_walkingHistory = false;     // a step is being shown again: it is no new step
+    QList<DeskClass> m_unrecordedSeen; // shown, not yet written to the desk
     SearchRunner *m_searchRunner = nullptr;
     ClassLocator *m_locator = nullptr;
     QPointer<AdvancedSearchDialog> m_adSearch;
@@ -214,6 +253,9 @@ private:
     };
     LocatedNumber m_number;
     bool showsLocatedNumber() const;
+    // What Ctrl+C and the menus copy of the grid: the number just located, as
+    // written, while its class is the current row; else the current row.
+    ShownClass copiedClass() const;
 };
 
 } // namespace velmora

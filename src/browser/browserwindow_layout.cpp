@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace velmora {
 
@@ -71,6 +72,9 @@ constexpr double kButtonWidth = 1095;
 constexpr double kButtonHeight = 315;
 constexpr double kButtonGapX = 105;
 constexpr double kButtonGapY = 45;
+// Back and forward, above the search text.
+constexpr double kNavButtonWidth = 330;
+constexpr double kNavButtonGap = 30;
 // The progress bar, over the search bar while a class is located.
 constexpr double kProgressLeft = 2640;
 constexpr double kProgressWidth = 4455;
@@ -177,6 +181,12 @@ void BrowserWindow::fitSearchBarToZoom()
     for (QPushButton *b : {m_locateButton, m_findButton, m_advancedButton, m_quitButton})
         b->setFixedSize(scaled(kButtonWidth), scaled(kButtonHeight));
     m_progressBar->setGeometry(scaled(kProgressLeft), 0, scaled(kProgressWidth), scaled(kProgressHeight));
+    // In the free room between the bar's frame and the search text, outside
+    // the layouts: no other control moves for them.
+    const int navHeight = scaled(kTextTop) - 2 * frame;
+    m_backButton->setGeometry(scaled(kBarLeft), frame, scaled(kNavButtonWidth), navHeight);
+    m_forwardButton->setGeometry(scaled(kBarLeft + kNavButtonWidth + kNavButtonGap), frame, scaled(kNavButtonWidth),
+                                 navHeight);
     m_searchFieldRow->invalidate();
 }
 

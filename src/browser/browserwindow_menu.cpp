@@ -50,7 +50,7 @@ void BrowserWindow::showGridMenu(const QPoint &at)
         locateClass(trimBlanks(m_classModel->classAt(m_classGrid->currentIndex()).code), m_classModel->tableKey());
         break;
     case CopyCode:
-        classcopy::copy(classcopy::currentRow(m_classGrid), false);
+        classcopy::copy(copiedClass(), false);
         break;
     case ExportBranch:
         exportGridBranch();

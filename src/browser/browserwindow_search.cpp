@@ -10,6 +10,7 @@
 #include "controls/messagebox.h"
 #include "search/classcompleter.h"
 #include "search/classlocator.h"
+#include "search/classtools.h"
 #include "search/searchrunner.h"
 #include "search/searchtextbox.h"
 
@@ -61,6 +62,18 @@ QString BrowserWindow::currentNumber() const
     if (showsLocatedNumber())
         return m_number.number;
     return trimBlanks(m_classModel->classAt(m_classGrid->currentIndex()).code);
+}
+
+ShownClass BrowserWindow::copiedClass() const
+{
+    // A number just located is copied as it was written, with what its parts mean.
+    if (showsLocatedNumber()) {
+        QStringList meaning;
+        for (const QString &line : m_number.analysis.mid(1))
+            meaning << line.trimmed();
+        return ShownClass{m_number.number, meaning.join(QStringLiteral("；"))};
+    }
+    return classcopy::currentRow(m_classGrid);
 }
 
 // Whether the grid's current row is the class the number located last opened.

@@ -30,7 +30,7 @@ ShownClass shownNode(const ClassTreeModel *model, const QModelIndex &node)
 
 void BrowserWindow::installClassTools()
 {
-    classcopy::install(m_classGrid, [this] { return classcopy::currentRow(m_classGrid); });
+    classcopy::install(m_classGrid, [this] { return copiedClass(); });
     classcopy::install(m_classTreeView, [this] { return shownNode(m_classTree, m_classTreeView->selectedIndex()); });
 
     classtips::install(m_classGrid, m_store.index(), classtips::locateGridRow);

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "browser/browserwindow.h"
+#include "browser/deskwindows.h"
 #include "clc/classindex.h"
 #include "controls/windowframe.h"
 #include "search/resultswindow.h"
@@ -11,8 +12,8 @@
 
 namespace velmora {
 
-WindowManager::WindowManager(QWidget *mainWindow, ClassStore &store)
-    : QObject(mainWindow), m_mainWindow(mainWindow), m_store(store)
+WindowManager::WindowManager(QWidget *mainWindow, ClassStore &store, Desk &desk)
+    : QObject(mainWindow), m_mainWindow(mainWindow), m_store(store), m_desk(desk)
 {}
 
 WindowManager::~WindowManager()
@@ -22,6 +23,43 @@ WindowManager::~WindowManager()
     delete m_spare.data();
     delete m_spareResults.data();
     delete m_results.data();
+    for (const QPointer<DeskListWindow> &w : m_deskWindows)
+        delete w.data();
+}
+
+DeskListWindow *WindowManager::deskWindow(DeskWindow which) const
+{
+    return m_deskWindows[int(which)].data();
+}
+
+DeskListWindow *WindowManager::openDeskWindow(DeskWindow which)
+{
+    QPointer<DeskListWindow> &window = m_deskWindows[int(which)];
+    if (!window) {
+        switch (which) {
+        case DeskWindow::Seen:
+            window = new SeenWindow(m_desk);
+            break;
+        case DeskWindow::Bookmarks:
+            window = new BookmarksWindow(m_desk);
+            break;
+        case DeskWindow::Given:
+            window = new GivenWindow(m_desk);
+            break;
+        }
+        connect(window, &DeskListWindow::locateRequested, this, [this](const QString &code, const QString &table) {
+            locate(nullptr, code, table);
+            // The class is shown where the user looks for it.
+            if (m_browser) {
+                m_browser->raise();
+                m_browser->activateWindow();
+            }
+        });
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }
 
 BrowserWindow *WindowManager::browser() const
@@ -80,7 +118,7 @@ void WindowManager::buildSpare()
     // class paths: the first keystroke finds them in memory.
     m_store.index().readAhead();
     const StepTimer timing("build the browser ahead");
-    auto *spare = new BrowserWindow(m_store);
+    auto *spare = new BrowserWindow(m_store, m_desk);
     spare->setObjectName(QString());
     spare->setAttribute(Qt::WA_DeleteOnClose);
     spare->prepareAhead();
@@ -115,7 +153,7 @@ BrowserWindow *WindowManager::openBrowser()
         if (browser)
             browser->setObjectName(QStringLiteral("frmKELHelp"));
         else
-            browser = new BrowserWindow(m_store);
+            browser = new BrowserWindow(m_store, m_desk);
         adopt(browser);
         timing.mark("window at hand");
         if (!browser->setUp()) {

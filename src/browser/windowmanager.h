@@ -11,6 +11,8 @@ class QWidget;
 namespace velmora {
 
 class BrowserWindow;
+class Desk;
+class DeskListWindow;
 class ResultsWindow;
 
 // The one owner of the windows the main window opens: the browser window, the
@@ -22,8 +24,9 @@ class WindowManager : public QObject
     Q_OBJECT
 public:
     // mainWindow: windows are built ahead only while it is visible. The
-    // windows read classes from store, which outlives the manager.
-    WindowManager(QWidget *mainWindow, ClassStore &store);
+    // windows read classes from store and keep what the user does on desk,
+    // both of which outlive the manager.
+    WindowManager(QWidget *mainWindow, ClassStore &store, Desk &desk);
     ~WindowManager() override;
 
     // The open browser window, or nullptr.
@@ -35,6 +38,13 @@ public:
     // The open results window, or nullptr. A new search with hits replaces it,
     // whichever browser window ran the earlier search.
     ResultsWindow *resultsWindow() const;
+
+    // The desk's windows, one of each: "浏览过的分类", "书签", "给出的分类号".
+    enum class DeskWindow { Seen, Bookmarks, Given };
+    // Opens the window (or brings the open one to the front) and returns it.
+    // A class chosen there is located in the open browser (opening one).
+    DeskListWindow *openDeskWindow(DeskWindow which);
+    DeskListWindow *deskWindow(DeskWindow which) const;
 
     // Whether a browser window and a results window are built while the
     // program is idle (on by default).
@@ -52,7 +62,9 @@ private:
 
     QWidget *m_mainWindow;
     ClassStore &m_store;
+    Desk &m_desk;
     QPointer<BrowserWindow> m_browser;
+    QPointer<DeskListWindow> m_deskWindows[3];
     // A browser window built ahead, hidden and unnamed until F2 takes it.
     QPointer<BrowserWindow> m_spare;
     QPointer<ResultsWindow> m_results;

@@ -200,6 +200,19 @@ void tellIfNews(const Error &failure)
 
 namespace classcopy {
 
+namespace {
+Recorder &recorder()
+{
+    static Recorder r;
+    return r;
+}
+} // namespace
+
+void setRecorder(Recorder r)
+{
+    recorder() = std::move(r);
+}
+
 void install(QAbstractItemView *view, Current current)
 {
     view->installEventFilter(new CopyFilter(view, std::move(current)));
@@ -214,6 +227,8 @@ void copy(const ShownClass &shown, bool withName)
     if (code.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(withName ? code + QLatin1Char(' ') + shown.name.trimmed() : code);
+    if (const Recorder &r = recorder())
+        r(code, shown.name.trimmed());
 }
 
 ShownClass currentRow(const QAbstractItemView *view)

@@ -37,7 +37,13 @@ namespace classcopy {
 using Current = std::function<ShownClass()>;
 void install(QAbstractItemView *view, Current current);
 // Puts the code (withName: "code name") on the clipboard; nothing for no code.
+// Every copy of the program goes through here, and is told to the one who
+// records the numbers given (setRecorder).
 void copy(const ShownClass &shown, bool withName);
+// Told of every code copied (the code as put on the clipboard, the name as
+// shown); an empty function records nothing.
+using Recorder = std::function<void(const QString &code, const QString &name)>;
+void setRecorder(Recorder recorder);
 // The current class of a view over a class table; none while no row is current.
 ShownClass currentRow(const QAbstractItemView *view);
 // The text of the grid menu's item that copies the code.

@@ -25,6 +25,14 @@ void SearchTextBox::keyPressEvent(QKeyEvent *event)
         emit enterPressed();
         return;
     }
+    if (!hasSelectedText() && event->key() == Qt::Key_C) {
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+            event->accept();
+            emit copyWithoutSelection(mods.testFlag(Qt::ShiftModifier));
+            return;
+        }
+    }
 
     // Shortcuts (Ctrl+V and the like) go through as they are; only the text a
     // key types is changed, so pasted text keeps its letter case.

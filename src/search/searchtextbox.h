@@ -6,7 +6,9 @@ namespace velmora {
 
 // The search bar's text box: typed letters become upper case (pasted text is
 // left as it is), Enter is swallowed and reported, and the whole text is
-// selected whenever the box gets the focus.
+// selected whenever the box gets the focus. Ctrl+C (Ctrl+Shift+C) without a
+// selection is reported, for the window to copy its current class; with a
+// selection it copies the selection, as a text box does.
 class SearchTextBox : public QLineEdit
 {
     Q_OBJECT
@@ -18,6 +20,7 @@ public:
 
 signals:
     void enterPressed();
+    void copyWithoutSelection(bool withName);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -7,6 +7,7 @@
 #include "browser/browserwindow.h"
 #include "clc/classstore.h"
 #include "controls/gridview.h"
+#include "desk/desk.h"
 #include "search/advancedsearchdialog.h"
 #include "search/resultswindow.h"
 
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -477,7 +479,9 @@ void TestAdSearch::closingEmptiesTheReceiver()
 void TestAdSearch::browserButtonOpensOneWindowAndKeepsItsRows()
 {
     const velmora::ClassStore noFile{QString(), QString()};
-    BrowserWindow browser(noFile);
+    const QTemporaryDir deskDir;
+    velmora::Desk desk(deskDir.filePath(QStringLiteral("desk.sqlite")));
+    BrowserWindow browser(noFile, desk);
     browser.show();
     QVERIFY(!browser.advancedSearchWindow());
 

@@ -55,6 +55,11 @@ App::App(const QString &programDir)
     // (in this program or another one running beside it) left behind.
     static QTemporaryDir stateDir;
     windowstate::useFile(stateDir.filePath(QStringLiteral("windows.ini")));
+    // The user's data folder (the desk: classes seen, bookmarks, numbers
+    // given) is the test program's own, shared by its sessions as runs of
+    // the program share it.
+    static QTemporaryDir dataDir;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataDir.path()));
     if (const auto kept = windowstate::settings(windowstate::Access::Write))
         kept->clear();
     Zoom::instance().reload();

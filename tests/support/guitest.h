@@ -49,7 +49,9 @@ private:
 QString readFixture(const QString &name);
 
 // The real main window on a program directory, with message boxes answered
-// automatically and the quit handler replaced. The class tree and table models
+// automatically and the quit handler replaced. Each test program keeps its
+// window state and its user data folder (XDG_DATA_HOME: the desk) apart
+// from every other program's; its sessions share them, as runs do. The class tree and table models
 // of every window it opens are checked as they change (modelcheck.h).
 struct App
 {

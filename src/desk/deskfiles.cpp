@@ -1,0 +1,326 @@
+// The desk's records as files: bookmarks shared as CSV or JSON, the numbers
+// given as CSV or a workbook.
+#include "desk/deskfiles.h"
+
+#include "base/csvtext.h"
+#include "base/savefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace velmora::deskfiles {
+
+namespace {
+
+const QString kJsonKind = QStringLiteral("velmora-bookmarks");
+constexpr qsizetype kMaxCodeLength = 100;
+
+// The bookmark file's columns: the export's heads, and the plain names a
+// file made by hand may use.
+enum Column { Code, Name, Path, Note, Table, Added, ColumnCount };
+const QStringList kHeads{QStringLiteral("分类号"), QStringLiteral("类名"),   QStringLiteral("路径"),
+                         QStringLiteral("附注"),   QStringLiteral("复分表"), QStringLiteral("加入时间")};
+const QStringList kPlainHeads{QStringLiteral("code"), QStringLiteral("name"),  QStringLiteral("path"),
+                              QStringLiteral("note"), QStringLiteral("table"), QStringLiteral("added")};
+
+bool startsAsFormula(QChar c)
+{
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
+           || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+QString timeText(const QDateTime &at)
+{
+    return at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+bool isTableKey(const QString &table)
+{
+    if (table.isEmpty())
+        return true;
+    return table.size() == 3 && table.startsWith(QLatin1String("ff")) && table[2] >= QLatin1Char('1')
+           && table[2] <= QLatin1Char('8');
+}
+
+// A code as a class code may be: not empty, short, without control characters.
+bool usableCode(const QString &code)
+{
+    if (code.isEmpty() || code.size() > kMaxCodeLength)
+        return false;
+    for (const QChar c : code)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+// A bookmark read from a file, or none (a row without a usable code or table).
+std::optional<Bookmark> bookmarkOf(const QString &code, const QString &name, const QString &path, const QString &note,
+                                   const QString &table, const QString &added)
+{
+    Bookmark b;
+    b.code = code.trimmed();
+    b.table = table.trimmed();
+    if (!usableCode(b.code) || !isTableKey(b.table))
+        return std::nullopt;
+    b.name = name;
+    b.path = path;
+    b.note = note;
+    b.added = QDateTime::fromString(added.trimmed(), Qt::ISODate);
+    if (!b.added.isValid())
+        b.added = QDateTime::currentDateTime();
+    return b;
+}
+
+} // namespace
+
+Format formatOf(const QString &file)
+{
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QLatin1String("json"))
+        return Format::Json;
+    if (suffix == QLatin1String("xlsx"))
+        return Format::Xlsx;
+    return Format::Csv;
+}
+
+QString plainCell(const QString &cell)
+{
+    return cell.size() > 1 && cell[0] == QLatin1Char('\'') && startsAsFormula(cell[1]) ? cell.mid(1) : cell;
+}
+
+QList<QStringList> csvRows(const QString &text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    bool cellStarted = false;
+    qsizetype i = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
+    const auto endCell = [&] {
+        row.append(cell);
+        cell.clear();
+        cellStarted = false;
+    };
+    const auto endRow = [&] {
+        endCell();
+        // A blank line is no row.
+        if (!(row.size() == 1 && row[0].isEmpty()))
+            rows.append(row);
+        row.clear();
+    };
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                    cell += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                cell += c;
+            }
+        } else if (c == QLatin1Char('"') && !cellStarted) {
+            quoted = true;
+            cellStarted = true;
+        } else if (c == QLatin1Char(',')) {
+            endCell();
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            endRow();
+        } else {
+            cell += c;
+            cellStarted = true;
+        }
+    }
+    if (cellStarted || !cell.isEmpty() || !row.isEmpty())
+        endRow();
+    return rows;
+}
+
+QByteArray bookmarksCsv(const QList<Bookmark> &marks)
+{
+    QList<QStringList> rows;
+    QStringList head;
+    for (const QString &h : kHeads)
+        head << csvtext::cell(h);
+    rows << head;
+    for (const Bookmark &b : marks)
+        rows << QStringList{csvtext::cell(b.code, csvtext::Cell::Code),
+                            csvtext::cell(b.name),
+                            csvtext::cell(b.path),
+                            csvtext::cell(b.note),
+                            csvtext::cell(b.table),
+                            csvtext::cell(timeText(b.added))};
+    return csvtext::document(rows);
+}
+
+QByteArray bookmarksJson(const QList<Bookmark> &marks)
+{
+    QJsonArray list;
+    for (const Bookmark &b : marks)
+        list.append(QJsonObject{{kPlainHeads[Code], b.code},
+                                {kPlainHeads[Name], b.name},
+                                {kPlainHeads[Path], b.path},
+                                {kPlainHeads[Note], b.note},
+                                {kPlainHeads[Table], b.table},
+                                {kPlainHeads[Added], timeText(b.added)}});
+    const QJsonObject root{
+        {QStringLiteral("kind"), kJsonKind}, {QStringLiteral("version"), 1}, {QStringLiteral("bookmarks"), list}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+ReadBookmarks readBookmarks(const QByteArray &data, Format format)
+{
+    ReadBookmarks out;
+    if (data.size() > kMaxImportBytes) {
+        out.error = QStringLiteral("文件太大");
+        return out;
+    }
+    const auto add = [&out](std::optional<Bookmark> b) {
+        if (b)
+            out.marks.append(*b);
+        else
+            ++out.skipped;
+    };
+
+    if (format == Format::Json) {
+        QJsonParseError parseError{};
+        const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+        if (doc.isNull()) {
+            out.error = QStringLiteral("不是有效的 JSON：") + parseError.errorString();
+            return out;
+        }
+        const QJsonArray list = doc.isArray() ? doc.array() : doc.object().value(QStringLiteral("bookmarks")).toArray();
+        if (!doc.isArray() && !doc.object().value(QStringLiteral("bookmarks")).isArray()) {
+            out.error = QStringLiteral("文件中没有书签列表");
+            return out;
+        }
+        if (list.size() > kMaxImportMarks) {
+            out.error = QStringLiteral("书签太多");
+            return out;
+        }
+        for (const QJsonValue v : list) {
+            const QJsonObject o = v.toObject();
+            const auto field = [&o](Column c) { return o.value(kPlainHeads[c]).toString(); };
+            add(bookmarkOf(field(Code), field(Name), field(Path), field(Note), field(Table), field(Added)));
+        }
+        return out;
+    }
+
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(data);
+    if (utf8.hasError()) {
+        out.error = QStringLiteral("不是 UTF-8 编码的文本");
+        return out;
+    }
+    QList<QStringList> rows = csvRows(text);
+    // The columns by the head row; without one, in the export's order.
+    QList<int> at{Code, Name, Path, Note, Table, Added};
+    if (!rows.isEmpty()) {
+        const QStringList head = rows.first();
+        bool isHead = false;
+        for (int c = 0; c < ColumnCount; ++c) {
+            qsizetype found = head.indexOf(kHeads[c]);
+            if (found < 0)
+                found = head.indexOf(kPlainHeads[c]);
+            if (found >= 0)
+                isHead = true;
+            at[c] = int(found);
+        }
+        if (isHead)
+            rows.removeFirst();
+        else
+            at = {Code, Name, Path, Note, Table, Added};
+    }
+    if (rows.size() > kMaxImportMarks) {
+        out.error = QStringLiteral("书签太多");
+        return out;
+    }
+    for (const QStringList &row : std::as_const(rows)) {
+        const auto field = [&](Column c) { return at[c] >= 0 ? plainCell(row.value(at[c])) : QString(); };
+        add(bookmarkOf(field(Code), field(Name), field(Path), field(Note), field(Table), field(Added)));
+    }
+    return out;
+}
+
+QByteArray givenCsv(const QList<GivenNumber> &numbers)
+{
+    QList<QStringList> rows{{csvtext::cell(QStringLiteral("分类号")), csvtext::cell(QStringLiteral("类名")),
+                             csvtext::cell(QStringLiteral("时间"))}};
+    for (const GivenNumber &g : numbers)
+        rows << QStringList{csvtext::cell(g.number, csvtext::Cell::Code), csvtext::cell(g.name),
+                            csvtext::cell(g.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))};
+    return csvtext::document(rows);
+}
+
+bool writeGivenXlsx(const QString &file, const QList<GivenNumber> &numbers, QString *error)
+{
+    if (const QString refused = savefile::refusal(file); !refused.isEmpty()) {
+        *error = refused;
+        return false;
+    }
+    // Written beside the target under a name of its own, then renamed over it.
+    const QFileInfo target(file);
+    QTemporaryFile temp(
+        target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!temp.open()) {
+        *error = temp.errorString();
+        return false;
+    }
+    temp.close();
+    const QByteArray tempName = QFile::encodeName(temp.fileName());
+
+    lxw_workbook *book = workbook_new(tempName.constData());
+    if (!book) {
+        *error = QStringLiteral("无法建立工作簿");
+        return false;
+    }
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "分类号");
+    lxw_format *head = workbook_add_format(book);
+    format_set_bold(head);
+    const QStringList heads{QStringLiteral("分类号"), QStringLiteral("类名"), QStringLiteral("时间")};
+    for (int c = 0; c < heads.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), heads[c].toUtf8().constData(), head);
+    lxw_row_t r = 1;
+    for (const GivenNumber &g : numbers) {
+        // Codes stay text: "-43" or "1" is a code, never a number.
+        worksheet_write_string(sheet, r, 0, g.number.toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, r, 1, g.name.toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, r, 2, g.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(),
+                               nullptr);
+        ++r;
+    }
+    worksheet_set_column(sheet, 0, 0, 16, nullptr);
+    worksheet_set_column(sheet, 1, 1, 48, nullptr);
+    worksheet_set_column(sheet, 2, 2, 20, nullptr);
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR) {
+        *error = QString::fromUtf8(lxw_strerror(closed));
+        return false;
+    }
+    std::error_code renamed;
+    std::filesystem::rename(std::filesystem::path(tempName.toStdString()),
+                            std::filesystem::path(QFile::encodeName(file).toStdString()), renamed);
+    if (renamed) {
+        *error = QString::fromLocal8Bit(renamed.message());
+        return false;
+    }
+    temp.setAutoRemove(false);
+    return true;
+}
+
+} // namespace velmora::deskfiles

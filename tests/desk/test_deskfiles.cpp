@@ -1,0 +1,209 @@
+// The desk's files: CSV cells a spreadsheet takes as text, bookmarks that read
+// back as they were written, files made by hand or by others, the targets an
+// export refuses, and a workbook whose codes are strings.
+#include "base/csvtext.h"
+#include "desk/deskfiles.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace velmora;
+using namespace velmora::deskfiles;
+
+namespace {
+
+QList<Bookmark> sampleMarks()
+{
+    const QDateTime added = QDateTime::fromString(QStringLiteral("2024-03-05T09:08:07+08:00"), Qt::ISODate);
+    return {
+        {0, "K248", "明朝（1368～1644年）", "K 历史 › K2 中国史 › K248 明朝", "", "", added},
+        {0, "-43", "中学", "", "=HYPERLINK(\"http://x\")", "ff1", added},
+        {0, "I247.5", "新体长篇、中篇小说", "I › I2", "附注, 有逗号\n和换行 \"引号\"", "", added},
+        {0, "+1", "@人名", "\t缩进", "'撇号开头", "ff2", added},
+    };
+}
+
+void compareMarks(const QList<Bookmark> &got, const QList<Bookmark> &want)
+{
+    QCOMPARE(got.size(), want.size());
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        QCOMPARE(got[i].code, want[i].code);
+        QCOMPARE(got[i].name, want[i].name);
+        QCOMPARE(got[i].path, want[i].path);
+        QCOMPARE(got[i].note, want[i].note);
+        QCOMPARE(got[i].table, want[i].table);
+        QCOMPARE(got[i].added.toSecsSinceEpoch(), want[i].added.toSecsSinceEpoch());
+    }
+}
+
+} // namespace
+
+class TestDeskFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cellsReadBack_data();
+    void cellsReadBack();
+    void bookmarksReadBackAsWritten_data();
+    void bookmarksReadBackAsWritten();
+    void filesMadeElsewhere_data();
+    void filesMadeElsewhere();
+    void workbookRefusesWhatIsNoFile();
+    void workbookHoldsCodesAsStrings();
+};
+
+void TestDeskFiles::cellsReadBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("code");
+    QTest::newRow("plain code") << "TP312" << true;
+    QTest::newRow("auxiliary code") << "-43" << true;
+    QTest::newRow("formula") << "=1+1" << false;
+    QTest::newRow("formula in the code column") << "=1+1" << true;
+    QTest::newRow("plus") << "+86" << false;
+    QTest::newRow("at") << "@SUM(A1)" << false;
+    QTest::newRow("tab") << "\tx" << false;
+    QTest::newRow("carriage return") << "\rx" << false;
+    QTest::newRow("minus text") << "-43" << false;
+    QTest::newRow("apostrophe") << "'a" << false;
+    QTest::newRow("comma") << "a,b" << false;
+    QTest::newRow("quotes") << "say \"hi\"" << false;
+    QTest::newRow("formula with quotes") << "=\"a\"" << false;
+    QTest::newRow("line break") << "一\n二" << false;
+}
+
+void TestDeskFiles::cellsReadBack()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, code);
+    const QString cell = csvtext::cell(text, code ? csvtext::Cell::Code : csvtext::Cell::Text);
+    const QList<QStringList> rows = csvRows(cell + QStringLiteral(",x\r\n"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].size(), 2);
+    QCOMPARE(plainCell(rows[0][0]), text);
+}
+
+void TestDeskFiles::bookmarksReadBackAsWritten_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("CSV") << int(Format::Csv);
+    QTest::newRow("JSON") << int(Format::Json);
+}
+
+void TestDeskFiles::bookmarksReadBackAsWritten()
+{
+    QFETCH(int, format);
+    const QList<Bookmark> marks = sampleMarks();
+    const QByteArray data = Format(format) == Format::Csv ? bookmarksCsv(marks) : bookmarksJson(marks);
+    if (Format(format) == Format::Csv) {
+        QVERIFY(data.startsWith("\xEF\xBB\xBF"));
+        // No cell of it starts as a formula, but a code of the first table.
+        for (const QStringList &row : csvRows(QString::fromUtf8(data)))
+            for (const QString &cell : row)
+                QVERIFY2(cell.isEmpty() || cell == QLatin1String("-43")
+                             || !QStringLiteral("=+-@\t\r").contains(cell[0]),
+                         qPrintable(cell));
+    }
+    const ReadBookmarks read = readBookmarks(data, Format(format));
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.skipped, 0);
+    compareMarks(read.marks, marks);
+}
+
+void TestDeskFiles::filesMadeElsewhere_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<bool>("refused");
+    const int csv = int(Format::Csv), json = int(Format::Json);
+
+    QTest::newRow("CSV without a head row")
+        << QByteArray("K248,明朝\nTP312,程序语言,,附注\n") << csv << QStringList{"K248", "TP312"} << 0 << false;
+    QTest::newRow("CSV heads in another order") << QByteArray("note,table,code\r\n备注,ff1,-43\r\n,,H316\r\n") << csv
+                                                << QStringList{"-43", "H316"} << 0 << false;
+    QTest::newRow("CSV rows without a usable code or table")
+        << QByteArray("分类号,类名,路径,附注,复分表\n,无号\nK248,明朝,,,ff9\nK24,明清,,,\n") << csv
+        << QStringList{"K24"} << 2 << false;
+    QTest::newRow("CSV not UTF-8") << QByteArray("K248,\xC3\xF7\xB3\xAF\xFF\n") << csv << QStringList() << 0 << true;
+    QTest::newRow("JSON bare list") << QByteArray(R"([{"code":"K248","note":"n"},{"code":"H316","table":"ff3"}])")
+                                    << json << QStringList{"K248", "H316"} << 0 << false;
+    QTest::newRow("JSON code not a text")
+        << QByteArray(R"({"bookmarks":[{"code":248},{"code":"K248"}]})") << json << QStringList{"K248"} << 1 << false;
+    QTest::newRow("JSON without bookmarks") << QByteArray(R"({"kind":"other"})") << json << QStringList() << 0 << true;
+    QTest::newRow("JSON broken") << QByteArray(R"([{"code":"K248")") << json << QStringList() << 0 << true;
+    QTest::newRow("code with a control character")
+        << QByteArray("[{\"code\":\"K2\\u000048\"},{\"code\":\"K2\\t48\"}]") << json << QStringList() << 2 << false;
+}
+
+void TestDeskFiles::filesMadeElsewhere()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, format);
+    QFETCH(QStringList, codes);
+    QFETCH(int, skipped);
+    QFETCH(bool, refused);
+    const ReadBookmarks read = readBookmarks(data, Format(format));
+    QCOMPARE(!read.error.isEmpty(), refused);
+    QStringList got;
+    for (const Bookmark &b : read.marks)
+        got << b.code;
+    QCOMPARE(got, codes);
+    QCOMPARE(read.skipped, skipped);
+}
+
+void TestDeskFiles::workbookRefusesWhatIsNoFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.xlsx")));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.xlsx"))).constData(), 0600), 0);
+    for (const char *name : {"folder.xlsx", "pipe.xlsx"}) {
+        QString error;
+        QVERIFY2(!writeGivenXlsx(dir.filePath(QLatin1String(name)), {}, &error), name);
+        QVERIFY2(!error.isEmpty(), name);
+    }
+    // Nothing left beside them.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"folder.xlsx", "pipe.xlsx"}));
+}
+
+void TestDeskFiles::workbookHoldsCodesAsStrings()
+{
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        QSKIP("unzip is needed to read the workbook");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("今日给号.xlsx"));
+    const QDateTime at = QDateTime::fromString(QStringLiteral("2024-03-05T09:08:07"), Qt::ISODate);
+    QString error;
+    QVERIFY2(
+        writeGivenXlsx(file, {{0, "-43", "中学", at}, {0, "1", "=SUM(A1)", at}, {0, "TP312", "程序语言", at}}, &error),
+        qPrintable(error));
+    // Nothing left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"今日给号.xlsx"});
+
+    const auto part = [&](const QString &name) {
+        QProcess p;
+        p.start(unzip, {QStringLiteral("-p"), file, name});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString sheet = part(QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QString strings = part(QStringLiteral("xl/sharedStrings.xml"));
+    // Every cell a shared string: no number, no formula.
+    QCOMPARE(sheet.count(QStringLiteral("<c ")), 12);
+    QCOMPARE(sheet.count(QStringLiteral("t=\"s\"")), 12);
+    QVERIFY(!sheet.contains(QStringLiteral("<f>")));
+    for (const char *text : {"分类号", "-43", "1", "=SUM(A1)", "TP312", "程序语言", "2024-03-05 09:08:07"})
+        QVERIFY2(strings.contains(QStringLiteral("<t>") + QString::fromUtf8(text) + QStringLiteral("</t>")), text);
+}
+
+QTEST_GUILESS_MAIN(TestDeskFiles)
+
+#include "test_deskfiles.moc"
