@@ -48,7 +48,12 @@ DeskListWindow *WindowManager::openDeskWindow(DeskWindow which)
             break;
         }
         connect(window, &DeskListWindow::locateRequested, this, [this](const QString &code, const QString &table) {
-            locate(nullptr, code, table);
+            // A number given may be one built from the tables: located as a number.
+            BrowserWindow *target = m_browser ? m_browser.data() : openBrowser();
+            if (target && table.isEmpty())
+                target->locateNumber(code);
+            else if (target)
+                target->locateClass(code, table);
             // The class is shown where the user looks for it.
             if (m_browser) {
                 m_browser->raise();

@@ -374,6 +374,23 @@ void TestDeskSession::numbersGivenTodayAndEarlier()
     QCOMPARE(gridtest::cell(given->list(), 0, 2), QStringLiteral("今天"));
     QCOMPARE(gridtest::cell(given->list(), 2, 2),
              QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
+    given->setAllDays(false);
+
+    // A number built from the tables is recorded as written, and located again as a number.
+    m_w->searchEdit()->setText(QStringLiteral("TP312-43"));
+    QTest::mouseClick(m_w->locateButton(), Qt::LeftButton);
+    QTest::keyClick(m_w->classGrid(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(given->shownCodes(), QStringList({"TP312-43", "K248", "TP312"}));
+    locateCode(m_w, QStringLiteral("K248"));
+    given->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(given));
+    QTest::keyClicks(given->filterBox(), QStringLiteral("-43"));
+    QCOMPARE(given->shownCodes(), QStringList{"TP312-43"});
+    QTest::keyClick(given->filterBox(), Qt::Key_Return);
+    QCOMPARE(guitest::selectedKey(m_w->classTreeView()), QStringLiteral("TP312"));
+    QCOMPARE(m_w->currentNumber(), QStringLiteral("TP312-43"));
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    given->filterBox()->clear();
 
     // Exported as shown: CSV and a workbook.
     const QString csv = m_files.filePath(QStringLiteral("numbers.csv"));

@@ -280,6 +280,15 @@ void TestNumbers::analysisGoesWithItsClass()
     // Nor after another locate of the same class.
     locate(s.w, QStringLiteral("TP312-43"));
     QCOMPARE(s.w->currentNumber(), QStringLiteral("TP312-43"));
+    // Ctrl+C copies the number as written, from the grid and from the search box.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(s.grid(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("TP312-43"));
+    QApplication::clipboard()->clear();
+    s.w->searchEdit()->setFocus();
+    s.w->searchEdit()->deselect();
+    QTest::keyClick(s.w->searchEdit(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("TP312-43"));
     locate(s.w, QStringLiteral("TP312"));
     QCOMPARE(s.w->currentNumber(), QStringLiteral("TP312"));
     QVERIFY(!s.w->notesPane()->text().contains(QStringLiteral("的分析")));
