@@ -2,6 +2,9 @@
 
 #include "base/error.h"
 #include "base/savefile.h"
+#include "clc/classexport.h"
+#include "clc/classindex.h"
+#include "clc/classstore.h"
 #include "data/apppaths.h"
 #include "data/classdb.h"
 #include "data/connection.h"
@@ -13,6 +16,7 @@
 #include <QSet>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace velmora {
@@ -171,6 +175,57 @@ ExportResult exportTsv(const QString &database, const QString &output, const QSt
         return result;
     }
     result.rows = int(rows.size());
+    result.ok = true;
+    return result;
+}
+
+ExportResult exportCsv(const QString &database, const QString &output, const QString &password, const QString &branch)
+{
+    ExportResult result;
+    if (sameFile(database, output)) {
+        result.error = QStringLiteral("'%1' is the class database itself").arg(output);
+        return result;
+    }
+    if (const QString refused = savefile::refusal(output); !refused.isEmpty()) {
+        result.error = QStringLiteral("cannot write '%1': not a regular file").arg(output);
+        return result;
+    }
+    QByteArray text;
+    try {
+        const ClassStore store(database, password);
+        std::optional<Error> failure;
+        const std::shared_ptr<const ClassIndex> index = store.index().current(&failure);
+        if (!index) {
+            result.error = failure ? failure->description() : QStringLiteral("cannot read '%1'").arg(database);
+            return result;
+        }
+        QList<int> rows;
+        if (branch.isEmpty()) {
+            rows.reserve(index->count());
+            for (int r = 0; r < index->count(); ++r)
+                rows.append(r);
+        } else {
+            // The code as the tree keys it, as written or in capitals.
+            rows = classexport::branch(*index, branch.trimmed());
+            if (rows.isEmpty())
+                rows = classexport::branch(*index, branch.trimmed().toUpper());
+            if (rows.isEmpty()) {
+                result.error = QStringLiteral("no class '%1' in %2").arg(branch, database);
+                return result;
+            }
+        }
+        text = classexport::csv(*index, rows);
+        result.rows = int(rows.size());
+    } catch (const Error &e) {
+        result.error = e.description();
+        return result;
+    }
+    QString why;
+    if (!savefile::write(output, text, &why)) {
+        result.error = QStringLiteral("cannot write '%1': %2").arg(output, why);
+        result.rows = 0;
+        return result;
+    }
     result.ok = true;
     return result;
 }

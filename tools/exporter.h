@@ -39,4 +39,11 @@ struct ExportResult
 ExportResult exportTsv(const QString &database, const QString &output, const QString &password,
                        const QString &branch = QString());
 
+// Writes the classes of database to output as the CSV the browser's grid menu
+// writes (classexport::csv: code, name, level, parent code, path; cells that
+// a spreadsheet would run as formulas neutralised), every class in the file's
+// order, or a branch as the grid menu exports it.
+ExportResult exportCsv(const QString &database, const QString &output, const QString &password,
+                       const QString &branch = QString());
+
 } // namespace velmora

@@ -28,7 +28,7 @@ int usage()
         "usage: kelimport [--quiet] [--strict] [--password PW] [--auxiliary FILE]... [--main-source TEXT]\n"
         "                 [--main-licence TEXT] <input> <output-kel.dat>\n"
         "       kelimport --info [--password PW] <kel.dat>\n"
-        "       kelimport --export <output.tsv> [--branch CODE] [--password PW] <kel.dat>\n"
+        "       kelimport --export <output.tsv|output.csv> [--branch CODE] [--password PW] <kel.dat>\n"
         "  <input>  a .json tree of classes, or tab-separated UTF-8 text with the columns\n"
         "           code, name, level, parent code, status, table, notes, subject terms\n"
         "  --auxiliary FILE  adds the classes of the auxiliary tables (ff1 to ff8) of FILE\n"
@@ -41,7 +41,8 @@ int usage()
         "  --info         print the file's schema version, sources, rows per table, import\n"
         "                 date and importer version\n"
         "  --export FILE  write the classes of <kel.dat> to FILE as tab-separated text that\n"
-        "                 imports to the same rows\n"
+        "                 imports to the same rows; FILE.csv: the CSV the browser exports, for\n"
+        "                 spreadsheets (code, name, level, parent code, path)\n"
         "  --branch CODE  export only the class CODE and the classes below it (ffN followed\n"
         "                 by a code: that class of auxiliary table N)\n"));
     return 2;
@@ -127,7 +128,10 @@ int main(int argc, char *argv[])
             fputs(text.toLocal8Bit().constData(), stdout);
             return 0;
         }
-        const velmora::ExportResult exported = velmora::exportTsv(files[0], exportTo, password, branch);
+        // The file's name says what it is: CSV for spreadsheets, else the importer's own text.
+        const velmora::ExportResult exported = exportTo.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
+                                                   ? velmora::exportCsv(files[0], exportTo, password, branch)
+                                                   : velmora::exportTsv(files[0], exportTo, password, branch);
         if (!exported.ok) {
             printErr(QStringLiteral("kelimport: %1\n").arg(exported.error));
             return 1;

@@ -991,6 +991,52 @@ void TestImporter::infoAndBranchOnTheCommandLine()
     QVERIFY(p.waitForFinished(60000));
     QVERIFY(p.exitCode() != 0);
     QVERIFY(p.readAllStandardError().contains("no class"));
+    // A name ending in .csv gets the CSV the browser exports: every cell as a
+    // spreadsheet should show it, no formula run, a first-table code kept.
+    const QString csv = dir.filePath(QStringLiteral("all.csv"));
+    p.start(kelimport, {QStringLiteral("--export"), csv, file});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 0);
+    QFile csvFile(csv);
+    QVERIFY(csvFile.open(QIODevice::ReadOnly));
+    const QByteArray csvText = csvFile.readAll();
+    QVERIFY(csvText.startsWith("\xEF\xBB\xBF分类号,分类名称,级别,上级分类号,分类路径\r\n"));
+    QVERIFY(csvText.contains("\r\n-43,教材、课本,2,"));
+    QVERIFY(csvText.contains("\r\nTP312,"));
+    int cells = 0;
+    for (const QByteArray &line : csvText.split('\n').mid(1)) {
+        // Cells split at commas outside quotes, the quotes taken off.
+        QByteArrayList row{QByteArray()};
+        bool quoted = false;
+        for (const char c : line.endsWith('\r') ? line.chopped(1) : line) {
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted)
+                row.append(QByteArray());
+            else
+                row.last().append(c);
+        }
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const QByteArray &cell = row[c];
+            ++cells;
+            if (cell.isEmpty())
+                continue;
+            QVERIFY2(!QByteArray("=+@\t\r").contains(cell.front()), line.constData());
+            if (cell.front() == '-')
+                QVERIFY2(c == 0 || c == 3, line.constData()); // only a code begins with "-"
+        }
+    }
+    QVERIFY(cells > 45000 * 5);
+    const QString k24csv = dir.filePath(QStringLiteral("K24.CSV"));
+    p.start(kelimport, {QStringLiteral("--export"), k24csv, QStringLiteral("--branch"), QStringLiteral("k24"), file});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QFile k24(k24csv);
+    QVERIFY(k24.open(QIODevice::ReadOnly));
+    const QByteArrayList k24Lines = k24.readAll().split('\n');
+    QCOMPARE(k24Lines.size(), 1 + 44 + 1);
+    QVERIFY(k24Lines[1].startsWith("K24,"));
+
     // A branch that names nothing is refused, not taken for the whole file.
     for (const QString &none : {QString(), QStringLiteral("  ")}) {
         const QString whole = dir.filePath(QStringLiteral("whole.tsv"));
