@@ -24,7 +24,7 @@ namespace {
 const QString kNotFound = QStringLiteral("未找到");
 
 // What the guide reads: a page or a picture of at most this many bytes.
-constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = qint64(4) * 1024 * 1024;
 // How deeply a page may nest its lists, tables and blocks: the text browser
 // lays out deep nesting slowly, and no guide needs more.
 constexpr int kMaxNesting = 64;

@@ -5,10 +5,12 @@
 #include "app/helpwindow.h"
 #include "app/mainwindow.h"
 #include "browser/browserwindow.h"
+#include "clc/classtreemodel.h"
 #include "controls/gridview.h"
 #include "controls/treeview.h"
 #include "controls/twips.h"
 #include "data/apppaths.h"
+#include "search/searchtextbox.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -72,6 +74,7 @@ private slots:
     void f2TwiceKeepsOneWindow();
     void closingTheBrowserRebuildsItOnF2();
     void windowBuiltAheadServesTheNextF2();
+    void fileReplacedBeforeF2ShowsTheNewFileAlone();
     void quitQuestionOnEveryWayOfClosing_data();
     void quitQuestionOnEveryWayOfClosing();
     void setupFailures_data();
@@ -273,6 +276,45 @@ QList<BrowserWindow *> browserWindows()
         if (auto *b = qobject_cast<BrowserWindow *>(w))
             found << b;
     return found;
+}
+
+// kel.dat replaced while the program starts, after the window and the class
+// index were made ahead from the old file: F2 shows the new file's classes and
+// nothing of the old one, and locates in it.
+void TestMainWindow::fileReplacedBeforeF2ShowsTheNewFileAlone()
+{
+    guitest::ProgramDir dir(kSampleText());
+    QVERIFY2(dir.ok(), qPrintable(dir.error()));
+    guitest::ProgramDir other(guitest::readFixture(QStringLiteral("search_classes.tsv")));
+    QVERIFY2(other.ok(), qPrintable(other.error()));
+    guitest::App app(dir.path());
+    QTRY_COMPARE(browserWindows().size(), 1);
+    QTest::qWait(300); // the class index read ahead from the old file
+    QVERIFY(QFile::remove(dir.dataFile()));
+    QVERIFY(QFile::copy(other.dataFile(), dir.dataFile()));
+
+    BrowserWindow *browser = app.openBrowser();
+    QVERIFY(browser);
+    const ClassTreeModel *tree = browser->classTree();
+    QStringList mains;
+    for (int r = 0; r < tree->rowCount(tree->mainRoot()); ++r)
+        mains << guitest::key(tree->index(r, 0, tree->mainRoot()));
+    QVERIFY2(mains.contains(QStringLiteral("Q")), qPrintable(mains.join(QLatin1Char(' '))));
+    QVERIFY2(!mains.contains(QStringLiteral("A")), qPrintable(mains.join(QLatin1Char(' '))));
+    browser->searchEdit()->setText(QStringLiteral("Q94"));
+    QTest::mouseClick(browser->locateButton(), Qt::LeftButton);
+    QCOMPARE(guitest::key(browser->classTreeView()->selectedIndex()), QStringLiteral("Q94"));
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
+    // A class of the old file alone is no class of this one.
+    browser->searchEdit()->setText(QStringLiteral("A1"));
+    QTest::mouseClick(browser->locateButton(), Qt::LeftButton);
+    QCOMPARE(guitest::lastMessage(), QStringLiteral("输入的分类号不存在！"));
+    guitest::resetMessages();
+    mains.clear();
+    for (int r = 0; r < tree->rowCount(tree->mainRoot()); ++r)
+        mains << guitest::key(tree->index(r, 0, tree->mainRoot()));
+    QVERIFY2(!mains.contains(QStringLiteral("A")), qPrintable(mains.join(QLatin1Char(' '))));
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
 }
 
 void TestMainWindow::windowBuiltAheadServesTheNextF2()
