@@ -25,6 +25,9 @@ namespace velmora {
 namespace {
 
 constexpr qsizetype kMaxSteps = 1000;
+// How long after a step the classes seen are written: after the frame that
+// shows the step; only a kill within it loses the step.
+constexpr int kSeenWriteDelayMs = 50;
 const QString kBackKeys = QStringLiteral("Alt+Left");
 const QString kForwardKeys = QStringLiteral("Alt+Right");
 
@@ -99,10 +102,11 @@ void BrowserWindow::recordStep(const DeskClass &shown)
     }
     updateHistoryButtons();
 
-    // Written once the events at hand are handled: the click shows its class first.
+    // Written a moment later, once the click has shown its class, and once for
+    // a run of steps (arrow keys held down the tree).
     m_unrecordedSeen.append(shown);
     if (m_unrecordedSeen.size() == 1)
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(kSeenWriteDelayMs, this, [this] {
             const QList<DeskClass> seen = std::exchange(m_unrecordedSeen, {});
             for (const DeskClass &c : seen)
                 m_desk.addSeen(c);

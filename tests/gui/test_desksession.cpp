@@ -222,7 +222,8 @@ void TestDeskSession::bookmarkAndClassesSeenOutliveAKill()
     locateCode(m_w, QStringLiteral("K248"));
     QTest::keyClick(m_w->classTreeView(), Qt::Key_D, Qt::ControlModifier);
     locateCode(m_w, QStringLiteral("H316"));
-    QCoreApplication::processEvents();
+    // Written a moment after the step.
+    QTRY_COMPARE(m_app->main->desk().seen().value(0).code, QStringLiteral("H316"));
     // The files as a kill now would leave them: nothing closed, nothing flushed at the end.
     const QMap<QString, QByteArray> killed = deskFiles(m_deskFile);
     QVERIFY(!killed.isEmpty());
