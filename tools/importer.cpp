@@ -246,7 +246,7 @@ QString rowError(const TsvRow &r, const QString &message)
 // What a row must be whatever its source: its code, its name and its texts.
 QString checkRowFields(const ImportRow &row)
 {
-    if (const QString bad = checkCode(row.code); !bad.isEmpty())
+    if (QString bad = checkCode(row.code); !bad.isEmpty())
         return bad;
     if (row.name.trimmed().isEmpty())
         return QStringLiteral("empty class name for code '%1'").arg(row.code);
