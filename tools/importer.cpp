@@ -1,5 +1,7 @@
 #include "importer.h"
 
+#include "accessfile.h"
+
 #include "base/numeric.h"
 #include "data/classdb.h"
 #include "data/codeorder.h"
@@ -222,11 +224,34 @@ QString duplicateTopCode(const QString &code, const QString &group, int firstPla
 // ---------------------------------------------------------------------------
 // Tab-separated text
 
+// A row with where it stands in its source: a line of text, or a row of the
+// Access table B_C.
 struct TsvRow
 {
     ImportRow row;
     int line = 0;
+    bool tableRow = false;
 };
+
+QString placeOf(const TsvRow &r)
+{
+    return r.tableRow ? QStringLiteral("B_C row %1").arg(r.line) : QStringLiteral("line %1").arg(r.line);
+}
+
+QString rowError(const TsvRow &r, const QString &message)
+{
+    return QStringLiteral("%1: %2").arg(placeOf(r), message);
+}
+
+// What a row must be whatever its source: its code, its name and its texts.
+QString checkRowFields(const ImportRow &row)
+{
+    if (QString bad = checkCode(row.code); !bad.isEmpty())
+        return bad;
+    if (row.name.trimmed().isEmpty())
+        return QStringLiteral("empty class name for code '%1'").arg(row.code);
+    return checkTexts(row);
+}
 
 bool parseTsvLines(const QString &text, QList<TsvRow> *out, QString *error)
 {
@@ -262,15 +287,7 @@ bool parseTsvLines(const QString &text, QList<TsvRow> *out, QString *error)
         r.row.notes = f.size() > 6 ? unescape(f[6]) : QString();
         r.row.terms = f.size() > 7 ? unescape(f[7]) : QString();
 
-        if (const QString bad = checkCode(r.row.code); !bad.isEmpty()) {
-            *error = lineError(lineNo, bad);
-            return false;
-        }
-        if (r.row.name.trimmed().isEmpty()) {
-            *error = lineError(lineNo, QStringLiteral("empty class name for code '%1'").arg(r.row.code));
-            return false;
-        }
-        if (const QString bad = checkTexts(r.row); !bad.isEmpty()) {
+        if (const QString bad = checkRowFields(r.row); !bad.isEmpty()) {
             *error = lineError(lineNo, bad);
             return false;
         }
@@ -307,14 +324,14 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
     for (const TsvRow &r : rows)
         levels[keyOf(groupOf(r.row), r.row.code)].insert(r.row.level);
 
-    QHash<QString, int> topLines;          // (table group, code) of level 1 -> its first line
-    QHash<QString, const TsvRow *> caseOf; // (table group, case-folded code) -> its first row
+    QHash<QString, const TsvRow *> topRows; // (table group, code) of level 1 -> its first row
+    QHash<QString, const TsvRow *> caseOf;  // (table group, case-folded code) -> its first row
     for (const TsvRow &r : rows) {
         const ImportRow &row = r.row;
         const QString group = groupOf(row);
         if (group.isEmpty()) {
             if (const QString bad = checkMainTableCode(row.code, row.level); !bad.isEmpty()) {
-                *error = lineError(r.line, bad);
+                *error = rowError(r, bad);
                 return false;
             }
         }
@@ -324,26 +341,27 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
         if (const auto twin = caseOf.constFind(folded); twin == caseOf.constEnd()) {
             caseOf.insert(folded, &r);
         } else if ((*twin)->row.code != row.code) {
-            *error = lineError(r.line, caseTwin(row.code, (*twin)->row.code, (*twin)->row.level, group,
-                                                QStringLiteral("line %1").arg((*twin)->line)));
+            *error = rowError(r, caseTwin(row.code, (*twin)->row.code, (*twin)->row.level, group, placeOf(**twin)));
             return false;
         }
         if (row.level == 1) {
             const QString key = keyOf(group, row.code);
-            if (const auto top = topLines.constFind(key); top != topLines.constEnd()) {
-                *error = lineError(r.line, duplicateTopCode(row.code, group, *top, QStringLiteral("line")));
+            if (const auto top = topRows.constFind(key); top != topRows.constEnd()) {
+                *error = rowError(
+                    r, duplicateTopCode(row.code, group, (*top)->line,
+                                        (*top)->tableRow ? QStringLiteral("B_C row") : QStringLiteral("line")));
                 return false;
             }
-            topLines.insert(key, r.line);
+            topRows.insert(key, &r);
             if (row.parentCode != group) {
-                *error = lineError(
-                    r.line, group.isEmpty()
-                                ? QStringLiteral("'%1' is at level 1 of the main table, so its parent code must be "
-                                                 "empty, not '%2'")
-                                      .arg(row.code, row.parentCode)
-                                : QStringLiteral("'%1' is at level 1 of table %2, so its parent code must be '%2', "
-                                                 "not '%3'")
-                                      .arg(row.code, group, row.parentCode));
+                *error =
+                    rowError(r, group.isEmpty()
+                                    ? QStringLiteral("'%1' is at level 1 of the main table, so its parent code must be "
+                                                     "empty, not '%2'")
+                                          .arg(row.code, row.parentCode)
+                                    : QStringLiteral("'%1' is at level 1 of table %2, so its parent code must be '%2', "
+                                                     "not '%3'")
+                                          .arg(row.code, group, row.parentCode));
                 return false;
             }
             continue;
@@ -351,36 +369,36 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
         QString parent = row.parentCode;
         if (!group.isEmpty()) {
             if (!parent.startsWith(group) || parent.size() == group.size()) {
-                *error = lineError(r.line, QStringLiteral("'%1' is at level %2 of table %3, so its parent "
-                                                          "code must be '%3' followed by its parent's "
-                                                          "code, not '%4'")
-                                               .arg(row.code)
-                                               .arg(row.level)
-                                               .arg(group, parent));
+                *error = rowError(r, QStringLiteral("'%1' is at level %2 of table %3, so its parent "
+                                                    "code must be '%3' followed by its parent's "
+                                                    "code, not '%4'")
+                                         .arg(row.code)
+                                         .arg(row.level)
+                                         .arg(group, parent));
                 return false;
             }
             parent = parent.mid(group.size());
         } else if (parent.isEmpty()) {
-            *error = lineError(
-                r.line, QStringLiteral("'%1' is at level %2 but has no parent code").arg(row.code).arg(row.level));
+            *error =
+                rowError(r, QStringLiteral("'%1' is at level %2 but has no parent code").arg(row.code).arg(row.level));
             return false;
         }
         const auto found = levels.constFind(keyOf(group, parent));
         if (found == levels.constEnd()) {
-            *error = lineError(r.line, QStringLiteral("parent '%1' of '%2' is not a class of %3")
-                                           .arg(parent, row.code,
-                                                group.isEmpty() ? QStringLiteral("the main table")
-                                                                : QStringLiteral("table ") + group));
+            *error = rowError(
+                r, QStringLiteral("parent '%1' of '%2' is not a class of %3")
+                       .arg(parent, row.code,
+                            group.isEmpty() ? QStringLiteral("the main table") : QStringLiteral("table ") + group));
             return false;
         }
         if (!found->contains(row.level - 1)) {
             QList<int> parentLevels(found->cbegin(), found->cend());
             std::sort(parentLevels.begin(), parentLevels.end());
-            const QString problem = lineError(r.line, QStringLiteral("level %1 of '%2' does not follow its "
-                                                                     "parent '%3' (level %4): it must be one more")
-                                                          .arg(row.level)
-                                                          .arg(row.code, parent)
-                                                          .arg(parentLevels.first()));
+            const QString problem = rowError(r, QStringLiteral("level %1 of '%2' does not follow its "
+                                                               "parent '%3' (level %4): it must be one more")
+                                                    .arg(row.level)
+                                                    .arg(row.code, parent)
+                                                    .arg(parentLevels.first()));
             // Files exported from other systems carry such rows, and the browser
             // copes with them; only a strict import refuses them.
             if (strict) {
@@ -391,6 +409,130 @@ bool checkTsvTree(const QList<TsvRow> &rows, QString *error, bool strict, QStrin
                 warnings->append(problem + QStringLiteral(" (kept as given)"));
         }
     }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The old program's Access file
+
+// "ffN" followed by at least one more character: an auxiliary class's parent
+// as Velmora stores it; "ffN" alone: the top of table N.
+QString tableOfParentCode(const QString &parent)
+{
+    if (parent.size() >= 3 && isAuxiliaryTable(parent.left(3).toLower()))
+        return parent.left(3).toLower();
+    return {};
+}
+
+// The rows of B_C as the text path has them, each placed in its table, then
+// checked as a text source's rows are, each refusal naming the row.
+bool parseAccessRows(const QList<accessfile::Row> &source, QList<ImportRow> *rows, QString *error,
+                     const ImportOptions &options, QStringList *warnings)
+{
+    QList<TsvRow> parsed(source.size());
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const accessfile::Row &a = source[i];
+        TsvRow &r = parsed[i];
+        r.line = int(i + 1);
+        r.tableRow = true;
+        if (!a.code) {
+            *error = rowError(r, QStringLiteral("no class code (NULL)"));
+            return false;
+        }
+        r.row.code = a.code->trimmed();
+        if (!a.name) {
+            *error = rowError(r, QStringLiteral("no class name (NULL) for code '%1'").arg(shownCode(r.row.code)));
+            return false;
+        }
+        r.row.name = *a.name;
+        r.row.keepsNull = true;
+        r.row.notes = a.notes.value_or(QString());
+        r.row.terms = a.terms.value_or(QString());
+        if (const QString bad = checkRowFields(r.row); !bad.isEmpty()) {
+            *error = rowError(r, bad);
+            return false;
+        }
+        if (!a.level || *a.level < 1) {
+            *error = rowError(r, a.level ? QStringLiteral("level '%1' of '%2' is not a whole number of 1 or more")
+                                               .arg(*a.level)
+                                               .arg(r.row.code)
+                                         : QStringLiteral("no level (NULL) for '%1'").arg(r.row.code));
+            return false;
+        }
+        r.row.level = *a.level;
+        if (!a.status) {
+            *error = rowError(r, QStringLiteral("no status (NULL) for '%1'").arg(r.row.code));
+            return false;
+        }
+        r.row.status = *a.status;
+        r.row.table = a.table.value_or(QString()).trimmed();
+        r.row.parentCode = a.parentCode.value_or(QString()).trimmed();
+    }
+
+    // Each class's table: named by b_c_cclass, or by its parent code, or
+    // inherited from its parent one level up, so placed by level.
+    QList<qsizetype> byLevel(parsed.size());
+    for (qsizetype i = 0; i < byLevel.size(); ++i)
+        byLevel[i] = i;
+    std::stable_sort(byLevel.begin(), byLevel.end(),
+                     [&](qsizetype x, qsizetype y) { return parsed[x].row.level < parsed[y].row.level; });
+    // (level, code) -> the tables ("" for the main table) of the classes placed there.
+    QHash<QString, QSet<QString>> placed;
+    auto keyOf = [](int level, const QString &code) { return QString::number(level) + QLatin1Char('\t') + code; };
+    for (const qsizetype i : std::as_const(byLevel)) {
+        TsvRow &r = parsed[i];
+        ImportRow &row = r.row;
+        const QString named = row.table.toLower();
+        QString group;
+        QString parentsOwnCode = row.parentCode;
+        if (isAuxiliaryTable(named)) {
+            group = named;
+            if (tableOfParentCode(row.parentCode) == group)
+                parentsOwnCode = row.parentCode.mid(group.size());
+        } else if (named == QLatin1String("baseclass") || row.parentCode.isEmpty()) {
+            group.clear();
+        } else if (const QString fromParent = tableOfParentCode(row.parentCode); !fromParent.isEmpty()) {
+            group = fromParent;
+            parentsOwnCode = row.parentCode.mid(group.size());
+        } else {
+            const QSet<QString> tables = placed.value(keyOf(row.level - 1, row.parentCode));
+            if (tables.size() > 1) {
+                QStringList names(tables.cbegin(), tables.cend());
+                for (QString &name : names)
+                    if (name.isEmpty())
+                        name = QStringLiteral("the main table");
+                std::sort(names.begin(), names.end());
+                *error = rowError(r, QStringLiteral("the parent '%1' of '%2' (level %3) stands in %4; neither its "
+                                                    "b_c_cclass nor its parent decides which of them it belongs to")
+                                         .arg(shownCode(row.parentCode), shownCode(row.code))
+                                         .arg(row.level)
+                                         .arg(names.join(QLatin1String(", "))));
+                return false;
+            }
+            if (!tables.isEmpty())
+                group = *tables.cbegin();
+        }
+        placed[keyOf(row.level, row.code)].insert(group);
+        if (!group.isEmpty()) {
+            row.table = group;
+            if (row.level > 1)
+                row.parentCode = group + parentsOwnCode;
+            else if (row.parentCode.isEmpty() || row.parentCode.toLower() == group)
+                row.parentCode = group;
+        } else if (row.table.isEmpty()) {
+            row.table = QStringLiteral("baseclass");
+        }
+    }
+    if (!checkTsvTree(parsed, error, options.strict, warnings))
+        return false;
+    if (parsed.isEmpty()) {
+        *error = QStringLiteral("table B_C holds no classes");
+        return false;
+    }
+    rows->clear();
+    rows->reserve(parsed.size());
+    for (const TsvRow &r : std::as_const(parsed))
+        rows->append(r.row);
     return true;
 }
 
@@ -528,6 +670,15 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+// A null text of a row that keeps NULLs is bound as NULL.
+bool bindNullable(sqlite3_stmt *stmt, int index, const QString &text, bool keepsNull)
+{
+    if (keepsNull && text.isNull())
+        return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
 bool bindText(sqlite3_stmt *stmt, int index, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -564,10 +715,11 @@ bool fillDatabase(Database &db, const QList<ImportRow> &rows, const QString &pas
     for (const ImportRow &row : rows) {
         sqlite3_reset(insert);
         const bool bound = bindText(insert, 1, row.code) && bindText(insert, 2, row.name)
-                           && sqlite3_bind_int(insert, 3, row.level) == SQLITE_OK && bindText(insert, 4, row.notes)
-                           && bindText(insert, 5, row.terms) && sqlite3_bind_int(insert, 6, row.status) == SQLITE_OK
-                           && bindText(insert, 7, row.table) && bindText(insert, 8, row.parentCode)
-                           && bindText(insert, 9, codeorder::sortKey(row.code));
+                           && sqlite3_bind_int(insert, 3, row.level) == SQLITE_OK
+                           && bindNullable(insert, 4, row.notes, row.keepsNull)
+                           && bindNullable(insert, 5, row.terms, row.keepsNull)
+                           && sqlite3_bind_int(insert, 6, row.status) == SQLITE_OK && bindText(insert, 7, row.table)
+                           && bindText(insert, 8, row.parentCode) && bindText(insert, 9, codeorder::sortKey(row.code));
         if (!bound || sqlite3_step(insert) != SQLITE_DONE)
             return fail(QStringLiteral("cannot write class '%1'").arg(row.code));
     }
@@ -1006,6 +1158,24 @@ bool readSourceFile(const QString &input, QList<ImportRow> *rows, bool *partial,
     }
 
     const QString shownInput = QDir::toNativeSeparators(input);
+    // The old program's file is known by its content: it is called kel.dat.
+    if (accessfile::isAccessFile(data)) {
+        QList<accessfile::Row> read;
+        const accessfile::ReadOptions how{options.accessPassword, options.progress};
+        if (!accessfile::readClasses(data, how, &read, error)) {
+            *error = QStringLiteral("%1: %2").arg(shownInput, *error);
+            return false;
+        }
+        data = QByteArray();
+        QStringList kept;
+        if (!parseAccessRows(read, rows, error, options, &kept)) {
+            *error = QStringLiteral("%1: %2").arg(shownInput, *error);
+            return false;
+        }
+        for (const QString &w : std::as_const(kept))
+            warnings->append(QStringLiteral("%1: %2").arg(shownInput, w));
+        return true;
+    }
     if (input.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
         if (!parseJsonText(data, rows, error)) {
             *error = QStringLiteral("%1: %2").arg(shownInput, *error);

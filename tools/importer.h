@@ -6,11 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace velmora {
 
 // Builds a class database file (kel.dat) from the classification's source data.
 //
-// Two kinds of input are read:
+// Three kinds of input are read, told apart by their content:
 //  - a JSON tree: an array of {"code", "name", "children": [...]} nodes. The level
 //    is the depth (top = 1), the parent code the parent's code ("" at the top),
 //    the table 'baseclass'. Codes in square brackets (alternate classes) and in
@@ -24,6 +26,17 @@ namespace velmora {
 //    code. A class of auxiliary table N has the table "ffN"; at its first level
 //    (level 1) its parent code is "ffN", deeper down "ffN" followed by its
 //    parent's code (class "31" below class "3" of table 2: "ff23").
+//
+//  - the old program's data file, an Access (Jet 4.0) database (accessfile.h)
+//    with the table B_C of the columns b_c_ccod, b_c_cnam, b_c_clay, b_c_ctex,
+//    b_c_ctit (these two may be missing), b_c_csta, b_c_cclass, b_c_fcode. Its
+//    auxiliary classes are placed in their tables by b_c_cclass where it names
+//    one ("ff1" to "ff8"), else by their parent codes: "ffN" at the top of table
+//    N, "ffN" and a code (as Velmora stores them), or, as the old program stored
+//    them, the parent's own code, looked up one level up; a parent code that
+//    stands in several tables there is refused. A NULL note or subject-term
+//    text is stored as NULL, an empty one as empty. The file's database
+//    password must be none or ImportOptions::accessPassword.
 //
 // A comment line "# auxiliary tables: partial" in tab-separated text marks its
 // auxiliary-table rows as a partial selection; the summary then says so.
@@ -79,6 +92,10 @@ struct ImportOptions
     // default the input file's name) and under which licence.
     QString mainSource;
     QString mainLicence;
+    // The database password an Access input may have (besides none).
+    QString accessPassword;
+    // Told of the rows of an Access input read so far and the rows its table holds.
+    std::function<void(qint64 done, qint64 total)> progress;
 };
 
 // One row of the class table.
@@ -92,6 +109,9 @@ struct ImportRow
     QString table;
     QString notes;
     QString terms;
+    // Null notes or terms are stored as NULL rather than as empty text (an
+    // Access source tells the two apart; text sources have no NULL).
+    bool keepsNull = false;
 };
 
 // Reads a .json file as a JSON tree and any other file as tab-separated text.

@@ -1,14 +1,20 @@
 // kelimport: builds the class database kel.dat from the classification's
-// source data (a JSON tree, or tab-separated text; see importer.h), tells what
+// source data (a JSON tree, tab-separated text, or the old program's Access
+// file; see importer.h), tells what
 // a kel.dat holds, and writes its classes back out as text (exporter.h).
 
+#include "accessfile.h"
 #include "exporter.h"
 #include "importer.h"
 
 #include "data/apppaths.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <new>
@@ -29,10 +35,13 @@ int usage()
         "                 [--main-licence TEXT] <input> <output-kel.dat>\n"
         "       kelimport --info [--password PW] <kel.dat>\n"
         "       kelimport --export <output.tsv|output.csv> [--branch CODE] [--password PW] <kel.dat>\n"
-        "  <input>  a .json tree of classes, or tab-separated UTF-8 text with the columns\n"
-        "           code, name, level, parent code, status, table, notes, subject terms\n"
+        "  <input>  a .json tree of classes, tab-separated UTF-8 text with the columns\n"
+        "           code, name, level, parent code, status, table, notes, subject terms,\n"
+        "           or the old program's Access (Jet 4.0) file with its table B_C, whatever its name\n"
         "  --auxiliary FILE  adds the classes of the auxiliary tables (ff1 to ff8) of FILE\n"
-        "  --password PW  the database password (default: $VELMORA_DB_PASSWORD or the built-in one)\n"
+        "  --password PW  the database password (default: $VELMORA_DB_PASSWORD or the built-in one);\n"
+        "                 for an Access input, that file's password (default: $VELMORA_ACCESS_PASSWORD\n"
+        "                 or the old program's), and the new kel.dat gets the default one\n"
         "  --quiet        print nothing but errors and warnings\n"
         "  --strict       refuse a row whose level is not its parent's level plus one\n"
         "                 (by default such a row is kept as given, with a warning)\n"
@@ -46,6 +55,14 @@ int usage()
         "  --branch CODE  export only the class CODE and the classes below it (ffN followed\n"
         "                 by a code: that class of auxiliary table N)\n"));
     return 2;
+}
+
+// Whether the file begins as an Access file does (its name says nothing: the
+// old program's file is called kel.dat).
+bool isAccessInput(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && velmora::accessfile::isAccessFile(file.read(32));
 }
 
 } // namespace
@@ -144,8 +161,26 @@ int main(int argc, char *argv[])
     if (files.size() != 2 || !branch.isEmpty())
         return usage();
 
+    // An Access input's password is that file's; the new file gets the data source's.
+    if (isAccessInput(files[0])) {
+        options.accessPassword = havePassword ? password : velmora::accessPassword();
+        password = velmora::databasePassword();
+    }
+    // A line that follows the rows read, on a terminal only.
+    const bool onTerminal = !quiet && isatty(STDERR_FILENO);
+    if (onTerminal)
+        options.progress = [](qint64 done, qint64 total) {
+            fprintf(stderr, "\rreading B_C: %lld of %lld rows", static_cast<long long>(done),
+                    static_cast<long long>(total));
+            if (done >= total)
+                fputs("\n", stderr);
+            fflush(stderr);
+        };
+
     velmora::removeTempFileOnSignals();
     velmora::ImportResult result;
+    QElapsedTimer timer;
+    timer.start();
     try {
         result = velmora::importFiles(files[0], auxiliary, files[1], password, options);
     } catch (const std::bad_alloc &) {
@@ -160,7 +195,13 @@ int main(int argc, char *argv[])
         printErr(QStringLiteral("kelimport: %1\n").arg(result.error));
         return 1;
     }
-    if (!quiet)
+    if (!quiet) {
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        result.summary += QStringLiteral("%1 rows in %2 s (%3 rows a second)\n")
+                              .arg(result.rows)
+                              .arg(seconds, 0, 'f', 2)
+                              .arg(seconds > 0 ? qRound64(result.rows / seconds) : 0);
         fputs(result.summary.toLocal8Bit().constData(), stdout);
+    }
     return 0;
 }

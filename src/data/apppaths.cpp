@@ -27,4 +27,12 @@ QString databasePassword()
     return QString::fromLatin1(kDefaultDatabasePassword);
 }
 
+QString accessPassword()
+{
+    const QByteArray fromEnv = qgetenv(kAccessPasswordEnvVar);
+    if (!fromEnv.isEmpty())
+        return QString::fromUtf8(fromEnv);
+    return QString::fromLatin1(kDefaultAccessPassword);
+}
+
 } // namespace velmora
