@@ -92,6 +92,16 @@ bool sameFile(const QString &a, const QString &b)
     return std::filesystem::equivalent(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString(), ec);
 }
 
+// Why output may not be written: the database itself, or no regular file.
+QString targetRefusal(const QString &database, const QString &output)
+{
+    if (sameFile(database, output))
+        return QStringLiteral("'%1' is the class database itself").arg(output);
+    if (!savefile::refusal(output).isEmpty())
+        return QStringLiteral("cannot write '%1': not a regular file").arg(output);
+    return {};
+}
+
 } // namespace
 
 FileInfo readFileInfo(const QString &database, const QString &password)
@@ -113,14 +123,9 @@ FileInfo readFileInfo(const QString &database, const QString &password)
 ExportResult exportTsv(const QString &database, const QString &output, const QString &password, const QString &branch)
 {
     ExportResult result;
-    if (sameFile(database, output)) {
-        result.error = QStringLiteral("'%1' is the class database itself").arg(output);
+    result.error = targetRefusal(database, output);
+    if (!result.error.isEmpty())
         return result;
-    }
-    if (const QString refused = savefile::refusal(output); !refused.isEmpty()) {
-        result.error = QStringLiteral("cannot write '%1': not a regular file").arg(output);
-        return result;
-    }
     QList<Row> rows;
     QHash<QString, QString> meta;
     try {
@@ -182,14 +187,9 @@ ExportResult exportTsv(const QString &database, const QString &output, const QSt
 ExportResult exportCsv(const QString &database, const QString &output, const QString &password, const QString &branch)
 {
     ExportResult result;
-    if (sameFile(database, output)) {
-        result.error = QStringLiteral("'%1' is the class database itself").arg(output);
+    result.error = targetRefusal(database, output);
+    if (!result.error.isEmpty())
         return result;
-    }
-    if (const QString refused = savefile::refusal(output); !refused.isEmpty()) {
-        result.error = QStringLiteral("cannot write '%1': not a regular file").arg(output);
-        return result;
-    }
     QByteArray text;
     try {
         const ClassStore store(database, password);

@@ -9,9 +9,11 @@
 #include "controls/busypointer.h"
 #include "controls/gridview.h"
 #include "controls/treeview.h"
+#include "search/classcompleter.h"
 #include "search/resultswindow.h"
 #include "search/searchtextbox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -110,6 +112,13 @@ inline void locate(BrowserWindow *w, const QString &code)
 {
     w->searchEdit()->setText(code);
     QTest::mouseClick(w->locateButton(), Qt::LeftButton);
+}
+
+// The search bar's pop-up list.
+inline QAbstractItemView *completion(BrowserWindow *w)
+{
+    const auto *completer = w->findChild<ClassCompleter *>();
+    return completer ? completer->popup() : nullptr;
 }
 
 inline QString messageTexts()

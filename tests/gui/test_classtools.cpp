@@ -117,13 +117,6 @@ void typeInto(BrowserWindow *w, const QString &field, const QString &text)
     }
 }
 
-// The search bar's pop-up list.
-QAbstractItemView *completion(BrowserWindow *w)
-{
-    const auto *completer = w->findChild<ClassCompleter *>();
-    return completer ? completer->popup() : nullptr;
-}
-
 QStringList entries(QAbstractItemView *list)
 {
     QStringList out;

@@ -83,12 +83,6 @@ void sendMouseButton(QWidget *target, Qt::MouseButton button)
     QApplication::sendEvent(target, &release);
 }
 
-QAbstractItemView *completion(BrowserWindow *w)
-{
-    const auto *completer = w->findChild<ClassCompleter *>();
-    return completer ? completer->popup() : nullptr;
-}
-
 } // namespace
 
 class TestDeskSession : public QObject

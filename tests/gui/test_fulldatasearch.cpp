@@ -30,12 +30,6 @@ namespace {
 
 const QString kNotFound = QStringLiteral("输入的分类号不存在！");
 
-QAbstractItemView *completion(BrowserWindow *w)
-{
-    const auto *completer = w->findChild<ClassCompleter *>();
-    return completer ? completer->popup() : nullptr;
-}
-
 // Types text one key at a time where the keys go: to the completion list
 // while it is open (it hands them on to the box), else to the box. Characters
 // beyond ASCII come as an input method commits them.

@@ -78,12 +78,6 @@ void typeCode(BrowserWindow *w, const QString &text)
     }
 }
 
-QAbstractItemView *completion(BrowserWindow *w)
-{
-    const auto *completer = w->findChild<ClassCompleter *>();
-    return completer ? completer->popup() : nullptr;
-}
-
 QStringList entries(BrowserWindow *w)
 {
     QStringList out;
