@@ -450,7 +450,7 @@ int main(int argc, char *argv[])
     MessageBox::setAutoAnswer(true);
     // The desk (classes seen, numbers given) goes to the run's own folder, not the user's.
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
-    MainWindow mainWindow(dir.path());
+    MainWindow mainWindow(dir.path(), dir.filePath(QStringLiteral("kel.dat")));
     mainWindow.quitHandler = [] {};
     mainWindow.show();
     mainWindow.activateWindow();
@@ -700,7 +700,7 @@ int main(int argc, char *argv[])
             out << "siblings file: import failed: " << made.error << "\n";
         } else {
             // A program of its own on that file, as a user would start one there.
-            MainWindow siblingsMain(siblingsDir.path());
+            MainWindow siblingsMain(siblingsDir.path(), siblingsDir.filePath(QStringLiteral("kel.dat")));
             std::vector<double> first, again;
             for (int run = 0; run < bench.runs(); ++run) {
                 closeWindow(siblingsMain.browser());

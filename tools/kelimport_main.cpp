@@ -43,6 +43,8 @@ int usage()
         "                 for an Access input, that file's password (default: $VELMORA_ACCESS_PASSWORD\n"
         "                 or the old program's), and the new kel.dat gets the default one\n"
         "  --quiet        print nothing but errors and warnings\n"
+        "  --progress     print the rows read as lines \"progress DONE TOTAL\" on standard output,\n"
+        "                 for a program that shows them (TOTAL 0 while it is not known)\n"
         "  --strict       refuse a row whose level is not its parent's level plus one\n"
         "                 (by default such a row is kept as given, with a warning)\n"
         "  --main-source TEXT, --main-licence TEXT  where the main table comes from and its\n"
@@ -53,7 +55,9 @@ int usage()
         "                 imports to the same rows; FILE.csv: the CSV the browser exports, for\n"
         "                 spreadsheets (code, name, level, parent code, path)\n"
         "  --branch CODE  export only the class CODE and the classes below it (ffN followed\n"
-        "                 by a code: that class of auxiliary table N)\n"));
+        "                 by a code: that class of auxiliary table N)\n"
+        "exit status: 0 done, 1 refused (nothing written), 2 usage, 3 an Access input has\n"
+        "another database password than the one given or configured\n"));
     return 2;
 }
 
@@ -65,6 +69,22 @@ bool isAccessInput(const QString &path)
     return file.open(QIODevice::ReadOnly) && velmora::accessfile::isAccessFile(file.read(32));
 }
 
+// Whether an Access file holds a database password other than none and password.
+bool hasOtherPassword(const QString &path, const QString &password)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false; // the import says why it cannot read the file
+    const std::optional<QString> stored = velmora::accessfile::storedPassword(file.read(4096));
+    return stored && !stored->isEmpty() && *stored != password;
+}
+
+void printProgress(qint64 done, qint64 total)
+{
+    fprintf(stdout, "progress %lld %lld\n", static_cast<long long>(done), static_cast<long long>(total));
+    fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -74,6 +94,7 @@ int main(int argc, char *argv[])
     args.removeFirst();
 
     bool quiet = false;
+    bool progressLines = false;
     velmora::ImportOptions options;
     bool havePassword = false;
     QString password;
@@ -86,6 +107,8 @@ int main(int argc, char *argv[])
         const QString &a = args[i];
         if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
             quiet = true;
+        } else if (a == QLatin1String("--progress")) {
+            progressLines = true;
         } else if (a == QLatin1String("--strict")) {
             options.strict = true;
         } else if (a == QLatin1String("--password")) {
@@ -166,9 +189,19 @@ int main(int argc, char *argv[])
         options.accessPassword = havePassword ? password : velmora::accessPassword();
         password = velmora::databasePassword();
     }
-    // A line that follows the rows read, on a terminal only.
+    // A line that follows the rows read, on a terminal only; or lines a
+    // program reads, each percent of the rows once.
     const bool onTerminal = !quiet && isatty(STDERR_FILENO);
-    if (onTerminal)
+    if (progressLines) {
+        printProgress(0, 0);
+        options.progress = [shown = qint64(-1)](qint64 done, qint64 total) mutable {
+            const qint64 percent = total > 0 ? done * 100 / total : 0;
+            if (percent != shown || done >= total) {
+                shown = percent;
+                printProgress(done, total);
+            }
+        };
+    } else if (onTerminal) {
         options.progress = [](qint64 done, qint64 total) {
             fprintf(stderr, "\rreading B_C: %lld of %lld rows", static_cast<long long>(done),
                     static_cast<long long>(total));
@@ -176,6 +209,14 @@ int main(int argc, char *argv[])
                 fputs("\n", stderr);
             fflush(stderr);
         };
+    }
+    // A password the file does not have is told apart, so that a program can ask for it.
+    if (!options.accessPassword.isNull() && hasOtherPassword(files[0], options.accessPassword)) {
+        printErr(QStringLiteral("kelimport: '%1': the file has another database password than the one configured; "
+                                "give it with --password PASSWORD\n")
+                     .arg(files[0]));
+        return 3;
+    }
 
     velmora::removeTempFileOnSignals();
     velmora::ImportResult result;

@@ -30,7 +30,7 @@ const QString kMsInfoLocationKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared T
 const QString kUnavailable = QStringLiteral("此时系统信息不可用");
 // The dialog's own design fills 2100 twips; the facts take the rows below.
 constexpr double kDesignHeight = 2100;
-constexpr double kFactsHeight = 1950;
+constexpr double kFactsHeight = 2550;
 // Two lines fit the note: who gives the software to whom, and that the
 // auxiliary tables that come with it are our own partial selection.
 const QString kDisclaimer = QStringLiteral("    免费软件，Velmora 团队免费提供给个人、编目员和图书馆。"
@@ -55,7 +55,7 @@ void setTextColour(QLabel *label, const QColor &colour)
 
 } // namespace
 
-AboutDialog::AboutDialog(const ClassStore &store, QWidget *parent)
+AboutDialog::AboutDialog(const ClassStore &store, QWidget *parent, const QString &dataFileOrigin)
     : QDialog(parent), registry(systemRegistry()), starter(systemProcessStarter()), m_store(store)
 {
     setObjectName(QStringLiteral("AboutFrm"));
@@ -99,8 +99,8 @@ AboutDialog::AboutDialog(const ClassStore &store, QWidget *parent)
     m_siteLabel = makeLabel(this, "Label3", QString(), 240, 1860, 1935, 195);
     m_siteLabel->hide();
 
-    m_dataFactsLabel =
-        makeLabel(this, "lblDataFacts", dataFactsText(m_store), 240, kDesignHeight + 60, 5670, kFactsHeight - 120);
+    m_dataFactsLabel = makeLabel(this, "lblDataFacts", dataFactsText(m_store, dataFileOrigin), 240, kDesignHeight + 60,
+                                 5670, kFactsHeight - 120);
     m_dataFactsLabel->setWordWrap(true);
     m_dataFactsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_dataFactsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -140,15 +140,19 @@ void AboutDialog::startSystemInfo()
     MessageBox::information(kUnavailable, QStringLiteral("提示"));
 }
 
-QString AboutDialog::dataFactsText(const ClassStore &store)
+QString AboutDialog::dataFactsText(const ClassStore &store, const QString &dataFileOrigin)
 {
     QStringList lines{QStringLiteral("程序版本：Velmora %1　　分类法：中国图书馆分类法（第四版）")
-                          .arg(QStringLiteral(VELMORA_VERSION))};
+                          .arg(QStringLiteral(VELMORA_VERSION)),
+                      QStringLiteral("数据文件：") + QDir::toNativeSeparators(store.file())
+                          + (dataFileOrigin.isEmpty() ? QString() : QStringLiteral("（%1）").arg(dataFileOrigin))};
     QHash<QString, QString> facts;
     try {
         for (const auto &[key, value] : store.fileFacts())
             facts.insert(key, value);
     } catch (const Error &e) {
+        // The failure names the file itself.
+        lines.removeLast();
         lines << QStringLiteral("数据文件：") + e.description();
         return lines.join(QLatin1Char('\n'));
     }

@@ -21,8 +21,9 @@ class AboutDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // What it tells of the data file comes from store, which outlives it.
-    explicit AboutDialog(const ClassStore &store, QWidget *parent = nullptr);
+    // What it tells of the data file comes from store, which outlives it;
+    // dataFileOrigin says where the program found that file.
+    explicit AboutDialog(const ClassStore &store, QWidget *parent = nullptr, const QString &dataFileOrigin = {});
 
     // Starts the system-information program named by the registry, or says
     // that it is unavailable.
@@ -31,9 +32,10 @@ public:
     // data file; its button "打开" starts the system-information program.
     void showSystemFacts();
 
-    // The lines below the dialog's own texts: version, edition and what the
-    // data file says of itself (or why it cannot be read).
-    static QString dataFactsText(const ClassStore &store);
+    // The lines below the dialog's own texts: version, edition, which data
+    // file is open (and where it was found, when told) and what it says of
+    // itself (or why it cannot be read).
+    static QString dataFactsText(const ClassStore &store, const QString &dataFileOrigin = {});
 
     // Where startSystemInfo looks and how it starts a program; the platform's own
     // unless replaced.

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "controls/fonts.h"
 #include "controls/qttranslations.h"
+#include "data/apppaths.h"
 
 #include <QApplication>
 
@@ -21,7 +22,7 @@ int main(int argc, char *argv[])
     QApplication::setFont(fonts::programFont(QApplication::font()));
 
     timing->mark("application");
-    MainWindow mainWindow(QCoreApplication::applicationDirPath());
+    MainWindow mainWindow(QCoreApplication::applicationDirPath(), dataFileArgument(QCoreApplication::arguments()));
     timing->mark("main window built");
     mainWindow.show();
     timing.reset();

@@ -2,6 +2,7 @@
 
 #include "app/aboutdialog.h"
 #include "app/banner.h"
+#include "app/dataimport.h"
 #include "app/helpwindow.h"
 #include "base/log.h"
 #include "browser/browserwindow.h"
@@ -10,6 +11,7 @@
 #include "controls/fonts.h"
 #include "controls/messagebox.h"
 #include "controls/twips.h"
+#include "controls/windowstate.h"
 #include "data/apppaths.h"
 #include "desk/desk.h"
 #include "search/classtools.h"
@@ -19,12 +21,16 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -41,6 +47,14 @@ namespace velmora {
 
 namespace {
 
+const QString kImportText = QStringLiteral("导入分类数据…");
+const QString kImportFilter = QStringLiteral(
+    "分类数据 (*.dat *.mdb *.tsv *.txt *.json);;Access 数据库 (*.dat *.mdb);;制表符分隔文本 (*.tsv *.txt);;"
+    "JSON (*.json);;所有文件 (*)");
+const QString kLastImportFolder = QStringLiteral("lastImportFolder");
+const QString kPasswordQuestion = QStringLiteral("该文件设有数据库密码，请输入密码：");
+const QString kPasswordAgain = QStringLiteral("密码不正确，请重新输入：");
+const QString kImportFailed = QStringLiteral("无法导入分类数据：");
 const QString kQuitQuestion = QStringLiteral("确定退出Velmora吗？（Y/N）");
 const QString kGuideMissing = QStringLiteral("无法打开用户指南：");
 // Where the guide lies: beside the program in the build, below share/ when installed.
@@ -63,15 +77,41 @@ void tellDeskOpening(const Desk::Opening &opening, const QString &file)
                                 captions::kSystem);
     }
 }
+// Where the open data file was found, as the About dialog says it.
+QString dataFileOriginText(DataFileOrigin origin)
+{
+    switch (origin) {
+    case DataFileOrigin::Argument:
+        return QStringLiteral("由命令行 --data 指定");
+    case DataFileOrigin::UserFolder:
+        return QStringLiteral("用户数据文件夹，由“导入分类数据…”建立");
+    case DataFileOrigin::ProgramFolder:
+        break;
+    }
+    return QStringLiteral("程序目录，随程序安装");
+}
+
+// The folder the file dialog opens in: the one last imported from while it is
+// there, else the user's documents; never the program's own.
+QString importStartFolder()
+{
+    const QString last = windowstate::value(QStringLiteral("JSMainFrm"), kLastImportFolder).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 } // namespace
 
-MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow(parent), m_programDir(programDir)
+MainWindow::MainWindow(const QString &programDir, const QString &dataFile, QWidget *parent)
+    : QMainWindow(parent)
+    , m_programDir(programDir)
+    , m_dataFile(std::make_unique<DataFileChoice>(chooseDataFile(dataFile, userDataDir(), programDir)))
 {
     const StepTimer timing("make the main window");
     initResources();
     // Load step: the store knows its file, the database is not touched yet.
-    const DataSource source = dataSourceIn(programDir, databasePassword());
-    m_store = std::make_unique<ClassStore>(source.file, source.password);
+    m_store = std::make_unique<ClassStore>(m_dataFile->file, databasePassword());
     // The user's own records: the file is opened when the program is idle.
     m_desk = std::make_unique<Desk>(Desk::defaultFile());
     connect(m_desk.get(), &Desk::opened, this,
@@ -132,6 +172,10 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent) : QMainWindow
     browse->setShortcutContext(Qt::ApplicationShortcut);
     connect(browse, &QAction::triggered, this, &MainWindow::openBrowser);
     addDeskCommands(clcMenu);
+    clcMenu->addSeparator()->setObjectName(QStringLiteral("importSeparator"));
+    QAction *import = clcMenu->addAction(kImportText);
+    import->setObjectName(QStringLiteral("导入分类数据"));
+    connect(import, &QAction::triggered, this, &MainWindow::importData);
 
     QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("系统帮助  "));
     helpMenu->setObjectName(QStringLiteral("系统帮助"));
@@ -202,6 +246,7 @@ void MainWindow::addDeskCommands(QMenu *menu)
 
 void MainWindow::setBuildBrowserAhead(bool ahead)
 {
+    m_buildAhead = ahead;
     m_windows->setBuildAhead(ahead);
 }
 
@@ -256,7 +301,7 @@ void MainWindow::openBrowser()
 
 void MainWindow::showAbout()
 {
-    AboutDialog dialog(*m_store, nullptr);
+    AboutDialog dialog(*m_store, nullptr, dataFileOriginText(m_dataFile->origin));
     dialog.exec();
 }
 
@@ -278,6 +323,76 @@ void MainWindow::openSupportPage()
     const QString shown = guide.isEmpty() ? QDir(m_programDir).filePath(kGuidePlaces.last()) : guide;
     MessageBox::exclamation(kGuideMissing + QDir::toNativeSeparators(QDir::cleanPath(shown)),
                             QStringLiteral("系统提示"));
+}
+
+void MainWindow::importData()
+{
+    const QString start = importStartFolder();
+    const QString input = importFileChooser
+                              ? importFileChooser(start)
+                              : QFileDialog::getOpenFileName(this, kImportText.chopped(1), start, kImportFilter);
+    if (input.isEmpty())
+        return;
+    windowstate::setValue(QStringLiteral("JSMainFrm"), kLastImportFolder, QFileInfo(input).absolutePath());
+
+    const QString folder = userDataDir();
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        MessageBox::exclamation(kImportFailed + QStringLiteral("无法建立用户数据文件夹：")
+                                    + QDir::toNativeSeparators(folder),
+                                captions::kSystem);
+        return;
+    }
+    dataimport::Request request{importerProgram.isEmpty() ? dataimport::importerProgram(m_programDir) : importerProgram,
+                                input, QDir(folder).filePath(QLatin1String(kDataFileName)), QString()};
+    bool asked = false;
+    for (;;) {
+        const dataimport::Outcome outcome = dataimport::run(request, this, importProgressShown);
+        switch (outcome.kind) {
+        case dataimport::Outcome::Kind::Done:
+            openDataFile({request.target, DataFileOrigin::UserFolder});
+            MessageBox::information(QStringLiteral("分类数据已导入：%1 个类目。\n数据文件：").arg(outcome.rows)
+                                        + QDir::toNativeSeparators(request.target),
+                                    captions::kSystem);
+            openBrowser();
+            return;
+        case dataimport::Outcome::Kind::Cancelled:
+            return;
+        case dataimport::Outcome::Kind::NeedsPassword: {
+            std::optional<QString> password;
+            if (passwordAsker) {
+                password = passwordAsker(asked);
+            } else {
+                bool given = false;
+                const QString text =
+                    QInputDialog::getText(this, kImportText.chopped(1), asked ? kPasswordAgain : kPasswordQuestion,
+                                          QLineEdit::Password, QString(), &given);
+                if (given)
+                    password = text;
+            }
+            if (!password)
+                return;
+            asked = true;
+            request.accessPassword = *password;
+            continue;
+        }
+        case dataimport::Outcome::Kind::Failed:
+            MessageBox::exclamation(kImportFailed + QDir::toNativeSeparators(input) + QStringLiteral("\n")
+                                        + outcome.detail,
+                                    captions::kSystem);
+            return;
+        }
+    }
+}
+
+void MainWindow::openDataFile(const DataFileChoice &file)
+{
+    // Every window reading the old store goes before it.
+    delete m_windows;
+    m_windows = nullptr;
+    m_store = std::make_unique<ClassStore>(file.file, databasePassword());
+    *m_dataFile = file;
+    m_windows = new WindowManager(this, *m_store, *m_desk);
+    m_windows->setBuildAhead(m_buildAhead);
 }
 
 void MainWindow::quitCommand()

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -16,6 +17,7 @@ namespace velmora {
 
 class BrowserWindow;
 class ClassStore;
+struct DataFileChoice;
 class Desk;
 class HelpWindow;
 class WindowManager;
@@ -25,9 +27,11 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    // programDir is where kel.dat lies (the executable's directory): the
-    // window makes the program's class store for it.
-    explicit MainWindow(const QString &programDir, QWidget *parent = nullptr);
+    // programDir is the executable's directory. The window makes the
+    // program's class store for dataFile when one is named (--data FILE),
+    // else for the user's own kel.dat (made by "导入分类数据…") when there
+    // is one, else for kel.dat in programDir.
+    explicit MainWindow(const QString &programDir, const QString &dataFile = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Menu commands.
@@ -35,6 +39,13 @@ public:
     void showAbout();       // "关于系统"
     void openSupportPage(); // "技术支持": the user guide, in the program's help window
     void quitCommand();     // "退出系统（&Q）"
+    void importData();      // "导入分类数据…"
+
+    // The data file open and where it was found.
+    const DataFileChoice &dataFile() const { return *m_dataFile; }
+    // Opens another data file in place of the one open: the windows reading
+    // the old one close, and a browser opens on the new one.
+    void openDataFile(const DataFileChoice &file);
 
     BrowserWindow *browser() const;
     // The program's one class store, which every window reads classes from.
@@ -57,6 +68,15 @@ public:
     // replace them.
     std::function<void()> quitHandler;
     std::function<bool(const QUrl &)> urlOpener;
+    // "导入分类数据…": the file to import, chosen from startDir (empty: none);
+    // the database password of an Access file that has another one (nothing:
+    // none given), told whether a password given before was wrong; the
+    // progress dialog once it shows. Tests replace them; importerProgram is
+    // kelimport as installed beside the program unless set.
+    std::function<QString(const QString &startDir)> importFileChooser;
+    std::function<std::optional<QString>(bool again)> passwordAsker;
+    std::function<void(QWidget *dialog)> importProgressShown;
+    QString importerProgram;
 
     // The banner: its panel, the picture filling it and the notice along its foot.
     QWidget *bannerPanel() const { return m_bannerPanel; }
@@ -87,6 +107,8 @@ private:
     bool m_quitting = false;
     bool m_painted = false; // the window has been painted once
     QString m_programDir;
+    std::unique_ptr<DataFileChoice> m_dataFile;
+    bool m_buildAhead = true;
 };
 
 } // namespace velmora

@@ -74,6 +74,12 @@ public:
     void showRowFamily();
     void showParentFamily();
     void refreshNotesPane();
+    struct ClassText
+    {
+        QString notes;
+        QString terms;
+    };
+    ClassText classText(const ClassRow &shown) const;
     void applyGridLayout();
 
     // --- drill-down ---

@@ -2,6 +2,8 @@
 // direct subclasses) and the notes pane shows the code and name of the current row.
 #include "browser/browserwindow.h"
 
+#include "base/log.h"
+#include "clc/classindex.h"
 #include "clc/classstore.h"
 #include "clc/classtablemodel.h"
 #include "clc/classtreemodel.h"
@@ -13,6 +15,7 @@
 #include "controls/treeview.h"
 
 #include <QColor>
+#include <QRegularExpression>
 
 namespace velmora {
 
@@ -22,6 +25,8 @@ const QString kNoClass = QStringLiteral("没有找到该分类的信息！");
 const QString kNoSubclasses = QStringLiteral("没有找到该分类子分类的信息！");
 const QString kErrorLead = QStringLiteral("出现意外错误！详细信息如下：");
 const QColor kCodeColor(0, 0, 255);
+const QString kNotesLabel = QStringLiteral("注释：");
+const QString kTermsLabel = QStringLiteral("主题词：");
 
 void reportTrappedError(const Error &e)
 {
@@ -145,6 +150,50 @@ int BrowserWindow::currentGridRow() const
     return current.isValid() ? current.row() : -1;
 }
 
+// The notes and subject terms of the class a grid row shows: from the class
+// index when it is at hand, else from the file (the class with the code and
+// the name; an auxiliary class in its own table). Nothing when the file has
+// none, or cannot be read now: the pane then shows code and name alone.
+BrowserWindow::ClassText BrowserWindow::classText(const ClassRow &shown) const
+{
+    const QString code = shown.code.trimmed();
+    if (code.isEmpty())
+        return {};
+    const QString tableKey = m_classModel->tableKey();
+    const int table = tableKey.isEmpty() ? 0 : tableKey.mid(2).toInt();
+    if (const std::shared_ptr<const ClassIndex> index = m_store.index().ifReady()) {
+        const int row = index->findInTable(table, code, shown.name);
+        if (row < 0)
+            return {};
+        return {index->notes(row).toString(), index->terms(row).toString()};
+    }
+    try {
+        const ClassRows rows = m_store.lookup(code);
+        for (const ClassRow &r : rows) {
+            if (r.name == shown.name)
+                return {r.notes, r.terms};
+        }
+    } catch (const Error &e) {
+        qCDebug(lcUi) << "notes of" << code << "not read:" << e.description();
+    }
+    return {};
+}
+
+namespace {
+
+// A text of the file as lines of the pane: its own line breaks kept, blank
+// lines and blanks around the text dropped.
+QString paneLines(const QString &text)
+{
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+    for (QString &line : lines)
+        line = trimBlanks(line);
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 void BrowserWindow::refreshNotesPane()
 {
     // Without a current class the pane shows none.
@@ -152,13 +201,19 @@ void BrowserWindow::refreshNotesPane()
     const QString code = shown.code.trimmed();
     const QString &name = shown.name;
 
-    // Below a class a number located, the number's analysis.
-    QString analysis;
+    // Below the class: a number located, the number's analysis; then the
+    // class's notes and subject terms, where the file has them.
+    QString below;
     if (showsLocatedNumber())
-        analysis = QStringLiteral("\n\n") + m_number.analysis.join(QLatin1Char('\n'));
+        below += QStringLiteral("\n\n") + m_number.analysis.join(QLatin1Char('\n'));
+    const ClassText text = classText(shown);
+    if (const QString notes = paneLines(text.notes); !notes.isEmpty())
+        below += QStringLiteral("\n\n") + kNotesLabel + notes;
+    if (const QString terms = paneLines(text.terms); !terms.isEmpty())
+        below += QStringLiteral("\n\n") + kTermsLabel + terms;
 
     m_notesPane->beginUpdate();
-    m_notesPane->setText(QStringLiteral("   ") + code + QStringLiteral("   ") + name + analysis);
+    m_notesPane->setText(QStringLiteral("   ") + code + QStringLiteral("   ") + name + below);
     m_notesPane->setSelectionStart(3);
     m_notesPane->setSelectionLength(int(code.size()));
     m_notesPane->setSelectionBold(true);

@@ -43,7 +43,15 @@ bool isClassCode(const ClassIndex &index, const QString &code)
 
 void BrowserWindow::locateNumber(const QString &text)
 {
-    const std::shared_ptr<const ClassIndex> index = m_store.index().current();
+    // A class code needs no analysis: before the class index is at hand the
+    // locator walks to it from the file, without waiting for the index.
+    std::shared_ptr<const ClassIndex> index = m_store.index().ifReady();
+    if (!index && m_locator->isMainTableCode(text)) {
+        locateClass(text);
+        return;
+    }
+    if (!index)
+        index = m_store.index().current();
     if (index && !text.isEmpty() && !isClassCode(*index, text)) {
         const NumberAnalysis analysis = classnumber::analyse(*index, text);
         if (analysis.located >= 0) {

@@ -38,7 +38,7 @@ void BrowserWindow::installClassTools()
         return shownNode(m_classTree, item).code.isEmpty() ? -1 : index.findKey(m_classTree->keyAt(item));
     });
 
-    m_completer = new ClassCompleter(m_store.index(), m_searchEdit, m_fieldCombo, this);
+    m_completer = new ClassCompleter(m_store, m_searchEdit, m_fieldCombo, this);
     connect(m_completer, &ClassCompleter::classChosen, this, [this](const QString &code, const QString &table) {
         // A number the list continued is located as a number.
         if (table.isEmpty())

@@ -46,6 +46,10 @@ constexpr char kChildren[] = "SELECT DISTINCT b_c_ccod, substr(b_c_cnam, 1, 4000
                              "FROM B_C WHERE b_c_fcode = ? ORDER BY b_c_csort";
 constexpr char kClassesWithCode[] =
     "SELECT DISTINCT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, b_c_clay FROM B_C WHERE b_c_ccod = ?";
+// The codes from the first to just before the second, in code order: the
+// codes that begin with a text, read along the code's index.
+constexpr char kCodesBetween[] = "SELECT DISTINCT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, b_c_clay FROM B_C"
+                                 " WHERE b_c_ccod >= ? AND b_c_ccod < ? ORDER BY b_c_ccod LIMIT ?";
 constexpr char kChain[] = "WITH RECURSIVE chain(depth, code, parent, level) AS ("
                           " SELECT 0, b_c_ccod, b_c_fcode, b_c_clay FROM B_C"
                           "  WHERE rowid = (SELECT min(rowid) FROM B_C WHERE b_c_ccod = ?)"
@@ -301,6 +305,17 @@ ClassRows ClassStore::children(const QString &parentKey) const
 ClassRows ClassStore::classesWithCode(const QString &code) const
 {
     return run([&](Connection &c) { return readClasses(c, statement(kClassesWithCode), {code}, codeNameLevel); });
+}
+
+ClassRows ClassStore::codesBeginning(const QString &prefix, int max) const
+{
+    if (prefix.isEmpty() || max <= 0)
+        return {};
+    // Every code that begins with prefix sorts below prefix followed by the last character there is.
+    const QString end = prefix + QString::fromUcs4(U"\U0010FFFF");
+    return run([&](Connection &c) {
+        return readClasses(c, statement(kCodesBetween), {prefix, end, max}, codeNameLevel);
+    });
 }
 
 ChainRows ClassStore::chain(const QString &code, int maxSteps) const

@@ -120,6 +120,11 @@ public:
     ClassRows children(const QString &parentKey) const;
     // The distinct classes with exactly this code (code, name, level).
     ClassRows classesWithCode(const QString &code) const;
+    // At most max distinct classes whose code begins with prefix as stored
+    // (letter case and brackets count), in the order of the codes' bytes
+    // (code, name, level): what completion offers before the class index is
+    // read.
+    ClassRows codesBeginning(const QString &prefix, int max) const;
     // The class and its ancestors through the stored parent codes, nearest
     // first (code, parent code, level): the first class of a code that occurs
     // more than once, at most maxSteps + 1 rows. The last row is a class

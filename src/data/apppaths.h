@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace velmora {
 
@@ -21,6 +22,29 @@ struct DataSource
     QString password;
     bool operator==(const DataSource &) const = default;
 };
+
+// Where the data file the program opens was found.
+enum class DataFileOrigin {
+    Argument,      // named on the command line (--data FILE)
+    UserFolder,    // the user's own, made by an import from the program
+    ProgramFolder, // the one installed beside the program
+};
+struct DataFileChoice
+{
+    QString file;
+    DataFileOrigin origin = DataFileOrigin::ProgramFolder;
+    bool operator==(const DataFileChoice &) const = default;
+};
+// The data file to open: the one named (argument, when not empty), else
+// kel.dat in the user's data folder when it is there, else kel.dat beside the
+// program (which need not exist: opening it then says so).
+DataFileChoice chooseDataFile(const QString &argument, const QString &userDataDir, const QString &programDir);
+// The user's data folder (QStandardPaths::AppDataLocation), where an import
+// from the program writes kel.dat.
+QString userDataDir();
+// The file named by "--data FILE" or "--data=FILE" among the program's
+// arguments (the first is the program), or empty.
+QString dataFileArgument(const QStringList &arguments);
 
 // programDir with exactly one trailing separator.
 QString buildAppPath(const QString &programDir);

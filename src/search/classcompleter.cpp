@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "clc/classindex.h"
 #include "clc/classnumber.h"
+#include "clc/classstore.h"
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
 #include "controls/windowstate.h"
@@ -16,6 +17,9 @@
 #include <QPointer>
 #include <QStringListModel>
 
+#include <algorithm>
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -23,6 +27,10 @@ namespace {
 const QString kRecentKey = QStringLiteral("search/recent");
 
 enum class Field { None, Code, Name, Terms };
+
+// Codes read from the file before the index is at hand, of which the
+// shortest are offered.
+constexpr int kFileCodesRead = 200;
 
 // An entry of the list: "code name", cut with "…" when longer than a list
 // can show, whatever the file holds.
@@ -97,8 +105,13 @@ void RecentSearches::add(const QString &text)
         settings->setValue(kRecentKey, texts.mid(0, kMax));
 }
 
-ClassCompleter::ClassCompleter(ClassIndexKeeper &index, QLineEdit *box, QComboBox *field, QObject *parent)
-    : QObject(parent), m_index(index), m_box(box), m_field(field), m_model(new QStringListModel(this))
+ClassCompleter::ClassCompleter(const ClassStore &store, QLineEdit *box, QComboBox *field, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_index(store.index())
+    , m_box(box)
+    , m_field(field)
+    , m_model(new QStringListModel(this))
 {
     m_completer = new QCompleter(m_model, this);
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
@@ -112,7 +125,16 @@ ClassCompleter::ClassCompleter(ClassIndexKeeper &index, QLineEdit *box, QComboBo
     connect(box, &QLineEdit::textEdited, this, &ClassCompleter::update);
     connect(m_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
             [this](const QModelIndex &index) { choose(index.row()); });
-    connect(field, &QComboBox::currentIndexChanged, this, [this] { m_completer->popup()->hide(); });
+    connect(field, &QComboBox::currentIndexChanged, this, [this] {
+        m_awaitingIndex.clear();
+        m_completer->popup()->hide();
+    });
+    // The index takes over from the file once it is read, for the text still typed.
+    connect(&m_index, &ClassIndexKeeper::readAheadFinished, this, [this](bool read) {
+        const QString awaiting = std::exchange(m_awaitingIndex, QString());
+        if (read && !awaiting.isEmpty() && awaiting == m_box->text() && m_box->hasFocus())
+            update(awaiting);
+    });
 }
 
 ClassCompleter::~ClassCompleter()
@@ -138,9 +160,17 @@ void ClassCompleter::update(const QString &typed)
     QStringList texts, codes, tables;
     const Field field = fieldOf(m_field);
     const QString text = halfWidth(typed).trimmed();
+    m_awaitingIndex.clear();
     std::optional<Error> failure;
     if (field != Field::None && !text.isEmpty()) {
-        if (const auto index = m_index.current(&failure)) {
+        // What is at hand now: a keystroke never waits for the read.
+        const auto index = m_index.ifReady(&failure);
+        if (!index && !failure) {
+            m_awaitingIndex = typed;
+            m_index.readAhead();
+            if (field == Field::Code)
+                fromFile(text, &texts, &codes, &tables);
+        } else if (index) {
             const QList<int> rows = field == Field::Code   ? index->codesStartingWith(text, kMaxEntries)
                                     : field == Field::Name ? index->namesMatching(text, kMaxEntries)
                                                            : index->termsContaining(text, kMaxEntries);
@@ -175,6 +205,29 @@ void ClassCompleter::update(const QString &typed)
     show(texts, codes, tables, false);
     if (failure)
         tellIfNews(*failure);
+}
+
+void ClassCompleter::fromFile(const QString &text, QStringList *texts, QStringList *codes, QStringList *tables)
+{
+    // Main-table codes only: they begin with a letter, stored in upper case.
+    // Shorter codes first, as the index lists them, among the first codes
+    // in the file's order.
+    if (!text.front().isLetter() || text.front().unicode() >= 0x80)
+        return;
+    ClassRows rows;
+    try {
+        rows = m_store.codesBeginning(text.toUpper(), kFileCodesRead);
+    } catch (const Error &e) {
+        qCDebug(lcUi) << "codes beginning with" << text << "not read:" << e.description();
+        return;
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ClassRow &a, const ClassRow &b) { return a.code.size() < b.code.size(); });
+    for (const ClassRow &row : rows.first(std::min<qsizetype>(rows.size(), kMaxEntries))) {
+        *codes << row.code;
+        *tables << QString();
+        *texts << entryText(row.code, row.name);
+    }
 }
 
 void ClassCompleter::showRecent()
@@ -222,8 +275,10 @@ bool ClassCompleter::eventFilter(QObject *watched, QEvent *event)
     // The classes are read when the box gets the focus, so that the first
     // keystroke finds them in memory.
     if (watched == m_box && event->type() == QEvent::FocusIn && fieldOf(m_field) != Field::None) {
+        // Never waited for: the box takes keys at once.
         std::optional<Error> failure;
-        m_index.current(&failure);
+        if (!m_index.ifReady(&failure) && !failure)
+            m_index.readAhead();
         if (failure)
             tellIfNews(*failure);
     }

@@ -15,6 +15,7 @@ class QStringListModel;
 namespace velmora {
 
 class ClassIndexKeeper;
+class ClassStore;
 
 // The search texts of the last searches, newest first, kept between runs in
 // the user's settings (~/.config/Velmora/Velmora.conf): at most kMax texts of
@@ -54,9 +55,15 @@ public:
     static constexpr int kMaxEntries = 20;
     static const QString kAllResults;
 
-    // The list comes from index, which outlives the completer; field's
-    // entries carry what they search (SearchField, queries.h) as their data.
-    ClassCompleter(ClassIndexKeeper &index, QLineEdit *box, QComboBox *field, QObject *parent = nullptr);
+    // The list comes from the store's class index; the store outlives the
+    // completer. field's entries carry what they search (SearchField,
+    // queries.h) as their data.
+    //
+    // A keystroke never waits for the index to be read: before it is at hand
+    // the codes come from the file (those that begin with the text as
+    // stored), and names and terms wait; the list is worked out again from
+    // the index once it is read, while the text is still the same.
+    ClassCompleter(const ClassStore &store, QLineEdit *box, QComboBox *field, QObject *parent = nullptr);
     ~ClassCompleter() override;
 
     // Works out the list for a text as typed, and shows or hides it.
@@ -77,7 +84,10 @@ protected:
 private:
     void show(const QStringList &texts, const QStringList &codes, const QStringList &tables, bool recent);
     void choose(int entry);
+    // The list from the file, for a text typed before the index is at hand.
+    void fromFile(const QString &text, QStringList *texts, QStringList *codes, QStringList *tables);
 
+    const ClassStore &m_store;
     ClassIndexKeeper &m_index;
     QLineEdit *m_box;
     QComboBox *m_field;
@@ -87,6 +97,7 @@ private:
     QStringList m_tables;
     bool m_recent = false;
     QString m_allResultsText; // the text the entry "全部结果…" stands for
+    QString m_awaitingIndex;  // a text whose list is to be worked out again once the index is read
 };
 
 } // namespace velmora

@@ -83,11 +83,32 @@ QChar ClassLocator::mainClassLetter(const QString &code)
     return head;
 }
 
+bool ClassLocator::isMainTableCode(const QString &code) const
+{
+    // A code of the main table begins with its main class's letter.
+    if (mainClassLetter(code).isNull())
+        return false;
+    try {
+        return !m_store.classesWithCode(code).isEmpty();
+    } catch (const Error &e) {
+        qCDebug(lcUi) << "code" << code << "not looked up:" << e.description();
+        return false;
+    }
+}
+
 void ClassLocator::locate(const QString &txtSearch, const QString &table)
 {
     if (txtSearch.isEmpty())
         return;
-    const std::shared_ptr<const ClassIndex> index = m_store.index().current();
+    // A main-table class is walked down from the file alone: it never waits
+    // for the class index being read. Other classes need the index.
+    std::shared_ptr<const ClassIndex> index = m_store.index().ifReady();
+    if (!index && table.isEmpty() && isMainTableCode(txtSearch)) {
+        locateInMainTable(txtSearch);
+        return;
+    }
+    if (!index)
+        index = m_store.index().current();
     if (!index) {
         locateInMainTable(txtSearch);
         return;

@@ -55,6 +55,11 @@ public:
     // code cannot be located (not a Latin letter, or L, M, W or Y).
     static QChar mainClassLetter(const QString &code);
 
+    // Whether the file holds a main-table class with exactly this code (a
+    // code that begins with a main class's letter); asked of the file, not
+    // of the class index.
+    bool isMainTableCode(const QString &code) const;
+
 private:
     // The walk down the main table, from the main class of the code's letter.
     void locateInMainTable(const QString &txtSearch);

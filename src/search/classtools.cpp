@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QStringTokenizer>
 #include <QToolTip>
 
 namespace velmora {
@@ -103,6 +104,17 @@ private:
     ClassIndexKeeper &m_keeper;
     classtips::Locate m_locate;
 };
+
+// The first line of a text that holds anything but blanks, trimmed.
+QStringView firstLine(QStringView text)
+{
+    for (const QStringView line : QStringTokenizer(text, u'\n')) {
+        const QStringView trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            return trimmed;
+    }
+    return {};
+}
 
 // The text, or its beginning followed by an ellipsis.
 QString shortened(QStringView text, qsizetype max)
@@ -282,8 +294,9 @@ QString toolTip(const ClassIndex &index, int row)
         tip += unbroken(QStringLiteral("复分表：") + titles[table - 1]);
     if (index.status(row) != 1)
         tip += unbroken(QStringLiteral("不使用"));
-    if (!index.notes(row).trimmed().isEmpty())
-        tip += paragraph((QStringLiteral("注释：") + shortened(index.notes(row), kTipTextMax)).toHtmlEscaped());
+    // The notes' first line: the pane below the grid shows them whole.
+    if (const QStringView notes = firstLine(index.notes(row)); !notes.isEmpty())
+        tip += paragraph((QStringLiteral("注释：") + shortened(notes, kTipTextMax)).toHtmlEscaped());
     if (!index.terms(row).trimmed().isEmpty())
         tip += joinedInLines(
             (QStringLiteral("主题词：") + shortened(index.terms(row), kTipTextMax)).split(QLatin1Char(' ')),

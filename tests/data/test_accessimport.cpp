@@ -232,7 +232,8 @@ void TestAccessImport::commandLine()
     p.setProcessEnvironment(env);
     p.start(kelimport, {oldFile, target});
     QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 1);
+    // A status of its own, so that a program can ask for the password.
+    QCOMPARE(p.exitCode(), 3);
     const QString refusal = QString::fromLocal8Bit(p.readAllStandardError());
     QVERIFY2(refusal.contains(QStringLiteral("--password")), qPrintable(refusal));
     QVERIFY(!refusal.contains(QStringLiteral("wrongpassword")) && !refusal.contains(kOldPassword));

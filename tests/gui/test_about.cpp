@@ -306,10 +306,13 @@ void TestAbout::dataFactsUnderTheDialogsOwnTexts()
     {
         const std::unique_ptr<ClassStore> store = storeIn(dir.path());
         AboutDialog dialog(*store);
-        const QStringList lines = dialog.dataFactsLabel()->text().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 4);
+        QStringList lines = dialog.dataFactsLabel()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 5);
         QVERIFY2(lines[0].startsWith(QStringLiteral("程序版本：Velmora ")), qPrintable(lines[0]));
         QVERIFY(lines[0].endsWith(QStringLiteral("分类法：中国图书馆分类法（第四版）")));
+        // Which file is open: the dialog made here is not told where it was found.
+        QCOMPARE(lines.takeAt(1), QStringLiteral("数据文件：")
+                                      + QDir::toNativeSeparators(QDir(dir.path()).filePath(QStringLiteral("kel.dat"))));
         QCOMPARE(lines[1],
                  QStringLiteral("主表：%1 个类目，来自 样例（MIT）").arg(imported.rows - imported.auxiliaryRows));
         QCOMPARE(lines[2], QStringLiteral("复分表：%1 个类目，来自 clc-sample.tsv，自选部分，并非完整的复分表")
@@ -329,7 +332,7 @@ void TestAbout::dataFactsUnderTheDialogsOwnTexts()
     QTemporaryDir empty;
     const std::unique_ptr<ClassStore> store = storeIn(empty.path());
     AboutDialog dialog(*store);
-    const QStringList lines = dialog.dataFactsLabel()->text().split(QLatin1Char('\n'));
+    QStringList lines = dialog.dataFactsLabel()->text().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[1], QStringLiteral("数据文件：找不到文件 '%1'。").arg(QDir(empty.path()).filePath("kel.dat")));
 }
@@ -415,7 +418,7 @@ void TestAbout::menuShowsTheDialogModally()
     QVERIFY(modal);
     QCOMPARE(title, QStringLiteral("关于系统"));
     // The dialog's own 6150 x 2100 twips, and the rows of facts below them.
-    QCOMPARE(client, QSize(410, 270));
+    QCOMPARE(client, QSize(410, 310));
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(disclaimer.startsWith(QStringLiteral("    ")) && disclaimer.contains(QStringLiteral("Velmora 团队")));

@@ -32,19 +32,20 @@ namespace {
 
 // A chain that does not nest by prefix (K24 under K23), a class not in use, an
 // auxiliary class, notes and subject terms.
-const QString kClasses = QStringLiteral("K\t历史、地理\t1\t\t1\tbaseclass\t\t\n"
-                                        "K2\t中国史\t2\tK\t1\tbaseclass\t\t\n"
-                                        "K23\t封建社会\t3\tK2\t1\tbaseclass\t\t\n"
-                                        "K24\t隋唐五代\t4\tK23\t1\tbaseclass\t\t\n"
-                                        "K242\t唐（618~907年）\t5\tK24\t1\tbaseclass\t依朝代分。\t唐朝；唐代\n"
-                                        "K241\t隋（581~618年）\t5\tK24\t1\tbaseclass\t\t\n"
-                                        "[K243]\t五代十国\t5\tK24\t0\tbaseclass\t\t\n"
-                                        "K25\t唐代文化\t3\tK2\t1\tbaseclass\t\t\n"
-                                        "T\t工业技术\t1\t\t1\tbaseclass\t\t\n"
-                                        "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\t\t\n"
-                                        "TP3\t计算技术、计算机技术\t3\tTP\t1\tbaseclass\t\tPython；程序设计\n"
-                                        "-0\t理论与方法论\t1\tff1\t1\tff1\t\t\n"
-                                        "-02\t哲学原理\t2\tff1-0\t1\tff1\t\t\n");
+const QString kClasses =
+    QStringLiteral("K\t历史、地理\t1\t\t1\tbaseclass\t\t\n"
+                   "K2\t中国史\t2\tK\t1\tbaseclass\t\t\n"
+                   "K23\t封建社会\t3\tK2\t1\tbaseclass\t\t\n"
+                   "K24\t隋唐五代\t4\tK23\t1\tbaseclass\t\t\n"
+                   "K242\t唐（618~907年）\t5\tK24\t1\tbaseclass\t\\n 依朝代分。\\n再依地区分。\t唐朝；唐代\n"
+                   "K241\t隋（581~618年）\t5\tK24\t1\tbaseclass\t\t\n"
+                   "[K243]\t五代十国\t5\tK24\t0\tbaseclass\t\t\n"
+                   "K25\t唐代文化\t3\tK2\t1\tbaseclass\t\t\n"
+                   "T\t工业技术\t1\t\t1\tbaseclass\t\t\n"
+                   "TP\t自动化技术、计算机技术\t2\tT\t1\tbaseclass\t\t\n"
+                   "TP3\t计算技术、计算机技术\t3\tTP\t1\tbaseclass\t\tPython；程序设计\n"
+                   "-0\t理论与方法论\t1\tff1\t1\tff1\t\t\n"
+                   "-02\t哲学原理\t2\tff1-0\t1\tff1\t\t\n");
 
 // Answers the next pop-up menu: records its texts and picks the item with the text.
 void answerMenu(const QString &choice, QStringList *seen)
@@ -229,7 +230,9 @@ void TestClassTools::tooltipPath()
         tip.contains(QStringLiteral("K 历史、地理 › K2 中国史 › K23 封建社会 › K24 隋唐五代 › K242 唐（618~907年）")
                          .toHtmlEscaped()),
         qPrintable(tip));
-    QVERIFY(tip.contains(QStringLiteral("注释：依朝代分。")));
+    // The notes' first line only: the pane shows them whole.
+    QVERIFY2(tip.contains(QStringLiteral("注释：依朝代分。")) && !tip.contains(QStringLiteral("再依地区分")),
+             qPrintable(tip));
     QVERIFY(tip.contains(QStringLiteral("主题词：唐朝；唐代")));
     QVERIFY(!tip.contains(QStringLiteral("不使用")));
     QVERIFY(Qt::mightBeRichText(tip)); // so that a long text wraps

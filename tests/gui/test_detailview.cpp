@@ -6,6 +6,7 @@
 #include "clc/classtreemodel.h"
 
 #include "browser/browserwindow.h"
+#include "clc/classindex.h"
 #include "clc/classtablemodel.h"
 #include "controls/busypointer.h"
 #include "controls/gridview.h"
@@ -136,6 +137,7 @@ private slots:
     void rootsAndTablesChangeNothing();
     void rowClickUpdatesPaneOnly();
     void doubleClickShowsRowFamily();
+    void notesAndTermsUnderTheClass();
     void paddedCodeIsTrimmedInPaneOnly();
     void hugeNameIsShownCut();
     void nothingFoundLeavesHeaderOnly();
@@ -265,6 +267,44 @@ void TestDetailView::rowClickUpdatesPaneOnly()
     s.grid()->setFocus();
     QTest::keyClick(s.grid(), Qt::Key_Up);
     QCOMPARE(s.pane()->text(), QStringLiteral("   TP   ") + name);
+    QVERIFY(guitest::messages().isEmpty());
+}
+
+// The notes and subject terms a file holds show under code and name, each line
+// of the notes on its own line; a code used in two tables shows its own
+// table's, read from the file before the class index is at hand and from the
+// index after.
+void TestDetailView::notesAndTermsUnderTheClass()
+{
+    Session s(
+        QStringLiteral("update b_c set b_c_ctex = '  见TP3。\r\n\r\n 依总论复分表分。 ', b_c_ctit = '自动化；计算机'"
+                       " where b_c_ccod = 'T';"
+                       "update b_c set b_c_ctex = '东亚各国' where b_c_ccod = '31' and b_c_cclass = 'ff2';"
+                       "update b_c set b_c_ctit = '辽宁' where b_c_ccod = '31' and b_c_cclass = 'ff3';"));
+    OPEN_SESSION(s);
+    const QString t = QStringLiteral("   T   工业技术\n\n注释：见TP3。\n依总论复分表分。\n\n主题词：自动化；计算机");
+    for (const bool indexReady : {false, true}) {
+        // Without an index at hand the first pane is read from the file.
+        if (indexReady)
+            QVERIFY(guitest::classIndex().current());
+        else
+            guitest::classIndex().release();
+        clickNode(s.tree(), s.node(QStringLiteral("T")));
+        QCOMPARE(s.pane()->text(), t);
+        // The code alone is marked; what comes below is plain.
+        const QString marks = paneMarks(s.pane());
+        const QString head = expectedMarks("T", QStringLiteral("工业技术"));
+        QCOMPARE(marks, head + QString(marks.size() - head.size(), QLatin1Char('.')));
+        clickNode(s.tree(), s.node(QStringLiteral("ff23")));
+        clickRow(s.grid(), 1);
+        QCOMPARE(s.pane()->text(), QStringLiteral("   31   东亚\n\n注释：东亚各国"));
+        clickNode(s.tree(), s.node(QStringLiteral("ff33")));
+        clickRow(s.grid(), 1);
+        QCOMPARE(s.pane()->text(), QStringLiteral("   31   辽宁省\n\n主题词：辽宁"));
+        // A class without either shows code and name alone.
+        clickNode(s.tree(), s.node(QStringLiteral("A")));
+        QCOMPARE(s.pane()->text(), QStringLiteral("   A   马克思主义、列宁主义、毛泽东思想、邓小平理论"));
+    }
     QVERIFY(guitest::messages().isEmpty());
 }
 

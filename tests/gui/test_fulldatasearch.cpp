@@ -88,6 +88,7 @@ private slots:
     void completionReachesTheClass();
     void fileWithoutSubjectTermsSaysSo();
     void tooltipDuringTheReadDoesNotWait();
+    void actionsDuringTheReadDoNotWait();
 
 private:
     QTemporaryDir m_dir;
@@ -113,6 +114,8 @@ void TestFullDataSearch::init()
     // The focus comes back from a closing list only to the active window.
     m_w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_w));
+    // As after a moment of idle time: the class index read ahead is at hand.
+    QVERIFY(guitest::classIndex().current());
     guitest::resetMessages();
 }
 
@@ -396,6 +399,38 @@ void TestFullDataSearch::tooltipDuringTheReadDoesNotWait()
     const QString after = hover();
     QVERIFY2(after.startsWith(QStringLiteral("<qt>")) && after.contains(QStringLiteral("K 历史、地理")),
              qPrintable(after));
+}
+
+void TestFullDataSearch::actionsDuringTheReadDoNotWait()
+{
+    // While every class is still being read, a locate walks from the file,
+    // a code keystroke lists codes from the file, and a name keystroke lists
+    // nothing yet: none of them takes the read. Once it is done, the name
+    // list comes for the text still typed.
+    ClassIndexKeeper &keeper = guitest::classIndex();
+    keeper.release();
+    QSignalSpy done(&keeper, &ClassIndexKeeper::readAheadFinished);
+    keeper.readAhead();
+    QVERIFY(keeper.isReadingAhead());
+
+    locate(m_w, QStringLiteral("TP311.5"));
+    QCOMPARE(selectedKey(m_w->classTreeView()), QStringLiteral("TP311.5"));
+    QCOMPARE(messageTexts(), QString());
+    QVERIFY(keeper.isReadingAhead());
+
+    typed(m_w, QStringLiteral("分类号"), QStringLiteral("TP31"));
+    const QStringList codes = entries(m_w);
+    QVERIFY2(!codes.isEmpty() && codes.first().startsWith(QStringLiteral("TP31 ")), qPrintable(codes.join('|')));
+    for (const QString &entry : codes)
+        QVERIFY2(entry.startsWith(QStringLiteral("TP31")), qPrintable(entry));
+    QVERIFY(keeper.isReadingAhead());
+
+    typed(m_w, QStringLiteral("类名"), QStringLiteral("计算机网络"));
+    QCOMPARE(entries(m_w), QStringList());
+    QVERIFY(keeper.isReadingAhead());
+    QVERIFY(done.wait(60000));
+    QTRY_VERIFY(entries(m_w).contains(ClassCompleter::kAllResults));
+    QVERIFY2(entries(m_w).first().contains(QStringLiteral("计算机网络")), qPrintable(entries(m_w).join('|')));
 }
 
 QTEST_MAIN(TestFullDataSearch)

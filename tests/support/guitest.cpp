@@ -158,6 +158,9 @@ BrowserSession::BrowserSession(const QString &tsv, const QString &tweakSql) : di
         return;
     }
     w->activateWindow();
+    // As after a moment of idle time: the class index read ahead is at hand.
+    // (Keystrokes and locates before that are tested on their own.)
+    classIndex().current();
     resetMessages();
 }
 
