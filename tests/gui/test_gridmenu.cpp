@@ -161,6 +161,24 @@ bool drillDownTo(BrowserWindow *browser, const QString &node, QString *missing)
     return true;
 }
 
+// A browser whose grid shows node's family with row as the current row, the
+// messages shown so far forgotten.
+struct GridSession : guitest::BrowserSession
+{
+    GridSession(const QString &tsv, const QString &node, int row) : BrowserSession(tsv)
+    {
+        QString missing;
+        if (w && !drillDownTo(w, node, &missing)) {
+            error = QStringLiteral("no tree node ") + missing;
+            w = nullptr;
+            return;
+        }
+        if (w)
+            QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(grid(), row));
+        guitest::resetMessages();
+    }
+};
+
 } // namespace
 
 class TestGridMenu : public QObject
@@ -497,16 +515,10 @@ void TestGridMenu::exportWritesTheCurrentRowsBranch()
     QFETCH(QStringList, codes);
     QFETCH(QString, suggested);
 
-    guitest::ProgramDir dir(fixture);
-    QVERIFY2(dir.ok(), qPrintable(dir.error()));
-    guitest::App app(dir.path());
-    BrowserWindow *browser = app.openBrowser();
-    QVERIFY(browser);
-    QString missing;
-    QVERIFY2(drillDownTo(browser, node, &missing), qPrintable(missing));
-    GridView *grid = browser->classGrid();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, currentRow));
-    guitest::resetMessages();
+    GridSession session(fixture, node, currentRow);
+    OPEN_SESSION(session);
+    BrowserWindow *browser = session.w;
+    GridView *grid = session.grid();
 
     QTemporaryDir out;
     const QString file = out.filePath(name);
@@ -546,16 +558,10 @@ void TestGridMenu::exportWritesTheCurrentRowsBranch()
 // The export says it cannot write there, and the FIFO is still a FIFO.
 void TestGridMenu::exportOntoAFifoIsRefused()
 {
-    guitest::ProgramDir dir(kFamilies);
-    QVERIFY2(dir.ok(), qPrintable(dir.error()));
-    guitest::App app(dir.path());
-    BrowserWindow *browser = app.openBrowser();
-    QVERIFY(browser);
-    QString missing;
-    QVERIFY2(drillDownTo(browser, QStringLiteral("A"), &missing), qPrintable(missing));
-    GridView *grid = browser->classGrid();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 1));
-    guitest::resetMessages();
+    GridSession session(kFamilies, QStringLiteral("A"), 1);
+    OPEN_SESSION(session);
+    BrowserWindow *browser = session.w;
+    GridView *grid = session.grid();
 
     QTemporaryDir out;
     const QString fifo = out.filePath(QStringLiteral("<b>管道<i>.csv"));
@@ -599,16 +605,10 @@ void TestGridMenu::exportDialogOpensInTheUsersFolders()
     dirs.close();
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
 
-    guitest::ProgramDir dir(kFamilies);
-    QVERIFY2(dir.ok(), qPrintable(dir.error()));
-    guitest::App app(dir.path());
-    BrowserWindow *browser = app.openBrowser();
-    QVERIFY(browser);
-    QString missing;
-    QVERIFY2(drillDownTo(browser, QStringLiteral("A"), &missing), qPrintable(missing));
-    GridView *grid = browser->classGrid();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 1));
-    guitest::resetMessages();
+    GridSession session(kFamilies, QStringLiteral("A"), 1);
+    OPEN_SESSION(session);
+    BrowserWindow *browser = session.w;
+    GridView *grid = session.grid();
 
     QString offered;
     QString answer;
