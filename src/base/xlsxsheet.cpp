@@ -42,9 +42,13 @@ bool isWholeNumber(const QString &text)
                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
+// At most kMaxCellText characters, a character outside the BMP kept whole.
 QByteArray cellText(const QString &text)
 {
-    return (text.size() > kMaxCellText ? text.left(kMaxCellText) : text).toUtf8();
+    if (text.size() <= kMaxCellText)
+        return text.toUtf8();
+    const qsizetype cut = text[kMaxCellText - 1].isHighSurrogate() ? kMaxCellText - 1 : kMaxCellText;
+    return text.left(cut).toUtf8();
 }
 
 // The workbook written to file; empty when it was, else why not.
@@ -55,6 +59,10 @@ QString writeWorkbook(const QByteArray &file, const QString &name, const QList<C
     if (!book)
         return QStringLiteral("无法建立工作簿");
     lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName(name).toUtf8().constData());
+    if (!sheet) {
+        workbook_close(book);
+        return QStringLiteral("无法建立工作表");
+    }
     lxw_format *bold = workbook_add_format(book);
     format_set_bold(bold);
     lxw_error failed = LXW_NO_ERROR;

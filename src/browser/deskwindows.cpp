@@ -202,9 +202,9 @@ void DeskListWindow::locateRow(int row)
 QString DeskListWindow::chooseFile(bool save, const QString &suggested, const QString &filter)
 {
     const QString start = QDir(windowstate::dialogFolder()).filePath(suggested);
-    const QString file = fileChooser ? fileChooser(save, suggested, filter)
-                         : save      ? QFileDialog::getSaveFileName(this, windowTitle(), start, filter)
-                                     : QFileDialog::getOpenFileName(this, windowTitle(), start, filter);
+    QString file = fileChooser ? fileChooser(save, suggested, filter)
+                   : save      ? QFileDialog::getSaveFileName(this, windowTitle(), start, filter)
+                               : QFileDialog::getOpenFileName(this, windowTitle(), start, filter);
     windowstate::keepDialogFolder(file);
     return file;
 }

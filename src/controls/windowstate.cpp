@@ -216,7 +216,7 @@ QString dialogFolder()
                && info.canonicalFilePath() != program;
     };
     if (const auto kept = userSettings(Access::Read)) {
-        const QString last = kept->value(kDialogFolderKey).toString();
+        QString last = kept->value(kDialogFolderKey).toString();
         if (usable(last))
             return last;
     }
