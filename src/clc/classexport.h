@@ -21,7 +21,7 @@ QList<int> branch(const ClassIndex &index, QStringView key);
 
 // Where a class sits: each step from the top of its table down as code and
 // name, joined by " › ", after the table's title for an auxiliary table
-// ("一、总论复分表 › -0 总论 › ...").
+// ("一、总论复分表 › -0 理论与方法论 › -02 哲学原理").
 QString path(const ClassIndex &index, int row);
 
 // The rows as comma-separated UTF-8 text (csvtext: a byte-order mark, cells
