@@ -8,7 +8,7 @@ action=${1:-start}
 packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools libgl-dev
           libsqlite3-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdg-utils
           desktop-file-utils appstream dpkg-dev libopencc-dev unicode-data bzip2 libxlsxwriter-dev
-          mdbtools-dev)
+          mdbtools-dev zlib1g-dev)
 # The test command also checks the layout of the code and runs the static
 # checks, and reads the windows as a screen reader does (the AT-SPI bus and its
 # Python bindings).

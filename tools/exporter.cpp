@@ -184,13 +184,13 @@ ExportResult exportTsv(const QString &database, const QString &output, const QSt
     return result;
 }
 
-ExportResult exportCsv(const QString &database, const QString &output, const QString &password, const QString &branch)
+ExportResult exportForSpreadsheets(const QString &database, const QString &output, const QString &password,
+                                   const QString &branch)
 {
     ExportResult result;
     result.error = targetRefusal(database, output);
     if (!result.error.isEmpty())
         return result;
-    QByteArray text;
     try {
         const ClassStore store(database, password);
         std::optional<Error> failure;
@@ -214,16 +214,14 @@ ExportResult exportCsv(const QString &database, const QString &output, const QSt
                 return result;
             }
         }
-        text = classexport::csv(*index, rows);
+        QString why;
+        if (!classexport::write(output, *index, rows, &why)) {
+            result.error = QStringLiteral("cannot write '%1': %2").arg(output, why);
+            return result;
+        }
         result.rows = int(rows.size());
     } catch (const Error &e) {
         result.error = e.description();
-        return result;
-    }
-    QString why;
-    if (!savefile::write(output, text, &why)) {
-        result.error = QStringLiteral("cannot write '%1': %2").arg(output, why);
-        result.rows = 0;
         return result;
     }
     result.ok = true;

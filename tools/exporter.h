@@ -39,11 +39,13 @@ struct ExportResult
 ExportResult exportTsv(const QString &database, const QString &output, const QString &password,
                        const QString &branch = QString());
 
-// Writes the classes of database to output as the CSV the browser's grid menu
-// writes (classexport::csv: code, name, level, parent code, path; cells that
-// a spreadsheet would run as formulas neutralised), every class in the file's
-// order, or a branch as the grid menu exports it.
-ExportResult exportCsv(const QString &database, const QString &output, const QString &password,
-                       const QString &branch = QString());
+// Writes the classes of database to output as the browser's grid menu does
+// (classexport::write: code, name, level, the parent's code, path), by the
+// extension: .csv the CSV for data tools (cells that a spreadsheet would run
+// as formulas neutralised), any other a workbook (.xlsx, codes as text
+// cells). Every class in the file's order, or a branch as the grid menu
+// exports it.
+ExportResult exportForSpreadsheets(const QString &database, const QString &output, const QString &password,
+                                   const QString &branch = QString());
 
 } // namespace velmora

@@ -34,7 +34,7 @@ int usage()
         "usage: kelimport [--quiet] [--strict] [--password PW] [--auxiliary FILE]... [--main-source TEXT]\n"
         "                 [--main-licence TEXT] <input> <output-kel.dat>\n"
         "       kelimport --info [--password PW] <kel.dat>\n"
-        "       kelimport --export <output.tsv|output.csv> [--branch CODE] [--password PW] <kel.dat>\n"
+        "       kelimport --export <output.tsv|output.xlsx|output.csv> [--branch CODE] [--password PW] <kel.dat>\n"
         "  <input>  a .json tree of classes, tab-separated UTF-8 text with the columns\n"
         "           code, name, level, parent code, status, table, notes, subject terms,\n"
         "           or the old program's Access (Jet 4.0) file with its table B_C, whatever its name\n"
@@ -52,8 +52,9 @@ int usage()
         "  --info         print the file's schema version, sources, rows per table, import\n"
         "                 date and importer version\n"
         "  --export FILE  write the classes of <kel.dat> to FILE as tab-separated text that\n"
-        "                 imports to the same rows; FILE.csv: the CSV the browser exports, for\n"
-        "                 spreadsheets (code, name, level, parent code, path)\n"
+        "                 imports to the same rows; FILE.xlsx or FILE.csv: what the browser\n"
+        "                 exports (code, name, level, parent's code, path), a workbook for\n"
+        "                 spreadsheets (codes stay text) or CSV for data tools\n"
         "  --branch CODE  export only the class CODE and the classes below it (ffN followed\n"
         "                 by a code: that class of auxiliary table N)\n"
         "exit status: 0 done, 1 refused (nothing written), 2 usage, 3 an Access input has\n"
@@ -168,10 +169,13 @@ int main(int argc, char *argv[])
             fputs(text.toLocal8Bit().constData(), stdout);
             return 0;
         }
-        // The file's name says what it is: CSV for spreadsheets, else the importer's own text.
-        const velmora::ExportResult exported = exportTo.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
-                                                   ? velmora::exportCsv(files[0], exportTo, password, branch)
-                                                   : velmora::exportTsv(files[0], exportTo, password, branch);
+        // The file's name says what it is: a workbook or CSV as the browser
+        // exports them, else the importer's own text.
+        const bool forSpreadsheets = exportTo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)
+                                     || exportTo.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+        const velmora::ExportResult exported =
+            forSpreadsheets ? velmora::exportForSpreadsheets(files[0], exportTo, password, branch)
+                            : velmora::exportTsv(files[0], exportTo, password, branch);
         if (!exported.ok) {
             printErr(QStringLiteral("kelimport: %1\n").arg(exported.error));
             return 1;

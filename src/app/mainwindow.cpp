@@ -30,7 +30,6 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -51,7 +50,6 @@ const QString kImportText = QStringLiteral("导入分类数据…");
 const QString kImportFilter = QStringLiteral(
     "分类数据 (*.dat *.mdb *.tsv *.txt *.json);;Access 数据库 (*.dat *.mdb);;制表符分隔文本 (*.tsv *.txt);;"
     "JSON (*.json);;所有文件 (*)");
-const QString kLastImportFolder = QStringLiteral("lastImportFolder");
 const QString kPasswordQuestion = QStringLiteral("该文件设有数据库密码，请输入密码：");
 const QString kPasswordAgain = QStringLiteral("密码不正确，请重新输入：");
 const QString kImportFailed = QStringLiteral("无法导入分类数据：");
@@ -89,16 +87,6 @@ QString dataFileOriginText(DataFileOrigin origin)
         break;
     }
     return QStringLiteral("程序目录，随程序安装");
-}
-
-// The folder the file dialog opens in: the one last imported from while it is
-// there, else the user's documents; never the program's own.
-QString importStartFolder()
-{
-    const QString last = windowstate::value(QStringLiteral("JSMainFrm"), kLastImportFolder).toString();
-    if (!last.isEmpty() && QFileInfo(last).isDir())
-        return last;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 } // namespace
@@ -327,13 +315,13 @@ void MainWindow::openSupportPage()
 
 void MainWindow::importData()
 {
-    const QString start = importStartFolder();
+    const QString start = windowstate::dialogFolder();
     const QString input = importFileChooser
                               ? importFileChooser(start)
                               : QFileDialog::getOpenFileName(this, kImportText.chopped(1), start, kImportFilter);
     if (input.isEmpty())
         return;
-    windowstate::setValue(QStringLiteral("JSMainFrm"), kLastImportFolder, QFileInfo(input).absolutePath());
+    windowstate::keepDialogFolder(input);
 
     const QString folder = userDataDir();
     if (folder.isEmpty() || !QDir().mkpath(folder)) {

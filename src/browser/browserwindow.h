@@ -113,14 +113,16 @@ public:
     // Shown at a global position; a null one means at the mouse pointer.
     void showGridMenu(const QPoint &at = QPoint());
     // "导出本类及下位类…": the current row's class with the classes below it,
-    // written as a CSV file that the user names.
+    // written to a file that the user names: a workbook (.xlsx, the default)
+    // or CSV (.csv), by the name's extension.
     void exportGridBranch();
     // "组配复分…": a number built from the current row's class (of the main
     // table) and an entry of an auxiliary table, in a modal dialog.
     void openNumberBuilder();
-    // Asks for the file the export is written to (empty: cancelled); the
+    // Asks for the file the export is written to (empty: cancelled), starting
+    // at startPath (windowstate::dialogFolder and "<code>.xlsx"); the
     // platform's file dialog unless replaced.
-    std::function<QString(const QString &suggestedName)> exportFileChooser;
+    std::function<QString(const QString &startPath)> exportFileChooser;
 
     // --- back and forward, the current class, bookmarks ---
     // Every class the window shows (a located class, a clicked node, a family
@@ -196,6 +198,8 @@ private:
     void fillFamily(const ClassRows &family, const QString &emptyMessage, const QString &table);
     QString gridRowKey(int row, bool trimmed) const;
     int currentGridRow() const;
+    // The export's save dialog, opened at start.
+    QString chooseExportFile(const QString &start);
     // The search bar's rows and the panes below it, laid out for the zoom.
     void buildLayout();
     void fitSearchBarToZoom();

@@ -1,7 +1,6 @@
 // The class grid's context menu.
 #include "browser/browserwindow.h"
 
-#include "base/savefile.h"
 #include "browser/popupmenu.h"
 #include "clc/classexport.h"
 #include "clc/classindex.h"
@@ -11,12 +10,12 @@
 #include "controls/busypointer.h"
 #include "controls/gridview.h"
 #include "controls/messagebox.h"
+#include "controls/windowstate.h"
 #include "search/classtools.h"
 #include "search/numberbuilder.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 
 namespace velmora {
 
@@ -63,20 +62,32 @@ void BrowserWindow::showGridMenu(const QPoint &at)
     }
 }
 
+// The save dialog of the export: a workbook by default, or CSV; a name typed
+// without an extension gets the one of the filter chosen (before the dialog
+// asks whether to replace a file of that name).
+QString BrowserWindow::chooseExportFile(const QString &start)
+{
+    const QString xlsxFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
+    const QString csvFilter = QStringLiteral("CSV 文件 (*.csv)");
+    QFileDialog dialog(this, kExportText.chopped(1), start, xlsxFilter + QStringLiteral(";;") + csvFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, csvFilter](const QString &filter) {
+        dialog.setDefaultSuffix(filter == csvFilter ? QStringLiteral("csv") : QStringLiteral("xlsx"));
+    });
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 void BrowserWindow::exportGridBranch()
 {
     const int row = currentGridRow();
     const QString code = m_classModel->classAt(row).code.trimmed();
     if (code.isEmpty())
         return;
-    const QString suggested = QStringLiteral("%1.csv").arg(QString(code).replace(QLatin1Char('/'), QLatin1Char('-')));
-    const QString file =
-        exportFileChooser
-            ? exportFileChooser(suggested)
-            : QFileDialog::getSaveFileName(
-                this, kExportText.chopped(1),
-                QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(suggested),
-                QStringLiteral("CSV 文件 (*.csv)"));
+    const QString start =
+        QDir(windowstate::dialogFolder())
+            .filePath(QString(code).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".xlsx"));
+    const QString file = exportFileChooser ? exportFileChooser(start) : chooseExportFile(start);
     if (file.isEmpty())
         return;
 
@@ -87,12 +98,14 @@ void BrowserWindow::exportGridBranch()
     QString why;
     if (rows.isEmpty())
         failure = QStringLiteral("没有找到该分类的信息！");
-    else if (!savefile::write(file, classexport::csv(*index, rows), &why))
+    else if (!classexport::write(file, *index, rows, &why))
         failure = QDir::toNativeSeparators(file) + QStringLiteral("：") + why;
     if (!failure.isEmpty()) {
         busypointer::clear();
         MessageBox::exclamation(kExportFailed + failure, captions::kOperation);
+        return;
     }
+    windowstate::keepDialogFolder(file);
 }
 
 void BrowserWindow::openNumberBuilder()

@@ -7,6 +7,7 @@
 #include "clc/nodescheme.h"
 #include "controls/messagebox.h"
 #include "controls/windowframe.h"
+#include "controls/windowstate.h"
 #include "controls/zoom.h"
 #include "desk/desk.h"
 #include "desk/deskfiles.h"
@@ -27,7 +28,6 @@
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
-#include <QStandardPaths>
 #include <QTableView>
 
 #include <algorithm>
@@ -59,11 +59,6 @@ QString rowCode(const QStandardItem *first)
 QString shownTime(const QDateTime &at)
 {
     return at.date() == QDate::currentDate() ? at.toString(QStringLiteral("今天 HH:mm")) : at.toString(kTimeFormat);
-}
-
-QString documentsPath(const QString &name)
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
 }
 
 } // namespace
@@ -206,10 +201,12 @@ void DeskListWindow::locateRow(int row)
 
 QString DeskListWindow::chooseFile(bool save, const QString &suggested, const QString &filter)
 {
-    if (fileChooser)
-        return fileChooser(save, suggested, filter);
-    return save ? QFileDialog::getSaveFileName(this, windowTitle(), documentsPath(suggested), filter)
-                : QFileDialog::getOpenFileName(this, windowTitle(), documentsPath(QString()), filter);
+    const QString start = QDir(windowstate::dialogFolder()).filePath(suggested);
+    QString file = fileChooser ? fileChooser(save, suggested, filter)
+                   : save      ? QFileDialog::getSaveFileName(this, windowTitle(), start, filter)
+                               : QFileDialog::getOpenFileName(this, windowTitle(), start, filter);
+    windowstate::keepDialogFolder(file);
+    return file;
 }
 
 bool DeskListWindow::eventFilter(QObject *watched, QEvent *event)

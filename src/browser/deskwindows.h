@@ -38,7 +38,9 @@ public:
     bool selectCode(const QString &code);
 
     // Asks for a file: save, a target to write (suggested: a file name), or
-    // else a file to read. "" when cancelled. The platform's dialog unless replaced.
+    // else a file to read. "" when cancelled. The platform's dialog unless
+    // replaced, opened in windowstate::dialogFolder; the folder of the file
+    // chosen is kept as the one last used.
     std::function<QString(bool save, const QString &suggested, const QString &filter)> fileChooser;
 
 signals:

@@ -1,10 +1,14 @@
 #include "clc/classexport.h"
 
 #include "clc/classindex.h"
+#include "clc/classnumber.h"
 #include "clc/classstore.h"
 
 #include "base/csvtext.h"
+#include "base/savefile.h"
+#include "base/xlsxsheet.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -17,6 +21,24 @@ namespace classexport {
 namespace {
 
 constexpr int kMaxPathSteps = 64; // a parent chain that loops ends here
+
+enum Column { Code, Name, Level, ParentCode, Path };
+const QStringList kHeads{QStringLiteral("分类号"), QStringLiteral("分类名称"), QStringLiteral("级别"),
+                         QStringLiteral("上级分类号"), QStringLiteral("分类路径")};
+
+// Each class's cells as they read: code, name, level, the parent's own code
+// (none at the top of a table) and path.
+QList<QStringList> cellsOf(const ClassIndex &index, const QList<int> &rows)
+{
+    QList<QStringList> out;
+    out.reserve(rows.size());
+    for (const int r : rows) {
+        const int up = index.parent(r);
+        out.append({index.code(r).toString(), index.name(r).toString(), QString::number(index.level(r)),
+                    up >= 0 ? index.code(up).toString() : QString(), path(index, r)});
+    }
+    return out;
+}
 
 } // namespace
 
@@ -62,20 +84,36 @@ QString path(const ClassIndex &index, int row)
         seen.insert(r);
         steps.prepend(index.code(r).toString() + QLatin1Char(' ') + index.name(r).toString());
     }
+    if (row >= 0 && index.table(row) > 0)
+        steps.prepend(classnumber::tableTitle(index.table(row)));
     return steps.join(QStringLiteral(" › "));
 }
 
 QByteArray csv(const ClassIndex &index, const QList<int> &rows)
 {
     using csvtext::Cell;
-    QList<QStringList> lines{{QStringLiteral("分类号"), QStringLiteral("分类名称"), QStringLiteral("级别"),
-                              QStringLiteral("上级分类号"), QStringLiteral("分类路径")}};
+    QList<QStringList> lines{kHeads};
     lines.reserve(rows.size() + 1);
-    for (const int r : rows)
-        lines.append({csvtext::cell(index.code(r).toString(), Cell::Code), csvtext::cell(index.name(r).toString()),
-                      QString::number(index.level(r)), csvtext::cell(index.parentCode(r).toString(), Cell::Code),
-                      csvtext::cell(path(index, r))});
+    for (const QStringList &cells : cellsOf(index, rows))
+        lines.append({csvtext::cell(cells[Code], Cell::Code), csvtext::cell(cells[Name]), cells[Level],
+                      csvtext::cell(cells[ParentCode], Cell::Code), csvtext::cell(cells[Path])});
     return csvtext::document(lines);
+}
+
+Format formatOf(const QString &file)
+{
+    return QFileInfo(file).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0 ? Format::Csv
+                                                                                            : Format::Xlsx;
+}
+
+bool write(const QString &file, const ClassIndex &index, const QList<int> &rows, QString *error)
+{
+    if (formatOf(file) == Format::Csv)
+        return savefile::write(file, csv(index, rows), error);
+    const QList<xlsxsheet::Column> columns{
+        {kHeads[Code], 16}, {kHeads[Name], 40}, {kHeads[Level], 6, true}, {kHeads[ParentCode], 16}, {kHeads[Path], 80}};
+    return xlsxsheet::write(file, rows.isEmpty() ? kHeads[Code] : index.code(rows.first()).toString(), columns,
+                            cellsOf(index, rows), error);
 }
 
 } // namespace classexport

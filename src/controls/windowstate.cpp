@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +33,8 @@ QString &settingsFile()
     static QString file;
     return file;
 }
+
+const QString kDialogFolderKey = QStringLiteral("files/lastFolder");
 
 QString keyOf(const QString &window, const QString &key)
 {
@@ -202,6 +205,31 @@ bool restoreSplitter(QSplitter *splitter, const QString &window, const QString &
     // is the program's to say.
     splitter->setSizes(sizes);
     return true;
+}
+
+QString dialogFolder()
+{
+    const QString program = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+    const auto usable = [&program](const QString &folder) {
+        const QFileInfo info(folder);
+        return !folder.isEmpty() && info.isAbsolute() && info.isDir() && info.isWritable()
+               && info.canonicalFilePath() != program;
+    };
+    if (const auto kept = userSettings(Access::Read)) {
+        QString last = kept->value(kDialogFolderKey).toString();
+        if (usable(last))
+            return last;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return usable(documents) ? documents : QDir::homePath();
+}
+
+void keepDialogFolder(const QString &file)
+{
+    if (file.isEmpty())
+        return;
+    if (const auto kept = userSettings(Access::Write))
+        kept->setValue(kDialogFolderKey, QFileInfo(file).absolutePath());
 }
 
 } // namespace windowstate

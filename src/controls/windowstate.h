@@ -51,6 +51,14 @@ void saveSplitter(const QSplitter *splitter, const QString &window, const QStrin
 // few panes, a size below zero or larger than any screen, or no size at all.
 bool restoreSplitter(QSplitter *splitter, const QString &window, const QString &key);
 
+// The folder the program's file dialogs open in: the folder last used
+// (keepDialogFolder) while it is still a folder the user may write to and not
+// the program's own (an installed program's folder is no place for the
+// user's files), else the user's documents folder, else their home.
+QString dialogFolder();
+// Keeps the folder of file, chosen in a file dialog, as the one last used.
+void keepDialogFolder(const QString &file);
+
 } // namespace windowstate
 
 } // namespace velmora

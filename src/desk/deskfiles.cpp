@@ -3,21 +3,13 @@
 #include "desk/deskfiles.h"
 
 #include "base/csvtext.h"
-#include "base/savefile.h"
+#include "base/xlsxsheet.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
-#include <QTemporaryFile>
-
-#include <xlsxwriter.h>
-
-#include <filesystem>
-#include <system_error>
 
 namespace velmora::deskfiles {
 
@@ -269,58 +261,13 @@ QByteArray givenCsv(const QList<GivenNumber> &numbers)
 
 bool writeGivenXlsx(const QString &file, const QList<GivenNumber> &numbers, QString *error)
 {
-    if (const QString refused = savefile::refusal(file); !refused.isEmpty()) {
-        *error = refused;
-        return false;
-    }
-    // Written beside the target under a name of its own, then renamed over it.
-    const QFileInfo target(file);
-    QTemporaryFile temp(
-        target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
-    if (!temp.open()) {
-        *error = temp.errorString();
-        return false;
-    }
-    temp.close();
-    const QByteArray tempName = QFile::encodeName(temp.fileName());
-
-    lxw_workbook *book = workbook_new(tempName.constData());
-    if (!book) {
-        *error = QStringLiteral("无法建立工作簿");
-        return false;
-    }
-    lxw_worksheet *sheet = workbook_add_worksheet(book, "分类号");
-    lxw_format *head = workbook_add_format(book);
-    format_set_bold(head);
-    const QStringList heads{QStringLiteral("分类号"), QStringLiteral("类名"), QStringLiteral("时间")};
-    for (int c = 0; c < heads.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), heads[c].toUtf8().constData(), head);
-    lxw_row_t r = 1;
-    for (const GivenNumber &g : numbers) {
-        // Codes stay text: "-43" or "1" is a code, never a number.
-        worksheet_write_string(sheet, r, 0, g.number.toUtf8().constData(), nullptr);
-        worksheet_write_string(sheet, r, 1, g.name.toUtf8().constData(), nullptr);
-        worksheet_write_string(sheet, r, 2, g.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(),
-                               nullptr);
-        ++r;
-    }
-    worksheet_set_column(sheet, 0, 0, 16, nullptr);
-    worksheet_set_column(sheet, 1, 1, 48, nullptr);
-    worksheet_set_column(sheet, 2, 2, 20, nullptr);
-    const lxw_error closed = workbook_close(book);
-    if (closed != LXW_NO_ERROR) {
-        *error = QString::fromUtf8(lxw_strerror(closed));
-        return false;
-    }
-    std::error_code renamed;
-    std::filesystem::rename(std::filesystem::path(tempName.toStdString()),
-                            std::filesystem::path(QFile::encodeName(file).toStdString()), renamed);
-    if (renamed) {
-        *error = QString::fromLocal8Bit(renamed.message());
-        return false;
-    }
-    temp.setAutoRemove(false);
-    return true;
+    QList<QStringList> rows;
+    rows.reserve(numbers.size());
+    for (const GivenNumber &g : numbers)
+        rows << QStringList{g.number, g.name, g.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+    return xlsxsheet::write(
+        file, QStringLiteral("分类号"),
+        {{QStringLiteral("分类号"), 16}, {QStringLiteral("类名"), 48}, {QStringLiteral("时间"), 20}}, rows, error);
 }
 
 } // namespace velmora::deskfiles

@@ -46,8 +46,8 @@ ReadBookmarks readBookmarks(const QByteArray &data, Format format);
 // The numbers given: code, name, time.
 QByteArray givenCsv(const QList<GivenNumber> &numbers);
 
-// Writes the numbers as an .xlsx workbook, every cell a string, beside the
-// target and renamed over it; a target savefile would refuse is refused.
+// Writes the numbers as an .xlsx workbook (xlsxsheet: every cell a string,
+// the whole file or nothing; a target that is no regular file refused).
 bool writeGivenXlsx(const QString &file, const QList<GivenNumber> &numbers, QString *error);
 
 } // namespace deskfiles

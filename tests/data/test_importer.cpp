@@ -6,6 +6,7 @@
 #include "data/connection.h"
 #include "exporter.h"
 #include "importer.h"
+#include "xlsxread.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -1001,7 +1002,8 @@ void TestImporter::infoAndBranchOnTheCommandLine()
     QVERIFY(csvFile.open(QIODevice::ReadOnly));
     const QByteArray csvText = csvFile.readAll();
     QVERIFY(csvText.startsWith("\xEF\xBB\xBF分类号,分类名称,级别,上级分类号,分类路径\r\n"));
-    QVERIFY(csvText.contains("\r\n-43,教材、课本,2,"));
+    // The parent by its own code, the path from the table's title.
+    QVERIFY(csvText.contains("\r\n-43,教材、课本,2,-4,一、总论复分表 › -4 教育与普及 › -43 教材、课本\r\n"));
     QVERIFY(csvText.contains("\r\nTP312,"));
     int cells = 0;
     for (const QByteArray &line : csvText.split('\n').mid(1)) {
@@ -1036,6 +1038,20 @@ void TestImporter::infoAndBranchOnTheCommandLine()
     const QByteArrayList k24Lines = k24.readAll().split('\n');
     QCOMPARE(k24Lines.size(), 1 + 44 + 1);
     QVERIFY(k24Lines[1].startsWith("K24,"));
+    // A name ending in .xlsx gets the workbook the browser exports: the codes
+    // text cells, so that "-02" stays "-02".
+    const QString general = dir.filePath(QStringLiteral("总论.XLSX"));
+    p.start(kelimport,
+            {QStringLiteral("--export"), general, QStringLiteral("--branch"), QStringLiteral("ff1-0"), file});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const xlsxread::Sheet sheet = xlsxread::read(general);
+    QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
+    QCOMPARE(sheet.column(0), QStringList({"-0", "-02", "-05", "-06"}));
+    QCOMPARE(sheet.column(3), QStringList({"", "-0", "-0", "-0"}));
+    QCOMPARE(sheet.column(4).value(1), QStringLiteral("一、总论复分表 › -0 理论与方法论 › -02 哲学原理"));
+    for (qsizetype r = 1; r < sheet.rows.size(); ++r)
+        QCOMPARE(sheet.rows[r].value(0).kind, xlsxread::Cell::String);
 
     // A branch that names nothing is refused, not taken for the whole file.
     for (const QString &none : {QString(), QStringLiteral("  ")}) {

@@ -1,15 +1,13 @@
 // The desk's files: CSV cells a spreadsheet takes as text, bookmarks that read
-// back as they were written, files made by hand or by others, the targets an
-// export refuses, and a workbook whose codes are strings.
+// back as they were written, files made by hand or by others, and a workbook
+// whose codes are strings (the targets a workbook refuses: test_xlsxsheet).
 #include "base/csvtext.h"
 #include "desk/deskfiles.h"
 
-#include <QProcess>
-#include <QStandardPaths>
+#include "xlsxread.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 using namespace velmora;
 using namespace velmora::deskfiles;
@@ -53,7 +51,6 @@ private slots:
     void bookmarksReadBackAsWritten();
     void filesMadeElsewhere_data();
     void filesMadeElsewhere();
-    void workbookRefusesWhatIsNoFile();
     void workbookHoldsCodesAsStrings();
 };
 
@@ -158,26 +155,8 @@ void TestDeskFiles::filesMadeElsewhere()
     QCOMPARE(read.skipped, skipped);
 }
 
-void TestDeskFiles::workbookRefusesWhatIsNoFile()
-{
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.xlsx")));
-    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.xlsx"))).constData(), 0600), 0);
-    for (const char *name : {"folder.xlsx", "pipe.xlsx"}) {
-        QString error;
-        QVERIFY2(!writeGivenXlsx(dir.filePath(QLatin1String(name)), {}, &error), name);
-        QVERIFY2(!error.isEmpty(), name);
-    }
-    // Nothing left beside them.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList({"folder.xlsx", "pipe.xlsx"}));
-}
-
 void TestDeskFiles::workbookHoldsCodesAsStrings()
 {
-    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
-    if (unzip.isEmpty())
-        QSKIP("unzip is needed to read the workbook");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("今日给号.xlsx"));
     const QDateTime at = QDateTime::fromString(QStringLiteral("2024-03-05T09:08:07"), Qt::ISODate);
@@ -188,20 +167,15 @@ void TestDeskFiles::workbookHoldsCodesAsStrings()
     // Nothing left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"今日给号.xlsx"});
 
-    const auto part = [&](const QString &name) {
-        QProcess p;
-        p.start(unzip, {QStringLiteral("-p"), file, name});
-        p.waitForFinished();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
-    const QString sheet = part(QStringLiteral("xl/worksheets/sheet1.xml"));
-    const QString strings = part(QStringLiteral("xl/sharedStrings.xml"));
-    // Every cell a shared string: no number, no formula.
-    QCOMPARE(sheet.count(QStringLiteral("<c ")), 12);
-    QCOMPARE(sheet.count(QStringLiteral("t=\"s\"")), 12);
-    QVERIFY(!sheet.contains(QStringLiteral("<f>")));
-    for (const char *text : {"分类号", "-43", "1", "=SUM(A1)", "TP312", "程序语言", "2024-03-05 09:08:07"})
-        QVERIFY2(strings.contains(QStringLiteral("<t>") + QString::fromUtf8(text) + QStringLiteral("</t>")), text);
+    const xlsxread::Sheet sheet = xlsxread::read(file);
+    QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
+    QCOMPARE(sheet.rows.value(0).size(), 3);
+    QCOMPARE(sheet.rows[0][0].text, QStringLiteral("分类号"));
+    QCOMPARE(sheet.column(0), QStringList({"-43", "1", "TP312"}));
+    QCOMPARE(sheet.column(1), QStringList({"中学", "=SUM(A1)", "程序语言"}));
+    QCOMPARE(sheet.column(2), QStringList(3, QStringLiteral("2024-03-05 09:08:07")));
+    // Every cell a string: no number, no formula.
+    QCOMPARE(sheet.count(xlsxread::Cell::String), 12);
 }
 
 QTEST_GUILESS_MAIN(TestDeskFiles)

@@ -2,11 +2,14 @@
 #include "gridtest.h"
 #include "guitest.h"
 
+#include "xlsxread.h"
+
 #include "app/mainwindow.h"
 #include "browser/browserwindow.h"
 #include "browser/popupmenu.h"
 #include "controls/gridview.h"
 #include "controls/treeview.h"
+#include "controls/windowstate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +18,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -140,7 +145,9 @@ BrowserWindow *showFamily(guitest::App &app, const QString &key)
 // the node's family. A node missing on the way is named in *missing.
 bool drillDownTo(BrowserWindow *browser, const QString &node, QString *missing)
 {
-    for (qsizetype length = node.startsWith(QLatin1String("ff")) ? 4 : 1; length <= node.size(); ++length) {
+    // A table's key and the first character of a code ("ff23", "ff1-0"), then one more at a time.
+    const qsizetype first = !node.startsWith(QLatin1String("ff")) ? 1 : node.startsWith(QLatin1String("ff1-")) ? 5 : 4;
+    for (qsizetype length = first; length <= node.size(); ++length) {
         const QModelIndex n = guitest::findNode(browser->classTreeView(), node.left(length));
         if (!n.isValid()) {
             *missing = node.left(length);
@@ -153,6 +160,24 @@ bool drillDownTo(BrowserWindow *browser, const QString &node, QString *missing)
     browser->showSelectedClass();
     return true;
 }
+
+// A browser whose grid shows node's family with row as the current row, the
+// messages shown so far forgotten.
+struct GridSession : guitest::BrowserSession
+{
+    GridSession(const QString &tsv, const QString &node, int row) : BrowserSession(tsv)
+    {
+        QString missing;
+        if (w && !drillDownTo(w, node, &missing)) {
+            error = QStringLiteral("no tree node ") + missing;
+            w = nullptr;
+            return;
+        }
+        if (w)
+            QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(grid(), row));
+        guitest::resetMessages();
+    }
+};
 
 } // namespace
 
@@ -181,6 +206,7 @@ private slots:
     void exportWritesTheCurrentRowsBranch_data();
     void exportWritesTheCurrentRowsBranch();
     void exportOntoAFifoIsRefused();
+    void exportDialogOpensInTheUsersFolders();
 };
 
 void TestGridMenu::popupReturnsTheChosenId_data()
@@ -465,16 +491,18 @@ void TestGridMenu::exportWritesTheCurrentRowsBranch_data()
     QTest::addColumn<QString>("node");      // the tree node whose family is shown
     QTest::addColumn<int>("currentRow");    // the row clicked with the left button first (from 0)
     QTest::addColumn<bool>("chosen");       // a file is chosen in the dialog
+    QTest::addColumn<QString>("name");      // the name of the file chosen
     QTest::addColumn<QStringList>("codes"); // the codes written, below the head row
     QTest::addColumn<QString>("suggested"); // the file name the dialog is offered
 
-    QTest::newRow("a subclass row") << kFamilies << "A" << 1 << true << QStringList{"A1", "A11", "A111", "A12"}
-                                    << "A1.csv";
-    QTest::newRow("the head row") << kFamilies << "A1" << 0 << true << QStringList{"A1", "A11", "A111", "A12"}
-                                  << "A1.csv";
+    const QStringList a1{"A1", "A11", "A111", "A12"};
+    QTest::newRow("a subclass row") << kFamilies << "A" << 1 << true << "本类.xlsx" << a1 << "A1.xlsx";
+    QTest::newRow("the head row, as CSV") << kFamilies << "A1" << 0 << true << "本类.csv" << a1 << "A1.xlsx";
     QTest::newRow("a row of auxiliary table 2")
-        << kAuxiliary << "ff23" << 1 << true << QStringList{"31", "311", "313"} << "31.csv";
-    QTest::newRow("dialog cancelled") << kFamilies << "A" << 1 << false << QStringList{} << "A1.csv";
+        << kAuxiliary << "ff23" << 1 << true << "本类.xlsx" << QStringList{"31", "311", "313"} << "31.xlsx";
+    QTest::newRow("a first-table row") << kFamilies << "ff1-0" << 0 << true << "本类.xlsx" << QStringList{"-0"}
+                                       << "-0.xlsx";
+    QTest::newRow("dialog cancelled") << kFamilies << "A" << 1 << false << "本类.xlsx" << QStringList{} << "A1.xlsx";
 }
 
 void TestGridMenu::exportWritesTheCurrentRowsBranch()
@@ -483,35 +511,37 @@ void TestGridMenu::exportWritesTheCurrentRowsBranch()
     QFETCH(QString, node);
     QFETCH(int, currentRow);
     QFETCH(bool, chosen);
+    QFETCH(QString, name);
     QFETCH(QStringList, codes);
     QFETCH(QString, suggested);
 
-    guitest::ProgramDir dir(fixture);
-    QVERIFY2(dir.ok(), qPrintable(dir.error()));
-    guitest::App app(dir.path());
-    BrowserWindow *browser = app.openBrowser();
-    QVERIFY(browser);
-    QString missing;
-    QVERIFY2(drillDownTo(browser, node, &missing), qPrintable(missing));
-    GridView *grid = browser->classGrid();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, currentRow));
-    guitest::resetMessages();
+    GridSession session(fixture, node, currentRow);
+    OPEN_SESSION(session);
+    BrowserWindow *browser = session.w;
+    GridView *grid = session.grid();
 
     QTemporaryDir out;
-    const QString file = out.filePath(QStringLiteral("本类.csv"));
+    const QString file = out.filePath(name);
     QString offered;
-    browser->exportFileChooser = [&](const QString &name) {
-        offered = name;
+    browser->exportFileChooser = [&](const QString &start) {
+        offered = start;
         return chosen ? file : QString();
     };
     MenuAnswer answer(QStringLiteral("导出本类及下位类…"));
     rightClickRow(grid, currentRow);
     QVERIFY(answer.seen().shown);
-    QCOMPARE(offered, suggested);
+    QCOMPARE(QFileInfo(offered).fileName(), suggested);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(guitest::lastMessage()));
     QVERIFY(!QGuiApplication::overrideCursor());
     if (!chosen) {
         QVERIFY(!QFile::exists(file));
+        return;
+    }
+    // The name's extension picks the format.
+    if (name.endsWith(QLatin1String(".xlsx"))) {
+        const xlsxread::Sheet sheet = xlsxread::read(file);
+        QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
+        QCOMPARE(sheet.column(0), codes);
         return;
     }
     QFile csv(file);
@@ -528,16 +558,10 @@ void TestGridMenu::exportWritesTheCurrentRowsBranch()
 // The export says it cannot write there, and the FIFO is still a FIFO.
 void TestGridMenu::exportOntoAFifoIsRefused()
 {
-    guitest::ProgramDir dir(kFamilies);
-    QVERIFY2(dir.ok(), qPrintable(dir.error()));
-    guitest::App app(dir.path());
-    BrowserWindow *browser = app.openBrowser();
-    QVERIFY(browser);
-    QString missing;
-    QVERIFY2(drillDownTo(browser, QStringLiteral("A"), &missing), qPrintable(missing));
-    GridView *grid = browser->classGrid();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 1));
-    guitest::resetMessages();
+    GridSession session(kFamilies, QStringLiteral("A"), 1);
+    OPEN_SESSION(session);
+    BrowserWindow *browser = session.w;
+    GridView *grid = session.grid();
 
     QTemporaryDir out;
     const QString fifo = out.filePath(QStringLiteral("<b>管道<i>.csv"));
@@ -554,6 +578,72 @@ void TestGridMenu::exportOntoAFifoIsRefused()
     QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 1);
+}
+
+// The save dialog opens in the documents folder, then in the folder last
+// written to; never in one that is gone, nor in the program's own folder (an
+// installed program's folder is no place for the user's files).
+void TestGridMenu::exportDialogOpensInTheUsersFolders()
+{
+    // The user's settings and folders of this test's own.
+    QTemporaryDir config;
+    QTemporaryDir home;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QString documents = home.filePath(QStringLiteral("文档"));
+    const QString exports = home.filePath(QStringLiteral("导出"));
+    QVERIFY(QDir().mkpath(documents) && QDir().mkpath(exports));
+    QFile dirs(config.filePath(QStringLiteral("user-dirs.dirs")));
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n");
+    dirs.close();
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
+
+    GridSession session(kFamilies, QStringLiteral("A"), 1);
+    OPEN_SESSION(session);
+    BrowserWindow *browser = session.w;
+    GridView *grid = session.grid();
+
+    QString offered;
+    QString answer;
+    browser->exportFileChooser = [&](const QString &start) {
+        offered = start;
+        return answer;
+    };
+    // The folder the dialog was offered when A1 was exported to file ("": cancelled).
+    const auto startFor = [&](const QString &file) {
+        offered.clear();
+        answer = file;
+        MenuAnswer menu(QStringLiteral("导出本类及下位类…"));
+        rightClickRow(grid, 1);
+        return menu.seen().shown ? QFileInfo(offered).absolutePath() : QStringLiteral("no menu");
+    };
+
+    QCOMPARE(startFor(QDir(exports).filePath(QStringLiteral("本类.xlsx"))), documents);
+    QVERIFY(QFile::exists(QDir(exports).filePath(QStringLiteral("本类.xlsx"))));
+    QCOMPARE(startFor(QString()), exports);
+    QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("A1.xlsx"));
+    // A write that failed is no folder to go back to.
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("folder.xlsx")));
+    QCOMPARE(startFor(home.filePath(QStringLiteral("folder.xlsx"))), exports);
+    QCOMPARE(guitest::messages().size(), 1);
+    QCOMPARE(startFor(QString()), exports);
+    // The folder gone: the documents folder again.
+    QVERIFY(QDir(exports).removeRecursively());
+    QCOMPARE(startFor(QString()), documents);
+    // The program's own folder, even when it was kept.
+    windowstate::keepDialogFolder(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("x.xlsx")));
+    QCOMPARE(startFor(QString()), documents);
+    // No documents folder: the home folder.
+    QVERIFY(QDir(documents).removeRecursively());
+    QCOMPARE(startFor(QString()), QDir::homePath());
+    QCOMPARE(guitest::messages().size(), 1);
 }
 
 QTEST_MAIN(TestGridMenu)
