@@ -9,7 +9,9 @@
 // command until the handler has put the result into the widgets; the repaint
 // that follows is not counted), the median time of the statements the action
 // ran (recorded while it ran, then replayed straight through SQLite on one
-// connection that stays open), and their ratio.
+// connection that stays open), and their ratio. The full listing is timed
+// from the click until its results are painted, against the classic listing
+// statement in the sqlite3 shell.
 
 #include "app/mainwindow.h"
 #include "browser/browserwindow.h"
@@ -18,12 +20,14 @@
 #include "clc/classstore.h"
 #include "clc/classtreemodel.h"
 #include "clc/wordmatch.h"
+#include "controls/gridview.h"
 #include "controls/messagebox.h"
 #include "controls/treeview.h"
 #include "data/apppaths.h"
 #include "data/connection.h"
 #include "importer.h"
 #include "search/advancedsearchdialog.h"
+#include "search/resultswindow.h"
 #include "search/searchtextbox.h"
 
 #include <QApplication>
@@ -34,6 +38,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -139,6 +147,72 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     qint64 m_sink = 0;
+};
+
+// The anchor of the full listing: the classic statement that lists every class,
+// as the sqlite3 shell runs it (its own ".timer", the rows written to a file),
+// or, where the shell is not installed, read through SQLite's C API with every
+// cell taken as text, as the shell takes it.
+class ShellAnchor
+{
+public:
+    static constexpr char kListing[] =
+        "select distinct b_c_ccod,b_c_cnam,B_C_Clay from b_c where b_c_cnam like '%%' order by b_c_ccod";
+
+    explicit ShellAnchor(QString file) : m_file(std::move(file)), m_shell(QStandardPaths::findExecutable("sqlite3")) {}
+
+    bool hasShell() const { return !m_shell.isEmpty(); }
+
+    // One run, in milliseconds; 0 when it failed.
+    double run() { return hasShell() ? runShell() : runApi(); }
+
+private:
+    double runShell()
+    {
+        QProcess shell;
+        shell.setStandardOutputFile(m_out.filePath(QStringLiteral("rows.txt")));
+        shell.setStandardErrorFile(QProcess::nullDevice());
+        // The shell times what it reads from its input, not its arguments.
+        shell.start(m_shell, {m_file});
+        shell.write(QByteArray(".timer on\n") + kListing + ";\n");
+        shell.closeWriteChannel();
+        if (!shell.waitForFinished(30000) || shell.exitCode() != 0)
+            return 0;
+        QFile rows(m_out.filePath(QStringLiteral("rows.txt")));
+        if (!rows.open(QIODevice::ReadOnly))
+            return 0;
+        // The last line: "Run Time: real 0.071 user 0.052 sys 0.016".
+        rows.seek(std::max<qint64>(0, rows.size() - 200));
+        static const QRegularExpression real(QStringLiteral("Run Time: real ([0-9.]+)"));
+        const QRegularExpressionMatch m = real.match(QString::fromLatin1(rows.readAll()));
+        return m.hasMatch() ? m.captured(1).toDouble() * 1000 : 0;
+    }
+
+    double runApi()
+    {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(m_file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return 0;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        sqlite3_stmt *stmt = nullptr;
+        qint64 sink = 0;
+        if (sqlite3_prepare_v2(db, kListing, -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                    sink += sqlite3_column_text(stmt, c) ? sqlite3_column_bytes(stmt, c) : 0;
+        }
+        sqlite3_finalize(stmt);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        sqlite3_close(db);
+        return sink > 0 ? ms : 0;
+    }
+
+    QString m_file;
+    QString m_shell;
+    QTemporaryDir m_out;
 };
 
 long statusKb(const char *field)
@@ -567,15 +641,46 @@ int main(int argc, char *argv[])
     const QString deepest = QStringLiteral("S435.111.3+11");
     bench.measure(QStringLiteral("locate the deepest class (level 10)"), {}, [&] { browser->locateClass(deepest); });
 
-    bench.measure(
-        QStringLiteral("quick search listing all 45,835 classes"),
-        [&] {
+    // The full listing, from the click on the search button until the results
+    // window has been painted, against the classic statement in the sqlite3
+    // shell (run just before each click); the program's own statement replayed
+    // through SQLite alone is printed beside it.
+    const QString listingRow = QStringLiteral("full listing, click until the results are painted");
+    if (bench.wants(listingRow)) {
+        ShellAnchor anchor(file);
+        const auto prepare = [&] {
             closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
             browser->fieldCombo()->setCurrentText(QStringLiteral("类名"));
             browser->modeCombo()->setCurrentText(QStringLiteral("模糊匹配"));
             browser->searchEdit()->setText(QStringLiteral(" "));
-        },
-        [&] { browser->startSearch(); }, 1.2);
+            waitForIdleWork(100);
+        };
+        std::vector<double> clickMs, anchorMs;
+        int hits = 0;
+        for (int run = 0; run < std::max(3, bench.runs()); ++run) {
+            prepare();
+            anchorMs.push_back(anchor.run());
+            QElapsedTimer timer;
+            timer.start();
+            QTest::mouseClick(browser->findButton(), Qt::LeftButton);
+            auto *results = qobject_cast<ResultsWindow *>(visibleWindow(QStringLiteral("frmKELsearch")));
+            if (!results)
+                break;
+            processUntilPainted(results->resultsGrid()->viewport());
+            clickMs.push_back(timer.nsecsElapsed() / 1e6);
+            hits = results->resultsGrid()->model()->rowCount();
+        }
+        bench.add(Timing{listingRow, median(clickMs), median(anchorMs), 1.2, 0});
+        const Timing replayed = bench.measure(
+            QStringLiteral("full listing, the search alone, against its statement"), prepare,
+            [&] { browser->startSearch(); }, 0);
+        out << "full listing: " << hits << " classes; anchor: "
+            << (anchor.hasShell() ? "the sqlite3 shell's .timer" : "no sqlite3 shell, the C API reading text")
+            << QStringLiteral(", median %1 ms; the program's own statement in SQLite alone %2 ms\n")
+                   .arg(median(anchorMs), 0, 'f', 1)
+                   .arg(replayed.sqliteMs, 0, 'f', 1);
+        closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
+    }
     const long peakKb = peakRssKb();
 
     bench.measure(

@@ -707,7 +707,7 @@ bool fillDatabase(Database &db, const QList<ImportRow> &rows, const QString &pas
     sqlite3_stmt *insert = nullptr;
     if (sqlite3_prepare_v2(db.handle(),
                            "INSERT INTO B_C (b_c_ccod, b_c_cnam, b_c_clay, b_c_ctex, b_c_ctit, b_c_csta, "
-                           "b_c_cclass, b_c_fcode, b_c_csort) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           "b_c_cclass, b_c_fcode, b_c_csort, b_c_ctable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                            -1, &insert, nullptr)
         != SQLITE_OK)
         return fail(QStringLiteral("cannot prepare the class rows"));
@@ -719,7 +719,8 @@ bool fillDatabase(Database &db, const QList<ImportRow> &rows, const QString &pas
                            && bindNullable(insert, 4, row.notes, row.keepsNull)
                            && bindNullable(insert, 5, row.terms, row.keepsNull)
                            && sqlite3_bind_int(insert, 6, row.status) == SQLITE_OK && bindText(insert, 7, row.table)
-                           && bindText(insert, 8, row.parentCode) && bindText(insert, 9, codeorder::sortKey(row.code));
+                           && bindText(insert, 8, row.parentCode) && bindText(insert, 9, codeorder::sortKey(row.code))
+                           && bindText(insert, 10, classdb::tableOf(row.table, row.parentCode));
         if (!bound || sqlite3_step(insert) != SQLITE_DONE)
             return fail(QStringLiteral("cannot write class '%1'").arg(row.code));
     }

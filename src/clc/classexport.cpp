@@ -63,7 +63,7 @@ QList<int> branch(const ClassIndex &index, QStringView key)
         out.append(r);
         QList<int> below = children.value(r);
         std::stable_sort(below.begin(), below.end(),
-                         [&](int a, int b) { return codeLess(index.code(a), index.code(b)); });
+                         [&](int a, int b) { return fileBefore(index.code(a), index.code(b)); });
         // A row the file holds twice is one class.
         const auto same = [&](int a, int b) {
             return index.code(a) == index.code(b) && index.name(a) == index.name(b) && index.level(a) == index.level(b);

@@ -607,7 +607,7 @@ QList<Continuation> continuations(const ClassIndex &index, const QString &typed,
     std::stable_sort(found.begin(), found.end(), [&](const Found &a, const Found &b) {
         if (a.length != b.length)
             return a.length < b.length;
-        if (const int c = codeorder::compare(index.code(a.row), index.code(b.row)); c != 0)
+        if (const int c = codeorder::compareInList(index.code(a.row), index.code(b.row)); c != 0)
             return c < 0;
         return a.table < b.table;
     });

@@ -20,10 +20,10 @@ namespace {
 
 // --- statements ---------------------------------------------------------------
 
-// Names, notes and terms are cut in the statement to the length the program
-// reads: a file made elsewhere may hold a text of millions of characters, and
-// copying it whole (DISTINCT keeps every value it compares) would cost a locate
-// seconds and hundreds of megabytes.
+// Names, notes and terms are cut in a statement that keeps rows (DISTINCT) to
+// the length the program reads: a file made elsewhere may hold a text of
+// millions of characters, and copying it whole (DISTINCT keeps every value it
+// compares) would cost a locate seconds and hundreds of megabytes.
 static_assert(classdb::kTextMaxLength == 4000, "the statements cut texts at 4000 characters");
 
 constexpr char kMainClasses[] =
@@ -60,12 +60,14 @@ constexpr char kChain[] = "WITH RECURSIVE chain(depth, code, parent, level) AS (
                           " SELECT code, parent, level FROM chain";
 
 constexpr char kFileFacts[] = "SELECT key, value FROM kel_meta ORDER BY rowid";
-// A search's hits with the auxiliary table each belongs to: the table named
-// in b_c_cclass, else the one its parent code begins with; "" for the main table.
-constexpr char kSearchHead[] = "SELECT DISTINCT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, b_c_clay,"
-                               " CASE WHEN b_c_cclass GLOB 'ff[1-8]' THEN b_c_cclass"
-                               " WHEN b_c_fcode GLOB 'ff[1-8]*' THEN substr(b_c_fcode, 1, 3) ELSE '' END"
-                               " FROM B_C";
+// A search's hits with the auxiliary table each belongs to ("" for the main
+// table, stored at import), in filing order: a search by name, and the full
+// listing, walk the index B_C_csort without a sort. Rows come as they are,
+// repeated rows too, and are made distinct as they are read (DistinctHits):
+// a DISTINCT would keep every row it has seen. So the statement keeps no row
+// and need not cut the names (only a sort of hits found by code holds them
+// until they are read, and reading cuts them).
+constexpr char kSearchHead[] = "SELECT b_c_ccod, b_c_cnam, b_c_clay, b_c_ctable FROM B_C";
 
 constexpr char kAnyTerms[] = "SELECT 1 FROM B_C WHERE trim(b_c_ctit) <> '' LIMIT 1";
 
@@ -110,22 +112,65 @@ void withParent(const RowReader &row, ClassRow &cls)
     cls.parentCode = row.text(3);
 }
 
-// Rows in list order; rows of one code keep the order they came in.
-void sortForList(ClassRows &rows)
-{
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const ClassRow &a, const ClassRow &b) { return fileBefore(a.code, b.code); });
-}
-
-// A family: the class itself first, then its subclasses in list order.
+// A family read in filing order: the class itself first, then its subclasses.
 ClassRows familyInOrder(ClassRows rows, const QString &code)
 {
-    const auto subclasses = std::stable_partition(
-        rows.begin(), rows.end(), [&](const ClassRow &r) { return codeorder::compare(r.code, code) == 0; });
-    std::stable_sort(subclasses, rows.end(),
-                     [](const ClassRow &a, const ClassRow &b) { return fileBefore(a.code, b.code); });
+    std::stable_partition(rows.begin(), rows.end(),
+                          [&](const ClassRow &r) { return codeorder::compare(r.code, code) == 0; });
     return rows;
 }
+
+// A search's hits, each row once: the first of the rows equal in code (without
+// regard to letter case, as the code column compares: codeorder::compare),
+// name, level and table.
+// Rows of one code come together in filing order, so only those are compared.
+class DistinctHits
+{
+public:
+    explicit DistinctHits(ClassRows &rows) : m_rows(rows) {}
+
+    void read(const RowReader &row)
+    {
+        ClassRow &hit = m_rows.emplaceBack();
+        hit.code = row.text(0);
+        if (m_runStart < m_rows.size() - 1 && codeorder::compare(hit.code, m_rows.at(m_runStart).code) != 0)
+            m_runStart = m_rows.size() - 1;
+        hit.name = row.text(1);
+        hit.level = row.integer(2);
+        hit.table = tableText(row);
+        for (qsizetype i = m_runStart; i < m_rows.size() - 1; ++i) {
+            const ClassRow &seen = m_rows.at(i);
+            if (seen.level == hit.level && seen.name == hit.name && seen.table == hit.table) {
+                m_rows.removeLast();
+                return;
+            }
+        }
+    }
+
+private:
+    // "ff1".."ff8" or "": shared texts, not one per row.
+    static QString tableText(const RowReader &row)
+    {
+        static const QString kTables[] = {QString(),
+                                          QStringLiteral("ff1"),
+                                          QStringLiteral("ff2"),
+                                          QStringLiteral("ff3"),
+                                          QStringLiteral("ff4"),
+                                          QStringLiteral("ff5"),
+                                          QStringLiteral("ff6"),
+                                          QStringLiteral("ff7"),
+                                          QStringLiteral("ff8")};
+        const QByteArrayView bytes = row.bytes(3);
+        if (bytes.isEmpty())
+            return kTables[0];
+        if (bytes.size() == 3 && bytes.startsWith("ff") && bytes[2] >= '1' && bytes[2] <= '8')
+            return kTables[bytes[2] - '0'];
+        return row.text(3);
+    }
+
+    ClassRows &m_rows;
+    qsizetype m_runStart = 0;
+};
 
 // --- searches ---------------------------------------------------------------------
 
@@ -191,11 +236,6 @@ QString tablePattern(const QString &tableKey)
 }
 
 } // namespace
-
-bool codeLess(QStringView a, QStringView b)
-{
-    return codeorder::less(a, b);
-}
 
 bool fileBefore(QStringView a, QStringView b)
 {
@@ -297,9 +337,7 @@ ClassRows ClassStore::lookup(const QString &code) const
 
 ClassRows ClassStore::children(const QString &parentKey) const
 {
-    ClassRows rows = run([&](Connection &c) { return readClasses(c, statement(kChildren), {parentKey}, withParent); });
-    sortForList(rows);
-    return rows;
+    return run([&](Connection &c) { return readClasses(c, statement(kChildren), {parentKey}, withParent); });
 }
 
 ClassRows ClassStore::classesWithCode(const QString &code) const
@@ -337,6 +375,13 @@ ClassRows ClassStore::search(const SearchQuery &query) const
     for (qsizetype i = 0; i < query.size(); ++i) {
         const SearchCondition &condition = query[i];
         sql += i == 0 ? " WHERE " : condition.joiner == Joiner::Or ? " OR " : " AND ";
+        // Containing nothing is having a text at all (what LIKE '%%' matches),
+        // not a pattern to try on every row: the full listing.
+        if (condition.mode == MatchMode::Contains && condition.text.isEmpty()) {
+            sql += columnOf(condition.field);
+            sql += " IS NOT NULL";
+            continue;
+        }
         const QString value = valueOf(condition.mode, condition.text);
         if (condition.field == SearchField::Code && bracketsMatter(condition.mode)) {
             // "[B028]" and "{B916}" are found by the code inside them too.
@@ -352,10 +397,10 @@ ClassRows ClassStore::search(const SearchQuery &query) const
     }
     sql += " ORDER BY b_c_csort";
     return run([&](Connection &c) {
-        return readClasses(c, sql, values, [](const RowReader &row, ClassRow &cls) {
-            codeNameLevel(row, cls);
-            cls.table = row.text(3);
-        });
+        ClassRows hits;
+        DistinctHits distinct(hits);
+        c.readRows(sql, values, [&](const RowReader &row) { distinct.read(row); });
+        return hits;
     });
 }
 

@@ -67,11 +67,10 @@ using SearchQuery = QList<SearchCondition>;
 // A step of a class's chain of parents: code, parent code and level.
 using ChainRows = ClassRows;
 
-// Filing order of class codes: letters without regard to case, a bracketed
-// code just after the same code written plainly.
-bool codeLess(QStringView a, QStringView b);
-// The order of the classes in one list (subclasses, a family's rows): as
-// codeLess, with a range class ("S727/728") before the classes it spans.
+// The filing order of class codes, the order of every list of classes and of
+// the statements that order by code: letters without regard to case, a
+// bracketed code just after the same code written plainly, and a range class
+// ("S727/728") before the classes it spans.
 bool fileBefore(QStringView a, QStringView b);
 // The code inside the brackets or braces of an alternate ("[B028]") or
 // withdrawn ("{B916}") class; any other code as it is.
@@ -99,7 +98,7 @@ public:
     // here in the engine's words. Throws Error.
     void check() const;
 
-    // The shown main classes of level 1 (code, name, level, status), in code order.
+    // The shown main classes of level 1 (code, name, level, status), in list order.
     ClassRows mainClasses() const;
     // A table's first level: the classes whose parent code is the table key
     // "ff1".."ff8" (code, name, level, parent code), in file order.
@@ -131,7 +130,7 @@ public:
     // without a parent code, or one whose parent code names no class.
     ChainRows chain(const QString &code, int maxSteps) const;
     // The classes a search finds (code, name, level, the auxiliary table as
-    // "ff1".."ff8" or "" for the main table), distinct, in code order. A code
+    // "ff1".."ff8" or "" for the main table), distinct, in list order (fileBefore). A code
     // condition also finds alternate and withdrawn classes by the code inside
     // their brackets or braces. An empty query finds every class.
     ClassRows search(const SearchQuery &query) const;

@@ -6,14 +6,14 @@ namespace velmora::filingorder {
 
 int compareCodes(QStringView a, QStringView b)
 {
-    return codeorder::compare(a, b);
+    return codeorder::compareInList(a, b);
 }
 
 int compareClasses(QStringView tableA, QStringView codeA, QStringView tableB, QStringView codeB)
 {
     if (const int byTable = tableA.compare(tableB); byTable != 0)
         return byTable;
-    return codeorder::compare(codeA, codeB);
+    return codeorder::compareInList(codeA, codeB);
 }
 
 } // namespace velmora::filingorder

@@ -68,8 +68,9 @@ QString schemaSql()
     // Text columns compare without regard to letter case, as the queries expect.
     // Lists are filed by b_c_csort, the code's sort key (codeorder::sortKey),
     // which orders byte by byte: the file names no collation of its own, so any
-    // SQLite tool reads and orders it. No key: the classification holds
-    // duplicate rows and they are kept.
+    // SQLite tool reads and orders it. b_c_ctable is the class's table
+    // (classdb::tableOf), made at import so that a search need not work it out
+    // row by row. No key: the classification holds duplicate rows and they are kept.
     return QStringLiteral("CREATE TABLE B_C (\n"
                           "  b_c_ccod TEXT COLLATE NOCASE,\n"
                           "  b_c_cnam TEXT COLLATE NOCASE,\n"
@@ -79,7 +80,8 @@ QString schemaSql()
                           "  b_c_csta INTEGER,\n"
                           "  b_c_cclass TEXT COLLATE NOCASE,\n"
                           "  b_c_fcode TEXT COLLATE NOCASE,\n"
-                          "  b_c_csort TEXT COLLATE BINARY NOT NULL\n"
+                          "  b_c_csort TEXT COLLATE BINARY NOT NULL,\n"
+                          "  b_c_ctable TEXT COLLATE BINARY NOT NULL DEFAULT ''\n"
                           ");\n"
                           // a class by code, and code prefixes (like 'X%' compares without regard to case)
                           "CREATE INDEX B_C_ccod ON B_C (b_c_ccod);\n"
@@ -89,6 +91,9 @@ QString schemaSql()
                           "CREATE INDEX B_C_clay_ccod ON B_C (b_c_clay, b_c_ccod);\n"
                           // the main classes shown at the top of the tree
                           "CREATE INDEX B_C_csta_clay_cclass ON B_C (b_c_csta, b_c_clay, b_c_cclass);\n"
+                          // searches in filing order without a sort: by name, and the full listing
+                          // (holding no more than the key, so that a search by code prefers B_C_ccod)
+                          "CREATE INDEX B_C_csort ON B_C (b_c_csort);\n"
                           "CREATE TABLE kel_verifier (\n"
                           "  salt BLOB NOT NULL,\n"
                           "  iterations INTEGER NOT NULL,\n"
@@ -100,6 +105,19 @@ QString schemaSql()
                           ");\n"
                           "PRAGMA user_version = %1;\n")
         .arg(kSchemaVersion);
+}
+
+QString tableOf(QStringView tableName, QStringView parentCode)
+{
+    const auto isTable = [](QStringView s) {
+        return s.size() >= 3 && s.startsWith(QLatin1String("ff")) && s[2] >= QLatin1Char('1')
+               && s[2] <= QLatin1Char('8');
+    };
+    if (tableName.size() == 3 && isTable(tableName))
+        return tableName.toString();
+    if (isTable(parentCode))
+        return parentCode.left(3).toString();
+    return {};
 }
 
 QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations)

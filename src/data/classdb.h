@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 struct sqlite3;
 
@@ -16,10 +17,13 @@ inline constexpr char kVerifierTable[] = "kel_verifier";
 inline constexpr char kMetaTable[] = "kel_meta";
 inline constexpr int kCodeMaxLength = 50;
 // The layout of the file, kept in PRAGMA user_version. 2: the code's sort key
-// b_c_csort beside it. A file without it (made before, user_version 0) declared
-// the code with a collation of this program's own and is imported again.
-inline constexpr int kSchemaVersion = 2;
+// b_c_csort beside it. 3: the sort key files a range class before the classes
+// it spans, and b_c_ctable holds each class's table. A file of an earlier
+// layout (user_version 0 declared the code with a collation of this program's
+// own) is imported again.
+inline constexpr int kSchemaVersion = 3;
 inline constexpr char kSortKeyColumn[] = "b_c_csort";
+inline constexpr char kTableColumn[] = "b_c_ctable";
 // The longest name, note or subject-term text a file holds; the importer
 // refuses longer ones, and the program reads no more of a text than this.
 inline constexpr int kTextMaxLength = 4000;
@@ -39,6 +43,11 @@ inline constexpr char kTableRowsPrefix[] = "rows_ff";
 inline constexpr char kImportedAt[] = "imported_at"; // ISO 8601, UTC
 inline constexpr char kImporterVersion[] = "importer_version";
 } // namespace meta
+
+// The auxiliary table a class belongs to, as b_c_ctable holds it: the table
+// its b_c_cclass names ("ff1".."ff8"), else the one its parent code begins
+// with, else "" (the main table).
+QString tableOf(QStringView tableName, QStringView parentCode);
 
 // Statements that create the empty class table, its indexes, the verifier and
 // metadata tables, and mark the file with the schema version.

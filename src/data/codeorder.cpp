@@ -55,6 +55,65 @@ int compareCodes(const Char *a, int na, const Char *b, int nb)
     return ea == eb ? 0 : (ea < eb ? -1 : 1);
 }
 
+// A code as the filing order sees it: the code inside its brackets or
+// braces, split at the slash of a range ("B31/39": first "B31", rest "39").
+template <typename Char>
+struct Filed
+{
+    const Char *first;
+    int firstLength;
+    const Char *rest; // after the slash; a range only
+    int restLength;
+    bool range;
+    int enclosure;
+};
+
+template <typename Char>
+Filed<Char> filed(const Char *s, int n)
+{
+    const int e = enclosure(s, n);
+    const Char *inner = s + (e ? 1 : 0);
+    const int innerLength = n - (e ? 2 : 0);
+    int slash = 0;
+    while (slash < innerLength && inner[slash] != Char('/'))
+        ++slash;
+    // A slash that begins the code makes no range.
+    const bool range = slash > 0 && slash < innerLength;
+    if (!range)
+        return {inner, innerLength, nullptr, 0, false, e};
+    return {inner, slash, inner + slash + 1, innerLength - slash - 1, true, e};
+}
+
+// The filing order: where the code files (a range by its first code), a range
+// before the codes it spans, then two ranges from one code by where they end,
+// then plain before bracketed before braced.
+template <typename Char>
+int compareFiled(const Char *a, int na, const Char *b, int nb)
+{
+    const Filed<Char> fa = filed(a, na), fb = filed(b, nb);
+    if (const int c = compareFolded(fa.first, fa.firstLength, fb.first, fb.firstLength); c != 0)
+        return c;
+    if (fa.range != fb.range)
+        return fa.range ? -1 : 1;
+    if (const int c = compareFolded(fa.rest, fa.restLength, fb.rest, fb.restLength); c != 0)
+        return c;
+    return fa.enclosure == fb.enclosure ? 0 : (fa.enclosure < fb.enclosure ? -1 : 1);
+}
+
+bool hasSurrogate(QStringView s)
+{
+    for (const QChar c : s)
+        if (c.isSurrogate())
+            return true;
+    return false;
+}
+
+// The sort key's marks after the first code: both sort before every
+// character a code may hold (codes hold no control characters), so a shorter
+// first code files first; a range's mark sorts before a plain code's.
+constexpr char16_t kRangeMark = 1;
+constexpr char16_t kPlainMark = 2;
+
 } // namespace
 
 int compare(const char *a, int aBytes, const char *b, int bBytes)
@@ -67,13 +126,7 @@ int compare(QStringView a, QStringView b)
 {
     // UTF-16 units order surrogate pairs differently from code points; codes
     // outside the basic plane are not expected, but keep one order with SQLite.
-    auto basic = [](QStringView s) {
-        for (QChar c : s)
-            if (c.isSurrogate())
-                return false;
-        return true;
-    };
-    if (basic(a) && basic(b))
+    if (!hasSurrogate(a) && !hasSurrogate(b))
         return compareCodes(a.utf16(), int(a.size()), b.utf16(), int(b.size()));
     const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
     return compare(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
@@ -86,29 +139,32 @@ QStringView plainCode(QStringView code)
 
 int compareInList(QStringView a, QStringView b)
 {
-    const QStringView pa = plainCode(a), pb = plainCode(b);
-    const qsizetype slashA = pa.indexOf(QLatin1Char('/')), slashB = pb.indexOf(QLatin1Char('/'));
-    // Where each files: a range by its first code.
-    const QStringView fa = slashA > 0 ? pa.left(slashA) : pa;
-    const QStringView fb = slashB > 0 ? pb.left(slashB) : pb;
-    if (const int c = compareFolded(fa.utf16(), int(fa.size()), fb.utf16(), int(fb.size())); c != 0)
-        return c;
-    const bool rangeA = slashA > 0, rangeB = slashB > 0;
-    if (rangeA != rangeB)
-        return rangeA ? -1 : 1;
-    return compare(a, b);
+    if (!hasSurrogate(a) && !hasSurrogate(b))
+        return compareFiled(a.utf16(), int(a.size()), b.utf16(), int(b.size()));
+    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+    return compareFiled(reinterpret_cast<const unsigned char *>(ua.constData()), int(ua.size()),
+                        reinterpret_cast<const unsigned char *>(ub.constData()), int(ub.size()));
 }
 
 QString sortKey(QStringView code)
 {
-    const int e = enclosure(code.utf16(), int(code.size()));
-    const QStringView inner = e ? code.mid(1, code.size() - 2) : code;
+    const Filed<char16_t> f = filed(code.utf16(), int(code.size()));
     QString key;
-    key.reserve(inner.size() + 1);
-    for (const QChar c : inner)
-        key.append(QChar(char16_t(folded(c.unicode()))));
-    if (e)
-        key.append(QChar(char16_t(e)));
+    key.reserve(f.firstLength + f.restLength + 3);
+    const auto append = [&key](const char16_t *s, int n) {
+        for (int i = 0; i < n; ++i)
+            key.append(QChar(char16_t(folded(s[i]))));
+    };
+    append(f.first, f.firstLength);
+    if (f.range) {
+        key.append(QChar(kRangeMark));
+        append(f.rest, f.restLength);
+        key.append(QChar(kRangeMark));
+    } else {
+        key.append(QChar(kPlainMark));
+    }
+    if (f.enclosure)
+        key.append(QChar(char16_t(f.enclosure)));
     return key;
 }
 

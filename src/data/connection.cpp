@@ -80,6 +80,12 @@ QString RowReader::text(int col) const
     return utf8 ? cappedText(utf8, sqlite3_column_bytes(m_stmt, col)) : QString();
 }
 
+QByteArrayView RowReader::bytes(int col) const
+{
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+    return utf8 ? QByteArrayView(utf8, sqlite3_column_bytes(m_stmt, col)) : QByteArrayView();
+}
+
 int RowReader::integer(int col) const
 {
     switch (sqlite3_column_type(m_stmt, col)) {

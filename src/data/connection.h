@@ -48,6 +48,9 @@ public:
     // The value as text (a number as its digits; null as ""), no longer than
     // the longest text the program reads.
     QString text(int col) const;
+    // The value's UTF-8 text as the engine holds it, valid until the next row
+    // (null reads as empty): to look at a short text without making a QString.
+    QByteArrayView bytes(int col) const;
     // The value as a number: a text after trimming blanks; 0 for anything that
     // is no number or does not fit.
     int integer(int col) const;

@@ -185,7 +185,7 @@ Error notClassDatabase(const QString &path, const QString &detail)
 
 Error madeByEarlierImporter(const QString &path)
 {
-    return Error(QStringLiteral("文件 '%1' 由旧版导入程序生成，缺少分类号的排列键，本程序不能按分类顺序读取它。\n"
+    return Error(QStringLiteral("文件 '%1' 由旧版导入程序生成，缺少本程序的分类号排列键，本程序不能按分类顺序读取它。\n"
                                 "请用本版的 kelimport 从源数据重新导入：kelimport 源数据文件 '%1'")
                      .arg(shownPath(path)));
 }
@@ -348,8 +348,9 @@ int checkFormat(sqlite3 *db, const QString &path)
         if (sqlite3_step(pragma.get()) == SQLITE_ROW)
             version = sqlite3_column_int(pragma.get(), 0);
     }
-    // The lists are filed by the sort key; a file without it cannot be read in order.
-    Statement key(db, "SELECT b_c_csort FROM B_C LIMIT 0");
+    // The lists are filed by the sort key; a file without it, or with an
+    // earlier key, cannot be read in order.
+    Statement key(db, "SELECT b_c_csort, b_c_ctable FROM B_C LIMIT 0");
     if (version < classdb::kSchemaVersion || key.prepareResult() != SQLITE_OK)
         throw madeByEarlierImporter(path);
     // A later layout may mean what this program cannot know.

@@ -302,7 +302,8 @@ void TestClassStore::searches_data()
         << "A;[TP313]";
     QTest::newRow("an underscore stands for one character")
         << SearchQuery{condition(F::Code, M::Prefix, "TP3_")} << "TP31;TP311;TP312;[TP313];TP315;TP316;TP3_1";
-    QTest::newRow("code suffix") << SearchQuery{condition(F::Code, M::Suffix, "1")} << "1;31;TP31;TP311;TP3_1;TPX1";
+    QTest::newRow("code suffix") << SearchQuery{condition(F::Code, M::Suffix, "1")}
+                                 << "1;31;TP31;TP311;TP3_1;TPX1;Z727.1";
     QTest::newRow("a percent sign stands for any text")
         << SearchQuery{condition(F::Name, M::Contains, "100%")} << "TP316";
     QTest::newRow("name with a quote") << SearchQuery{condition(F::Name, M::Exact, "Bob's 管理系统")} << "TP315";
@@ -312,7 +313,8 @@ void TestClassStore::searches_data()
     // Classes without terms have the empty text: they contain nothing.
     QTest::newRow("terms not containing")
         << SearchQuery{condition(F::Terms, M::Excludes, "计算机")}
-        << "-0;1;3;3;31;A;K;K2;K23;K24;T;TP;TP31;TP311;TP312;[TP313];TP315;TP316;TP3_1;TPX1;Z";
+        << "-0;1;3;3;31;A;K;K2;K23;K24;T;TP;TP31;TP311;TP312;[TP313];TP315;TP316;TP3_1;TPX1;Z;Z7;Z727/728;Z727.1;Z728;"
+           "[Z729]";
     QTest::newRow("and binds closer than or")
         << SearchQuery{condition(F::Code, M::Prefix, "TP31"), condition(F::Name, M::Contains, "程序"),
                        condition(F::Code, M::Exact, "A", Joiner::Or)}
@@ -322,6 +324,18 @@ void TestClassStore::searches_data()
                                                  condition(F::Name, M::Contains, "程序")}
                                   << "A;TP311;TP312;[TP313]";
     QTest::newRow("one code in two tables") << SearchQuery{condition(F::Code, M::Exact, "3")} << "3;3";
+    // A range class files before the classes it spans (a search once listed
+    // Z7, Z727.1, Z727/728, Z728, [Z729]); a repeated row is listed once.
+    QTest::newRow("code prefix, a range class")
+        << SearchQuery{condition(F::Code, M::Prefix, "Z7")} << "Z7;Z727/728;Z727.1;Z728;[Z729]";
+    QTest::newRow("code suffix, a range class") << SearchQuery{condition(F::Code, M::Suffix, "728")} << "Z727/728;Z728";
+    QTest::newRow("name containing, a range class")
+        << SearchQuery{condition(F::Name, M::Contains, "目录")} << "Z7;Z727/728;Z727.1;Z728;[Z729]";
+    // Containing nothing: every class with a name, each once.
+    QTest::newRow("name containing nothing")
+        << SearchQuery{condition(F::Name, M::Contains, "")}
+        << "-0;1;3;3;31;A;K;K2;K23;K24;T;TP;TP3;TP31;TP311;TP312;[TP313];TP315;TP316;TP3_1;TPX1;Z;Z7;Z727/728;"
+           "Z727.1;Z728;[Z729]";
 }
 
 void TestClassStore::searches()
@@ -334,7 +348,7 @@ void TestClassStore::searches()
         QFAIL(qPrintable(e.description()));
     }
     // Without conditions a search lists every distinct class.
-    QCOMPARE(m_store->search({}).size(), 22);
+    QCOMPARE(m_store->search({}).size(), 27);
 }
 
 void TestClassStore::unusableFileIsReportedInTheEnginesWords()

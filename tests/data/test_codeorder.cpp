@@ -68,12 +68,14 @@ private slots:
     void initTestCase();
     void compare_data();
     void compare();
-    void rangeFilesBeforeWhatItSpans_data();
-    void rangeFilesBeforeWhatItSpans();
+    void filingOrder_data();
+    void filingOrder();
     void familyFilesInPrintedOrder();
+    void rangeFilesBeforeWhatItSpansInTheFile_data();
+    void rangeFilesBeforeWhatItSpansInTheFile();
     void resultsDoNotStartWithBracketedCodes();
     void equalityIgnoresCaseOnly();
-    void sortKeyFilesTheFullTableAsCompareDoes();
+    void sortKeyFilesTheFullTableInListOrder();
     void plainSqliteReadsTheDefaultFile();
 
 private:
@@ -93,7 +95,14 @@ void TestCodeOrder::initTestCase()
         + row(QStringLiteral("[TH722]"), QStringLiteral("TH7"), 3, 0)
         + row(QStringLiteral("TH71"), QStringLiteral("TH7"), 3)
         + row(QStringLiteral("{TH721}"), QStringLiteral("TH7"), 3, 0)
-        + row(QStringLiteral("TH73"), QStringLiteral("TH7"), 3);
+        + row(QStringLiteral("TH73"), QStringLiteral("TH7"), 3)
+        // A range class and the classes it spans, in the order a search once listed them.
+        + row(QStringLiteral("Z"), QString(), 1) + row(QStringLiteral("Z7"), QStringLiteral("Z"), 2)
+        + row(QStringLiteral("Z727.1"), QStringLiteral("Z727/728"), 4)
+        + row(QStringLiteral("Z727/728"), QStringLiteral("Z7"), 3)
+        + row(QStringLiteral("Z728"), QStringLiteral("Z727/728"), 4)
+        + row(QStringLiteral("[Z729]"), QStringLiteral("Z7"), 3, 0)
+        + row(QStringLiteral("Z727"), QStringLiteral("Z727/728"), 4);
     QString error;
     QVERIFY2(makeFixtureDb(m_tmp.path(), tsv, &error), qPrintable(error));
     g_fixture = dataSourceIn(m_tmp.path(), databasePassword());
@@ -143,7 +152,7 @@ void TestCodeOrder::compare_data()
     add("K2中", "K2", 1);
 }
 
-void TestCodeOrder::rangeFilesBeforeWhatItSpans_data()
+void TestCodeOrder::filingOrder_data()
 {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
@@ -151,31 +160,55 @@ void TestCodeOrder::rangeFilesBeforeWhatItSpans_data()
     auto add = [](const char *a, const char *b, int expected) {
         QTest::addRow("%s vs %s", a, b) << QString::fromUtf8(a) << QString::fromUtf8(b) << expected;
     };
-    // A range class files where its range begins, before the classes it spans.
-    add("S727/728", "S727.1", -1);
-    add("S727/728", "S727", -1);
-    add("S727/728", "[S727]", -1);
-    add("S727/728", "S728", -1);
-    add("S726.9", "S727/728", -1);
+    // A range class files where its range begins, before the classes it spans:
+    // Z7, Z727/728, Z727, Z727.1, Z728, [Z729].
+    add("Z7", "Z727/728", -1);
+    add("Z727/728", "Z727", -1);
+    add("Z727/728", "Z727.1", -1);
+    add("Z727/728", "[Z727]", -1);
+    add("Z727/728", "Z728", -1);
+    add("Z727.1", "Z728", -1);
+    add("Z728", "[Z729]", -1);
+    add("Z726.9", "Z727/728", -1);
     add("B30", "B31/39", -1);
+    add("B31/39", "B31", -1);
     add("B31/39", "B312", -1);
+    add("B3", "B31/39", -1);
     add("[D664.1/.7]", "D664.1", -1);
     add("[D664.1/.7]", "D664", 1);
-    // Two ranges from one code, and codes without a range, as in filing order.
+    add("D664.1/.7", "[D664.1/.7]", -1);
+    add("[D664.1/.7]", "{D664.1/.7}", -1);
+    // Two ranges from one code by where they end; letter case does not matter.
     add("B31/38", "B31/39", -1);
+    add("B31/39", "B31/391", -1);
     add("b31/39", "B31/39", 0);
+    add("E3/7", "e3/7", 0);
+    // Codes without a range file as compare files them.
     add("B835", "[B835]", -1);
+    add("[B835]", "{B835}", -1);
+    add("{B835}", "B8351", -1);
     add("TP3", "TP31", -1);
     add("[TH722]", "TH71", 1);
+    add("B83-0", "B832", -1);
+    add("S435.111.3+11", "S435.111.3", 1);
+    add("K2中", "K2", 1);
+    // A slash that begins a code makes no range.
+    add("/7", "/", 1);
+    add("", "A", -1);
 }
 
-void TestCodeOrder::rangeFilesBeforeWhatItSpans()
+void TestCodeOrder::filingOrder()
 {
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(int, expected);
     QCOMPARE(sign(codeorder::compareInList(a, b)), expected);
     QCOMPARE(sign(codeorder::compareInList(b, a)), -expected);
+    // The two orders hold the same codes equal.
+    QCOMPARE(codeorder::compare(a, b) == 0, expected == 0);
+    // The stored keys, compared byte by byte as SQLite's BINARY does, agree.
+    const QByteArray ka = codeorder::sortKey(a).toUtf8(), kb = codeorder::sortKey(b).toUtf8();
+    QCOMPARE(sign(ka.compare(kb)), expected);
 }
 
 void TestCodeOrder::compare()
@@ -188,9 +221,6 @@ void TestCodeOrder::compare()
     // SQLite compares UTF-8; the program compares UTF-16: one order.
     const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
     QCOMPARE(sign(codeorder::compare(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()))), expected);
-    // The stored keys, compared byte by byte as SQLite's BINARY does, agree.
-    const QByteArray ka = codeorder::sortKey(a).toUtf8(), kb = codeorder::sortKey(b).toUtf8();
-    QCOMPARE(sign(ka.compare(kb)), expected);
 }
 
 void TestCodeOrder::familyFilesInPrintedOrder()
@@ -203,6 +233,39 @@ void TestCodeOrder::familyFilesInPrintedOrder()
     // The drill-down orders the children alone.
     QCOMPARE(codes("SELECT DISTINCT b_c_ccod FROM B_C WHERE b_c_fcode = ? ORDER BY b_c_csort", {"TH7"}),
              (QStringList{"TH71", "{TH721}", "[TH722]", "TH73"}));
+}
+
+void TestCodeOrder::rangeFilesBeforeWhatItSpansInTheFile_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QStringList>("codes");
+    const char *beginning = "SELECT DISTINCT b_c_ccod FROM B_C WHERE b_c_ccod LIKE ? OR b_c_ccod LIKE ?"
+                            " OR b_c_ccod LIKE ? ORDER BY b_c_csort";
+    // A search for the codes that begin with Z7 once listed Z7, Z727.1, Z727/728, Z728, [Z729].
+    QTest::newRow("codes beginning with Z7") << beginning << QVariantList{"Z7%", "[Z7%", "{Z7%"}
+                                             << QStringList{"Z7", "Z727/728", "Z727", "Z727.1", "Z728", "[Z729]"};
+    QTest::newRow("codes beginning with Z727")
+        << beginning << QVariantList{"Z727%", "[Z727%", "{Z727%"} << QStringList{"Z727/728", "Z727", "Z727.1"};
+    QTest::newRow("codes ending in 728") << "SELECT b_c_ccod FROM B_C WHERE b_c_ccod LIKE ? ORDER BY b_c_csort"
+                                         << QVariantList{"%728"} << QStringList{"Z727/728", "Z728"};
+    QTest::newRow("a family") << "SELECT b_c_ccod FROM B_C WHERE b_c_ccod = ? OR b_c_fcode = ? ORDER BY b_c_csort"
+                              << QVariantList{"Z7", "Z7"} << QStringList{"Z7", "Z727/728", "[Z729]"};
+    QTest::newRow("the classes a range spans") << "SELECT b_c_ccod FROM B_C WHERE b_c_fcode = ? ORDER BY b_c_csort"
+                                               << QVariantList{"Z727/728"} << QStringList{"Z727", "Z727.1", "Z728"};
+}
+
+void TestCodeOrder::rangeFilesBeforeWhatItSpansInTheFile()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    QFETCH(QStringList, codes);
+    QCOMPARE(::codes(sql.toUtf8().constData(), values), codes);
+    // As the program files them in memory.
+    QStringList filed = codes;
+    std::stable_sort(filed.begin(), filed.end(),
+                     [](const QString &a, const QString &b) { return codeorder::compareInList(a, b) < 0; });
+    QCOMPARE(filed, codes);
 }
 
 void TestCodeOrder::resultsDoNotStartWithBracketedCodes()
@@ -225,10 +288,11 @@ void TestCodeOrder::equalityIgnoresCaseOnly()
              (QStringList{"B83", "B83-0", "B832", "B834"}));
 }
 
-void TestCodeOrder::sortKeyFilesTheFullTableAsCompareDoes()
+void TestCodeOrder::sortKeyFilesTheFullTableInListOrder()
 {
-    // Every code of the public main table, with its bracketed and braced forms.
-    QStringList all;
+    // Every code of the data file the build makes, with the key the importer stored, in the key's order.
+    QStringList stored;
+    QList<QByteArray> keys;
     {
         const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(
             [] {
@@ -238,25 +302,41 @@ void TestCodeOrder::sortKeyFilesTheFullTableAsCompareDoes()
             }(),
             sqlite3_close);
         sqlite3_stmt *stmt = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(db.get(), "SELECT DISTINCT b_c_ccod FROM B_C", -1, &stmt, nullptr), SQLITE_OK);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            all << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        QCOMPARE(
+            sqlite3_prepare_v2(db.get(), "SELECT b_c_ccod, b_c_csort FROM B_C ORDER BY b_c_csort", -1, &stmt, nullptr),
+            SQLITE_OK);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            stored << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+            keys << QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(stmt, 1)),
+                               sqlite3_column_bytes(stmt, 1));
+        }
         sqlite3_finalize(stmt);
     }
-    QVERIFY(all.size() > 40000);
+    QVERIFY(stored.size() > 40000);
+    QVERIFY(std::count_if(stored.cbegin(), stored.cend(), [](const QString &c) { return c.contains('/'); }) > 100);
+    // The file's order is the list order: each key is the code's, and each
+    // code files after the one before it, equal only when the keys are.
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if (keys[i] != codeorder::sortKey(stored[i]).toUtf8())
+            QFAIL(qPrintable(QStringLiteral("the key of %1").arg(stored[i])));
+        if (i > 0 && sign(codeorder::compareInList(stored[i - 1], stored[i])) != sign(keys[i - 1].compare(keys[i])))
+            QFAIL(qPrintable(QStringLiteral("%1, %2").arg(stored[i - 1], stored[i])));
+    }
+
+    // The list order of the codes with their bracketed, braced and lower-case
+    // forms, sorted in memory, is the order of their keys.
+    QStringList all = stored;
     const qsizetype plain = all.size();
     for (qsizetype i = 0; i < plain; i += 7)
         all << QLatin1Char('[') + all[i] + QLatin1Char(']') << QLatin1Char('{') + all[i] + QLatin1Char('}')
             << all[i].toLower();
-
-    QStringList byCompare = all;
-    std::sort(byCompare.begin(), byCompare.end(), codeorder::less);
-    for (qsizetype i = 1; i < byCompare.size(); ++i) {
-        const QByteArray before = codeorder::sortKey(byCompare[i - 1]).toUtf8();
-        const QByteArray after = codeorder::sortKey(byCompare[i]).toUtf8();
-        const int expected = sign(codeorder::compare(byCompare[i - 1], byCompare[i]));
-        if (sign(before.compare(after)) != expected)
-            QFAIL(qPrintable(QStringLiteral("%1, %2").arg(byCompare[i - 1], byCompare[i])));
+    std::sort(all.begin(), all.end(),
+              [](const QString &a, const QString &b) { return codeorder::compareInList(a, b) < 0; });
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        const QByteArray before = codeorder::sortKey(all[i - 1]).toUtf8();
+        const QByteArray after = codeorder::sortKey(all[i]).toUtf8();
+        if (sign(before.compare(after)) != sign(codeorder::compareInList(all[i - 1], all[i])))
+            QFAIL(qPrintable(QStringLiteral("%1, %2").arg(all[i - 1], all[i])));
     }
 }
 
@@ -288,9 +368,11 @@ void TestCodeOrder::plainSqliteReadsTheDefaultFile()
                           "B83-09"}));
     QCOMPARE(column("select b_c_ccod from B_C where b_c_fcode = 'K2' order by b_c_csort desc limit 1"),
              QStringList{"K29"});
+    QCOMPARE(column("select distinct b_c_ccod from B_C where b_c_fcode = 'S72' order by b_c_csort"),
+             (QStringList{"S721", "S722", "S723", "S724", "S725", "S727/728", "S727", "S728"}));
     // The schema names no collation SQLite lacks.
     QCOMPARE(column("select count(*) from sqlite_master where sql like '%CLCORDER%'"), QStringList{"0"});
-    QCOMPARE(column("pragma user_version"), QStringList{"2"});
+    QCOMPARE(column("pragma user_version"), QStringList{"3"});
 }
 
 QTEST_GUILESS_MAIN(TestCodeOrder)

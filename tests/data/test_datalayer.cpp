@@ -511,13 +511,18 @@ void TestDataLayer::badFiles_data()
     // The code declared with the earlier importer's own collation, and no sort key.
     QTest::newRow("made by the earlier importer")
         << "earlier"
-        << "文件 '%1' 由旧版导入程序生成，缺少分类号的排列键，本程序不能按分类顺序读取它。\n"
+        << "文件 '%1' 由旧版导入程序生成，缺少本程序的分类号排列键，本程序不能按分类顺序读取它。\n"
+           "请用本版的 kelimport 从源数据重新导入：kelimport 源数据文件 '%1'";
+    // A sort key that filed range classes after the classes they span, and no table column.
+    QTest::newRow("made before ranges filed first")
+        << "layout2"
+        << "文件 '%1' 由旧版导入程序生成，缺少本程序的分类号排列键，本程序不能按分类顺序读取它。\n"
            "请用本版的 kelimport 从源数据重新导入：kelimport 源数据文件 '%1'";
     QTest::newRow("WAL mode") << "wal"
                               << "文件 '%1' 不是有效的分类数据库：它处于 WAL 日志模式，只读时无法读取。"
                                  "请先用 sqlite3 执行 PRAGMA journal_mode=DELETE。";
     QTest::newRow("a later layout") << "later"
-                                    << "文件 '%1' 的格式（99）比本程序能读取的格式（2）新，本程序不能读取它。"
+                                    << "文件 '%1' 的格式（99）比本程序能读取的格式（3）新，本程序不能读取它。"
                                        "请使用新版的 Velmora。";
     QTest::newRow("named pipe") << "fifo"
                                 << "文件 '%1' 不是有效的分类数据库。";
@@ -594,6 +599,10 @@ void TestDataLayer::badFiles()
                          nullptr, nullptr, nullptr);
         sqlite3_close(db);
         QCOMPARE(rc, SQLITE_OK);
+    } else if (kind == QLatin1String("layout2")) {
+        QVERIFY(QFile::copy(good, path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        writeRawDb(path, "DROP INDEX B_C_csort; ALTER TABLE B_C DROP COLUMN b_c_ctable; PRAGMA user_version = 2;");
     } else if (kind == QLatin1String("later")) {
         QVERIFY(QFile::copy(good, path));
         writeRawDb(path, "PRAGMA user_version = 99;");

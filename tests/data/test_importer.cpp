@@ -156,6 +156,16 @@ void TestImporter::tsvRowByRow()
     for (qsizetype i = 0; i < rows.size(); ++i)
         QCOMPARE(rows[i], expected[i]);
 
+    // Each class's table beside it: "" for the main table.
+    QStringList tables;
+    {
+        auto connection = Connection::open(sourceIn(out.path()));
+        const RowTable stored = connection->select("SELECT b_c_ctable FROM B_C ORDER BY rowid");
+        for (int r = 0; r < stored.rowCount(); ++r)
+            tables << stored.at(r, 0).toString();
+    }
+    QCOMPARE(tables, (QStringList{"", "", "", "", "", "", "", "", "ff1", "ff2", "ff2", "ff2", "ff2", "ff8"}));
+
     QCOMPARE(result.rows, 14);
     QCOMPARE(result.perLevel, (QMap<int, int>{{1, 6}, {2, 3}, {3, 5}}));
     QCOMPARE(result.notInUse, 1);
@@ -842,6 +852,14 @@ void TestImporter::defaultDataFile()
         found[perTable.at(r, 0).toString()] = perTable.at(r, 1).toInt();
     QCOMPARE(found, expected);
     QCOMPARE(found.value(QStringLiteral("baseclass")), 45835);
+    // The table stored beside each class is the one its row names, as a search
+    // once worked it out row by row.
+    const RowTable otherTable = connection->select(
+        "select count(*) from b_c where b_c_ctable <> CASE WHEN b_c_cclass GLOB 'ff[1-8]' THEN b_c_cclass"
+        " WHEN b_c_fcode GLOB 'ff[1-8]*' THEN substr(b_c_fcode, 1, 3) ELSE '' END");
+    QCOMPARE(otherTable.at(0, 0).toInt(), 0);
+    const RowTable inMain = connection->select("select count(*) from b_c where b_c_ctable = ''");
+    QCOMPARE(inMain.at(0, 0).toInt(), 45835);
     // Every one of the eight tables but the eighth has classes of its own.
     for (int n = 1; n <= 7; ++n)
         QVERIFY2(found.value(QStringLiteral("ff%1").arg(n)) > 0, qPrintable(QString::number(n)));
@@ -944,7 +962,7 @@ void TestImporter::infoAndBranchOnTheCommandLine()
     QCOMPARE(p.exitCode(), 0);
     const QStringList info = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'));
     for (const char *line :
-         {"user_version: 2", "schema_version: 2", "edition: 中国图书馆分类法（第四版）",
+         {"user_version: 3", "schema_version: 3", "edition: 中国图书馆分类法（第四版）",
           "main_table_source: coooold/php_clc_parser, src/data.json",
           "main_table_licence: MIT, Copyright (c) 2015 zhangyue", "auxiliary_tables_source: clc-sample.tsv",
           "auxiliary_tables_partial: yes", "rows_main: 45835", "rows_ff8: 0"})

@@ -321,7 +321,7 @@ void TestAbout::dataFactsUnderTheDialogsOwnTexts()
                      .match(lines[3])
                      .hasMatch(),
                  qPrintable(lines[3]));
-        QVERIFY(lines[3].endsWith(QStringLiteral("，数据格式 2")));
+        QVERIFY(lines[3].endsWith(QStringLiteral("，数据格式 3")));
         // Below the dialog's own design, inside the window.
         QVERIFY(dialog.dataFactsLabel()->geometry().top() >= dialog.disclaimerLabel()->geometry().bottom());
         QVERIFY(dialog.rect().contains(dialog.dataFactsLabel()->geometry()));

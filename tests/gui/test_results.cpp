@@ -3,6 +3,7 @@
 #include "search_session.h"
 
 #include "app/mainwindow.h"
+#include "clc/classstore.h"
 #include "controls/twips.h"
 #include "data/apppaths.h"
 #include "data/connection.h"
@@ -51,6 +52,20 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A range class and the classes it spans, stored as the schedules print them:
+// the classes below Z727 stand below the range too.
+QString rangeClasses()
+{
+    return QStringLiteral("Z\t综合性图书\t1\t\t1\tbaseclass\n"
+                          "Z7\t目录\t2\tZ\t1\tbaseclass\n"
+                          "Z727\t专科目录\t3\tZ7\t1\tbaseclass\n"
+                          "Z727.1\t社会科学目录\t4\tZ727\t1\tbaseclass\n"
+                          "Z727/728\t专科目录与特种目录\t3\tZ7\t1\tbaseclass\n"
+                          "Z727.1\t社会科学目录\t4\tZ727/728\t1\tbaseclass\n"
+                          "Z728\t特种目录\t3\tZ7\t1\tbaseclass\n"
+                          "[Z729]\t停用的目录\t3\tZ7\t0\tbaseclass\n");
+}
+
 } // namespace
 
 class TestResults : public QObject
@@ -74,6 +89,9 @@ private slots:
     void closingLocatesNothing_data();
     void closingLocatesNothing();
     void browserClosedMeanwhile();
+    void rangeClassFilesBeforeWhatItSpans_data();
+    void rangeClassFilesBeforeWhatItSpans();
+    void treeGridAndResultsFileAlike();
     void everyClassOfTheClassification();
 };
 
@@ -440,6 +458,59 @@ void TestResults::browserClosedMeanwhile()
     QVERIFY(!r);
 }
 
+void TestResults::rangeClassFilesBeforeWhatItSpans_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("codes");
+    // "前方一致" for Z7 once listed Z7, Z727.1, Z727/728, Z728, [Z729]: the
+    // results followed a sort key that filed a range after what it spans.
+    QTest::newRow("code begins Z7") << kCode << kBegins << QStringLiteral("Z7")
+                                    << QStringList{"Z7", "Z727/728", "Z727", "Z727.1", "Z728", "[Z729]"};
+    QTest::newRow("code begins Z727") << kCode << kBegins << QStringLiteral("Z727")
+                                      << QStringList{"Z727/728", "Z727", "Z727.1"};
+    QTest::newRow("code ends 728") << kCode << QStringLiteral("后方一致") << QStringLiteral("728")
+                                   << QStringList{"Z727/728", "Z728"};
+    QTest::newRow("name contains 目录") << kName << QStringLiteral("模糊匹配") << QStringLiteral("目录")
+                                        << QStringList{"Z7", "Z727/728", "Z727", "Z727.1", "Z728", "[Z729]"};
+    QTest::newRow("every class") << kName << QStringLiteral("模糊匹配") << QStringLiteral(" ")
+                                 << QStringList{"Z", "Z7", "Z727/728", "Z727", "Z727.1", "Z728", "[Z729]"};
+}
+
+void TestResults::rangeClassFilesBeforeWhatItSpans()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, mode);
+    QFETCH(QString, text);
+    QFETCH(QStringList, codes);
+    Session s(rangeClasses());
+    OPEN_SESSION(s);
+    quickSearch(s.w, field, mode, text);
+    ResultsWindow *r = guitest::resultsWindow();
+    QVERIFY2(r, qPrintable(messageTexts()));
+    QCOMPARE(column(r->resultsGrid(), 0), codes);
+}
+
+void TestResults::treeGridAndResultsFileAlike()
+{
+    Session s(rangeClasses());
+    OPEN_SESSION(s);
+    // The grid lists Z7 and its subclasses.
+    locate(s.w, QStringLiteral("Z7"));
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    const QStringList family = column(s.grid(), 0);
+    QCOMPARE(family, (QStringList{"Z7", "Z727/728", "Z727", "Z728", "[Z729]"}));
+    // The tree files them so below Z7 once the walk to Z728 has loaded them.
+    locate(s.w, QStringLiteral("Z728"));
+    QCOMPARE(guitest::childKeys(s.node(QStringLiteral("Z7"))), family.mid(1));
+    // The results of the same codes in the same order.
+    quickSearch(s.w, kCode, kBegins, QStringLiteral("Z72"));
+    ResultsWindow *r = guitest::resultsWindow();
+    QVERIFY2(r, qPrintable(messageTexts()));
+    QCOMPARE(column(r->resultsGrid(), 0), (QStringList{"Z727/728", "Z727", "Z727.1", "Z728", "[Z729]"}));
+}
+
 void TestResults::everyClassOfTheClassification()
 {
     const QString json = QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json");
@@ -468,6 +539,18 @@ void TestResults::everyClassOfTheClassification()
     QVERIFY(r);
     QCOMPARE(r->countLabel()->text(), QString::number(distinct.size()));
     QCOMPARE(gridtest::rows(r->resultsGrid()), int(distinct.size()));
+    // In filing order: every range class before the classes it spans.
+    const QStringList listed = column(r->resultsGrid(), 0);
+    for (qsizetype i = 1; i < listed.size(); ++i)
+        if (velmora::fileBefore(listed[i], listed[i - 1]))
+            QFAIL(qPrintable(QStringLiteral("%1 after %2").arg(listed[i], listed[i - 1])));
+    const qsizetype range = listed.indexOf(QStringLiteral("S727/728"));
+    QVERIFY(range >= 0 && range < listed.indexOf(QStringLiteral("S727")));
+    // The search bar's listing of every class (a blank text "模糊匹配") lists the same.
+    quickSearch(w, kName, QStringLiteral("模糊匹配"), QStringLiteral(" "));
+    r = guitest::resultsWindow();
+    QVERIFY(r);
+    QCOMPARE(column(r->resultsGrid(), 0), listed);
     r->close();
     flushDeletes();
 }

@@ -13,6 +13,7 @@
 #include "controls/windowstate.h"
 #include "controls/zoom.h"
 
+#include "data/classdb.h"
 #include "data/codeorder.h"
 #include <QTest>
 
@@ -116,6 +117,16 @@ void sortKeyFunction(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_text(context, key.constData(), int(key.size()), SQLITE_TRANSIENT);
 }
 
+void tableOfFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const auto text = [&](int i) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[i])),
+                                 sqlite3_value_bytes(argv[i]));
+    };
+    const QByteArray table = velmora::classdb::tableOf(text(0), text(1)).toUtf8();
+    sqlite3_result_text(context, table.constData(), int(table.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 bool execSql(const QString &file, const QString &sql, QString *error)
@@ -124,15 +135,21 @@ bool execSql(const QString &file, const QString &sql, QString *error)
     bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
               && sqlite3_create_function(db, "sort_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                          sortKeyFunction, nullptr, nullptr)
+                     == SQLITE_OK
+              && sqlite3_create_function(db, "table_of", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                         tableOfFunction, nullptr, nullptr)
                      == SQLITE_OK;
     char *message = nullptr;
     ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
-    // The sort keys follow changed codes, as the importer would have made them
-    // (a file without the class table or the key column keeps what it has).
+    // The sort keys and tables follow changed codes and parents, as the
+    // importer would have made them (a file without the class table or those
+    // columns keeps what it has).
     sqlite3_stmt *refresh = nullptr;
     if (ok
-        && sqlite3_prepare_v2(db, "UPDATE B_C SET b_c_csort = sort_key(b_c_ccod) WHERE b_c_ccod IS NOT NULL", -1,
-                              &refresh, nullptr)
+        && sqlite3_prepare_v2(db,
+                              "UPDATE B_C SET b_c_csort = sort_key(b_c_ccod),"
+                              " b_c_ctable = table_of(b_c_cclass, b_c_fcode) WHERE b_c_ccod IS NOT NULL",
+                              -1, &refresh, nullptr)
                == SQLITE_OK)
         ok = sqlite3_step(refresh) == SQLITE_DONE;
     sqlite3_finalize(refresh);
