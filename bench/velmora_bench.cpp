@@ -818,6 +818,7 @@ SizeRun runActions(const QString &dirPath, const QString &file, int runs, const 
 
     const QString deepest = QStringLiteral("S435.111.3+11");
     bench.measure(QStringLiteral("locate the deepest class (level 10)"), {}, [&] { browser->locateClass(deepest); });
+    bench.measure(QStringLiteral("locate TP311.5"), {}, [&] { browser->locateClass(QStringLiteral("TP311.5")); });
 
     bench.measure(
         QStringLiteral("quick search listing all 45,835 classes"),
@@ -853,7 +854,12 @@ SizeRun runActions(const QString &dirPath, const QString &file, int runs, const 
     // traditional characters and pinyin.
     const QString completionRow = QStringLiteral("completion keystroke in Text2, painted");
     const QString wordsRow = QStringLiteral("word/pinyin completion keystroke, painted");
-    if (bench.wants(completionRow) || bench.wants(wordsRow)) {
+    // The same apart: names, pinyin, subject terms (the grown classification's).
+    const QString nameRow = QStringLiteral("name keystroke (中国历史, 土壤学), painted");
+    const QString pinyinRow = QStringLiteral("pinyin keystroke (jsjwl, jisuanji), painted");
+    const QString termRow = QStringLiteral("subject-term keystroke (历史, 教育), painted");
+    if (bench.wants(completionRow) || bench.wants(wordsRow) || bench.wants(nameRow) || bench.wants(pinyinRow)
+        || bench.wants(termRow)) {
         mainWindow.store().index().release();
         malloc_trim(0); // the old index's memory goes back, so that the new one's shows
         const long before = rssKb();
@@ -887,8 +893,16 @@ SizeRun runActions(const QString &dirPath, const QString &file, int runs, const 
             {wordsRow, QStringLiteral("类名"), QStringLiteral("JSJWL")},
             {wordsRow, QStringLiteral("类名"), QStringLiteral("JISUANJIWANGLUO")},
             {wordsRow, QStringLiteral("类名"), QStringLiteral("明 历史")},
-            {wordsRow, QStringLiteral("分类号"), QStringLiteral("Ｋ８２５．６")}};
-        for (const QString &row : {completionRow, wordsRow}) {
+            {wordsRow, QStringLiteral("分类号"), QStringLiteral("Ｋ８２５．６")},
+            {nameRow, QStringLiteral("类名"), QStringLiteral("中国历史")},
+            {nameRow, QStringLiteral("类名"), QStringLiteral("土壤学")},
+            {pinyinRow, QStringLiteral("类名"), QStringLiteral("jsjwl")},
+            {pinyinRow, QStringLiteral("类名"), QStringLiteral("jisuanji")},
+            {termRow, QStringLiteral("主题词"), QStringLiteral("历史")},
+            {termRow, QStringLiteral("主题词"), QStringLiteral("教育")}};
+        for (const QString &row : {completionRow, wordsRow, nameRow, pinyinRow, termRow}) {
+            if (!bench.wants(row))
+                continue;
             std::vector<double> keys;
             for (int run = 0; run < std::max(1, bench.runs() / 5); ++run) {
                 for (const auto &[rowName, field, text] : typing) {
