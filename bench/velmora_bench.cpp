@@ -857,7 +857,7 @@ SizeRun runActions(const QString &dirPath, const QString &file, int runs, const 
     // The same apart: names, pinyin, subject terms (the grown classification's).
     const QString nameRow = QStringLiteral("name keystroke (中国历史, 土壤学), painted");
     const QString pinyinRow = QStringLiteral("pinyin keystroke (jsjwl, jisuanji), painted");
-    const QString termRow = QStringLiteral("subject-term keystroke (历史, 教育), painted");
+    const QString termRow = QStringLiteral("subject-term keystroke (中国历史, 土壤学), painted");
     if (bench.wants(completionRow) || bench.wants(wordsRow) || bench.wants(nameRow) || bench.wants(pinyinRow)
         || bench.wants(termRow)) {
         mainWindow.store().index().release();
@@ -898,8 +898,8 @@ SizeRun runActions(const QString &dirPath, const QString &file, int runs, const 
             {nameRow, QStringLiteral("类名"), QStringLiteral("土壤学")},
             {pinyinRow, QStringLiteral("类名"), QStringLiteral("jsjwl")},
             {pinyinRow, QStringLiteral("类名"), QStringLiteral("jisuanji")},
-            {termRow, QStringLiteral("主题词"), QStringLiteral("历史")},
-            {termRow, QStringLiteral("主题词"), QStringLiteral("教育")}};
+            {termRow, QStringLiteral("主题词"), QStringLiteral("中国历史")},
+            {termRow, QStringLiteral("主题词"), QStringLiteral("土壤学")}};
         for (const QString &row : {completionRow, wordsRow, nameRow, pinyinRow, termRow}) {
             if (!bench.wants(row))
                 continue;
@@ -994,7 +994,8 @@ SizeRun runActions(const QString &dirPath, const QString &file, int runs, const 
     }
 
     result.timings = bench.timings();
-    result.peakKb = peakRssKb();
+    // The kernel's high-water mark may miss memory given back meanwhile: the larger of the two readings.
+    result.peakKb = std::max(peakRssKb(), result.peakAfterListingKb);
     closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
     closeWindow(mainWindow.browser());
     return result;
