@@ -923,6 +923,12 @@ SizeRun runActions(const QString &dirPath, const QString &file, int runs, const 
             << (index ? index->memoryBytes() / 1024 : 0) << " KB held (pinyin of every name " << pinyinMs
             << " ms; a file in traditional characters would have every name made simplified in " << convertMs
             << " ms); resident memory grew by " << (rssKb() - before) / 1024 << " MB with completion in use\n";
+        if (index) {
+            out << "  held by the class index, KB:";
+            for (const auto &[part, bytes] : index->memoryParts())
+                out << " " << part << " " << bytes / 1024 << ";";
+            out << "\n";
+        }
     }
 
     // Reading a number of five parts (a class and four marks of auxiliary
