@@ -444,9 +444,11 @@ QList<int> ClassIndex::namesMatching(QStringView typed, int max) const
         return {};
     const int n = count();
     const qsizetype w = words.size();
-    // Which classes each word finds by their own name: bit i for word i; and
-    // the classes of each word in order.
-    std::vector<quint32> hits(size_t(n), 0);
+    // The classes each word finds by their own name, in order, and for
+    // several words which words each class finds: bit i for word i.
+    std::vector<quint32> hits;
+    if (w >= 2)
+        hits.assign(size_t(n), 0);
     const qsizetype checked = std::min<qsizetype>(w, 32);
     std::vector<std::vector<qint32>> found(static_cast<size_t>(checked));
     for (qsizetype i = 0; i < checked; ++i) {
@@ -457,8 +459,9 @@ QList<int> ClassIndex::namesMatching(QStringView typed, int max) const
         std::erase_if(rows, [&](qint32 r) { return !wordIn(r, word, latin); });
         if (rows.empty())
             return {}; // a word that no name holds
-        for (const qint32 r : rows)
-            hits[size_t(r)] |= quint32(1) << i;
+        if (!hits.empty())
+            for (const qint32 r : rows)
+                hits[size_t(r)] |= quint32(1) << i;
     }
     if (w < 2)
         return rankedNames(whole, w, hits, found.front(), max);
@@ -528,7 +531,7 @@ QList<int> ClassIndex::rankedNames(const QString &whole, qsizetype w, const std:
     const quint32 all = checked == 32 ? ~quint32(0) : (quint32(1) << checked) - 1;
     std::vector<Ranked> ranked;
     for (const qint32 r : candidates) {
-        quint32 found = hits[size_t(r)];
+        quint32 found = hits.empty() ? all : hits[size_t(r)];
         quint32 match = 2; // every word in the name
         if (found != all) {
             // One word alone is looked for in the name only; several along the path too.

@@ -124,6 +124,9 @@ private:
     QList<int> containing(QStringView text, int max, Span Row::*field) const;
     // Whether a word of namesMatching is found in the row's name or pinyin.
     bool wordIn(int row, const QString &word, bool latin) const;
+    // The candidates that namesMatching finds, ranked. hits: the words each
+    // class finds by its own name (bit i for word i), by row; none when
+    // every candidate finds them all.
     QList<int> rankedNames(const QString &whole, qsizetype words, const std::vector<quint32> &hits,
                            const std::vector<qint32> &candidates, int max,
                            std::vector<qint32> *qualified = nullptr) const;

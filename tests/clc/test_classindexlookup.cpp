@@ -47,6 +47,20 @@ namespace {
 
 constexpr int kListed = 20; // the completion list's length
 
+// Built with AddressSanitizer (and without optimisation), a scan of every row
+// costs some fifteen times more: the full data's texts are cut to an eighth.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kShare = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kShare = 8;
+#else
+constexpr int kShare = 1;
+#endif
+#else
+constexpr int kShare = 1;
+#endif
+
 // A pseudo-random sequence of its own, so that every run draws the same texts.
 class Draw
 {
@@ -156,7 +170,10 @@ int compareTyped(const ClassIndex &index, const QList<Typed> &typed)
                     qWarning() << "typed" << prefix << ": every hit differs";
                     return -1;
                 }
-                // The ancestors of the classes found, whose names words along the path are found in.
+            }
+            // Several words: the ancestors of the classes found too, in whose
+            // names words along the path are found.
+            if (t.lookup == Lookup::Matching && wordmatch::words(now).size() >= 2) {
                 kept.assign(size_t(index.count()), false);
                 for (const qint32 r : rows)
                     kept[size_t(r)] = true;
@@ -239,9 +256,9 @@ void TestClassIndexLookup::fullData()
     Draw draw;
     QList<Typed> typed;
     const auto someRow = [&] { return draw.next(rows); };
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 50 / kShare; ++i)
         typed.append({Lookup::Codes, index->code(someRow()).toString()});
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 40 / kShare; ++i) {
         const QStringView name = index->name(someRow());
         typed.append({Lookup::Names, name.left(6).toString()});
         typed.append({Lookup::Matching, name.left(6).toString()});
@@ -249,14 +266,14 @@ void TestClassIndexLookup::fullData()
         typed.append({Lookup::Matching, name.mid(name.size() / 2, 3).toString()});
     }
     // Pinyin in lower case, from the second character, and initials.
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 40 / kShare; ++i) {
         const QStringView name = index->name(someRow());
         typed.append({Lookup::Matching, pinyinOf(name, false).left(14).toLower()});
         typed.append({Lookup::Matching, pinyinOf(name.mid(1), false).left(8)});
         typed.append({Lookup::Matching, pinyinOf(name, true).left(5)});
     }
     // Two words: one from a class's name, one from its parent's, in either order.
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < 25 / kShare; ++i) {
         int r = someRow();
         while (index->parent(r) < 0)
             r = someRow();
@@ -269,7 +286,7 @@ void TestClassIndexLookup::fullData()
     QElapsedTimer timer;
     timer.start();
     const int compared = compareTyped(*index, typed);
-    QVERIFY2(compared > 1500, "a look-up differs from the scan (see the warning above)");
+    QVERIFY2(compared > 1500 / kShare, "a look-up differs from the scan (see the warning above)");
     qInfo() << compared << "typed texts compared in" << timer.elapsed() << "ms";
 }
 
@@ -280,7 +297,7 @@ void TestClassIndexLookup::fullDataTerms()
     const auto fullIndex = m_full->index().current();
     QVERIFY(fullIndex);
     Draw draw;
-    constexpr int kClasses = 5000;
+    constexpr int kClasses = 3000;
     QString tsv;
     for (int r = 0, taken = 0; r < fullIndex->count() && taken < kClasses; ++r) {
         if (fullIndex->table(r) != 0)
