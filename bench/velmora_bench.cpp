@@ -1,9 +1,13 @@
 // Times the user's actions on the full public classification and compares each
 // with SQLite running the same statements in the same process.
 //
-//   velmora_bench [--runs N] [--data path/to/data.json] [--only WORD]
+//   velmora_bench [--runs N] [--data path/to/data.json] [--only WORD] [--grow F]
 //
 // --only times just the actions whose name contains WORD (for profiling one action).
+// --grow F times every action twice in one run: on the real classification and
+// on one grown to F times its size (grownClassification: a fixture for
+// measuring, whose added classes and subject terms are made up), and prints
+// each action's growth.
 //
 // For every action it prints the median time in the program (from the user's
 // command until the handler has put the result into the widgets; the repaint
@@ -41,6 +45,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -373,8 +378,17 @@ public:
     }
     bool wants(const QString &name) const { return name.contains(m_only, Qt::CaseInsensitive); }
     int runs() const { return m_runs; }
+    const std::vector<Timing> &timings() const { return m_timings; }
 
-    void print(QTextStream &out) const
+    // Whether the program took longer than the goal allows.
+    static bool over(const Timing &t)
+    {
+        if (t.goalMs > 0)
+            return t.programMs > t.goalMs;
+        return t.goal > 0 && t.sqliteMs > 0 && t.programMs / t.sqliteMs > t.goal;
+    }
+
+    static void print(QTextStream &out, const std::vector<Timing> &timings)
     {
         out << QStringLiteral("%1 %2 %3 %4 %5\n")
                    .arg(QStringLiteral("action"), -56)
@@ -382,24 +396,20 @@ public:
                    .arg(QStringLiteral("sqlite ms"), 10)
                    .arg(QStringLiteral("ratio"), 7)
                    .arg(QStringLiteral("goal"), 8);
-        for (const Timing &t : m_timings) {
+        for (const Timing &t : timings) {
             const double ratio = t.sqliteMs > 0 ? t.programMs / t.sqliteMs : 0;
             QString goal = QStringLiteral("-");
-            bool over = false;
-            if (t.goalMs > 0) {
+            if (t.goalMs > 0)
                 goal = QStringLiteral("%1 ms").arg(t.goalMs);
-                over = t.programMs > t.goalMs;
-            } else if (t.goal > 0) {
+            else if (t.goal > 0)
                 goal = QStringLiteral("%1x").arg(t.goal, 0, 'f', 1);
-                over = ratio > t.goal;
-            }
             out << QStringLiteral("%1 %2 %3 %4 %5%6\n")
                        .arg(t.name, -56)
                        .arg(t.programMs, 11, 'f', 2)
                        .arg(t.sqliteMs, 10, 'f', 2)
                        .arg(ratio, 7, 'f', 2)
                        .arg(goal, 8)
-                       .arg(over ? QStringLiteral("  over goal") : QString());
+                       .arg(over(t) ? QStringLiteral("  over goal") : QString());
         }
     }
 
@@ -460,6 +470,146 @@ void timeStartUp(QTextStream &out, int pairs, const QStringList &programs)
     }
 }
 
+// A pseudo-random sequence of its own, so that every run grows the same file.
+class Draw
+{
+public:
+    quint32 next(quint32 bound)
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return quint32((m_state >> 33) % bound);
+    }
+
+private:
+    quint64 m_state = 20240601;
+};
+
+// A code one level below code, digit its last: a point after the third digit
+// of the number, as the table writes its codes.
+QString childCode(const QString &code, int digit)
+{
+    qsizetype letters = 0;
+    while (letters < code.size() && code[letters].isUpper())
+        ++letters;
+    const bool point = !code.contains(QLatin1Char('.')) && code.size() - letters >= 3;
+    return code + (point ? QStringLiteral(".") : QString()) + QString::number(digit);
+}
+
+// A main-table code that a local extension may continue: letters, then digits and points.
+bool extensible(const QString &code)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Z]+[0-9][0-9.]*$"));
+    return plain.match(code).hasMatch() && !code.endsWith(QLatin1Char('.'));
+}
+
+QString tsvEscaped(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    out.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    out.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    return out;
+}
+
+// The real classification grown to factor times its rows, as tab-separated
+// text for the importer: local extensions below its leaf classes (a digit more,
+// up to nine a class, then below those), named with real names drawn at
+// random, and on every class three subject terms, real names drawn at random.
+// Made up for measuring: no class added here is real.
+QString grownClassification(const QList<ImportRow> &real, double factor)
+{
+    Draw draw;
+    QList<ImportRow> rows = real;
+    const qsizetype realCount = real.size();
+    qsizetype extra = qsizetype(std::llround(double(realCount) * factor)) - realCount;
+    QSet<QString> parents;
+    for (const ImportRow &row : real)
+        parents.insert(row.parentCode);
+    std::vector<qsizetype> below;
+    for (qsizetype i = 0; i < realCount; ++i)
+        if (!parents.contains(real[i].code) && extensible(real[i].code))
+            below.push_back(i);
+    while (extra > 0 && !below.empty()) {
+        const qsizetype perClass =
+            std::min<qsizetype>(9, (extra + qsizetype(below.size()) - 1) / qsizetype(below.size()));
+        std::vector<qsizetype> next;
+        for (const qsizetype p : below) {
+            for (int digit = 1; digit <= perClass && extra > 0; ++digit, --extra) {
+                ImportRow child;
+                child.code = childCode(rows[p].code, digit);
+                child.name = real[draw.next(quint32(realCount))].name;
+                child.level = rows[p].level + 1;
+                child.parentCode = rows[p].code;
+                child.status = 1;
+                child.table = QStringLiteral("baseclass");
+                next.push_back(rows.size());
+                rows.append(child);
+            }
+        }
+        below = std::move(next);
+    }
+    QString tsv;
+    tsv.reserve(rows.size() * 80);
+    for (const ImportRow &row : rows) {
+        QStringList terms;
+        for (int t = 0; t < 3; ++t)
+            terms << real[draw.next(quint32(realCount))].name;
+        tsv += row.code + QLatin1Char('\t') + tsvEscaped(row.name) + QLatin1Char('\t') + QString::number(row.level)
+               + QLatin1Char('\t') + row.parentCode + QLatin1Char('\t') + QString::number(row.status)
+               + QLatin1Char('\t') + row.table + QLatin1String("\t\t") + tsvEscaped(terms.join(u'；'))
+               + QLatin1Char('\n');
+    }
+    return tsv;
+}
+
+// What one run of every action on one file gives.
+struct SizeRun
+{
+    std::vector<Timing> timings;
+    long peakAfterListingKb = 0;
+    long peakKb = 0;
+    QString notes;
+};
+
+SizeRun runActions(const QString &dirPath, const QString &file, int runs, const QString &only);
+
+// A run in a process of its own (this program with --child), so that its
+// peak memory is that of the actions on one file alone: it writes its notes,
+// timings and peaks as lines of tab-separated fields.
+void writeRun(QTextStream &out, const SizeRun &run)
+{
+    for (const QString &line : run.notes.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out << "N\t" << line << "\n";
+    for (const Timing &t : run.timings)
+        out << "T\t" << t.name << "\t" << t.programMs << "\t" << t.sqliteMs << "\t" << t.goal << "\t" << t.goalMs
+            << "\n";
+    out << "P\t" << run.peakAfterListingKb << "\t" << run.peakKb << "\n";
+}
+
+SizeRun runChild(const QString &dirPath, int runs, const QString &only)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), dirPath, QStringLiteral("--runs"),
+                                                          QString::number(runs), QStringLiteral("--only"), only});
+    child.waitForFinished(-1);
+    SizeRun run;
+    for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() == 2 && f[0] == QLatin1String("N"))
+            run.notes += f[1] + QLatin1Char('\n');
+        else if (f.size() == 6 && f[0] == QLatin1String("T"))
+            run.timings.push_back(Timing{f[1], f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toDouble()});
+        else if (f.size() == 3 && f[0] == QLatin1String("P")) {
+            run.peakAfterListingKb = f[1].toLong();
+            run.peakKb = f[2].toLong();
+        }
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        run.notes += QStringLiteral("the run on %1 did not end well\n").arg(dirPath);
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -468,6 +618,8 @@ int main(int argc, char *argv[])
     QString only;
     QString data = QStringLiteral(VELMORA_CLC_MAIN_DIR "/data.json");
     QString otherProgram;
+    double grow = 0;
+    QString childDir;
     for (int i = 1; i + 1 < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         const QString value = QString::fromLocal8Bit(argv[i + 1]);
@@ -479,12 +631,16 @@ int main(int argc, char *argv[])
             only = value;
         else if (arg == QLatin1String("--vs-program"))
             otherProgram = value;
+        else if (arg == QLatin1String("--grow"))
+            grow = value.toDouble();
+        else if (arg == QLatin1String("--child"))
+            childDir = value;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
     // Start-up first, while this process is small and quiet.
     QString startUpOut;
-    if (QStringLiteral("start-up").contains(only, Qt::CaseInsensitive)) {
+    if (childDir.isEmpty() && QStringLiteral("start-up").contains(only, Qt::CaseInsensitive)) {
         QTextStream startUp(&startUpOut);
         QStringList programs = {QStringLiteral(VELMORA_BARE_WINDOW), QStringLiteral(VELMORA_PROGRAM)};
         if (!otherProgram.isEmpty())
@@ -499,6 +655,11 @@ int main(int argc, char *argv[])
     font.setPointSize(9);
     QApplication::setFont(font);
     QTextStream out(stdout);
+    if (!childDir.isEmpty()) {
+        MessageBox::setAutoAnswer(true);
+        writeRun(out, runActions(childDir, QDir(childDir).filePath(QStringLiteral("kel.dat")), runs, only));
+        return 0;
+    }
     if (!QFile::exists(data)) {
         out << "data set not found: " << data << "\n";
         return 1;
@@ -508,6 +669,8 @@ int main(int argc, char *argv[])
     const long beforeConverter = rssKb();
     velmora::wordmatch::simplified(QStringLiteral("計算機網絡"));
     const long converterKb = rssKb() - beforeConverter;
+    out << "the converter of traditional characters: " << converterKb / 1024
+        << " MB (goal under 30 MB more with the class index in use)\n";
 
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("kel.dat"));
@@ -522,9 +685,96 @@ int main(int argc, char *argv[])
     out.flush();
 
     MessageBox::setAutoAnswer(true);
+    if (grow <= 1) {
+        const SizeRun real = runActions(dir.path(), file, runs, only);
+        out << real.notes;
+        out << "\n" << runs << " runs each, medians; ratio: to SQLite alone running the same statements:\n";
+        Bench::print(out, real.timings);
+        out << "\npeak memory after the full listing: " << real.peakAfterListingKb / 1024 << " MB (goal 150 MB)\n";
+        out << startUpOut;
+        return 0;
+    }
+
+    // The same actions on the classification grown, in a file of its own.
+    QList<ImportRow> realRows;
+    QString error;
+    QFile source(data);
+    if (!source.open(QIODevice::ReadOnly) || !parseJsonText(source.readAll(), &realRows, &error)) {
+        out << "grown classification: " << data << " not read: " << error << "\n";
+        return 1;
+    }
+    QTemporaryDir grownDir;
+    const QString grownFile = QDir(grownDir.path()).filePath(QStringLiteral("kel.dat"));
+    importTimer.restart();
+    const velmora::ImportResult grown =
+        velmora::importTsvText(grownClassification(realRows, grow), grownFile, velmora::databasePassword());
+    if (!grown.ok) {
+        out << "grown classification: import failed: " << grown.error << "\n";
+        return 1;
+    }
+    out << "\ngrown classification (" << grow << "x, made up for measuring): " << grown.rows
+        << " rows with three subject terms each, imported in " << importTimer.elapsed() << " ms\n";
+    out.flush();
+    // Each in a process of its own, one after the other.
+    const SizeRun real = runChild(dir.path(), runs, only);
+    out << "\nreal classification:\n" << real.notes;
+    out.flush();
+    const SizeRun big = runChild(grownDir.path(), runs, only);
+    out << "\ngrown classification:\n" << big.notes;
+
+    out << "\n"
+        << runs
+        << " runs each, medians; x sqlite: to SQLite alone running the same statements; growth: grown to real\n";
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+               .arg(QStringLiteral("action"), -56)
+               .arg(QStringLiteral("real ms"), 9)
+               .arg(QStringLiteral("x sqlite"), 8)
+               .arg(QStringLiteral("grown ms"), 9)
+               .arg(QStringLiteral("x sqlite"), 8)
+               .arg(QStringLiteral("growth"), 7)
+               .arg(QStringLiteral("goal"), 8);
+    for (const Timing &t : real.timings) {
+        const auto other =
+            std::find_if(big.timings.begin(), big.timings.end(), [&](const Timing &g) { return g.name == t.name; });
+        if (other == big.timings.end())
+            continue;
+        const auto ratio = [](const Timing &x) { return x.sqliteMs > 0 ? x.programMs / x.sqliteMs : 0; };
+        QString goal = QStringLiteral("-");
+        if (t.goalMs > 0)
+            goal = QStringLiteral("%1 ms").arg(t.goalMs);
+        else if (t.goal > 0)
+            goal = QStringLiteral("%1x").arg(t.goal, 0, 'f', 1);
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7%8\n")
+                   .arg(t.name, -56)
+                   .arg(t.programMs, 9, 'f', 2)
+                   .arg(ratio(t), 8, 'f', 2)
+                   .arg(other->programMs, 9, 'f', 2)
+                   .arg(ratio(*other), 8, 'f', 2)
+                   .arg(t.programMs > 0 ? other->programMs / t.programMs : 0, 7, 'f', 2)
+                   .arg(goal, 8)
+                   .arg(Bench::over(*other) ? QStringLiteral("  over goal (grown)") : QString());
+    }
+    out << QStringLiteral("\npeak memory: real %1 MB, grown %2 MB (x%3, goal 2.0); after the full listing: real %4 MB, "
+                          "grown %5 MB\n")
+               .arg(real.peakKb / 1024)
+               .arg(big.peakKb / 1024)
+               .arg(double(big.peakKb) / double(std::max(1L, real.peakKb)), 0, 'f', 2)
+               .arg(real.peakAfterListingKb / 1024)
+               .arg(big.peakAfterListingKb / 1024);
+    out << startUpOut;
+    return 0;
+}
+
+namespace {
+
+SizeRun runActions(const QString &dirPath, const QString &file, int runs, const QString &only)
+{
+    SizeRun result;
+    QTextStream out(&result.notes);
+    out << "resident memory at the start: " << rssKb() / 1024 << " MB\n";
     // The desk (classes seen, numbers given) goes to the run's own folder, not the user's.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
-    MainWindow mainWindow(dir.path(), dir.filePath(QStringLiteral("kel.dat")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dirPath));
+    MainWindow mainWindow(dirPath, QDir(dirPath).filePath(QStringLiteral("kel.dat")));
     mainWindow.quitHandler = [] {};
     mainWindow.show();
     mainWindow.activateWindow();
@@ -640,6 +890,7 @@ int main(int argc, char *argv[])
 
     const QString deepest = QStringLiteral("S435.111.3+11");
     bench.measure(QStringLiteral("locate the deepest class (level 10)"), {}, [&] { browser->locateClass(deepest); });
+    bench.measure(QStringLiteral("locate TP311.5"), {}, [&] { browser->locateClass(QStringLiteral("TP311.5")); });
 
     // The full listing, from the click on the search button until the results
     // window has been painted, against the classic statement in the sqlite3
@@ -681,7 +932,7 @@ int main(int argc, char *argv[])
                    .arg(replayed.sqliteMs, 0, 'f', 1);
         closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
     }
-    const long peakKb = peakRssKb();
+    result.peakAfterListingKb = peakRssKb();
 
     bench.measure(
         QStringLiteral("advanced search with three conditions"),
@@ -706,7 +957,12 @@ int main(int argc, char *argv[])
     // traditional characters and pinyin.
     const QString completionRow = QStringLiteral("completion keystroke in Text2, painted");
     const QString wordsRow = QStringLiteral("word/pinyin completion keystroke, painted");
-    if (bench.wants(completionRow) || bench.wants(wordsRow)) {
+    // The same apart: names, pinyin, subject terms (the grown classification's).
+    const QString nameRow = QStringLiteral("name keystroke (中国历史, 土壤学), painted");
+    const QString pinyinRow = QStringLiteral("pinyin keystroke (jsjwl, jisuanji), painted");
+    const QString termRow = QStringLiteral("subject-term keystroke (中国历史, 土壤学), painted");
+    if (bench.wants(completionRow) || bench.wants(wordsRow) || bench.wants(nameRow) || bench.wants(pinyinRow)
+        || bench.wants(termRow)) {
         mainWindow.store().index().release();
         malloc_trim(0); // the old index's memory goes back, so that the new one's shows
         const long before = rssKb();
@@ -740,8 +996,16 @@ int main(int argc, char *argv[])
             {wordsRow, QStringLiteral("类名"), QStringLiteral("JSJWL")},
             {wordsRow, QStringLiteral("类名"), QStringLiteral("JISUANJIWANGLUO")},
             {wordsRow, QStringLiteral("类名"), QStringLiteral("明 历史")},
-            {wordsRow, QStringLiteral("分类号"), QStringLiteral("Ｋ８２５．６")}};
-        for (const QString &row : {completionRow, wordsRow}) {
+            {wordsRow, QStringLiteral("分类号"), QStringLiteral("Ｋ８２５．６")},
+            {nameRow, QStringLiteral("类名"), QStringLiteral("中国历史")},
+            {nameRow, QStringLiteral("类名"), QStringLiteral("土壤学")},
+            {pinyinRow, QStringLiteral("类名"), QStringLiteral("jsjwl")},
+            {pinyinRow, QStringLiteral("类名"), QStringLiteral("jisuanji")},
+            {termRow, QStringLiteral("主题词"), QStringLiteral("中国历史")},
+            {termRow, QStringLiteral("主题词"), QStringLiteral("土壤学")}};
+        for (const QString &row : {completionRow, wordsRow, nameRow, pinyinRow, termRow}) {
+            if (!bench.wants(row))
+                continue;
             std::vector<double> keys;
             for (int run = 0; run < std::max(1, bench.runs() / 5); ++run) {
                 for (const auto &[rowName, field, text] : typing) {
@@ -761,9 +1025,13 @@ int main(int argc, char *argv[])
         out << "class index: " << (index ? index->count() : 0) << " classes read in " << readMs << " ms, "
             << (index ? index->memoryBytes() / 1024 : 0) << " KB held (pinyin of every name " << pinyinMs
             << " ms; a file in traditional characters would have every name made simplified in " << convertMs
-            << " ms); resident memory grew by " << (rssKb() - before) / 1024
-            << " MB with completion in use, the converter of traditional characters " << converterKb / 1024
-            << " MB (goal under 30 MB more in all)\n";
+            << " ms); resident memory grew by " << (rssKb() - before) / 1024 << " MB with completion in use\n";
+        if (index) {
+            out << "  held by the class index, KB:";
+            for (const auto &[part, bytes] : index->memoryParts())
+                out << " " << part << " " << bytes / 1024 << ";";
+            out << "\n";
+        }
     }
 
     // Reading a number of five parts (a class and four marks of auxiliary
@@ -834,9 +1102,12 @@ int main(int argc, char *argv[])
         }
     }
 
-    out << "\n" << runs << " runs each, medians; ratio: to SQLite alone running the same statements:\n";
-    bench.print(out);
-    out << "\npeak memory after the full listing: " << peakKb / 1024 << " MB (goal 150 MB)\n";
-    out << startUpOut;
-    return 0;
+    result.timings = bench.timings();
+    // The kernel's high-water mark may miss memory given back meanwhile: the larger of the two readings.
+    result.peakKb = std::max(peakRssKb(), result.peakAfterListingKb);
+    closeWindow(visibleWindow(QStringLiteral("frmKELsearch")));
+    closeWindow(mainWindow.browser());
+    return result;
 }
+
+} // namespace

@@ -105,6 +105,9 @@ std::shared_ptr<const ClassIndex> ClassIndex::read(const std::function<void(cons
     index->link();
     timing.mark("linked");
     index->readNames();
+    timing.mark("names read");
+    index->readGrams();
+    timing.mark("look-up lists built");
     return index;
 }
 
@@ -152,6 +155,18 @@ void ClassIndex::link()
             found = findKey(row.table, parentCode);
         row.parentRow = found;
     }
+    // The subclasses of each class, in the order of the rows.
+    m_childStart.assign(size_t(n) + 1, 0);
+    for (const Row &row : m_rows)
+        if (row.parentRow >= 0)
+            ++m_childStart[size_t(row.parentRow) + 1];
+    for (int i = 0; i < n; ++i)
+        m_childStart[size_t(i) + 1] += m_childStart[size_t(i)];
+    m_children.resize(size_t(m_childStart[size_t(n)]));
+    std::vector<qint32> next(m_childStart.begin(), m_childStart.end() - 1);
+    for (int i = 0; i < n; ++i)
+        if (m_rows[size_t(i)].parentRow >= 0)
+            m_children[size_t(next[size_t(m_rows[size_t(i)].parentRow)]++)] = i;
 }
 
 std::vector<qint32>::const_iterator ClassIndex::lowerKey(int tableNo, QStringView codeText) const
@@ -299,18 +314,60 @@ QList<int> ClassIndex::codesStartingWith(QStringView typed, int max) const
     return best(candidates, max, prefix, nullptr);
 }
 
+namespace {
+// The rows a scan reads: those given, else all.
+std::vector<qint32> rowsToRead(const std::vector<qint32> *rows, int count)
+{
+    if (rows)
+        return *rows;
+    std::vector<qint32> all(static_cast<size_t>(count));
+    for (int r = 0; r < count; ++r)
+        all[size_t(r)] = r;
+    return all;
+}
+} // namespace
+
+QList<int> ClassIndex::scanCodesStartingWith(QStringView typed, int max, std::vector<qint32> *rows) const
+{
+    const QStringView prefix = codeorder::plainCode(typed.trimmed());
+    if (prefix.isEmpty() || max <= 0)
+        return {};
+    std::vector<qint32> candidates;
+    for (const qint32 r : rowsToRead(rows, count()))
+        if (startsFolded(codeorder::plainCode(code(r)), prefix))
+            candidates.push_back(r);
+    if (rows)
+        *rows = candidates;
+    return best(candidates, max, prefix, nullptr);
+}
+
 QList<int> ClassIndex::containing(QStringView typed, int max, Span Row::*field) const
 {
     if (typed.isEmpty() || max <= 0)
         return {};
     const QString needle = foldedText(typed);
+    // The rows that may hold the text, then the ones that do.
+    std::vector<qint32> candidates = (field == &Row::terms ? m_termGrams : m_nameGrams).candidates(needle);
+    std::erase_if(candidates, [&](qint32 r) {
+        const Span s = m_rows[size_t(r)].*field;
+        return s.length < quint32(needle.size()) || folded(s).indexOf(needle) < 0;
+    });
+    return best(candidates, max, needle, field);
+}
+
+QList<int> ClassIndex::scanContaining(QStringView typed, int max, Span Row::*field, std::vector<qint32> *rows) const
+{
+    if (typed.isEmpty() || max <= 0)
+        return {};
+    const QString needle = foldedText(typed);
     std::vector<qint32> candidates;
-    const int n = count();
-    for (int r = 0; r < n; ++r) {
-        const Span s = m_rows[r].*field;
+    for (const qint32 r : rowsToRead(rows, count())) {
+        const Span s = m_rows[size_t(r)].*field;
         if (s.length >= quint32(needle.size()) && folded(s).indexOf(needle) >= 0)
             candidates.push_back(r);
     }
+    if (rows)
+        *rows = candidates;
     return best(candidates, max, needle, field);
 }
 
@@ -372,6 +429,13 @@ void ClassIndex::readNamePinyin()
     m_pinyin.squeeze();
 }
 
+bool ClassIndex::wordIn(int r, const QString &word, bool latin) const
+{
+    const Row &row = m_rows[size_t(r)];
+    return (row.name.length >= quint32(word.size()) && folded(row.name).indexOf(word) >= 0)
+           || (latin && (pinyinText(row.pinyin).indexOf(word) >= 0 || pinyinText(row.initials).indexOf(word) >= 0));
+}
+
 QList<int> ClassIndex::namesMatching(QStringView typed, int max) const
 {
     const QString whole = wordmatch::normalized(typed.toString()).trimmed();
@@ -380,29 +444,94 @@ QList<int> ClassIndex::namesMatching(QStringView typed, int max) const
         return {};
     const int n = count();
     const qsizetype w = words.size();
-    // Which classes each word finds by their own name: bit i for word i.
+    // The classes each word finds by their own name, in order, and for
+    // several words which words each class finds: bit i for word i.
+    std::vector<quint32> hits;
+    if (w >= 2)
+        hits.assign(size_t(n), 0);
+    const qsizetype checked = std::min<qsizetype>(w, 32);
+    std::vector<std::vector<qint32>> found(static_cast<size_t>(checked));
+    for (qsizetype i = 0; i < checked; ++i) {
+        const QString &word = words[i];
+        const bool latin = wordmatch::isLatinWord(word);
+        std::vector<qint32> &rows = found[size_t(i)];
+        rows = m_nameGrams.candidates(word);
+        std::erase_if(rows, [&](qint32 r) { return !wordIn(r, word, latin); });
+        if (rows.empty())
+            return {}; // a word that no name holds
+        if (!hits.empty())
+            for (const qint32 r : rows)
+                hits[size_t(r)] |= quint32(1) << i;
+    }
+    if (w < 2)
+        return rankedNames(whole, w, hits, found.front(), max);
+    // Several words: a class found has the word found least often in its
+    // name or in one of its ancestors' names, so it is below one of that
+    // word's classes.
+    const auto fewest =
+        std::min_element(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.size() < b.size(); });
+    std::vector<qint32> candidates;
+    std::vector<bool> seen(size_t(n), false);
+    std::vector<qint32> stack;
+    for (const qint32 top : *fewest) {
+        if (seen[size_t(top)])
+            continue;
+        seen[size_t(top)] = true;
+        stack.push_back(top);
+        while (!stack.empty()) {
+            const qint32 r = stack.back();
+            stack.pop_back();
+            candidates.push_back(r);
+            for (qint32 c = m_childStart[size_t(r)]; c < m_childStart[size_t(r) + 1]; ++c) {
+                const qint32 child = m_children[size_t(c)];
+                if (!seen[size_t(child)]) {
+                    seen[size_t(child)] = true;
+                    stack.push_back(child);
+                }
+            }
+        }
+    }
+    return rankedNames(whole, w, hits, candidates, max);
+}
+
+QList<int> ClassIndex::scanNamesMatching(QStringView typed, int max, std::vector<qint32> *rows) const
+{
+    const QString whole = wordmatch::normalized(typed.toString()).trimmed();
+    const QStringList words = wordmatch::words(whole);
+    if (words.isEmpty() || max == 0)
+        return {};
+    const int n = count();
+    const qsizetype w = words.size();
+    const std::vector<qint32> reading = rowsToRead(rows, n);
     std::vector<quint32> hits(size_t(n), 0);
     const qsizetype checked = std::min<qsizetype>(w, 32);
     for (qsizetype i = 0; i < checked; ++i) {
         const QString &word = words[i];
         const bool latin = wordmatch::isLatinWord(word);
-        for (int r = 0; r < n; ++r) {
-            const Row &row = m_rows[r];
-            if ((row.name.length >= quint32(word.size()) && folded(row.name).indexOf(word) >= 0)
-                || (latin
-                    && (pinyinText(row.pinyin).indexOf(word) >= 0 || pinyinText(row.initials).indexOf(word) >= 0)))
+        for (const qint32 r : reading)
+            if (wordIn(r, word, latin))
                 hits[size_t(r)] |= quint32(1) << i;
-        }
     }
     const quint32 all = checked == 32 ? ~quint32(0) : (quint32(1) << checked) - 1;
     quint32 anywhere = 0;
     for (const quint32 h : hits)
         anywhere |= h;
-    if (anywhere != all)
-        return {}; // a word that no name holds
+    if (anywhere != all) {
+        if (rows)
+            rows->clear();
+        return {};
+    }
+    return rankedNames(whole, w, hits, reading, max, rows);
+}
+
+QList<int> ClassIndex::rankedNames(const QString &whole, qsizetype w, const std::vector<quint32> &hits,
+                                   const std::vector<qint32> &candidates, int max, std::vector<qint32> *qualified) const
+{
+    const qsizetype checked = std::min<qsizetype>(w, 32);
+    const quint32 all = checked == 32 ? ~quint32(0) : (quint32(1) << checked) - 1;
     std::vector<Ranked> ranked;
-    for (int r = 0; r < n; ++r) {
-        quint32 found = hits[size_t(r)];
+    for (const qint32 r : candidates) {
+        quint32 found = hits.empty() ? all : hits[size_t(r)];
         quint32 match = 2; // every word in the name
         if (found != all) {
             // One word alone is looked for in the name only; several along the path too.
@@ -428,6 +557,11 @@ QList<int> ClassIndex::namesMatching(QStringView typed, int max) const
                              | quint32(std::min<quint32>(m_rows[r].name.length, 0x7ffff));
         ranked.push_back({rank, r});
     }
+    if (qualified) {
+        qualified->clear();
+        for (const Ranked &k : ranked)
+            qualified->push_back(k.row);
+    }
     const auto better = rankOrder(*this);
     const size_t limit = max < 0 ? ranked.size() : std::min(ranked.size(), size_t(max) * 4);
     std::partial_sort(ranked.begin(), ranked.begin() + qsizetype(limit), ranked.end(), better);
@@ -449,9 +583,236 @@ QList<int> ClassIndex::namesMatching(QStringView typed, int max) const
 
 qint64 ClassIndex::memoryBytes() const
 {
-    return qint64(m_text.capacity() + m_folded.capacity() + m_pinyin.capacity()) * 2
-           + qint64(m_rows.capacity() * sizeof(Row))
-           + qint64(m_byKey.capacity() + m_byCode.capacity() + m_ranges.capacity()) * 4;
+    qint64 bytes = 0;
+    for (const auto &part : memoryParts())
+        bytes += part.second;
+    return bytes;
+}
+
+QList<std::pair<QString, qint64>> ClassIndex::memoryParts() const
+{
+    const auto ints = [](const auto &v) { return qint64(v.capacity()) * qint64(sizeof(v[0])); };
+    return {{QStringLiteral("texts"), qint64(m_text.capacity()) * 2},
+            {QStringLiteral("folded"), qint64(m_folded.capacity()) * 2},
+            {QStringLiteral("pinyin"), qint64(m_pinyin.capacity()) * 2},
+            {QStringLiteral("rows"), qint64(m_rows.capacity() * sizeof(Row))},
+            {QStringLiteral("orders"),
+             ints(m_byKey) + ints(m_byCode) + ints(m_ranges) + ints(m_childStart) + ints(m_children)},
+            {QStringLiteral("name grams"), m_nameGrams.memoryBytes()},
+            {QStringLiteral("term grams"), m_termGrams.memoryBytes()}};
+}
+
+void ClassIndex::readGrams()
+{
+    m_nameGrams.build(count(), [this](int r, std::vector<QStringView> &texts) {
+        const Row &row = m_rows[size_t(r)];
+        texts.assign({folded(row.name), pinyinText(row.pinyin), pinyinText(row.initials)});
+    });
+    m_termGrams.build(
+        count(), [this](int r, std::vector<QStringView> &texts) { texts.assign({folded(m_rows[size_t(r)].terms)}); });
+}
+
+// --- the look-up lists ----------------------------------------------------------
+
+namespace {
+
+constexpr quint64 kNoGram = ~quint64(0);
+constexpr quint64 kPairGram = quint64(1) << 32; // a pair's key is marked so, a character's is not
+
+// The groups of seven bits a difference of rows takes.
+quint32 groupsOf(quint32 v)
+{
+    quint32 n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+// Keys and their lists while they are built: an open-addressing table.
+struct GramSlot
+{
+    quint64 key = kNoGram;
+    quint32 bytes = 0; // the list's size, then where its next row goes
+    qint32 last = -1;  // the list's last row
+};
+
+class GramTable
+{
+public:
+    GramTable() : m_slots(1024) {}
+    GramSlot &at(quint64 key)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            grow();
+        GramSlot &slot = find(m_slots, key);
+        if (slot.key == kNoGram) {
+            slot.key = key;
+            ++m_used;
+        }
+        return slot;
+    }
+    // A key already in the table.
+    GramSlot &existing(quint64 key) { return find(m_slots, key); }
+    std::vector<GramSlot> &entries() { return m_slots; }
+
+private:
+    static GramSlot &find(std::vector<GramSlot> &table, quint64 key)
+    {
+        const size_t mask = table.size() - 1;
+        for (size_t i = size_t((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;; i = (i + 1) & mask)
+            if (table[i].key == key || table[i].key == kNoGram)
+                return table[i];
+    }
+    void grow()
+    {
+        std::vector<GramSlot> bigger(m_slots.size() * 2);
+        for (const GramSlot &s : m_slots)
+            if (s.key != kNoGram)
+                find(bigger, s.key) = s;
+        m_slots = std::move(bigger);
+    }
+    std::vector<GramSlot> m_slots;
+    size_t m_used = 0;
+};
+
+} // namespace
+
+void ClassIndex::Grams::build(int rows, const std::function<void(int, std::vector<QStringView> &)> &texts)
+{
+    // Characters by their code, pairs in a table.
+    std::vector<GramSlot> chars(0x10000);
+    GramTable pairs;
+    std::vector<QStringView> rowTexts;
+    // Twice over the rows: the size of each list, then the lists. A key met
+    // again in the same row is passed over.
+    const auto eachGram = [&](bool counting, const auto &visit) {
+        for (int r = 0; r < rows; ++r) {
+            texts(r, rowTexts);
+            for (const QStringView t : rowTexts) {
+                for (qsizetype i = 0; i < t.size(); ++i) {
+                    const char16_t c = t[i].unicode();
+                    visit(chars[c], r);
+                    if (i + 1 < t.size()) {
+                        const quint64 key = kPairGram | quint64(c) << 16 | t[i + 1].unicode();
+                        visit(counting ? pairs.at(key) : pairs.existing(key), r);
+                    }
+                }
+            }
+        }
+    };
+    eachGram(true, [](GramSlot &slot, int r) {
+        if (slot.last == r)
+            return;
+        slot.bytes += groupsOf(quint32(r - slot.last));
+        slot.last = r;
+    });
+    std::vector<GramSlot *> keys;
+    for (size_t c = 0; c < chars.size(); ++c) {
+        if (chars[c].last >= 0) {
+            chars[c].key = c;
+            keys.push_back(&chars[c]);
+        }
+    }
+    const size_t charCount = keys.size();
+    for (GramSlot &slot : pairs.entries())
+        if (slot.key != kNoGram)
+            keys.push_back(&slot);
+    std::sort(keys.begin() + qsizetype(charCount), keys.end(),
+              [](const GramSlot *a, const GramSlot *b) { return a->key < b->key; });
+    quint32 offset = 0;
+    m_charKeys.reserve(charCount);
+    m_charStart.reserve(charCount + 1);
+    m_pairKeys.reserve(keys.size() - charCount);
+    m_pairStart.reserve(keys.size() - charCount + 1);
+    for (size_t k = 0; k < keys.size(); ++k) {
+        GramSlot *slot = keys[k];
+        if (k == charCount)
+            m_charStart.push_back(offset); // the last character's list ends here
+        (k < charCount ? m_charKeys : m_pairKeys).push_back(quint32(slot->key));
+        (k < charCount ? m_charStart : m_pairStart).push_back(offset);
+        offset += std::exchange(slot->bytes, offset);
+        slot->last = -1;
+    }
+    if (keys.size() == charCount)
+        m_charStart.push_back(offset);
+    m_pairStart.push_back(offset);
+    m_bytes.resize(offset);
+    eachGram(false, [this](GramSlot &slot, int r) {
+        if (slot.last == r)
+            return;
+        auto d = quint32(r - slot.last);
+        while (d >= 0x80) {
+            m_bytes[slot.bytes++] = quint8(d & 0x7F) | 0x80;
+            d >>= 7;
+        }
+        m_bytes[slot.bytes++] = quint8(d);
+        slot.last = r;
+    });
+}
+
+std::vector<qint32> ClassIndex::Grams::candidates(QStringView needle) const
+{
+    struct List
+    {
+        quint32 begin, end;
+    };
+    std::vector<List> lists;
+    const auto add = [&](const std::vector<quint32> &keys, const std::vector<quint32> &starts, quint32 key) {
+        const auto it = std::lower_bound(keys.begin(), keys.end(), key);
+        if (it == keys.end() || *it != key)
+            return false;
+        const size_t i = size_t(it - keys.begin());
+        lists.push_back({starts[i], starts[i + 1]});
+        return true;
+    };
+    if (needle.isEmpty())
+        return {};
+    if (needle.size() == 1) {
+        if (!add(m_charKeys, m_charStart, needle[0].unicode()))
+            return {};
+    } else {
+        for (qsizetype i = 0; i + 1 < needle.size(); ++i)
+            if (!add(m_pairKeys, m_pairStart, quint32(needle[i].unicode()) << 16 | needle[i + 1].unicode()))
+                return {};
+    }
+    // The shortest list, narrowed by the next few.
+    std::sort(lists.begin(), lists.end(), [](List a, List b) { return a.end - a.begin < b.end - b.begin; });
+    const auto decode = [this](List list, const auto &visit) {
+        qint32 row = -1;
+        for (quint32 p = list.begin; p < list.end;) {
+            quint32 d = 0;
+            for (int shift = 0;; shift += 7) {
+                const quint8 b = m_bytes[p++];
+                d |= quint32(b & 0x7F) << shift;
+                if (!(b & 0x80))
+                    break;
+            }
+            row += qint32(d);
+            visit(row);
+        }
+    };
+    std::vector<qint32> rows;
+    decode(lists.front(), [&](qint32 r) { rows.push_back(r); });
+    constexpr size_t kNarrowing = 4;
+    for (size_t l = 1; l < std::min(lists.size(), kNarrowing) && !rows.empty(); ++l) {
+        size_t kept = 0, i = 0;
+        decode(lists[l], [&](qint32 r) {
+            while (i < rows.size() && rows[i] < r)
+                ++i;
+            if (i < rows.size() && rows[i] == r)
+                rows[kept++] = rows[i++];
+        });
+        rows.resize(kept);
+    }
+    return rows;
+}
+
+qint64 ClassIndex::Grams::memoryBytes() const
+{
+    const auto ints = [](const std::vector<quint32> &v) { return qint64(v.capacity()) * qint64(sizeof(quint32)); };
+    return qint64(m_bytes.capacity()) + ints(m_charKeys) + ints(m_pairKeys) + ints(m_charStart) + ints(m_pairStart);
 }
 
 // --- the keeper ---------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -20,8 +21,9 @@ class ClassStore;
 
 // Every class of the open data file, read once and kept in memory: where a
 // class sits (its parent chain) and completion while typing are answered from
-// here, without a query per step. The texts share one buffer; the index adds a
-// few megabytes for the full classification.
+// here, without a query per step, and completion reads only the rows its
+// look-up lists name. The texts share one buffer; the index holds about
+// eleven megabytes for the full classification.
 class ClassIndex
 {
 public:
@@ -81,9 +83,14 @@ public:
 
     // Bytes held, for measuring.
     qint64 memoryBytes() const;
+    // What each part holds, in bytes: texts, folded, pinyin, rows, orders
+    // (look-up orders and subclasses), name grams, term grams.
+    QList<std::pair<QString, qint64>> memoryParts() const;
 
 private:
     friend class ClassIndexKeeper;
+    // The tests compare the look-ups with the plain scans of every row below.
+    friend struct ClassIndexScan;
     bool m_hasSubjectTerms = false;
     // Reads an index from rows: the reader hands each row's cells to the
     // visitor it is given (code, name, level, parent code, status, table,
@@ -115,10 +122,50 @@ private:
     bool hasKey(qint32 row, int table, QStringView code) const;
     QList<int> best(std::vector<qint32> &candidates, int max, QStringView typed, Span Row::*field) const;
     QList<int> containing(QStringView text, int max, Span Row::*field) const;
+    // Whether a word of namesMatching is found in the row's name or pinyin.
+    bool wordIn(int row, const QString &word, bool latin) const;
+    // The candidates that namesMatching finds, ranked. hits: the words each
+    // class finds by its own name (bit i for word i), by row; none when
+    // every candidate finds them all.
+    QList<int> rankedNames(const QString &whole, qsizetype words, const std::vector<quint32> &hits,
+                           const std::vector<qint32> &candidates, int max,
+                           std::vector<qint32> *qualified = nullptr) const;
+    // The same answers as the look-ups, from every row read in turn: what the
+    // look-ups are checked against. rows: where given, only these rows are
+    // read (they must hold every class the text finds, and for namesMatching
+    // the ancestors of each), and it is given back holding every class found
+    // before the list is cut.
+    QList<int> scanCodesStartingWith(QStringView text, int max, std::vector<qint32> *rows = nullptr) const;
+    QList<int> scanContaining(QStringView text, int max, Span Row::*field, std::vector<qint32> *rows = nullptr) const;
+    QList<int> scanNamesMatching(QStringView text, int max, std::vector<qint32> *rows = nullptr) const;
     QStringView pinyinText(Span s) const { return QStringView(m_pinyin).mid(s.offset, s.length); }
     // The names compared in simplified characters (m_folded), then their pinyin.
     void readNames();
     void readNamePinyin();
+    void readGrams();
+
+    // The rows whose texts hold a character, or two characters one after the
+    // other, as sorted lists of rows kept as their differences in groups of
+    // seven bits: the rows that may hold a typed text are found without
+    // reading every row.
+    class Grams
+    {
+    public:
+        // texts(row, out) gives the texts of one row.
+        void build(int rows, const std::function<void(int, std::vector<QStringView> &)> &texts);
+        // The rows, in order, whose texts hold each pair of characters of
+        // needle one after the other (its character, for a needle of one):
+        // every row with a text that contains needle, and maybe others.
+        std::vector<qint32> candidates(QStringView needle) const;
+        qint64 memoryBytes() const;
+
+    private:
+        // Sorted keys (a character, or two: the first in the upper 16 bits)
+        // and where each key's rows begin in m_bytes (one more at the end).
+        std::vector<quint32> m_charKeys, m_pairKeys;
+        std::vector<quint32> m_charStart, m_pairStart;
+        std::vector<quint8> m_bytes;
+    };
 
     QString m_text;   // every text, one after another
     QString m_folded; // the same with a to z made upper case
@@ -127,6 +174,11 @@ private:
     std::vector<qint32> m_byKey;  // rows by key (table prefix and code), folded
     std::vector<qint32> m_byCode; // rows by code without brackets, folded
     std::vector<qint32> m_ranges; // the main table's range classes
+    // The subclasses of each row: m_children[m_childStart[r]] up to
+    // m_children[m_childStart[r + 1]].
+    std::vector<qint32> m_childStart, m_children;
+    Grams m_nameGrams; // names (folded), their pinyin and initials
+    Grams m_termGrams; // subject terms (folded)
 };
 
 // The class index of one store's data file: read on first use, or ahead on a
