@@ -33,10 +33,18 @@ void BrowserWindow::installClassTools()
     classcopy::install(m_classGrid, [this] { return copiedClass(); });
     classcopy::install(m_classTreeView, [this] { return shownNode(m_classTree, m_classTreeView->selectedIndex()); });
 
-    classtips::install(m_classGrid, m_store.index(), classtips::locateGridRow);
-    classtips::install(m_classTreeView, m_store.index(), [this](const ClassIndex &index, const QModelIndex &item) {
-        return shownNode(m_classTree, item).code.isEmpty() ? -1 : index.findKey(m_classTree->keyAt(item));
-    });
+    classtips::install(m_classGrid, m_store.index(), classtips::locateGridRow, classtips::shownGridRow);
+    classtips::install(
+        m_classTreeView, m_store.index(),
+        [this](const ClassIndex &index, const QModelIndex &item) {
+            return shownNode(m_classTree, item).code.isEmpty() ? -1 : index.findKey(m_classTree->keyAt(item));
+        },
+        [this](const QModelIndex &item) {
+            const ClassTreeModel::ClassEntry entry = m_classTree->classAt(item);
+            if (!nodescheme::tableOfKey(entry.key).isEmpty())
+                return ShownClass{};
+            return ShownClass{entry.code, entry.name};
+        });
 
     m_completer = new ClassCompleter(m_store, m_searchEdit, m_fieldCombo, this);
     connect(m_completer, &ClassCompleter::classChosen, this, [this](const QString &code, const QString &table) {

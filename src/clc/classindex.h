@@ -191,6 +191,8 @@ class ClassIndexKeeper : public QObject
     Q_OBJECT
 public:
     explicit ClassIndexKeeper(const ClassStore &store);
+    // The store whose file this keeper reads: what answers while the index is not at hand.
+    const ClassStore &store() const { return m_store; }
     // Stops a read ahead under way and waits for its thread.
     ~ClassIndexKeeper() override;
 

@@ -41,7 +41,7 @@ constexpr char kParentCode[] = "SELECT b_c_fcode FROM B_C WHERE b_c_ccod = ? LIM
 constexpr char kTableParentCode[] = "SELECT b_c_fcode FROM B_C WHERE b_c_ccod = ? AND b_c_fcode LIKE ? LIMIT 1";
 constexpr char kLookup[] =
     "SELECT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, substr(b_c_ctex, 1, 4000) AS b_c_ctex, substr(b_c_ctit, "
-    "1, 4000) AS b_c_ctit, b_c_clay FROM B_C WHERE b_c_ccod = ? ORDER BY b_c_csort";
+    "1, 4000) AS b_c_ctit, b_c_clay, b_c_csta, b_c_fcode FROM B_C WHERE b_c_ccod = ? ORDER BY b_c_csort";
 constexpr char kChildren[] = "SELECT DISTINCT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, b_c_clay, b_c_fcode "
                              "FROM B_C WHERE b_c_fcode = ? ORDER BY b_c_csort";
 constexpr char kClassesWithCode[] =
@@ -50,14 +50,15 @@ constexpr char kClassesWithCode[] =
 // codes that begin with a text, read along the code's index.
 constexpr char kCodesBetween[] = "SELECT DISTINCT b_c_ccod, substr(b_c_cnam, 1, 4000) AS b_c_cnam, b_c_clay FROM B_C"
                                  " WHERE b_c_ccod >= ? AND b_c_ccod < ? ORDER BY b_c_ccod LIMIT ?";
-constexpr char kChain[] = "WITH RECURSIVE chain(depth, code, parent, level) AS ("
-                          " SELECT 0, b_c_ccod, b_c_fcode, b_c_clay FROM B_C"
-                          "  WHERE rowid = (SELECT min(rowid) FROM B_C WHERE b_c_ccod = ?)"
-                          " UNION ALL"
-                          " SELECT chain.depth + 1, B_C.b_c_ccod, B_C.b_c_fcode, B_C.b_c_clay FROM chain"
-                          "  JOIN B_C ON B_C.rowid = (SELECT min(rowid) FROM B_C WHERE b_c_ccod = chain.parent)"
-                          "  WHERE chain.depth < ? AND chain.parent <> '')"
-                          " SELECT code, parent, level FROM chain";
+constexpr char kChain[] =
+    "WITH RECURSIVE chain(depth, code, parent, level, name, status) AS ("
+    " SELECT 0, b_c_ccod, b_c_fcode, b_c_clay, substr(b_c_cnam, 1, 4000), b_c_csta FROM B_C"
+    "  WHERE rowid = (SELECT min(rowid) FROM B_C WHERE b_c_ccod = ?)"
+    " UNION ALL"
+    " SELECT chain.depth + 1, B_C.b_c_ccod, B_C.b_c_fcode, B_C.b_c_clay, substr(B_C.b_c_cnam, 1, 4000), B_C.b_c_csta"
+    "  FROM chain JOIN B_C ON B_C.rowid = (SELECT min(rowid) FROM B_C WHERE b_c_ccod = chain.parent)"
+    "  WHERE chain.depth < ? AND chain.parent <> '')"
+    " SELECT code, parent, level, name, status FROM chain";
 
 constexpr char kFileFacts[] = "SELECT key, value FROM kel_meta ORDER BY rowid";
 // A search's hits with the auxiliary table each belongs to ("" for the main
@@ -331,6 +332,8 @@ ClassRows ClassStore::lookup(const QString &code) const
             cls.notes = row.text(2);
             cls.terms = row.text(3);
             cls.level = row.integer(4);
+            cls.status = row.integer(5);
+            cls.parentCode = row.text(6);
         });
     });
 }
@@ -363,6 +366,8 @@ ChainRows ClassStore::chain(const QString &code, int maxSteps) const
             cls.code = row.text(0);
             cls.parentCode = row.text(1);
             cls.level = row.integer(2);
+            cls.name = row.text(3);
+            cls.status = row.integer(4);
         });
     });
 }

@@ -112,7 +112,8 @@ public:
     // as in family): nothing when there is no such class. Throws Error
     // when the class has no parent code at all (a null).
     std::optional<QString> parentCode(const QString &key) const;
-    // The classes with exactly this code (code, name, notes, terms, level), in code order.
+    // The classes with exactly this code (code, name, notes, terms, level,
+    // status, parent code), in code order.
     ClassRows lookup(const QString &code) const;
     // The classes whose parent code is key (code, name, level, parent code),
     // distinct, in list order (fileBefore).
@@ -125,9 +126,9 @@ public:
     // read.
     ClassRows codesBeginning(const QString &prefix, int max) const;
     // The class and its ancestors through the stored parent codes, nearest
-    // first (code, parent code, level): the first class of a code that occurs
-    // more than once, at most maxSteps + 1 rows. The last row is a class
-    // without a parent code, or one whose parent code names no class.
+    // first (code, parent code, level, name, status): the first class of a
+    // code that occurs more than once, at most maxSteps + 1 rows. The last row
+    // is a class without a parent code, or one whose parent code names no class.
     ChainRows chain(const QString &code, int maxSteps) const;
     // The classes a search finds (code, name, level, the auxiliary table as
     // "ff1".."ff8" or "" for the main table), distinct, in list order (fileBefore). A code

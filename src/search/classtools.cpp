@@ -2,6 +2,7 @@
 
 #include "clc/classexport.h"
 #include "clc/classindex.h"
+#include "clc/classstore.h"
 #include "clc/classtablemodel.h"
 #include "clc/nodescheme.h"
 #include "controls/messagebox.h"
@@ -14,6 +15,8 @@
 #include <QKeyEvent>
 #include <QStringTokenizer>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -72,8 +75,8 @@ private:
 class TipFilter : public QObject
 {
 public:
-    TipFilter(QAbstractItemView *view, ClassIndexKeeper &keeper, classtips::Locate locate)
-        : QObject(view), m_view(view), m_keeper(keeper), m_locate(std::move(locate))
+    TipFilter(QAbstractItemView *view, ClassIndexKeeper &keeper, classtips::Locate locate, classtips::Shown shown)
+        : QObject(view), m_view(view), m_keeper(keeper), m_locate(std::move(locate)), m_shown(std::move(shown))
     {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -87,15 +90,28 @@ public:
         // What is at hand now: the read is never waited for here.
         std::optional<Error> failure;
         const std::shared_ptr<const ClassIndex> index = m_keeper.ifReady(&failure);
-        if (failure)
+        if (failure) {
             tellIfNews(*failure);
-        else if (!index)
+            return false;
+        }
+        std::optional<QString> tip;
+        if (index) {
+            if (const int row = m_locate(*index, item); row >= 0)
+                tip = classtips::toolTip(*index, row);
+        } else {
             m_keeper.readAhead();
-        const int row = index ? m_locate(*index, item) : -1;
-        if (row < 0)
+            // Meanwhile a class of the main table is described from the file.
+            if (m_shown) {
+                try {
+                    tip = classtips::toolTipFromFile(m_keeper.store(), m_shown(item));
+                } catch (const Error &e) {
+                    tellIfNews(e);
+                }
+            }
+        }
+        if (!tip)
             return false; // the view's own tooltip, if any
-        QToolTip::showText(help->globalPos(), classtips::toolTip(*index, row), m_view->viewport(),
-                           m_view->visualRect(item));
+        QToolTip::showText(help->globalPos(), *tip, m_view->viewport(), m_view->visualRect(item));
         return true;
     }
 
@@ -103,6 +119,7 @@ private:
     QAbstractItemView *m_view;
     ClassIndexKeeper &m_keeper;
     classtips::Locate m_locate;
+    classtips::Shown m_shown;
 };
 
 // The first line of a text that holds anything but blanks, trimmed.
@@ -127,13 +144,56 @@ QString shortened(QStringView text, qsizetype max)
     return text.left(keep).toString() + QChar(0x2026);
 }
 
-QString step(const ClassIndex &index, int row)
+QString step(QStringView code, QStringView name)
 {
     // The name's length decides where the step is cut; only so much of it is copied.
-    QString text = index.code(row).left(kTipStepMax).toString();
+    QString text = code.left(kTipStepMax).toString();
     text += QLatin1Char(' ');
-    text += index.name(row).left(kTipStepMax);
+    text += name.left(kTipStepMax);
     return shortened(text, kTipStepMax);
+}
+
+// The steps of a path, main class first, with "…" for the middle steps of a
+// path too long to read: the main class and the class itself stay.
+QStringList readablePath(QStringList steps)
+{
+    qsizetype length = 0;
+    for (const QString &s : std::as_const(steps))
+        length += s.size() + kPathSeparator.size();
+    bool elided = false;
+    while (steps.size() > 2 && length > kTipPathMax) {
+        length -= steps[1].size() + kPathSeparator.size();
+        steps.removeAt(1);
+        elided = true;
+    }
+    if (elided)
+        steps.insert(1, QString(QChar(0x2026)));
+    return steps;
+}
+
+// What a tooltip tells of a class, from the class index or from the file.
+struct TipFacts
+{
+    QStringList steps; // the path, main class first, each step its code and name
+    int table = 0;     // 1 to 8: an auxiliary table
+    bool inUse = true;
+    QString notes; // the first line
+    QString terms;
+};
+
+TipFacts indexFacts(const ClassIndex &index, int row)
+{
+    TipFacts facts;
+    QSet<int> seen;
+    for (int r = row; r >= 0 && !seen.contains(r) && facts.steps.size() < kMaxPathSteps; r = index.parent(r)) {
+        seen.insert(r);
+        facts.steps.prepend(step(index.code(r), index.name(r)));
+    }
+    facts.table = index.table(row);
+    facts.inUse = index.status(row) == 1;
+    facts.notes = firstLine(index.notes(row)).toString();
+    facts.terms = index.terms(row).toString();
+    return facts;
 }
 
 QString paragraph(const QString &html)
@@ -174,6 +234,25 @@ QString joinedInLines(const QStringList &parts, const QString &joiner)
 QString unbroken(const QString &text)
 {
     return joinedInLines({text}, QString());
+}
+
+QString tipText(const TipFacts &facts)
+{
+    // Rich text, so that a long line wraps.
+    // The notes are prose and wrap anywhere; the rest breaks between its steps and words.
+    QString tip = QStringLiteral("<qt>") + joinedInLines(readablePath(facts.steps), kPathSeparator);
+    const QStringList titles = nodescheme::auxTableTitles();
+    if (facts.table >= 1 && facts.table <= titles.size())
+        tip += unbroken(QStringLiteral("复分表：") + titles[facts.table - 1]);
+    if (!facts.inUse)
+        tip += unbroken(QStringLiteral("不使用"));
+    // The notes' first line: the pane below the grid shows them whole.
+    if (!facts.notes.isEmpty())
+        tip += paragraph((QStringLiteral("注释：") + shortened(facts.notes, kTipTextMax)).toHtmlEscaped());
+    if (!facts.terms.trimmed().isEmpty())
+        tip += joinedInLines((QStringLiteral("主题词：") + shortened(facts.terms, kTipTextMax)).split(QLatin1Char(' ')),
+                             QStringLiteral(" "));
+    return tip + QStringLiteral("</qt>");
 }
 
 } // namespace
@@ -256,52 +335,43 @@ ShownClass currentRow(const QAbstractItemView *view)
 
 namespace classtips {
 
-void install(QAbstractItemView *view, ClassIndexKeeper &index, Locate locate)
+void install(QAbstractItemView *view, ClassIndexKeeper &index, Locate locate, Shown shown)
 {
-    view->viewport()->installEventFilter(new TipFilter(view, index, std::move(locate)));
+    view->viewport()->installEventFilter(new TipFilter(view, index, std::move(locate), std::move(shown)));
 }
 
 QString path(const ClassIndex &index, int row)
 {
-    QStringList steps;
-    QSet<int> seen;
-    qsizetype length = 0;
-    for (int r = row; r >= 0 && !seen.contains(r) && steps.size() < kMaxPathSteps; r = index.parent(r)) {
-        seen.insert(r);
-        steps.prepend(step(index, r));
-        length += steps.first().size() + kPathSeparator.size();
-    }
-    // The main class and the class itself stay; steps between them go first.
-    bool elided = false;
-    while (steps.size() > 2 && length > kTipPathMax) {
-        length -= steps[1].size() + kPathSeparator.size();
-        steps.removeAt(1);
-        elided = true;
-    }
-    if (elided)
-        steps.insert(1, QString(QChar(0x2026)));
-    return steps.join(kPathSeparator);
+    return readablePath(indexFacts(index, row).steps).join(kPathSeparator);
 }
 
 QString toolTip(const ClassIndex &index, int row)
 {
-    // Rich text, so that a long line wraps.
-    // The notes are prose and wrap anywhere; the rest breaks between its steps and words.
-    QString tip = QStringLiteral("<qt>") + joinedInLines(path(index, row).split(kPathSeparator), kPathSeparator);
-    const int table = index.table(row);
-    const QStringList titles = nodescheme::auxTableTitles();
-    if (table >= 1 && table <= titles.size())
-        tip += unbroken(QStringLiteral("复分表：") + titles[table - 1]);
-    if (index.status(row) != 1)
-        tip += unbroken(QStringLiteral("不使用"));
-    // The notes' first line: the pane below the grid shows them whole.
-    if (const QStringView notes = firstLine(index.notes(row)); !notes.isEmpty())
-        tip += paragraph((QStringLiteral("注释：") + shortened(notes, kTipTextMax)).toHtmlEscaped());
-    if (!index.terms(row).trimmed().isEmpty())
-        tip += joinedInLines(
-            (QStringLiteral("主题词：") + shortened(index.terms(row), kTipTextMax)).split(QLatin1Char(' ')),
-            QStringLiteral(" "));
-    return tip + QStringLiteral("</qt>");
+    return tipText(indexFacts(index, row));
+}
+
+std::optional<QString> toolTipFromFile(const ClassStore &store, const ShownClass &shown)
+{
+    const QString code = shown.code.trimmed();
+    if (code.isEmpty())
+        return std::nullopt;
+    // Of several classes with the code, the one shown: by its name.
+    const ClassRows same = store.lookup(code);
+    if (same.isEmpty())
+        return std::nullopt;
+    const auto named = std::find_if(same.begin(), same.end(), [&](const ClassRow &c) { return c.name == shown.name; });
+    const ClassRow &cls = named != same.end() ? *named : same.first();
+    if (!nodescheme::tableOfKey(cls.parentCode).isEmpty())
+        return std::nullopt; // a class of an auxiliary table: the index knows its table
+    TipFacts facts;
+    facts.steps << step(cls.code, cls.name);
+    if (!cls.parentCode.isEmpty())
+        for (const ClassRow &up : store.chain(cls.parentCode, kMaxPathSteps - 2))
+            facts.steps.prepend(step(up.code, up.name));
+    facts.inUse = cls.status == 1;
+    facts.notes = firstLine(cls.notes).toString();
+    facts.terms = cls.terms;
+    return tipText(facts);
 }
 
 int locateGridRow(const ClassIndex &index, const QModelIndex &item)
@@ -317,6 +387,15 @@ int locateGridRow(const ClassIndex &index, const QModelIndex &item)
     }
     return index.findShown(item.sibling(item.row(), 0).data().toString(),
                            item.sibling(item.row(), 1).data().toString());
+}
+
+ShownClass shownGridRow(const QModelIndex &item)
+{
+    const auto *classes = qobject_cast<const ClassTableModel *>(item.model());
+    if (!classes || !classes->tableAt(item.row()).isEmpty())
+        return {};
+    const ClassRow c = classes->classAt(item.row());
+    return {c.code, c.name};
 }
 
 } // namespace classtips

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAbstractItemView;
 class QModelIndex;
@@ -15,6 +16,7 @@ namespace velmora {
 
 class ClassIndex;
 class ClassIndexKeeper;
+class ClassStore;
 
 // Esc closes the window (a list or menu open in it takes Esc first).
 void closeOnEscape(QWidget *window);
@@ -57,12 +59,15 @@ inline QString menuText()
 // its main class, its auxiliary table, "不使用" for a class not in use, and its
 // notes and subject terms. Views whose row names no known class keep their own
 // tooltip. A tooltip never waits for the classes to be read: while the index
-// is not at hand, the view keeps its own tooltip and the index is read ahead.
+// is not at hand, it is read ahead, and a class of the main table is described
+// from the file meanwhile; other rows keep the view's own tooltip.
 namespace classtips {
 // The class a row or node of the view stands for (-1: none).
 using Locate = std::function<int(const ClassIndex &index, const QModelIndex &item)>;
+// The class of the main table a row or node shows; an empty code for anything else.
+using Shown = std::function<ShownClass(const QModelIndex &item)>;
 // The index keeper outlives the view.
-void install(QAbstractItemView *view, ClassIndexKeeper &index, Locate locate);
+void install(QAbstractItemView *view, ClassIndexKeeper &index, Locate locate, Shown shown);
 // The path alone: each step as code and name, joined by " › ". A long step
 // ends in "…", and a path too long to read keeps its main class and its last
 // steps, with "…" for those left out.
@@ -70,8 +75,14 @@ QString path(const ClassIndex &index, int row);
 // The whole tooltip, as rich text that wraps; long notes and subject terms
 // end in "…", so that a tooltip is short whatever the file holds.
 QString toolTip(const ClassIndex &index, int row);
+// The same tooltip read from the file, for a class of the main table (the
+// class with the code and, of several, the name shown); nothing for a code
+// the file lacks or a class of an auxiliary table. Throws Error.
+std::optional<QString> toolTipFromFile(const ClassStore &store, const ShownClass &shown);
 // A row of a class grid: code in column 0, name in column 1.
 int locateGridRow(const ClassIndex &index, const QModelIndex &item);
+// A row of a class grid of the main table.
+ShownClass shownGridRow(const QModelIndex &item);
 } // namespace classtips
 
 } // namespace velmora

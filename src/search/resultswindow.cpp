@@ -98,7 +98,7 @@ ResultsWindow::ResultsWindow(ClassIndexKeeper &index, QWidget *parent) : QWidget
     closeOnEscape(this);
     m_resultsGrid->installEventFilter(this);
     classcopy::install(m_resultsGrid, [this] { return classcopy::currentRow(m_resultsGrid); });
-    classtips::install(m_resultsGrid, index, classtips::locateGridRow);
+    classtips::install(m_resultsGrid, index, classtips::locateGridRow, classtips::shownGridRow);
     connect(m_resultsGrid, &GridView::rightPressed, this, [this] { showCopyMenu(); });
     connect(m_resultsGrid, &GridView::menuKeyPressed, this, [this] { showCopyMenu(m_resultsGrid->menuPosition()); });
 

@@ -48,11 +48,13 @@ QString withStatus(const ClassRow &r)
 }
 QString lookedUp(const ClassRow &r)
 {
-    return QStringList{r.code, r.name, r.notes, r.terms, QString::number(r.level)}.join('|');
+    return QStringList{r.code,      r.name, r.notes, r.terms, QString::number(r.level), QString::number(r.status),
+                       r.parentCode}
+        .join('|');
 }
 QString chainStep(const ClassRow &r)
 {
-    return QStringList{r.code, r.parentCode, QString::number(r.level)}.join('|');
+    return QStringList{r.code, r.parentCode, QString::number(r.level), r.name, QString::number(r.status)}.join('|');
 }
 QString codeOnly(const ClassRow &r)
 {
@@ -204,13 +206,16 @@ void TestClassStore::rows_data()
 
     QTest::newRow("lookup with notes and terms") << "lookup"
                                                  << "TP3"
-                                                 << "TP3|计算技术|计算机的总论入此。|计算机;电脑|3";
+                                                 << "TP3|计算技术|计算机的总论入此。|计算机;电脑|3|1|TP";
     QTest::newRow("lookup keeps duplicate rows") << "lookup"
                                                  << "TP312"
-                                                 << "TP312|程序语言|||5;TP312|程序语言|||5";
+                                                 << "TP312|程序语言|||5|1|TP31;TP312|程序语言|||5|1|TP31";
     QTest::newRow("lookup of a numeric code") << "lookup"
                                               << "31"
-                                              << "31|东亚|||2";
+                                              << "31|东亚|||2|1|ff23";
+    QTest::newRow("lookup of a class not in use") << "lookup"
+                                                  << "[TP313]"
+                                                  << "[TP313]|汇编程序|||5|0|TP31";
 
     QTest::newRow("children in filing order")
         << "children"
@@ -239,10 +244,10 @@ void TestClassStore::rows_data()
 
     QTest::newRow("chain up to a main class") << "chain"
                                               << "K24"
-                                              << "K24|K23|3;K23|K2|3;K2|K|2;K||1";
+                                              << "K24|K23|3|隋唐五代|1;K23|K2|3|封建社会|1;K2|K|2|中国史|1;K||1|历史|1";
     QTest::newRow("chain ends where a parent names no class") << "chain"
                                                               << "31"
-                                                              << "31|ff23|2";
+                                                              << "31|ff23|2|东亚|1";
     QTest::newRow("chain of an unknown code") << "chain"
                                               << "K2'"
                                               << "";

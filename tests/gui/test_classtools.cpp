@@ -21,6 +21,7 @@
 #include <QLockFile>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolTip>
 
@@ -137,6 +138,7 @@ private slots:
     void init();
     void copy();
     void tooltipPath();
+    void tooltipBeforeTheIndex();
     void longTextsStayShort();
     void completionChoose();
     void recentSearches();
@@ -255,6 +257,41 @@ void TestClassTools::tooltipPath()
     QVERIFY(classtips::toolTip(*index, aux).contains(QStringLiteral("复分表：一、总论复分表")));
     s.tree()->ensureVisible(s.node(QStringLiteral("ff1-0")));
     QVERIFY(hoverText(s.tree(), s.node(QStringLiteral("ff1-0"))).contains(QStringLiteral("复分表")));
+}
+
+void TestClassTools::tooltipBeforeTheIndex()
+{
+    // While the classes are being read, a class of the main table is
+    // described from the file, word for word as the index describes it.
+    Session s(kClasses);
+    OPEN_SESSION(s);
+    const auto index = guitest::classIndex().current();
+    QVERIFY(index);
+    const ClassStore &store = s.app->main->store();
+    for (const char *code : {"K", "K24", "K242", "[K243]", "K25", "TP3"}) {
+        const int row = index->findKey(QString::fromUtf8(code));
+        QVERIFY2(row >= 0, code);
+        const std::optional<QString> fromFile =
+            classtips::toolTipFromFile(store, {index->code(row).toString(), index->name(row).toString()});
+        QVERIFY2(fromFile, code);
+        QCOMPARE(*fromFile, classtips::toolTip(*index, row));
+    }
+    // Auxiliary classes need the index to know their table; a code the file lacks has no tooltip.
+    QVERIFY(!classtips::toolTipFromFile(store, {QStringLiteral("-02"), QStringLiteral("哲学原理")}));
+    QVERIFY(!classtips::toolTipFromFile(store, {QStringLiteral("K9"), QString()}));
+
+    // In the grid: the first hover after the index is let go finds nothing at
+    // hand, starts the read and answers from the file at once.
+    QVERIFY(showK24(s));
+    const QModelIndex k242 = s.grid()->model()->index(2, 1);
+    const QString withIndex = hoverText(s.grid(), k242);
+    ClassIndexKeeper &keeper = guitest::classIndex();
+    keeper.release();
+    QSignalSpy done(&keeper, &ClassIndexKeeper::readAheadFinished);
+    QCOMPARE(hoverText(s.grid(), k242), withIndex);
+    QVERIFY(keeper.isReadingAhead() || !done.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 10000);
+    QCOMPARE(hoverText(s.grid(), k242), withIndex);
 }
 
 void TestClassTools::longTextsStayShort()

@@ -11,6 +11,7 @@
 #include "controls/treeview.h"
 #include "search/advancedsearchdialog.h"
 #include "search/classcompleter.h"
+#include "search/classtools.h"
 #include "search/searchrunner.h"
 
 #include <QAbstractItemView>
@@ -369,10 +370,27 @@ void TestFullDataSearch::fileWithoutSubjectTermsSaysSo()
 
 void TestFullDataSearch::tooltipDuringTheReadDoesNotWait()
 {
-    // A tooltip shows what is at hand: while every class is still being
-    // read, a main class shows the view's own tooltip (its text), and the
-    // read goes on.
+    // While every class is still being read, a class of the main table is
+    // described from the file at once, as the index describes it, and the
+    // read goes on (had the tooltip waited, the read would be taken).
     ClassIndexKeeper &keeper = guitest::classIndex();
+    const auto index = keeper.current();
+    QVERIFY(index);
+    // Every 16th class of the main table, from the file and from the index.
+    QStringList differ;
+    int compared = 0;
+    for (int r = 0; r < index->count(); r += 16) {
+        if (index->table(r) != 0)
+            continue;
+        const std::optional<QString> fromFile =
+            classtips::toolTipFromFile(keeper.store(), {index->code(r).toString(), index->name(r).toString()});
+        ++compared;
+        if (!fromFile || *fromFile != classtips::toolTip(*index, r))
+            differ << index->code(r).toString();
+    }
+    QVERIFY(compared > 2500);
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.mid(0, 20).join(QLatin1Char(' '))));
+
     keeper.release();
     QSignalSpy done(&keeper, &ClassIndexKeeper::readAheadFinished);
     keeper.readAhead();
@@ -388,17 +406,14 @@ void TestFullDataSearch::tooltipDuringTheReadDoesNotWait()
         QCoreApplication::sendEvent(tree->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    // Had the tooltip waited, the read would be taken and the class's own
-    // tooltip (rich text, so that it wraps) shown.
     const QString during = hover();
-    QVERIFY2(!during.startsWith(QStringLiteral("<qt>")), qPrintable(during));
     QVERIFY(keeper.isReadingAhead());
-    // Once the read is done, the next tooltip shows the path.
     QVERIFY(done.wait(60000));
     QCOMPARE(done.first().first().toBool(), true);
     const QString after = hover();
     QVERIFY2(after.startsWith(QStringLiteral("<qt>")) && after.contains(QStringLiteral("K 历史、地理")),
              qPrintable(after));
+    QCOMPARE(during, after);
 }
 
 void TestFullDataSearch::actionsDuringTheReadDoNotWait()
