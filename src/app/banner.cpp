@@ -11,6 +11,10 @@
 #include <array>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace velmora::banner {
 
 namespace {
@@ -50,6 +54,24 @@ std::vector<Sample> samples(int from, int to)
     return out;
 }
 
+#ifdef __SSE2__
+// Four pixels at once, as mix() makes each: every channel of first times a
+// plus second times 256 - a, over 256, in 16 bits (255 * 256 fits). The
+// weights a are in 16-bit lanes, one for each channel: low for the first two
+// pixels, high for the last two.
+inline __m128i mixFour(__m128i first, __m128i low, __m128i high, __m128i second)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(256);
+    const __m128i lowMixed = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(first, zero), low),
+                                           _mm_mullo_epi16(_mm_unpacklo_epi8(second, zero), _mm_sub_epi16(whole, low)));
+    const __m128i highMixed =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(first, zero), high),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(second, zero), _mm_sub_epi16(whole, high)));
+    return _mm_packus_epi16(_mm_srli_epi16(lowMixed, 8), _mm_srli_epi16(highMixed, 8));
+}
+#endif
+
 // A picture of 256 colours stretched in full colour, a line at a time, each
 // pixel mixed from the four nearest (bilinear): a line of the picture is
 // stretched across once, then two such lines are mixed for each line made.
@@ -66,6 +88,10 @@ public:
         std::copy_n(bannerpicture::kColours, std::clamp(bannerpicture::kColourCount, 0, 256), m_colours.begin());
         for (std::vector<QRgb> &line : m_lines)
             line.resize(m_columns.size());
+        // Each column's weight once for each of its four channels.
+        m_weights.reserve(m_columns.size() * 4);
+        for (const Sample &c : m_columns)
+            m_weights.insert(m_weights.end(), 4, quint16(c.nearBefore));
     }
 
     // The columns of line y of the stretched picture into out.
@@ -74,7 +100,17 @@ public:
         const Sample &r = m_rows[size_t(y)];
         const QRgb *upper = across(r.before, r.after);
         const QRgb *lower = across(r.after, r.before);
-        for (int x = m_left; x <= m_right; ++x)
+        int x = m_left;
+#ifdef __SSE2__
+        const __m128i weight = _mm_set1_epi16(short(r.nearBefore));
+        const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+        for (; x + 3 <= m_right; x += 4) {
+            const __m128i mixed = mixFour(_mm_loadu_si128(reinterpret_cast<const __m128i *>(upper + x)), weight, weight,
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(lower + x)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + (x - m_left)), _mm_or_si128(mixed, opaque));
+        }
+#endif
+        for (; x <= m_right; ++x)
             out[x - m_left] = mix(upper[x], r.nearBefore, lower[x]) | 0xff000000u;
     }
 
@@ -89,7 +125,23 @@ private:
         const int slot = m_rowIn[0] == keep ? 1 : 0;
         std::vector<QRgb> &line = m_lines[slot];
         const uchar *pixels = bannerpicture::kPixels + qsizetype(row) * bannerpicture::kWidth;
-        for (int x = m_left; x <= m_right; ++x) {
+        int x = m_left;
+#ifdef __SSE2__
+        // The colours looked up one by one, mixed four at a time.
+        for (; x + 3 <= m_right; x += 4) {
+            const Sample *c = &m_columns[size_t(x)];
+            const __m128i before =
+                _mm_setr_epi32(int(m_colours[pixels[c[0].before]]), int(m_colours[pixels[c[1].before]]),
+                               int(m_colours[pixels[c[2].before]]), int(m_colours[pixels[c[3].before]]));
+            const __m128i after =
+                _mm_setr_epi32(int(m_colours[pixels[c[0].after]]), int(m_colours[pixels[c[1].after]]),
+                               int(m_colours[pixels[c[2].after]]), int(m_colours[pixels[c[3].after]]));
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&m_weights[size_t(x) * 4]));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&m_weights[size_t(x) * 4 + 8]));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(&line[size_t(x)]), mixFour(before, low, high, after));
+        }
+#endif
+        for (; x <= m_right; ++x) {
             const Sample &c = m_columns[size_t(x)];
             line[size_t(x)] = mix(m_colours[pixels[c.before]], c.nearBefore, m_colours[pixels[c.after]]);
         }
@@ -99,6 +151,7 @@ private:
 
     std::array<QRgb, 256> m_colours{};
     std::vector<Sample> m_columns, m_rows;
+    std::vector<quint16> m_weights;
     int m_left, m_right;
     std::array<std::vector<QRgb>, 2> m_lines;
     std::array<int, 2> m_rowIn{-1, -1};

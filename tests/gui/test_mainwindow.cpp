@@ -614,7 +614,9 @@ void TestMainWindow::bannerFollowsTheWindowSize()
 {
     QTemporaryDir empty;
     guitest::App app(empty.path());
-    for (QSize size : {QSize(900, 700), QSize(20, 10), QSize(640, 480)}) {
+    // The last size is no multiple of four pixels wide: the stretch makes four
+    // pixels at a time, and the last few one by one.
+    for (QSize size : {QSize(900, 700), QSize(20, 10), QSize(643, 481)}) {
         app.main->resize(size);
         QCoreApplication::processEvents();
         QVERIFY(guitest::messages().isEmpty());
