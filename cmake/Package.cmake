@@ -13,9 +13,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://velmora.example")
-# The shared libraries the programs link (Qt 6, SQLite, libxlsxwriter, the C++
-# runtime) are found by dpkg-shlibdeps; Qt's platform plugins are loaded at run time.
+# The shared libraries the programs link (Qt 6, SQLite, the C++ runtime) are
+# found by dpkg-shlibdeps; Qt's platform plugins and libxlsxwriter are loaded at
+# run time, so their packages are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+execute_process(COMMAND dpkg-query -S ${VELMORA_XLSXWRITER_FILE} OUTPUT_VARIABLE xlsxwriterOwner ERROR_QUIET)
+string(REGEX MATCH "^[^:,]+" xlsxwriterPackage "${xlsxwriterOwner}")
+if(NOT xlsxwriterPackage)
+  message(FATAL_ERROR "No package holds ${VELMORA_XLSXWRITER_FILE}")
+endif()
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ${xlsxwriterPackage}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk, xdg-utils")
 include(CPack)

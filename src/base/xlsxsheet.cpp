@@ -8,11 +8,81 @@
 
 #include <xlsxwriter.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <optional>
 
 namespace velmora::xlsxsheet {
 
 namespace {
+
+// The calls of libxlsxwriter this file makes. The library is loaded when the
+// first workbook is written, not with the program: it brings OpenSSL's
+// libcrypto with it, time and memory that every start would pay for an
+// export that most runs never make.
+struct Library
+{
+    decltype(&::workbook_new) workbookNew = nullptr;
+    decltype(&::workbook_add_worksheet) addWorksheet = nullptr;
+    decltype(&::workbook_add_format) addFormat = nullptr;
+    decltype(&::workbook_close) close = nullptr;
+    decltype(&::format_set_bold) setBold = nullptr;
+    decltype(&::worksheet_write_string) writeString = nullptr;
+    decltype(&::worksheet_write_number) writeNumber = nullptr;
+    decltype(&::worksheet_set_column) setColumn = nullptr;
+    decltype(&::worksheet_freeze_panes) freezePanes = nullptr;
+    decltype(&::lxw_strerror) errorText = nullptr;
+};
+
+template <typename Call>
+bool resolve(void *handle, const char *name, Call *call)
+{
+    *call = reinterpret_cast<Call>(dlsym(handle, name));
+    return *call != nullptr;
+}
+
+struct Loaded
+{
+    std::optional<Library> library;
+    QString failure;
+};
+
+Loaded load()
+{
+    void *handle = dlopen(VELMORA_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        return {std::nullopt, QString::fromLocal8Bit(dlerror())};
+    Library lib;
+    const char *missing = nullptr;
+    const auto need = [&](const char *name, auto *call) {
+        if (!missing && !resolve(handle, name, call))
+            missing = name;
+    };
+    need("workbook_new", &lib.workbookNew);
+    need("workbook_add_worksheet", &lib.addWorksheet);
+    need("workbook_add_format", &lib.addFormat);
+    need("workbook_close", &lib.close);
+    need("format_set_bold", &lib.setBold);
+    need("worksheet_write_string", &lib.writeString);
+    need("worksheet_write_number", &lib.writeNumber);
+    need("worksheet_set_column", &lib.setColumn);
+    need("worksheet_freeze_panes", &lib.freezePanes);
+    need("lxw_strerror", &lib.errorText);
+    if (missing)
+        return {std::nullopt, QStringLiteral("缺少 %1").arg(QLatin1String(missing))};
+    // Kept loaded for the rest of the run.
+    return {lib, QString()};
+}
+
+// The library, loaded on first use and kept; nothing when it cannot be, with why in error.
+const Library *library(QString *error)
+{
+    static const Loaded loaded = load();
+    if (!loaded.library && error)
+        *error = QStringLiteral("无法载入 %1：%2").arg(QStringLiteral(VELMORA_XLSXWRITER_SONAME), loaded.failure);
+    return loaded.library ? &*loaded.library : nullptr;
+}
 
 constexpr qsizetype kMaxSheetName = 31;
 constexpr qsizetype kMaxCellText = 32767;  // what a spreadsheet cell holds
@@ -52,19 +122,19 @@ QByteArray cellText(const QString &text)
 }
 
 // The workbook written to file; empty when it was, else why not.
-QString writeWorkbook(const QByteArray &file, const QString &name, const QList<Column> &columns,
+QString writeWorkbook(const Library &lib, const QByteArray &file, const QString &name, const QList<Column> &columns,
                       const QList<QStringList> &rows)
 {
-    lxw_workbook *book = workbook_new(file.constData());
+    lxw_workbook *book = lib.workbookNew(file.constData());
     if (!book)
         return QStringLiteral("无法建立工作簿");
-    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName(name).toUtf8().constData());
+    lxw_worksheet *sheet = lib.addWorksheet(book, sheetName(name).toUtf8().constData());
     if (!sheet) {
-        workbook_close(book);
+        lib.close(book);
         return QStringLiteral("无法建立工作表");
     }
-    lxw_format *bold = workbook_add_format(book);
-    format_set_bold(bold);
+    lxw_format *bold = lib.addFormat(book);
+    lib.setBold(bold);
     lxw_error failed = LXW_NO_ERROR;
     const auto check = [&failed](lxw_error e) {
         if (failed == LXW_NO_ERROR)
@@ -72,10 +142,10 @@ QString writeWorkbook(const QByteArray &file, const QString &name, const QList<C
     };
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const auto col = lxw_col_t(c);
-        check(worksheet_write_string(sheet, 0, col, cellText(columns[c].head).constData(), bold));
-        check(worksheet_set_column(sheet, col, col, columns[c].width, nullptr));
+        check(lib.writeString(sheet, 0, col, cellText(columns[c].head).constData(), bold));
+        check(lib.setColumn(sheet, col, col, columns[c].width, nullptr));
     }
-    worksheet_freeze_panes(sheet, 1, 0);
+    lib.freezePanes(sheet, 1, 0);
     lxw_row_t r = 1;
     for (const QStringList &row : rows) {
         for (qsizetype c = 0; c < row.size() && c < columns.size(); ++c) {
@@ -83,15 +153,15 @@ QString writeWorkbook(const QByteArray &file, const QString &name, const QList<C
             if (text.isEmpty())
                 continue;
             if (columns[c].number && isWholeNumber(text))
-                check(worksheet_write_number(sheet, r, lxw_col_t(c), text.toDouble(), nullptr));
+                check(lib.writeNumber(sheet, r, lxw_col_t(c), text.toDouble(), nullptr));
             else
-                check(worksheet_write_string(sheet, r, lxw_col_t(c), cellText(text).constData(), nullptr));
+                check(lib.writeString(sheet, r, lxw_col_t(c), cellText(text).constData(), nullptr));
         }
         ++r;
     }
     // Closing writes the file, and frees the workbook even when that fails.
-    check(workbook_close(book));
-    return failed == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(failed));
+    check(lib.close(book));
+    return failed == LXW_NO_ERROR ? QString() : QString::fromUtf8(lib.errorText(failed));
 }
 
 } // namespace
@@ -108,11 +178,16 @@ bool write(const QString &target, const QString &name, const QList<Column> &colu
     if (const QString refused = savefile::refusal(target); !refused.isEmpty())
         return fail(refused);
 
+    QString unloaded;
+    const Library *lib = library(&unloaded);
+    if (!lib)
+        return fail(unloaded);
     QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("velmora-XXXXXX.xlsx")));
     if (!temp.open())
         return fail(temp.errorString());
     temp.close();
-    if (const QString why = writeWorkbook(QFile::encodeName(temp.fileName()), name, columns, rows); !why.isEmpty())
+    if (const QString why = writeWorkbook(*lib, QFile::encodeName(temp.fileName()), name, columns, rows);
+        !why.isEmpty())
         return fail(why);
     QFile book(temp.fileName());
     if (!book.open(QIODevice::ReadOnly))
