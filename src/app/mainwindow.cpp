@@ -327,7 +327,7 @@ void MainWindow::importData()
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         MessageBox::exclamation(kImportFailed + QStringLiteral("无法建立用户数据文件夹：")
                                     + QDir::toNativeSeparators(folder),
-                                captions::kSystem);
+                                captions::kSystem, this);
         return;
     }
     dataimport::Request request{importerProgram.isEmpty() ? dataimport::importerProgram(m_programDir) : importerProgram,
@@ -340,7 +340,7 @@ void MainWindow::importData()
             openDataFile({request.target, DataFileOrigin::UserFolder});
             MessageBox::information(QStringLiteral("分类数据已导入：%1 个类目。\n数据文件：").arg(outcome.rows)
                                         + QDir::toNativeSeparators(request.target),
-                                    captions::kSystem);
+                                    captions::kSystem, this);
             openBrowser();
             return;
         case dataimport::Outcome::Kind::Cancelled:
@@ -366,7 +366,7 @@ void MainWindow::importData()
         case dataimport::Outcome::Kind::Failed:
             MessageBox::exclamation(kImportFailed + QDir::toNativeSeparators(input) + QStringLiteral("\n")
                                         + outcome.detail,
-                                    captions::kSystem);
+                                    captions::kSystem, this);
             return;
         }
     }

@@ -102,7 +102,7 @@ void BrowserWindow::exportGridBranch()
         failure = QDir::toNativeSeparators(file) + QStringLiteral("：") + why;
     if (!failure.isEmpty()) {
         busypointer::clear();
-        MessageBox::exclamation(kExportFailed + failure, captions::kOperation);
+        MessageBox::exclamation(kExportFailed + failure, captions::kOperation, this);
         return;
     }
     windowstate::keepDialogFolder(file);

@@ -400,7 +400,7 @@ void BookmarksWindow::exportBookmarks()
     QString error;
     if (!savefile::write(file, data, &error)) {
         MessageBox::exclamation(kExportFailed + QDir::toNativeSeparators(file) + QStringLiteral("：") + error,
-                                captions::kOperation);
+                                captions::kOperation, this);
         return;
     }
     m_status->setText(QStringLiteral("已导出 %1 个书签到 %2").arg(marks.size()).arg(QDir::toNativeSeparators(file)));
@@ -411,9 +411,9 @@ void BookmarksWindow::importBookmarks()
     const QString file = chooseFile(false, QString(), QStringLiteral("书签文件 (*.csv *.json);;所有文件 (*)"));
     if (file.isEmpty())
         return;
-    const auto refuse = [&file](const QString &why) {
+    const auto refuse = [this, &file](const QString &why) {
         MessageBox::exclamation(kImportFailed + QDir::toNativeSeparators(file) + QStringLiteral("：") + why,
-                                captions::kOperation);
+                                captions::kOperation, this);
     };
     QFile in(file);
     if (!QFileInfo(file).isFile())
@@ -516,7 +516,7 @@ void GivenWindow::exportNumbers(bool workbook)
                                   : savefile::write(file, deskfiles::givenCsv(numbers), &error);
     if (!written) {
         MessageBox::exclamation(kExportFailed + QDir::toNativeSeparators(file) + QStringLiteral("：") + error,
-                                captions::kOperation);
+                                captions::kOperation, this);
         return;
     }
     m_status->setText(

@@ -54,6 +54,8 @@ protected:
     virtual void reload() = 0;
     QPushButton *addButton(const char *name, const QString &text);
     void finishLayout();
+    // A file from the file dialog. A message that follows names this window
+    // as its owner: the window is not yet active again when the dialog has closed.
     QString chooseFile(bool save, const QString &suggested, const QString &filter);
     // The rows of the model chosen in the list (the current one when none is selected).
     QList<int> chosenRows() const;

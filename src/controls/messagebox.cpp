@@ -48,14 +48,14 @@ MessageBox::Button defaultButton(QMessageBox::StandardButtons buttons)
 
 } // namespace
 
-MessageBox::Button MessageBox::information(const QString &text, const QString &caption)
+MessageBox::Button MessageBox::information(const QString &text, const QString &caption, QWidget *owner)
 {
-    return show(text, caption, QMessageBox::Information, QMessageBox::Ok);
+    return show(text, caption, QMessageBox::Information, QMessageBox::Ok, owner);
 }
 
-MessageBox::Button MessageBox::exclamation(const QString &text, const QString &caption)
+MessageBox::Button MessageBox::exclamation(const QString &text, const QString &caption, QWidget *owner)
 {
-    return show(text, caption, QMessageBox::Warning, QMessageBox::Ok);
+    return show(text, caption, QMessageBox::Warning, QMessageBox::Ok, owner);
 }
 
 MessageBox::Button MessageBox::exclamationOkCancel(const QString &text, const QString &caption)
@@ -69,7 +69,7 @@ MessageBox::Button MessageBox::informationYesNo(const QString &text, const QStri
 }
 
 MessageBox::Button MessageBox::show(const QString &text, const QString &caption, QMessageBox::Icon icon,
-                                    QMessageBox::StandardButtons buttons)
+                                    QMessageBox::StandardButtons buttons, QWidget *ownerWidget)
 {
     AnswerState &s = state();
 
@@ -78,9 +78,11 @@ MessageBox::Button MessageBox::show(const QString &text, const QString &caption,
     if (!(buttons & QMessageBox::Yes))
         qCWarning(lcUi).noquote() << caption << text;
 
-    // Owned by the active window so that it is centred on it; held through a
-    // guard because that window may go away while the box is open.
-    const QPointer<QWidget> owner = QApplication::activeWindow();
+    // Owned by the active window (or the one named) so that it is centred on
+    // it; held through a guard because that window may go away while the box
+    // is open.
+    const QPointer<QWidget> owner = ownerWidget ? ownerWidget->window() : QApplication::activeWindow();
+    const QString ownerName = owner ? owner->objectName() : QString();
     QPointer<QMessageBox> box = new QMessageBox(icon, caption, text, buttons, owner);
     box->setObjectName(QStringLiteral("MessageBox"));
     // Messages quote names and paths the user or a file chose: never markup.
@@ -132,7 +134,7 @@ MessageBox::Button MessageBox::show(const QString &text, const QString &caption,
     if (owner && owner->isVisible() && !owner->isActiveWindow())
         owner->activateWindow();
 
-    s.log.append(Shown{caption, text, icon, buttons, answer, busy});
+    s.log.append(Shown{caption, text, icon, buttons, answer, busy, ownerName});
     return answer;
 }
 

@@ -22,12 +22,15 @@ class MessageBox
 public:
     using Button = QMessageBox::StandardButton;
 
-    static Button information(const QString &text, const QString &caption);         // OK
-    static Button exclamation(const QString &text, const QString &caption);         // OK
-    static Button exclamationOkCancel(const QString &text, const QString &caption); // OK, Cancel
-    static Button informationYesNo(const QString &text, const QString &caption);    // Yes, No
+    // A box stands on the active window, or on owner's window where the caller
+    // names one: a window whose dialog has just closed is not yet active again
+    // (the window system gives the activation back later).
+    static Button information(const QString &text, const QString &caption, QWidget *owner = nullptr); // OK
+    static Button exclamation(const QString &text, const QString &caption, QWidget *owner = nullptr); // OK
+    static Button exclamationOkCancel(const QString &text, const QString &caption);                   // OK, Cancel
+    static Button informationYesNo(const QString &text, const QString &caption);                      // Yes, No
     static Button show(const QString &text, const QString &caption, QMessageBox::Icon icon,
-                       QMessageBox::StandardButtons buttons);
+                       QMessageBox::StandardButtons buttons, QWidget *owner = nullptr);
 
     // --- test support ---
     struct Shown
@@ -38,6 +41,7 @@ public:
         QMessageBox::StandardButtons buttons;
         Button answer;
         bool busyPointer = false; // the hourglass showed while the box waited
+        QString owner;            // the objectName of the window the box stood on
     };
     static void setNextAnswer(Button answer);
     // With auto-answer on, a box without a queued answer is closed with its

@@ -183,6 +183,8 @@ void TestDataImport::accessFileImportedAndOpened()
     QCOMPARE(importLeftovers(), QStringList{QStringLiteral("kel.dat")});
     QVERIFY2(guitest::lastMessage().startsWith(QStringLiteral("分类数据已导入：15 个类目。")),
              qPrintable(guitest::lastMessage()));
+    // On the main window, though the progress dialog that was active has gone.
+    QCOMPARE(guitest::messages().last().owner, QStringLiteral("JSMainFrm"));
 
     // The browser opened on the new file.
     BrowserWindow *w = s.app->main->browser();
@@ -265,6 +267,7 @@ void TestDataImport::refusalsLeaveTheOpenFile()
     const QString message = guitest::lastMessage();
     QVERIFY2(message.startsWith(QStringLiteral("无法导入分类数据：")) && message.contains(said), qPrintable(message));
     QVERIFY(!message.contains(QStringLiteral("kelimport: ")));
+    QCOMPARE(guitest::messages().last().owner, QStringLiteral("JSMainFrm"));
     QCOMPARE(s.app->main->store().file(), open);
     QVERIFY(s.app->main->dataFile().origin == DataFileOrigin::ProgramFolder);
     QCOMPARE(importLeftovers(), QStringList());
