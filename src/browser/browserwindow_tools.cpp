@@ -41,9 +41,7 @@ void BrowserWindow::installClassTools()
         },
         [this](const QModelIndex &item) {
             const ClassTreeModel::ClassEntry entry = m_classTree->classAt(item);
-            if (!nodescheme::tableOfKey(entry.key).isEmpty())
-                return ShownClass{};
-            return ShownClass{entry.code, entry.name};
+            return ShownClass{entry.code, entry.name, nodescheme::tableOfKey(entry.key)};
         });
 
     m_completer = new ClassCompleter(m_store, m_searchEdit, m_fieldCombo, this);

@@ -100,7 +100,7 @@ public:
                 tip = classtips::toolTip(*index, row);
         } else {
             m_keeper.readAhead();
-            // Meanwhile a class of the main table is described from the file.
+            // Meanwhile the class is described from the file.
             if (m_shown) {
                 try {
                     tip = classtips::toolTipFromFile(m_keeper.store(), m_shown(item));
@@ -355,22 +355,46 @@ std::optional<QString> toolTipFromFile(const ClassStore &store, const ShownClass
     const QString code = shown.code.trimmed();
     if (code.isEmpty())
         return std::nullopt;
-    // Of several classes with the code, the one shown: by its name.
-    const ClassRows same = store.lookup(code);
-    if (same.isEmpty())
+    // The class with the code in the table shown (an auxiliary class's parent
+    // code names its table), of several the one with the name shown.
+    const auto inTable = [&shown](const ClassRows &rows, const QString *name) -> std::optional<ClassRow> {
+        std::optional<ClassRow> first;
+        for (const ClassRow &c : rows) {
+            if (nodescheme::tableOfKey(c.parentCode) != shown.table)
+                continue;
+            if (!name || c.name == *name)
+                return c;
+            if (!first)
+                first = c;
+        }
+        return first;
+    };
+    const std::optional<ClassRow> cls = inTable(store.lookup(code), &shown.name);
+    if (!cls)
         return std::nullopt;
-    const auto named = std::find_if(same.begin(), same.end(), [&](const ClassRow &c) { return c.name == shown.name; });
-    const ClassRow &cls = named != same.end() ? *named : same.first();
-    if (!nodescheme::tableOfKey(cls.parentCode).isEmpty())
-        return std::nullopt; // a class of an auxiliary table: the index knows its table
     TipFacts facts;
-    facts.steps << step(cls.code, cls.name);
-    if (!cls.parentCode.isEmpty())
-        for (const ClassRow &up : store.chain(cls.parentCode, kMaxPathSteps - 2))
-            facts.steps.prepend(step(up.code, up.name));
-    facts.inUse = cls.status == 1;
-    facts.notes = firstLine(cls.notes).toString();
-    facts.terms = cls.terms;
+    facts.steps << step(cls->code, cls->name);
+    if (shown.table.isEmpty()) {
+        if (!cls->parentCode.isEmpty())
+            for (const ClassRow &up : store.chain(cls->parentCode, kMaxPathSteps - 2))
+                facts.steps.prepend(step(up.code, up.name));
+    } else {
+        // Up the table: a parent code is the table's key and the parent's code.
+        QString parent = cls->parentCode;
+        QString table, parentCode;
+        while (facts.steps.size() < kMaxPathSteps && nodescheme::splitAuxClassKey(parent, &table, &parentCode)
+               && table == shown.table) {
+            const std::optional<ClassRow> up = inTable(store.lookup(parentCode), nullptr);
+            if (!up)
+                break;
+            facts.steps.prepend(step(up->code, up->name));
+            parent = up->parentCode;
+        }
+        facts.table = shown.table.mid(2).toInt();
+    }
+    facts.inUse = cls->status == 1;
+    facts.notes = firstLine(cls->notes).toString();
+    facts.terms = cls->terms;
     return tipText(facts);
 }
 
@@ -392,10 +416,10 @@ int locateGridRow(const ClassIndex &index, const QModelIndex &item)
 ShownClass shownGridRow(const QModelIndex &item)
 {
     const auto *classes = qobject_cast<const ClassTableModel *>(item.model());
-    if (!classes || !classes->tableAt(item.row()).isEmpty())
+    if (!classes)
         return {};
     const ClassRow c = classes->classAt(item.row());
-    return {c.code, c.name};
+    return {c.code, c.name, classes->tableAt(item.row())};
 }
 
 } // namespace classtips

@@ -31,6 +31,7 @@ struct ShownClass
 {
     QString code;
     QString name;
+    QString table; // "ff1".."ff8" for a class of an auxiliary table; empty for the main table
 };
 
 // Copying a class: Ctrl+C copies the code of the current row or node (without
@@ -59,12 +60,12 @@ inline QString menuText()
 // its main class, its auxiliary table, "不使用" for a class not in use, and its
 // notes and subject terms. Views whose row names no known class keep their own
 // tooltip. A tooltip never waits for the classes to be read: while the index
-// is not at hand, it is read ahead, and a class of the main table is described
-// from the file meanwhile; other rows keep the view's own tooltip.
+// is not at hand, it is read ahead, and the class is described from the file
+// meanwhile.
 namespace classtips {
 // The class a row or node of the view stands for (-1: none).
 using Locate = std::function<int(const ClassIndex &index, const QModelIndex &item)>;
-// The class of the main table a row or node shows; an empty code for anything else.
+// The class a row or node shows, with its table; an empty code for anything else.
 using Shown = std::function<ShownClass(const QModelIndex &item)>;
 // The index keeper outlives the view.
 void install(QAbstractItemView *view, ClassIndexKeeper &index, Locate locate, Shown shown);
@@ -75,13 +76,13 @@ QString path(const ClassIndex &index, int row);
 // The whole tooltip, as rich text that wraps; long notes and subject terms
 // end in "…", so that a tooltip is short whatever the file holds.
 QString toolTip(const ClassIndex &index, int row);
-// The same tooltip read from the file, for a class of the main table (the
-// class with the code and, of several, the name shown); nothing for a code
-// the file lacks or a class of an auxiliary table. Throws Error.
+// The same tooltip read from the file: the class with the code in the table
+// shown and, of several, with the name shown; nothing for a code the file
+// lacks there. Throws Error.
 std::optional<QString> toolTipFromFile(const ClassStore &store, const ShownClass &shown);
 // A row of a class grid: code in column 0, name in column 1.
 int locateGridRow(const ClassIndex &index, const QModelIndex &item);
-// A row of a class grid of the main table.
+// The class of a row of a class grid.
 ShownClass shownGridRow(const QModelIndex &item);
 } // namespace classtips
 

@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "clc/classindex.h"
 #include "clc/classstore.h"
+#include "clc/nodescheme.h"
 #include "data/apppaths.h"
 #include "data/connection.h"
 #include "search/advancedsearchdialog.h"
@@ -261,24 +262,26 @@ void TestClassTools::tooltipPath()
 
 void TestClassTools::tooltipBeforeTheIndex()
 {
-    // While the classes are being read, a class of the main table is
-    // described from the file, word for word as the index describes it.
+    // While the classes are being read, a class is described from the file,
+    // word for word as the index describes it.
     Session s(kClasses);
     OPEN_SESSION(s);
     const auto index = guitest::classIndex().current();
     QVERIFY(index);
     const ClassStore &store = s.app->main->store();
-    for (const char *code : {"K", "K24", "K242", "[K243]", "K25", "TP3"}) {
-        const int row = index->findKey(QString::fromUtf8(code));
-        QVERIFY2(row >= 0, code);
+    for (const char *key : {"K", "K24", "K242", "[K243]", "K25", "TP3", "ff1-0", "ff1-02"}) {
+        const int row = index->findKey(QString::fromUtf8(key));
+        QVERIFY2(row >= 0, key);
+        const QString table = index->table(row) ? nodescheme::auxTableKey(index->table(row)) : QString();
         const std::optional<QString> fromFile =
-            classtips::toolTipFromFile(store, {index->code(row).toString(), index->name(row).toString()});
-        QVERIFY2(fromFile, code);
+            classtips::toolTipFromFile(store, {index->code(row).toString(), index->name(row).toString(), table});
+        QVERIFY2(fromFile, key);
         QCOMPARE(*fromFile, classtips::toolTip(*index, row));
     }
-    // Auxiliary classes need the index to know their table; a code the file lacks has no tooltip.
-    QVERIFY(!classtips::toolTipFromFile(store, {QStringLiteral("-02"), QStringLiteral("哲学原理")}));
-    QVERIFY(!classtips::toolTipFromFile(store, {QStringLiteral("K9"), QString()}));
+    // A code the file lacks in the table shown has no tooltip.
+    QVERIFY(!classtips::toolTipFromFile(store, {QStringLiteral("-02"), QStringLiteral("哲学原理"), QString()}));
+    QVERIFY(!classtips::toolTipFromFile(store, {QStringLiteral("-02"), QStringLiteral("哲学原理"), "ff2"}));
+    QVERIFY(!classtips::toolTipFromFile(store, {QStringLiteral("K9"), QString(), QString()}));
 
     // In the grid: the first hover after the index is let go finds nothing at
     // hand, starts the read and answers from the file at once.

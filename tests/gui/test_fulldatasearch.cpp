@@ -7,6 +7,7 @@
 
 #include "clc/classindex.h"
 #include "clc/classtablemodel.h"
+#include "clc/nodescheme.h"
 #include "controls/richtextbox.h"
 #include "controls/treeview.h"
 #include "search/advancedsearchdialog.h"
@@ -370,25 +371,28 @@ void TestFullDataSearch::fileWithoutSubjectTermsSaysSo()
 
 void TestFullDataSearch::tooltipDuringTheReadDoesNotWait()
 {
-    // While every class is still being read, a class of the main table is
-    // described from the file at once, as the index describes it, and the
-    // read goes on (had the tooltip waited, the read would be taken).
+    // While every class is still being read, a class is described from the
+    // file at once, as the index describes it, and the read goes on (had the
+    // tooltip waited, the read would be taken).
     ClassIndexKeeper &keeper = guitest::classIndex();
     const auto index = keeper.current();
     QVERIFY(index);
-    // Every 16th class of the main table, from the file and from the index.
+    // Every 16th class and every class of the auxiliary tables, from the
+    // file and from the index.
     QStringList differ;
     int compared = 0;
-    for (int r = 0; r < index->count(); r += 16) {
-        if (index->table(r) != 0)
+    for (int r = 0; r < index->count(); ++r) {
+        const int table = index->table(r);
+        if (table == 0 && r % 16 != 0)
             continue;
-        const std::optional<QString> fromFile =
-            classtips::toolTipFromFile(keeper.store(), {index->code(r).toString(), index->name(r).toString()});
+        const QString tableKey = table ? nodescheme::auxTableKey(table) : QString();
+        const std::optional<QString> fromFile = classtips::toolTipFromFile(
+            keeper.store(), {index->code(r).toString(), index->name(r).toString(), tableKey});
         ++compared;
         if (!fromFile || *fromFile != classtips::toolTip(*index, r))
-            differ << index->code(r).toString();
+            differ << tableKey + index->code(r).toString();
     }
-    QVERIFY(compared > 2500);
+    QVERIFY(compared > 2800);
     QVERIFY2(differ.isEmpty(), qPrintable(differ.mid(0, 20).join(QLatin1Char(' '))));
 
     keeper.release();
