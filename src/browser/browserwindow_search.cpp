@@ -46,7 +46,7 @@ void BrowserWindow::locateNumber(const QString &text)
     // A class code needs no analysis: before the class index is at hand the
     // locator walks to it from the file, without waiting for the index.
     std::shared_ptr<const ClassIndex> index = m_store.index().ifReady();
-    if (!index && m_locator->isMainTableCode(text)) {
+    if (!index && m_locator->isCodeInFile(text)) {
         locateClass(text);
         return;
     }

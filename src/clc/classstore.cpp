@@ -60,6 +60,19 @@ constexpr char kChain[] =
     "  WHERE chain.depth < ? AND chain.parent <> '')"
     " SELECT code, parent, level, name, status FROM chain";
 
+// The same up an auxiliary table: a parent code there is the table's key and
+// the parent's code ("ff1-0"); the table's own key ends the chain.
+constexpr char kTableChain[] =
+    "WITH RECURSIVE chain(depth, code, parent, level, name, status) AS ("
+    " SELECT 0, b_c_ccod, b_c_fcode, b_c_clay, substr(b_c_cnam, 1, 4000), b_c_csta FROM B_C"
+    "  WHERE rowid = (SELECT min(rowid) FROM B_C WHERE b_c_ccod = ?1 AND b_c_ctable = ?2)"
+    " UNION ALL"
+    " SELECT chain.depth + 1, B_C.b_c_ccod, B_C.b_c_fcode, B_C.b_c_clay, substr(B_C.b_c_cnam, 1, 4000), B_C.b_c_csta"
+    "  FROM chain JOIN B_C ON B_C.rowid = (SELECT min(rowid) FROM B_C"
+    "   WHERE b_c_ccod = substr(chain.parent, length(?2) + 1) AND b_c_ctable = ?2)"
+    "  WHERE chain.depth < ?3 AND length(chain.parent) > length(?2) AND substr(chain.parent, 1, length(?2)) = ?2)"
+    " SELECT code, parent, level, name, status FROM chain";
+
 constexpr char kFileFacts[] = "SELECT key, value FROM kel_meta ORDER BY rowid";
 // A search's hits with the auxiliary table each belongs to ("" for the main
 // table, stored at import), in filing order: a search by name, and the full
@@ -369,6 +382,20 @@ ChainRows ClassStore::chain(const QString &code, int maxSteps) const
             cls.name = row.text(3);
             cls.status = row.integer(4);
         });
+    });
+}
+
+ChainRows ClassStore::tableChain(const QString &tableKey, const QString &code, int maxSteps) const
+{
+    return run([&](Connection &c) {
+        return readClasses(c, statement(kTableChain), {code, tableKey, maxSteps},
+                           [](const RowReader &row, ClassRow &cls) {
+                               cls.code = row.text(0);
+                               cls.parentCode = row.text(1);
+                               cls.level = row.integer(2);
+                               cls.name = row.text(3);
+                               cls.status = row.integer(4);
+                           });
     });
 }
 

@@ -130,6 +130,11 @@ public:
     // code that occurs more than once, at most maxSteps + 1 rows. The last row
     // is a class without a parent code, or one whose parent code names no class.
     ChainRows chain(const QString &code, int maxSteps) const;
+    // The same within auxiliary table tableKey ("ff1".."ff8"), where a parent
+    // code is the table's key followed by the parent's code: the first class
+    // of the code in the table and its ancestors there, nearest first. The
+    // last row's parent code is the table's key when the chain is whole.
+    ChainRows tableChain(const QString &tableKey, const QString &code, int maxSteps) const;
     // The classes a search finds (code, name, level, the auxiliary table as
     // "ff1".."ff8" or "" for the main table), distinct, in list order (fileBefore). A code
     // condition also finds alternate and withdrawn classes by the code inside

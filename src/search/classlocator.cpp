@@ -96,17 +96,25 @@ bool ClassLocator::isMainTableCode(const QString &code) const
     }
 }
 
+bool ClassLocator::isCodeInFile(const QString &code) const
+{
+    try {
+        return !m_store.classesWithCode(code).isEmpty();
+    } catch (const Error &e) {
+        qCDebug(lcUi) << "code" << code << "not looked up:" << e.description();
+        return false;
+    }
+}
+
 void ClassLocator::locate(const QString &txtSearch, const QString &table)
 {
     if (txtSearch.isEmpty())
         return;
-    // A main-table class is walked down from the file alone: it never waits
-    // for the class index being read. Other classes need the index.
+    // A class the file holds is walked to from the file alone: it never waits
+    // for the class index being read. Anything else asks the index.
     std::shared_ptr<const ClassIndex> index = m_store.index().ifReady();
-    if (!index && table.isEmpty() && isMainTableCode(txtSearch)) {
-        locateInMainTable(txtSearch);
+    if (!index && locateFromFile(txtSearch, table))
         return;
-    }
     if (!index)
         index = m_store.index().current();
     if (!index) {
@@ -151,18 +159,79 @@ void ClassLocator::locate(const QString &txtSearch, const QString &table)
         locateInMainTable(txtSearch);
 }
 
+bool ClassLocator::locateFromFile(const QString &txtSearch, const QString &table)
+{
+    if (nodescheme::isTableNodeKey(table)) {
+        if (!locateInTableFromFile(table.trimmed(), txtSearch))
+            MessageBox::information(QStringLiteral("输入的分类号不存在！"), captions::kOperation);
+        return true;
+    }
+    if (!table.isEmpty())
+        return false;
+    if (isMainTableCode(txtSearch)) {
+        locateInMainTable(txtSearch);
+        return true;
+    }
+    // Typed without its brackets: the alternate or withdrawn class.
+    if (plainClassCode(txtSearch) == txtSearch) {
+        for (const QString &written :
+             {QLatin1Char('[') + txtSearch + QLatin1Char(']'), QLatin1Char('{') + txtSearch + QLatin1Char('}')}) {
+            if (isMainTableCode(written)) {
+                locateInMainTable(written);
+                return true;
+            }
+        }
+    }
+    for (int t = 1; t <= kAuxTables; ++t)
+        if (locateInTableFromFile(nodescheme::auxTableKey(t), txtSearch))
+            return true;
+    // No such class: the walk says so, as it does with the index at hand.
+    if (plainClassCode(txtSearch) == txtSearch)
+        locateInMainTable(txtSearch);
+    return true;
+}
+
 void ClassLocator::locateInTable(const ClassIndex &index, int row)
 {
     const QString tableKey = nodescheme::auxTableKey(index.table(row));
-    const auto keyOf = [&](int r) { return tableKey + index.code(r).toString(); };
-    const QString target = keyOf(row);
-
     // The way down from the table's first level, by the parents the index found.
-    QList<int> chain;
-    for (int r = row; r >= 0 && chain.size() <= kMaxLevelSteps; r = index.parent(r))
-        chain.prepend(r);
-    const bool whole = !chain.isEmpty() && index.parent(chain.first()) < 0
-                       && index.parentCode(chain.first()) == tableKey && chain.size() <= kMaxLevelSteps;
+    QList<int> rows;
+    for (int r = row; r >= 0 && rows.size() <= kMaxLevelSteps; r = index.parent(r))
+        rows.prepend(r);
+    const bool whole = !rows.isEmpty() && index.parent(rows.first()) < 0 && index.parentCode(rows.first()) == tableKey
+                       && rows.size() <= kMaxLevelSteps;
+    QStringList codes;
+    for (const int r : std::as_const(rows))
+        codes << index.code(r).toString();
+    locateInTable(tableKey, codes, whole);
+}
+
+bool ClassLocator::locateInTableFromFile(const QString &tableKey, const QString &code)
+{
+    ChainRows rows;
+    try {
+        rows = m_store.tableChain(tableKey, code, kMaxLevelSteps);
+    } catch (const Error &e) {
+        MessageBox::information(QStringLiteral("定位到编辑的分类号时出现意外错误！详细信息如下：\r\n")
+                                    + e.description(),
+                                captions::kOperation);
+        return true;
+    }
+    if (rows.isEmpty())
+        return false;
+    const bool whole = rows.last().parentCode == tableKey && rows.size() <= kMaxLevelSteps;
+    QStringList codes;
+    for (auto r = rows.crbegin(); r != rows.crend(); ++r)
+        codes << r->code;
+    locateInTable(tableKey, codes, whole);
+    return true;
+}
+
+void ClassLocator::locateInTable(const QString &tableKey, const QStringList &chain, bool whole)
+{
+    if (chain.isEmpty())
+        return;
+    const QString target = tableKey + chain.last();
 
     const BusyGuard busy;
     const ClassStore::Batch oneLook(m_store);
@@ -178,7 +247,7 @@ void ClassLocator::locateInTable(const ClassIndex &index, int row)
 
     bool gap = !whole;
     if (whole) {
-        const QModelIndex top = m_model->childForKey(tableNode, keyOf(chain.first()));
+        const QModelIndex top = m_model->childForKey(tableNode, tableKey + chain.first());
         if (!top.isValid()) {
             gap = true;
         } else {
@@ -188,7 +257,7 @@ void ClassLocator::locateInTable(const ClassIndex &index, int row)
                 m_model->removeChildren(top);
             for (int i = 1; i < chain.size(); ++i) {
                 const int level = m_model->classAt(m_tree->selectedIndex()).level;
-                const Step result = locateNextLevel(ClassTreeModel::childLevel(level), keyOf(chain[i]), target);
+                const Step result = locateNextLevel(ClassTreeModel::childLevel(level), tableKey + chain[i], target);
                 if (result == Step::Failed || result == Step::Found)
                     break;
                 if (result != Step::OnTheWay) {

@@ -59,12 +59,24 @@ public:
     // code that begins with a main class's letter); asked of the file, not
     // of the class index.
     bool isMainTableCode(const QString &code) const;
+    // Whether the file holds a class with exactly this code, in any table.
+    bool isCodeInFile(const QString &code) const;
 
 private:
     // The walk down the main table, from the main class of the code's letter.
     void locateInMainTable(const QString &txtSearch);
+    // Before the class index is at hand: the walk to the class from the file,
+    // where the index would go, or the message it would give; false (nothing
+    // done) for a table that is not an auxiliary table's key.
+    bool locateFromFile(const QString &txtSearch, const QString &table);
     // The walk down an auxiliary table to a class the index holds (row).
     void locateInTable(const ClassIndex &index, int row);
+    // The same to the class of code in table tableKey read from the file;
+    // false when the table has no such class.
+    bool locateInTableFromFile(const QString &tableKey, const QString &code);
+    // The walk down a table along the codes from its first level (whole:
+    // the first is a class of the first level).
+    void locateInTable(const QString &tableKey, const QStringList &chain, bool whole);
 
     TreeView *m_tree;
     const ClassStore &m_store;

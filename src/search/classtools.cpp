@@ -357,19 +357,13 @@ std::optional<QString> toolTipFromFile(const ClassStore &store, const ShownClass
         return std::nullopt;
     // The class with the code in the table shown (an auxiliary class's parent
     // code names its table), of several the one with the name shown.
-    const auto inTable = [&shown](const ClassRows &rows, const QString *name) -> std::optional<ClassRow> {
-        std::optional<ClassRow> first;
-        for (const ClassRow &c : rows) {
-            if (nodescheme::tableOfKey(c.parentCode) != shown.table)
-                continue;
-            if (!name || c.name == *name)
-                return c;
-            if (!first)
-                first = c;
-        }
-        return first;
-    };
-    const std::optional<ClassRow> cls = inTable(store.lookup(code), &shown.name);
+    std::optional<ClassRow> cls;
+    for (const ClassRow &c : store.lookup(code)) {
+        if (nodescheme::tableOfKey(c.parentCode) != shown.table)
+            continue;
+        if (!cls || (c.name == shown.name && cls->name != shown.name))
+            cls = c;
+    }
     if (!cls)
         return std::nullopt;
     TipFacts facts;
@@ -380,16 +374,10 @@ std::optional<QString> toolTipFromFile(const ClassStore &store, const ShownClass
                 facts.steps.prepend(step(up.code, up.name));
     } else {
         // Up the table: a parent code is the table's key and the parent's code.
-        QString parent = cls->parentCode;
         QString table, parentCode;
-        while (facts.steps.size() < kMaxPathSteps && nodescheme::splitAuxClassKey(parent, &table, &parentCode)
-               && table == shown.table) {
-            const std::optional<ClassRow> up = inTable(store.lookup(parentCode), nullptr);
-            if (!up)
-                break;
-            facts.steps.prepend(step(up->code, up->name));
-            parent = up->parentCode;
-        }
+        if (nodescheme::splitAuxClassKey(cls->parentCode, &table, &parentCode) && table == shown.table)
+            for (const ClassRow &up : store.tableChain(shown.table, parentCode, kMaxPathSteps - 2))
+                facts.steps.prepend(step(up.code, up.name));
         facts.table = shown.table.mid(2).toInt();
     }
     facts.inUse = cls->status == 1;

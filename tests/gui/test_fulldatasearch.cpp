@@ -422,8 +422,9 @@ void TestFullDataSearch::tooltipDuringTheReadDoesNotWait()
 
 void TestFullDataSearch::actionsDuringTheReadDoNotWait()
 {
-    // While every class is still being read, a locate walks from the file,
-    // a code keystroke lists codes from the file, and a name keystroke lists
+    // While every class is still being read, a locate walks from the file
+    // (in the main table and in the auxiliary tables), a code keystroke lists
+    // codes from the file, and a name keystroke lists
     // nothing yet: none of them takes the read. Once it is done, the name
     // list comes for the text still typed.
     ClassIndexKeeper &keeper = guitest::classIndex();
@@ -434,6 +435,15 @@ void TestFullDataSearch::actionsDuringTheReadDoNotWait()
 
     locate(m_w, QStringLiteral("TP311.5"));
     QCOMPARE(selectedKey(m_w->classTreeView()), QStringLiteral("TP311.5"));
+    QCOMPARE(messageTexts(), QString());
+    QVERIFY(keeper.isReadingAhead());
+
+    // Classes of the auxiliary tables too: a code typed, found in its table,
+    // and a class of one table of three that hold its code, as a row names it.
+    locate(m_w, QStringLiteral("-02"));
+    QCOMPARE(selectedKey(m_w->classTreeView()), QStringLiteral("ff1-02"));
+    m_w->locateClass(QStringLiteral("1"), QStringLiteral("ff7"));
+    QCOMPARE(selectedKey(m_w->classTreeView()), QStringLiteral("ff71"));
     QCOMPARE(messageTexts(), QString());
     QVERIFY(keeper.isReadingAhead());
 
