@@ -79,7 +79,7 @@ ShownClass BrowserWindow::copiedClass() const
         QStringList meaning;
         for (const QString &line : m_number.analysis.mid(1))
             meaning << line.trimmed();
-        return ShownClass{m_number.number, meaning.join(QStringLiteral("；"))};
+        return ShownClass{m_number.number, meaning.join(QStringLiteral("；")), QString()};
     }
     return classcopy::currentRow(m_classGrid);
 }

@@ -23,7 +23,8 @@ ShownClass shownNode(const ClassTreeModel *model, const QModelIndex &node)
         return {};
     const QString text = node.data(Qt::DisplayRole).toString();
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    return blank < 0 ? ShownClass{text, QString()} : ShownClass{text.left(blank), text.mid(blank + 1)};
+    return blank < 0 ? ShownClass{text, QString(), QString()}
+                     : ShownClass{text.left(blank), text.mid(blank + 1), QString()};
 }
 
 } // namespace

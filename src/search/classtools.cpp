@@ -328,7 +328,7 @@ ShownClass currentRow(const QAbstractItemView *view)
     if (!classes)
         return {};
     const ClassRow c = classes->classAt(view->currentIndex());
-    return {c.code, c.name};
+    return {c.code, c.name, QString()};
 }
 
 } // namespace classcopy

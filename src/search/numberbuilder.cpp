@@ -193,7 +193,7 @@ void NumberBuilderDialog::showNumber()
 
 void NumberBuilderDialog::copyNumber()
 {
-    classcopy::copy(ShownClass{m_number, m_meaning}, false);
+    classcopy::copy(ShownClass{m_number, m_meaning, QString()}, false);
 }
 
 } // namespace velmora
