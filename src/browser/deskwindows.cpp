@@ -118,7 +118,7 @@ DeskListWindow::DeskListWindow(Desk &desk, const char *name, const QString &titl
         if (!current.isValid())
             return {};
         const QStandardItem *first = m_rows->item(current.row(), 0);
-        return {first->data(CodeRole).toString(), m_rows->item(current.row(), 1)->text()};
+        return {first->data(CodeRole).toString(), m_rows->item(current.row(), 1)->text(), QString()};
     });
     closeOnEscape(this);
     Zoom::instance().addShortcuts(this);
