@@ -78,6 +78,22 @@ struct Timing
     double goalMs = 0; // the most the program may take; 0: none
 };
 
+// The program's time over SQLite's; 0 where SQLite ran nothing.
+double sqliteRatio(const Timing &t)
+{
+    return t.sqliteMs > 0 ? t.programMs / t.sqliteMs : 0;
+}
+
+// The goal as the tables print it: a time, a ratio, or "-".
+QString goalText(const Timing &t)
+{
+    if (t.goalMs > 0)
+        return QStringLiteral("%1 ms").arg(t.goalMs);
+    if (t.goal > 0)
+        return QStringLiteral("%1x").arg(t.goal, 0, 'f', 1);
+    return QStringLiteral("-");
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -385,7 +401,7 @@ public:
     {
         if (t.goalMs > 0)
             return t.programMs > t.goalMs;
-        return t.goal > 0 && t.sqliteMs > 0 && t.programMs / t.sqliteMs > t.goal;
+        return t.goal > 0 && sqliteRatio(t) > t.goal;
     }
 
     static void print(QTextStream &out, const std::vector<Timing> &timings)
@@ -397,18 +413,12 @@ public:
                    .arg(QStringLiteral("ratio"), 7)
                    .arg(QStringLiteral("goal"), 8);
         for (const Timing &t : timings) {
-            const double ratio = t.sqliteMs > 0 ? t.programMs / t.sqliteMs : 0;
-            QString goal = QStringLiteral("-");
-            if (t.goalMs > 0)
-                goal = QStringLiteral("%1 ms").arg(t.goalMs);
-            else if (t.goal > 0)
-                goal = QStringLiteral("%1x").arg(t.goal, 0, 'f', 1);
             out << QStringLiteral("%1 %2 %3 %4 %5%6\n")
                        .arg(t.name, -56)
                        .arg(t.programMs, 11, 'f', 2)
                        .arg(t.sqliteMs, 10, 'f', 2)
-                       .arg(ratio, 7, 'f', 2)
-                       .arg(goal, 8)
+                       .arg(sqliteRatio(t), 7, 'f', 2)
+                       .arg(goalText(t), 8)
                        .arg(over(t) ? QStringLiteral("  over goal") : QString());
         }
     }
@@ -738,20 +748,14 @@ int main(int argc, char *argv[])
             std::find_if(big.timings.begin(), big.timings.end(), [&](const Timing &g) { return g.name == t.name; });
         if (other == big.timings.end())
             continue;
-        const auto ratio = [](const Timing &x) { return x.sqliteMs > 0 ? x.programMs / x.sqliteMs : 0; };
-        QString goal = QStringLiteral("-");
-        if (t.goalMs > 0)
-            goal = QStringLiteral("%1 ms").arg(t.goalMs);
-        else if (t.goal > 0)
-            goal = QStringLiteral("%1x").arg(t.goal, 0, 'f', 1);
         out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7%8\n")
                    .arg(t.name, -56)
                    .arg(t.programMs, 9, 'f', 2)
-                   .arg(ratio(t), 8, 'f', 2)
+                   .arg(sqliteRatio(t), 8, 'f', 2)
                    .arg(other->programMs, 9, 'f', 2)
-                   .arg(ratio(*other), 8, 'f', 2)
+                   .arg(sqliteRatio(*other), 8, 'f', 2)
                    .arg(t.programMs > 0 ? other->programMs / t.programMs : 0, 7, 'f', 2)
-                   .arg(goal, 8)
+                   .arg(goalText(t), 8)
                    .arg(Bench::over(*other) ? QStringLiteral("  over goal (grown)") : QString());
     }
     out << QStringLiteral("\npeak memory: real %1 MB, grown %2 MB (x%3, goal 2.0); after the full listing: real %4 MB, "

@@ -86,14 +86,7 @@ QChar ClassLocator::mainClassLetter(const QString &code)
 bool ClassLocator::isMainTableCode(const QString &code) const
 {
     // A code of the main table begins with its main class's letter.
-    if (mainClassLetter(code).isNull())
-        return false;
-    try {
-        return !m_store.classesWithCode(code).isEmpty();
-    } catch (const Error &e) {
-        qCDebug(lcUi) << "code" << code << "not looked up:" << e.description();
-        return false;
-    }
+    return !mainClassLetter(code).isNull() && isCodeInFile(code);
 }
 
 bool ClassLocator::isCodeInFile(const QString &code) const
