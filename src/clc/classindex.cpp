@@ -146,6 +146,8 @@ void ClassIndex::link()
             m_ranges.push_back(r);
     }
     m_ranges.shrink_to_fit();
+    for (const Row &row : m_rows)
+        m_longestCode = std::max<qsizetype>(m_longestCode, row.code.length);
     for (Row &row : m_rows) {
         const QStringView parentCode = text(row.parent);
         if (parentCode.isEmpty() || tableNumber(parentCode) != 0)

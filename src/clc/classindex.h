@@ -80,6 +80,9 @@ public:
     // The range classes of the main table ("C832.1/.7", "B993/997"), in
     // filing order.
     const std::vector<qint32> &rangeClasses() const { return m_ranges; }
+    // The length of the longest code of any table: no look-up by code needs
+    // a longer text.
+    qsizetype longestCode() const { return m_longestCode; }
 
     // Bytes held, for measuring.
     qint64 memoryBytes() const;
@@ -174,6 +177,7 @@ private:
     std::vector<qint32> m_byKey;  // rows by key (table prefix and code), folded
     std::vector<qint32> m_byCode; // rows by code without brackets, folded
     std::vector<qint32> m_ranges; // the main table's range classes
+    qsizetype m_longestCode = 0;
     // The subclasses of each row: m_children[m_childStart[r]] up to
     // m_children[m_childStart[r + 1]].
     std::vector<qint32> m_childStart, m_children;

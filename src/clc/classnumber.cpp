@@ -4,7 +4,11 @@
 #include "clc/nodescheme.h"
 #include "data/codeorder.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <limits>
 
 namespace velmora {
@@ -84,7 +88,7 @@ NumberReading longestEntry(const ClassIndex &index, int table, const QString &ke
     NumberReading reading;
     // Table 一's codes begin with its mark, which names nothing alone.
     const qsizetype shortest = table == 1 ? 2 : 1;
-    for (qsizetype length = key.size(); length >= shortest; --length) {
+    for (qsizetype length = std::min(key.size(), index.longestCode()); length >= shortest; --length) {
         const int row = index.findInTable(table, QStringView(key).left(length));
         if (row >= 0) {
             reading.entries.append({row, table});
@@ -96,6 +100,19 @@ NumberReading longestEntry(const ClassIndex &index, int table, const QString &ke
     return reading;
 }
 
+// 2 中国 of table 二 goes on into table 三: (265) is 广东省.
+void intoChina(const ClassIndex &index, NumberReading &reading)
+{
+    if (reading.entries.size() != 1 || reading.entries.first().table != 2 || reading.rest.isEmpty()
+        || index.code(reading.entries.first().row) != u"2")
+        return;
+    const NumberReading china = longestEntry(index, 3, reading.rest);
+    if (!china.entries.isEmpty()) {
+        reading.entries.append(china.entries);
+        reading.rest = china.rest;
+    }
+}
+
 // How a part of an auxiliary table reads in each table its mark names.
 QList<NumberReading> auxReadings(const ClassIndex &index, QChar mark, const QString &digits)
 {
@@ -104,14 +121,7 @@ QList<NumberReading> auxReadings(const ClassIndex &index, QChar mark, const QStr
         NumberReading reading = longestEntry(index, table, table == 1 ? QLatin1Char('-') + digits : digits);
         if (reading.entries.isEmpty())
             continue;
-        // 2 中国 goes on into table 三: (265) is 广东省.
-        if (table == 2 && index.code(reading.entries.first().row) == u"2" && !reading.rest.isEmpty()) {
-            const NumberReading china = longestEntry(index, 3, reading.rest);
-            if (!china.entries.isEmpty()) {
-                reading.entries.append(china.entries);
-                reading.rest = china.rest;
-            }
-        }
+        intoChina(index, reading);
         readings.append(reading);
     }
     return readings;
@@ -164,22 +174,95 @@ bool spanHolds(const Span &span, QStringView number)
            && codeorder::compare(number.left(span.last.size()), span.last) <= 0;
 }
 
-// The candidates for the digits a range class's span adds to its common
-// beginning: the entry of tables 二 to 五 each names. When some name all the
+// The span's common beginning: what every code inside it begins with.
+qsizetype commonLength(const Span &span)
+{
+    qsizetype common = 0;
+    while (common < span.first.size() && common < span.last.size() && span.first[common] == span.last[common])
+        ++common;
+    return common;
+}
+
+// Digits without their dots.
+QString undotted(QStringView digits)
+{
+    QString out;
+    out.reserve(digits.size());
+    for (const QChar c : digits) {
+        if (c != QLatin1Char('.'))
+            out += c;
+    }
+    return out;
+}
+
+// The tables whose entries may follow a class's digits without a mark: those
+// the class's note names, else 二 to 五. Tables 一 and 八 always take their marks.
+QList<int> unmarkedTables(const Instruction &instruction)
+{
+    if (!instruction.decides())
+        return {2, 3, 4, 5};
+    QList<int> tables;
+    for (const int t : instruction.tables) {
+        if (t >= 2 && t <= 7)
+            tables << t;
+    }
+    return tables;
+}
+
+// The subclass of an imitated class with the longest code that its code and
+// the digits begin ("仿I2分": 4 is I24 小说).
+NumberReading imitation(const ClassIndex &index, int imitated, const QString &digits)
+{
+    NumberReading reading;
+    reading.rest = digits;
+    for (qsizetype length = std::min(digits.size(), index.longestCode()); length >= 1; --length) {
+        const QString code = classnumber::extended(index.code(imitated), QStringView(digits).left(length));
+        if (code.isEmpty())
+            break;
+        const int row = index.findInTable(0, code);
+        if (row >= 0) {
+            reading.entries.append({row, 0});
+            reading.rest = digits.mid(length);
+            break;
+        }
+    }
+    return reading;
+}
+
+// The candidates for digits that follow a class without a mark: the entry
+// each table that may be meant names (what the note names, else 二 to 五),
+// and the imitated class's subclass after it. When some name all the
 // digits, only those.
-QList<NumberReading> candidates(const ClassIndex &index, const QString &digits)
+QList<NumberReading> candidates(const ClassIndex &index, const QString &digits, const Instruction &instruction)
 {
     QList<NumberReading> all;
-    for (int table = 2; table <= 5; ++table) {
+    for (const int table : unmarkedTables(instruction)) {
         NumberReading reading = longestEntry(index, table, digits);
-        if (!reading.entries.isEmpty())
-            all.append(reading);
+        if (reading.entries.isEmpty())
+            continue;
+        intoChina(index, reading);
+        if (instruction.imitated >= 0 && !reading.rest.isEmpty()) {
+            const NumberReading more = imitation(index, instruction.imitated, reading.rest);
+            reading.entries.append(more.entries);
+            reading.rest = more.rest;
+        }
+        all.append(reading);
+    }
+    if (instruction.imitated >= 0 && instruction.tables.isEmpty()) {
+        const NumberReading alone = imitation(index, instruction.imitated, digits);
+        if (!alone.entries.isEmpty())
+            all.append(alone);
     }
     const bool someWhole = std::any_of(all.begin(), all.end(), [](const NumberReading &r) { return r.rest.isEmpty(); });
     if (someWhole)
         all.removeIf([](const NumberReading &r) { return !r.rest.isEmpty(); });
     return all;
 }
+
+// The level below which unmarked digits after a class are read as a code the
+// data does not hold, rather than refused: the main classes and their first
+// division are too broad to locate a number by.
+constexpr int kUnlistedFromLevel = 3;
 
 class Reader
 {
@@ -206,9 +289,7 @@ public:
         // As written: the separator "；", the mark "a" in small letters.
         for (const NumberPart &p : analysis.parts)
             analysis.number += p.text;
-        const QList<NumberPart> &parts = analysis.parts;
-        if (!parts.isEmpty() && parts[0].kind == Kind::Class && (parts.size() == 1 || parts[1].kind != Kind::Unknown))
-            analysis.located = parts[0].row;
+        analysis.located = located(analysis.parts);
         return analysis;
     }
 
@@ -221,6 +302,14 @@ private:
         qsizetype unknown = 0;
     };
 
+    // A range class with its span, for the range classes of one main class.
+    struct RangeSpan
+    {
+        int row;
+        Span span;
+        bool plain; // not an alternate or withdrawn class
+    };
+
     static NumberPart part(Kind kind, const QString &text, int row = -1)
     {
         NumberPart p;
@@ -228,6 +317,23 @@ private:
         p.text = text;
         p.row = row;
         return p;
+    }
+
+    // The class a locate opens: the first class, or the range class whose
+    // span holds the digits after it; refused when what follows the class is
+    // not understood and the class is too broad to stand for the number.
+    int located(const QList<NumberPart> &parts) const
+    {
+        if (parts.isEmpty() || parts[0].kind != Kind::Class)
+            return -1;
+        const int first = parts[0].row;
+        if (parts.size() == 1)
+            return first;
+        if (parts[1].kind == Kind::Range)
+            return parts[1].row;
+        if (parts[1].kind != Kind::Unknown || m_index.level(first) >= kUnlistedFromLevel)
+            return first;
+        return -1;
     }
 
     // One number: classes joined by ":" and "+".
@@ -256,12 +362,14 @@ private:
     }
 
     // A class with the parts that follow it. Of the classes the text begins
-    // with, the one that leaves the least not understood; among equals the longest.
+    // with, the one that leaves the least not understood; among equals the
+    // longest. No code is longer than the index's longest, so the look-ups
+    // are as many however long the text.
     Term bestTerm(qsizetype pos, qsizetype end)
     {
-        qsizetype limit = m_s.indexOf(QLatin1Char(':'), pos);
-        if (limit < 0 || limit > end)
-            limit = end;
+        qsizetype limit = pos;
+        while (limit < end && limit - pos < m_index.longestCode() && m_s[limit] != QLatin1Char(':'))
+            ++limit;
         Term best;
         qsizetype bestScore = std::numeric_limits<qsizetype>::min();
         for (qsizetype length = limit - pos; length >= 1; --length) {
@@ -312,7 +420,7 @@ private:
                 const qsizetype stop = digitRunEnd(m_s, pos, limit);
                 const QString digits = m_s.mid(pos, stop - pos);
                 if (first && isDigitText(digits)) {
-                    readRange(m_s.mid(start, stop - start), digits, term);
+                    readDigits(m_s.mid(start, stop - start), digits, classRow, term);
                 } else {
                     appendUnknown(term, digits);
                 }
@@ -337,11 +445,13 @@ private:
             stop = digitRunEnd(m_s, pos + 1, limit);
             digits = m_s.mid(pos + 1, stop - pos - 1);
         } else {
-            const qsizetype close = m_s.indexOf(closer, pos + 1);
-            if (close < 0 || close >= limit) {
+            // Looked for before the part's end only: a text of open marks is read once.
+            const qsizetype found = QStringView(m_s).mid(pos + 1, limit - pos - 1).indexOf(closer);
+            if (found < 0) {
                 appendUnknown(term, m_s.mid(pos, limit - pos));
                 return limit;
             }
+            const qsizetype close = pos + 1 + found;
             stop = close + 1;
             digits = m_s.mid(pos + 1, close - pos - 1);
         }
@@ -363,44 +473,72 @@ private:
         return stop;
     }
 
-    // Digits straight after a class: a range class's span may hold the number.
-    void readRange(const QString &number, const QString &digits, Term &term)
+    // Digits straight after a class without a mark: a range class's span may
+    // hold the number; else, below the broad classes, a code the data does
+    // not hold, with what the digits may mean.
+    void readDigits(const QString &number, const QString &digits, int classRow, Term &term)
     {
-        int found = -1;
-        Span foundSpan;
-        for (const qint32 r : m_index.rangeClasses()) {
-            const QStringView plainRange = codeorder::plainCode(m_index.code(r));
-            if (plainRange.isEmpty() || plainRange[0] != number[0])
-                continue;
-            const Span span = spanOf(m_index.code(r));
-            if (!span.valid || !spanHolds(span, number))
-                continue;
-            // The narrowest span; a class in use before an alternate one.
-            const bool plain = codeorder::plainCode(m_index.code(r)).size() == m_index.code(r).size();
-            const bool foundPlain =
-                found >= 0 && codeorder::plainCode(m_index.code(found)).size() == m_index.code(found).size();
-            if (found < 0 || (plain && !foundPlain)
-                || (plain == foundPlain && span.first.size() > foundSpan.first.size())) {
-                found = r;
-                foundSpan = span;
-            }
-        }
-        if (found < 0) {
+        if (readRange(number, digits, term))
+            return;
+        if (m_index.level(classRow) < kUnlistedFromLevel) {
             appendUnknown(term, digits);
             return;
         }
+        NumberPart p = part(Kind::Unlisted, digits, classRow);
+        p.code = number;
+        p.instruction = classnumber::instruction(m_index, classRow);
+        p.readings = candidates(m_index, undotted(digits), p.instruction);
+        term.parts.append(p);
+        // Neither understood nor unknown: a class that explains the digits
+        // by a mark ("O1" with "-62") goes before a longer one they follow
+        // without ("O1-6" with "2").
+    }
+
+    // Digits within a range class's span.
+    bool readRange(const QString &number, const QString &digits, Term &term)
+    {
+        const RangeSpan *found = nullptr;
+        for (const RangeSpan &r : rangesOf(number[0])) {
+            if (!spanHolds(r.span, number))
+                continue;
+            // The narrowest span; a class in use before an alternate one.
+            if (!found || (r.plain && !found->plain)
+                || (r.plain == found->plain && r.span.first.size() > found->span.first.size()))
+                found = &r;
+        }
+        if (!found)
+            return false;
         // The span's common beginning; the digits after it name the entries.
-        qsizetype common = 0;
-        while (common < foundSpan.first.size() && common < foundSpan.last.size()
-               && foundSpan.first[common] == foundSpan.last[common])
-            ++common;
-        QString named = number.mid(common);
-        named.remove(QLatin1Char('.'));
-        NumberPart p = part(Kind::Range, digits, found);
+        const QString named = undotted(QStringView(number).mid(commonLength(found->span)));
+        NumberPart p = part(Kind::Range, digits, found->row);
+        p.code = number;
+        p.instruction = classnumber::instruction(m_index, found->row);
         if (!named.isEmpty())
-            p.readings = candidates(m_index, named);
+            p.readings = candidates(m_index, named, p.instruction);
         term.parts.append(p);
         term.understood += digits.size();
+        return true;
+    }
+
+    // The range classes whose codes begin with a letter, their spans read
+    // once per analysis.
+    const std::vector<RangeSpan> &rangesOf(QChar letter)
+    {
+        static const std::vector<RangeSpan> none;
+        if (!isLetter(letter))
+            return none;
+        if (!m_rangesRead) {
+            for (const qint32 r : m_index.rangeClasses()) {
+                const QStringView plain = codeorder::plainCode(m_index.code(r));
+                if (plain.isEmpty() || !isLetter(plain[0]))
+                    continue;
+                const Span span = spanOf(m_index.code(r));
+                if (span.valid)
+                    m_ranges[plain[0].unicode() - 'A'].push_back({r, span, plain.size() == m_index.code(r).size()});
+            }
+            m_rangesRead = true;
+        }
+        return m_ranges[letter.unicode() - 'A'];
     }
 
     static void appendUnknown(QList<NumberPart> &parts, const QString &text)
@@ -421,6 +559,8 @@ private:
 
     const ClassIndex &m_index;
     const QString &m_s;
+    bool m_rangesRead = false;
+    std::array<std::vector<RangeSpan>, 26> m_ranges;
 };
 
 QString entryName(const ClassIndex &index, const NumberReading &reading, QString *tables)
@@ -441,6 +581,111 @@ QString restNote(const NumberReading &reading)
 
 const QString kIndent = QStringLiteral("   ");
 const QString kGap = QStringLiteral("   ");
+// The parts the pane describes one by one; a pasted text of thousands is
+// summed up after them.
+constexpr qsizetype kPartsDescribed = 200;
+
+// "表二至表五", or the tables a note names ("表三"), and the class it imitates.
+QString sourcesText(const ClassIndex &index, const Instruction &instruction)
+{
+    static const QString numerals = QStringLiteral("一二三四五六七八");
+    if (!instruction.decides())
+        return QStringLiteral("表二至表五");
+    QStringList sources;
+    for (const int t : unmarkedTables(instruction))
+        sources << QStringLiteral("表") + numerals[t - 1];
+    if (instruction.imitated >= 0)
+        sources << QStringLiteral("仿 %1 分").arg(index.code(instruction.imitated));
+    return sources.join(QStringLiteral("、"));
+}
+
+// Where the candidates come from, as the pane says it.
+QString sourceNote(const ClassIndex &index, const Instruction &instruction)
+{
+    if (!instruction.decides())
+        return QStringLiteral("数据中没有复分指示，以下候选取自表二至表五，仅供参考");
+    return QStringLiteral("据 %1 的注释“%2”，以下候选取自%3")
+        .arg(index.code(instruction.row), instruction.words, sourcesText(index, instruction));
+}
+
+void describeCandidates(const ClassIndex &index, const NumberPart &p, QStringList &lines)
+{
+    if (p.readings.isEmpty())
+        lines << kIndent + kIndent
+                     + QStringLiteral("候选：无（%1中没有相应的类目）").arg(sourcesText(index, p.instruction));
+    for (const NumberReading &r : p.readings) {
+        QString tables;
+        const QString names = entryName(index, r, &tables);
+        lines << kIndent + kIndent + QStringLiteral("候选：") + index.code(r.entries.first().row).toString() + u' '
+                     + names + kGap + tables + restNote(r);
+    }
+}
+
+// A number whose last class is followed by digits without a mark, continued
+// by the entries the digits may begin: within a range class's span
+// ("C832.6": C832.65 广东省, a candidate), or after a class whose note names
+// its tables ("F127.5": F127.51 上海市). A class with such a note alone
+// offers the entries of its tables.
+QList<classnumber::Continuation> digitContinuations(const ClassIndex &index, const QString &text, int max)
+{
+    const NumberAnalysis analysis = Reader(index, text).read();
+    const QList<NumberPart> &parts = analysis.parts;
+    if (parts.isEmpty())
+        return {};
+    const NumberPart &last = parts.last();
+    const qsizetype classAt = last.kind == Kind::Class ? parts.size() - 1 : parts.size() - 2;
+    if (classAt < 0 || parts[classAt].kind != Kind::Class
+        || std::any_of(parts.begin(), parts.end(), [](const NumberPart &p) { return p.kind == Kind::Unknown; }))
+        return {};
+    QString before;
+    for (const NumberPart &p : parts.first(classAt))
+        before += p.text;
+    Instruction told;
+    QString named;
+    std::function<QString(const QString &)> numberWith;
+    if (last.kind == Kind::Range) {
+        told = last.instruction;
+        const Span span = spanOf(index.code(last.row));
+        named = undotted(QStringView(last.code).mid(commonLength(span)));
+        const int range = last.row;
+        numberWith = [&index, range](const QString &entry) { return classnumber::inRange(index, range, entry); };
+    } else if (last.kind == Kind::Unlisted || last.kind == Kind::Class) {
+        const int classRow = last.row;
+        told = classnumber::instruction(index, classRow);
+        if (told.tables.isEmpty())
+            return {};
+        if (last.kind == Kind::Unlisted)
+            named = undotted(last.text);
+        numberWith = [&index, classRow](const QString &entry) {
+            return classnumber::extended(index.code(classRow), entry);
+        };
+    } else {
+        return {};
+    }
+    const bool candidate = !told.decides();
+    // Shorter entries first, the tables in order among equals.
+    std::vector<std::pair<int, int>> found; // row, table
+    for (const int table : unmarkedTables(told)) {
+        for (const int row : index.codesInTable(table, named))
+            found.emplace_back(row, table);
+    }
+    std::stable_sort(found.begin(), found.end(), [&](const auto &a, const auto &b) {
+        return index.code(a.first).size() < index.code(b.first).size();
+    });
+    QList<classnumber::Continuation> out;
+    for (const auto &[row, table] : found) {
+        if (out.size() >= max)
+            break;
+        const QString number = numberWith(index.code(row).toString());
+        if (number.isEmpty())
+            continue;
+        QString meaning = nodescheme::withTableTitle(index.name(row).toString(), nodescheme::auxTableKey(table));
+        if (candidate)
+            meaning += QStringLiteral("（候选）");
+        out.append({before + number, meaning});
+    }
+    return out;
+}
 
 } // namespace
 
@@ -493,7 +738,7 @@ QStringList describe(const ClassIndex &index, const NumberAnalysis &analysis)
 {
     QStringList lines;
     lines << QStringLiteral("分类号 %1 的分析：").arg(analysis.number);
-    for (const NumberPart &p : analysis.parts) {
+    for (const NumberPart &p : analysis.parts.first(std::min(analysis.parts.size(), kPartsDescribed))) {
         const QString head = kIndent + p.text + kGap;
         switch (p.kind) {
         case Kind::Class:
@@ -524,22 +769,27 @@ QStringList describe(const ClassIndex &index, const NumberAnalysis &analysis)
             break;
         case Kind::Range:
             lines << head
-                         + QStringLiteral("在 %1 %2 的范围内（依表复分，数据中没有复分指示，以下候选仅供参考）")
-                               .arg(index.code(p.row), index.name(p.row));
-            if (p.readings.isEmpty())
-                lines << kIndent + kIndent + QStringLiteral("候选：无（表二至表五中没有相应的类目）");
-            for (const NumberReading &r : p.readings) {
-                QString tables;
-                const QString names = entryName(index, r, &tables);
-                lines << kIndent + kIndent + QStringLiteral("候选：") + index.code(r.entries.first().row).toString()
-                             + u' ' + names + kGap + tables + restNote(r);
-            }
+                         + QStringLiteral("在 %1 %2 的范围内（依表复分，%3）")
+                               .arg(index.code(p.row), index.name(p.row), sourceNote(index, p.instruction));
+            describeCandidates(index, p, lines);
+            break;
+        case Kind::Unlisted:
+            lines << head
+                         + QStringLiteral(
+                               "%1 不在本分类数据中（可能是其他版本的类号或本馆的扩充），最近的上位类：%2 %3")
+                               .arg(p.code, index.code(p.row), index.name(p.row));
+            lines
+                << kIndent + kIndent
+                       + QStringLiteral("“%1”若是依表复分：%2").arg(undotted(p.text), sourceNote(index, p.instruction));
+            describeCandidates(index, p, lines);
             break;
         case Kind::Unknown:
-            lines << head + QStringLiteral("未能识别");
+            lines << kIndent + QStringLiteral("未能识别：") + p.text;
             break;
         }
     }
+    if (analysis.parts.size() > kPartsDescribed)
+        lines << kIndent + QStringLiteral("……其后还有 %1 个部分，从略").arg(analysis.parts.size() - kPartsDescribed);
     return lines;
 }
 
@@ -565,6 +815,110 @@ QString withEntry(const QString &classCode, int table, const QString &entryCode)
     }
 }
 
+QString extended(QStringView classCode, QStringView digits)
+{
+    qsizetype letters = 0;
+    while (letters < classCode.size() && isLetter(classCode[letters]))
+        ++letters;
+    if (letters == 0)
+        return {};
+    QString run;
+    for (const QStringView part : {classCode.mid(letters), digits}) {
+        for (const QChar c : part) {
+            if (isDigit(c))
+                run += c;
+            else if (c != QLatin1Char('.'))
+                return {};
+        }
+    }
+    QString out = classCode.left(letters).toString();
+    for (qsizetype i = 0; i < run.size(); ++i) {
+        if (i > 0 && i % 3 == 0)
+            out += QLatin1Char('.');
+        out += run[i];
+    }
+    return out;
+}
+
+QString inRange(const ClassIndex &index, int rangeRow, QStringView digits)
+{
+    const Span span = spanOf(index.code(rangeRow));
+    if (!span.valid || digits.isEmpty())
+        return {};
+    const QString code = extended(QStringView(span.first).left(commonLength(span)), digits);
+    return !code.isEmpty() && spanHolds(span, code) ? code : QString();
+}
+
+Instruction instruction(const ClassIndex &index, int row)
+{
+    Instruction found;
+    found.row = row;
+    if (row < 0 || index.notes(row).isEmpty())
+        return found;
+    // "依中国地区表分", "依世界种族与民族表分", "仿I2分"; the tables by the words of their titles.
+    static const QRegularExpression said(
+        QStringLiteral("依([^，。；,;、\\s依]{1,12}?)表分|仿\\s*([A-Z]{1,2}[0-9][0-9.]*)\\s*分"));
+    struct Title
+    {
+        const char16_t *words;
+        int table;
+    };
+    static constexpr std::array<Title, 8> titles{{{u"总论", 1},
+                                                  {u"世界地区", 2},
+                                                  {u"中国地区", 3},
+                                                  {u"国际时代", 4},
+                                                  {u"中国时代", 5},
+                                                  {u"中国民族", 7},
+                                                  {u"民族", 6},
+                                                  {u"时间、地点", 8}}};
+    QStringList words;
+    const QString notes = index.notes(row).toString();
+    for (auto it = said.globalMatch(notes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.hasCaptured(2)) {
+            const int imitated = index.findInTable(0, m.capturedView(2));
+            if (imitated < 0 || found.imitated >= 0)
+                continue;
+            found.imitated = imitated;
+        } else {
+            const QStringView title = m.capturedView(1);
+            const auto t = std::find_if(titles.begin(), titles.end(),
+                                        [&](const Title &x) { return title.contains(QStringView(x.words)); });
+            if (t == titles.end() || found.tables.contains(t->table))
+                continue;
+            found.tables << t->table;
+        }
+        words << m.captured(0);
+    }
+    found.words = words.join(QStringLiteral("，"));
+    return found;
+}
+
+Forms formsWithEntry(const ClassIndex &index, int classRow, const QString &number, int table, int entryRow)
+{
+    Forms forms;
+    const QString entry = index.code(entryRow).toString();
+    if (classRow < 0) {
+        forms.marked = withEntry(number, table, entry);
+        return forms;
+    }
+    const Instruction told = classnumber::instruction(index, classRow);
+    const bool unmarked = unmarkedTables(told).contains(table);
+    const bool isRange = codeorder::plainCode(index.code(classRow)).contains(QLatin1Char('/'));
+    if (isRange) {
+        if (unmarked)
+            forms.direct = inRange(index, classRow, entry);
+        return forms;
+    }
+    // Table 三's entries go straight after a class as they are (F127.65),
+    // with a mark inside 2 中国 of table 二 (F127(265)).
+    if (unmarked)
+        forms.direct = extended(number, entry);
+    if (!told.decides() || !unmarked)
+        forms.marked = withEntry(number, table, entry);
+    return forms;
+}
+
 QList<Continuation> continuations(const ClassIndex &index, const QString &typed, int max)
 {
     const QString text = folded(typed);
@@ -572,8 +926,10 @@ QList<Continuation> continuations(const ClassIndex &index, const QString &typed,
     qsizetype mark = text.size();
     while (mark > 0 && (isDigit(text[mark - 1]) || text[mark - 1] == QLatin1Char('.')))
         --mark;
-    if (mark == 0 || max <= 0 || !isAuxMark(text[mark - 1]))
+    if (max <= 0)
         return {};
+    if (mark == 0 || !isAuxMark(text[mark - 1]))
+        return digitContinuations(index, text, max);
     --mark;
     const QChar m = text[mark];
     // A quote that closes a part opens none.

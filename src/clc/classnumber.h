@@ -8,11 +8,25 @@ namespace velmora {
 
 class ClassIndex;
 
-// An entry of an auxiliary table that a part of a number names.
+// An entry of an auxiliary table that a part of a number names; or, where a
+// class's note says to divide it as another class ("仿 I2 分"), a subclass of
+// that class.
 struct NumberEntry
 {
     int row = -1;  // in the class index
-    int table = 0; // 1 to 8
+    int table = 0; // 1 to 8; 0 for a main-table class imitated
+};
+
+// What a class's notes say about how it is divided: the auxiliary tables its
+// further digits come from ("依中国地区表分") and the class whose subclasses
+// it imitates ("仿I2分").
+struct Instruction
+{
+    int row = -1;      // the class whose note it is
+    QString words;     // the note's words that say so
+    QList<int> tables; // 1 to 8
+    int imitated = -1; // the class imitated
+    bool decides() const { return !tables.isEmpty() || imitated >= 0; }
 };
 
 // One way to read a part: the entries it names one after another (a region
@@ -36,16 +50,23 @@ struct NumberPart
         Recommendation, // "a" after a class
         Letters,        // letters after a class's digits: an extension by letters
         Range,          // digits after a class without a mark, within a range class's span
+        Unlisted,       // digits after a class without a mark that make a code the data does not hold
         Unknown,        // not understood
     };
     Kind kind = Kind::Unknown;
     QString text; // as written, folded
-    int row = -1; // Class: the class; Letters: the class they extend; Range: the range class
-    // Auxiliary: each reading, one per table it may come from. Range: the
-    // entries of tables 二 to 五 that the digits after the range's common
-    // beginning name, as candidates only: the data does not say which table
-    // extends a class.
+    // Class: the class; Letters: the class they extend; Range: the range
+    // class; Unlisted: the class the digits follow.
+    int row = -1;
+    // Auxiliary: each reading, one per table it may come from. Range and
+    // Unlisted: the entries that the digits (after the range's common
+    // beginning) name, as candidates only: of the tables the class's note
+    // names, or of tables 二 to 五 where no note decides.
     QList<NumberReading> readings;
+    // Range and Unlisted: the note that decided where the candidates come from.
+    Instruction instruction;
+    // Unlisted: the code written, class and digits ("TP311.12").
+    QString code;
 };
 
 struct NumberAnalysis
@@ -55,7 +76,9 @@ struct NumberAnalysis
     QString number;
     QList<NumberPart> parts;
     // The main-table class a locate opens: the first class of the first
-    // number, when what follows it is understood; -1 otherwise.
+    // number (the range class whose span holds digits that follow it), when
+    // what follows it is understood or the class lies below the second
+    // level; -1 otherwise.
     int located = -1;
     bool understood() const;
 };
@@ -101,6 +124,36 @@ QList<Continuation> continuations(const ClassIndex &index, const QString &typed,
 // written with the table's mark: -43, (712), (265) for 65 of table 三, =5,
 // "1", <1>.
 QString withEntry(const QString &classCode, int table, const QString &entryCode);
+
+// A code with digits added without a mark, written as the classification
+// writes its codes: a dot after every third digit ("F127" and "51" give
+// "F127.51", "TP31" and "12" "TP311.2"). Empty unless the code is letters
+// followed by digits.
+QString extended(QStringView classCode, QStringView digits);
+
+// The code a range class's span gives the digits that follow its common
+// beginning ("C832.1/.7" and "65" give "C832.65"), the dot rule kept; empty
+// when the code falls outside the span or the range is not of letters and
+// digits.
+QString inRange(const ClassIndex &index, int rangeRow, QStringView digits);
+
+// What the notes of a class say about dividing it (nothing decides when
+// they say nothing).
+Instruction instruction(const ClassIndex &index, int row);
+
+// The ways a number may go on with an entry of an auxiliary table: the
+// entry's digits straight after the class's (the dot rule kept), and the
+// entry with its table's mark. Only what the notation allows: a range class
+// takes digits within its span and no mark; a class whose note names the
+// table takes the digits alone, one whose note names other tables the mark
+// alone; where no note decides, both, for the cataloguer to choose. A number
+// already built (classRow -1) goes on with marks only.
+struct Forms
+{
+    QString direct;
+    QString marked;
+};
+Forms formsWithEntry(const ClassIndex &index, int classRow, const QString &number, int table, int entryRow);
 
 } // namespace classnumber
 

@@ -61,6 +61,9 @@ QString partText(const ClassIndex &index, const NumberPart &p)
     case NumberPart::Kind::Range:
         return QStringLiteral("range ") + p.text + QStringLiteral(" in ") + index.code(p.row).toString()
                + QStringLiteral(" = ") + readings.join(QStringLiteral(" | "));
+    case NumberPart::Kind::Unlisted:
+        return QStringLiteral("unlisted ") + p.code + QStringLiteral(" after ") + index.code(p.row).toString()
+               + QStringLiteral(" = ") + readings.join(QStringLiteral(" | "));
     case NumberPart::Kind::Unknown:
         return QStringLiteral("unknown ") + p.text;
     }
@@ -83,6 +86,8 @@ private slots:
     void continuations_data();
     void continuations();
     void builtNumbersReadBack();
+    void longTextsReadInOnePass_data();
+    void longTextsReadInOnePass();
 
 private:
     QTemporaryDir m_tmp;
@@ -134,12 +139,12 @@ void TestClassNumber::parts_data()
     QTest::newRow("recommendation mark") << "G49a" << QStringList{"class G49 教育（推荐符号的样例）", "recommended"}
                                          << "G49";
     QTest::newRow("range class with its candidate")
-        << "C832.65" << QStringList{"class C832 中国", "range .65 in C832.1/.7 = ff3 65 广东省"} << "C832";
+        << "C832.65" << QStringList{"class C832 中国", "range .65 in C832.1/.7 = ff3 65 广东省"} << "C832.1/.7";
     QTest::newRow("range of whole codes, candidates of two tables")
         << "B9935" << QStringList{"class B99 术数、迷信", "range 35 in B993/997 = ff2 35 南亚 | ff3 35 黑龙江省"}
-        << "B99";
+        << "B993/997";
     QTest::newRow("range, one candidate")
-        << "C8371" << QStringList{"class C83 世界各国统计资料", "range 71 in C833/837 = ff2 71 北美洲"} << "C83";
+        << "C8371" << QStringList{"class C83 世界各国统计资料", "range 71 in C833/837 = ff2 71 北美洲"} << "C833/837";
     QTest::newRow("letters") << "TP312PY" << QStringList{tp312, "letters PY after TP312"} << "TP312";
     QTest::newRow("full width") << "ＴＰ３１２－４３" << QStringList{tp312, textbooks} << "TP312";
     QTest::newRow("lower case and blanks") << " tp 312 - 43 " << QStringList{tp312, textbooks} << "TP312";
@@ -163,12 +168,42 @@ void TestClassNumber::parts_data()
         << "TP312-43<1>" << QStringList{tp312, textbooks, "aux <1> = ff8 1 通用时间（样例）"} << "TP312";
     QTest::newRow("digits left over") << "TP312(7125)" << QStringList{tp312, "aux (7125) = ff2 712 美国 +5"} << "TP312";
 
-    // Refused: nothing after the first class is understood, or no class at all.
+    // Digits without a mark after a class below the second level: a code the
+    // data does not hold, located at the class, the digits read as
+    // candidates of the tables its note names, else of 二 to 五.
+    QTest::newRow("a note names the table")
+        << "F127.51-54"
+        << QStringList{"class F127 地方经济", "unlisted F127.51 after F127 = ff3 51 上海市",
+                       "aux -54 = ff1 -54 年鉴、年刊"}
+        << "F127";
+    QTest::newRow("no note: tables 2 to 5")
+        << "F129.51"
+        << QStringList{"class F129 中国经济史", "unlisted F129.51 after F129 = ff2 51 东欧 | ff3 51 上海市"} << "F129";
+    QTest::newRow("dot after the third digit, no dot")
+        << "F12751" << QStringList{"class F127 地方经济", "unlisted F12751 after F127 = ff3 51 上海市"} << "F127";
+    QTest::newRow("the deepest class the number begins with")
+        << "TP311.12"
+        << QStringList{"class TP311.1 程序设计",
+                       "unlisted TP311.12 after TP311.1 = ff2 2 中国 | ff4 2 古代 | ff5 2 古代（～1840年）"}
+        << "TP311.1";
+    QTest::newRow("digits no table names")
+        << "I242.49" << QStringList{"class I242.4 章回小说", "unlisted I242.49 after I242.4 = "} << "I242.4";
+    QTest::newRow("beyond the range") << "C832.8" << QStringList{"class C832 中国", "unlisted C832.8 after C832 = "}
+                                      << "C832";
+    // A range class's note: the region, then the class imitated.
+    QTest::newRow("range with a note, imitating a class")
+        << "I712.4" << QStringList{"class I 文学", "range 712.4 in I3/7 = ff2 712 美国 › ff0 I24 小说"} << "I3/7";
+    QTest::newRow("range with a note, the imitated class missing")
+        << "I775" << QStringList{"class I 文学", "range 775 in I3/7 = ff2 77 南美洲 +5"} << "I3/7";
+    // Below the second level, what is not understood is explained, not refused.
+    QTest::newRow("no entry") << "TP312(99)" << QStringList{tp312, "unknown (99)"} << "TP312";
+    QTest::newRow("not closed") << "F299.27(71" << QStringList{"class F299.27 地方城市经济", "unknown (71"}
+                                << "F299.27";
+
+    // Refused: a broad class with what is not understood, or no class at all.
     QTest::newRow("digits no range holds")
         << "TP9999" << QStringList{"class TP 自动化技术、计算机技术", "unknown 9999"} << "";
-    QTest::newRow("beyond the range") << "C832.8" << QStringList{"class C832 中国", "unknown .8"} << "";
-    QTest::newRow("no entry") << "TP312(99)" << QStringList{tp312, "unknown (99)"} << "";
-    QTest::newRow("not closed") << "F299.27(71" << QStringList{"class F299.27 地方城市经济", "unknown (71"} << "";
+    QTest::newRow("main class and digits") << "C99" << QStringList{"class C 社会科学总论", "unknown 99"} << "";
     QTest::newRow("no class") << "XYZ!" << QStringList{"unknown XYZ!"} << "";
     QTest::newRow("a table's code alone") << "-43" << QStringList{"unknown -43"} << "";
     QTest::newRow("empty") << "" << QStringList{} << "";
@@ -228,6 +263,59 @@ void TestClassNumber::describedForTheNotesPane()
     const qsizetype period = lines.indexOf(QStringLiteral("   =248   古代   四、国际时代表（其后的“48”未能识别）"));
     QVERIFY2(period > 0, qPrintable(lines.join(u'\n')));
     QCOMPARE(lines[period + 1], QStringLiteral("      或：明   五、中国时代表"));
+
+    // A code the data does not hold: said so, with the nearest class, then
+    // what decided the candidates; what is not understood, said so.
+    const QStringList unlisted = classnumber::describe(
+        *m_index, classnumber::analyse(*m_index, QStringLiteral("F127.51-54；TP311.12；TP312(99)")));
+    const qsizetype f127 = unlisted.indexOf(QStringLiteral(
+        "   .51   F127.51 不在本分类数据中（可能是其他版本的类号或本馆的扩充），最近的上位类：F127 地方经济"));
+    QVERIFY2(f127 > 0, qPrintable(unlisted.join(u'\n')));
+    QCOMPARE(unlisted.mid(f127 + 1, 2),
+             (QStringList{"      “51”若是依表复分：据 F127 的注释“依中国地区表分”，以下候选取自表三",
+                          "      候选：51 上海市   三、中国地区表"}));
+    const qsizetype tp311 = unlisted.indexOf(
+        QRegularExpression(QStringLiteral("^   2   TP311\\.12 不在本分类数据中.*TP311\\.1 程序设计$")));
+    QVERIFY2(tp311 > 0, qPrintable(unlisted.join(u'\n')));
+    QCOMPARE(unlisted[tp311 + 1],
+             QStringLiteral("      “2”若是依表复分：数据中没有复分指示，以下候选取自表二至表五，仅供参考"));
+    QCOMPARE(unlisted.last(), QStringLiteral("   未能识别：(99)"));
+}
+
+// A pasted text of tens of thousands of parts is read in one pass: every
+// part found, and the pane's description summed up after its first parts.
+void TestClassNumber::longTextsReadInOnePass_data()
+{
+    QTest::addColumn<QString>("joiner");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("plus") << "+" << int(NumberPart::Kind::Plus);
+    QTest::newRow("colon") << ":" << int(NumberPart::Kind::Colon);
+    QTest::newRow("separator") << "；" << int(NumberPart::Kind::Separator);
+}
+
+void TestClassNumber::longTextsReadInOnePass()
+{
+    QFETCH(QString, joiner);
+    QFETCH(int, kind);
+    QString text = QStringLiteral("B");
+    while (text.size() + joiner.size() + 1 <= 32767)
+        text += joiner + u'B';
+    const NumberAnalysis analysis = classnumber::analyse(*m_index, text);
+    const qsizetype classes = (text.size() + joiner.size()) / (joiner.size() + 1);
+    QCOMPARE(analysis.parts.size(), 2 * classes - 1);
+    QCOMPARE(int(analysis.parts[1].kind), kind);
+    QVERIFY(analysis.understood());
+    QCOMPARE(m_index->code(analysis.located), QStringLiteral("B"));
+    const QStringList lines = classnumber::describe(*m_index, analysis);
+    QVERIFY(lines.size() < 300);
+    QVERIFY2(lines.last().contains(QStringLiteral("从略")), qPrintable(lines.last()));
+
+    // Open marks and long digit runs are read once too.
+    for (const QString &tailText : {QString(16000, u'('), QString(16000, u'4')}) {
+        const NumberAnalysis marks = classnumber::analyse(*m_index, QStringLiteral("TP312-") + tailText);
+        QCOMPARE(marks.parts.first().kind, NumberPart::Kind::Class);
+        QCOMPARE(m_index->code(marks.located), QStringLiteral("TP312"));
+    }
 }
 
 void TestClassNumber::continuations_data()
@@ -264,6 +352,21 @@ void TestClassNumber::continuations_data()
     QTest::newRow("not understood before the mark") << "TP9999-4" << QStringList{};
     QTest::newRow("no class before the mark") << "-4" << QStringList{};
     QTest::newRow("after a joiner") << "F08:-4" << QStringList{};
+
+    // Digits without a mark: within a range's span, candidates of 二 to 五;
+    // after a class whose note names its table, that table's entries.
+    QTest::newRow("inside a range's span")
+        << "C832.6"
+        << QStringList{"C832.6 大洋洲 — 二、世界地区表（候选）", "C832.6 中南地区 — 三、中国地区表（候选）",
+                       "C832.6 现代（1919～1949年） — 五、中国时代表（候选）",
+                       "C832.65 广东省 — 三、中国地区表（候选）"};
+    QTest::newRow("after a class its note divides")
+        << "f127.5" << QStringList{"F127.5 华东地区 — 三、中国地区表", "F127.51 上海市 — 三、中国地区表"};
+    QTest::newRow("a class its note divides")
+        << "F127" << QStringList{"F127.3 东北地区 — 三、中国地区表", "F127.5 华东地区 — 三、中国地区表",
+                                 "F127.6 中南地区 — 三、中国地区表", "F127.35 黑龙江省 — 三、中国地区表",
+                                 "F127.51 上海市 — 三、中国地区表",  "F127.65 广东省 — 三、中国地区表"};
+    QTest::newRow("no note, no table") << "F129.5" << QStringList{};
 }
 
 void TestClassNumber::continuations()
