@@ -888,9 +888,20 @@ Instruction instruction(const ClassIndex &index, int row)
                 continue;
             found.tables << t->table;
         }
-        words << m.captured(0);
+        // The note's sentence that says so, as it stands.
+        const auto isStop = [](QChar c) {
+            return c == u'。' || c == u'；' || c == QLatin1Char(';') || c == QLatin1Char('\n');
+        };
+        qsizetype from = m.capturedStart(0), to = m.capturedEnd(0);
+        while (from > 0 && !isStop(notes[from - 1]))
+            --from;
+        while (to < notes.size() && !isStop(notes[to]))
+            ++to;
+        const QString sentence = notes.mid(from, to - from).trimmed();
+        if (!words.contains(sentence))
+            words << sentence;
     }
-    found.words = words.join(QStringLiteral("，"));
+    found.words = words.join(QStringLiteral("；"));
     return found;
 }
 

@@ -204,7 +204,7 @@ void TestFullDataSearch::locatesEveryKindOfShownClass_data()
                                            << ""
                                            << "[B028]"
                                            << "";
-    QTest::newRow("unknown code") << "B0299" << typed << "" << kNotFound;
+    QTest::newRow("unknown code") << "TP9999" << typed << "" << kNotFound;
     QTest::newRow("unknown in its table") << "248"
                                           << "ff2"
                                           << "" << kNotFound;

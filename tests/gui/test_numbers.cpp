@@ -3,7 +3,9 @@
 // that do not exist when they cannot be read, and exact codes located as ever.
 #include "search_session.h"
 
+#include "app/mainwindow.h"
 #include "controls/richtextbox.h"
+#include "desk/desk.h"
 #include "search/classcompleter.h"
 
 #include <QAbstractItemView>
@@ -13,7 +15,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTimer>
+
+#include <functional>
 
 #include <QTemporaryDir>
 
@@ -106,6 +111,7 @@ private slots:
     void chosenContinuationIsLocated();
     void gridMenuBuildsANumber();
     void buildingStartsFromTheMainTable();
+    void builderBuildsWhatTheNotationAllows();
     void issueNumbersOnTheDefaultData();
 };
 
@@ -135,11 +141,40 @@ void TestNumbers::numberLocatesItsFirstClass_data()
                                           "   G40-054   教育经济学   主表"};
     QTest::newRow("range class and candidate")
         << "C832.65"
-        << "C832"
+        << "C832.1/.7"
         << QStringList{
                "   C832   中国   主表",
-               "   .65   在 C832.1/.7 各地区统计资料 的范围内（依表复分，数据中没有复分指示，以下候选仅供参考）",
+               "   .65   在 C832.1/.7 各地区统计资料 的范围内（依表复分，数据中没有复分指示，以下候选取自表二至表"
+               "五，仅供参考）",
                "      候选：65 广东省   三、中国地区表"};
+    QTest::newRow("range class with a note") << "I712.4"
+                                             << "I3/7"
+                                             << QStringList{"   I   文学   主表",
+                                                            "   712.4   在 I3/7 各国文学 的范围内（依表复分，据 I3/7 "
+                                                            "的注释“依世界地区表分，再仿I2分”，以下候选取自表"
+                                                            "二、仿 I2 分）",
+                                                            "      候选：712 美国 › 小说   二、世界地区表 › 主表"};
+    // Never a dead end: the deepest class the number begins with, and the rest explained.
+    QTest::newRow("digits a note assigns to a table")
+        << "F127.51-54"
+        << "F127"
+        << QStringList{
+               "   .51   F127.51 不在本分类数据中（可能是其他版本的类号或本馆的扩充），最近的上位类：F127 地方经济",
+               "      “51”若是依表复分：据 F127 的注释“依中国地区表分”，以下候选取自表三",
+               "      候选：51 上海市   三、中国地区表", "   -54   年鉴、年刊   一、总论复分表"};
+    QTest::newRow("a code the data does not hold")
+        << "TP311.12"
+        << "TP311.1"
+        << QStringList{
+               "   2   TP311.12 不在本分类数据中（可能是其他版本的类号或本馆的扩充），最近的上位类：TP311.1 程序设计",
+               "      “2”若是依表复分：数据中没有复分指示，以下候选取自表二至表五，仅供参考",
+               "      候选：2 中国   二、世界地区表"};
+    QTest::newRow("beyond the range") << "C832.8"
+                                      << "C832" << QStringList{"      候选：无（表二至表五中没有相应的类目）"};
+    QTest::newRow("no entry of the table") << "TP312(99)"
+                                           << "TP312" << QStringList{"   未能识别：(99)"};
+    QTest::newRow("not closed") << "F299.27(71"
+                                << "F299.27" << QStringList{"   未能识别：(71"};
     QTest::newRow("letters") << "TP312PY"
                              << "TP312"
                              << QStringList{"   TP312   程序语言、算法语言   主表",
@@ -152,7 +187,7 @@ void TestNumbers::numberLocatesItsFirstClass_data()
                                          << "G49" << QStringList{"分类号 G49a 的分析：", "   a   推荐符号"};
     QTest::newRow("something not understood later on")
         << "TP312-43XY"
-        << "TP312" << QStringList{"   -43   教材、课本   一、总论复分表", "   XY   未能识别"};
+        << "TP312" << QStringList{"   -43   教材、课本   一、总论复分表", "   未能识别：XY"};
 }
 
 void TestNumbers::numberLocatesItsFirstClass()
@@ -181,9 +216,7 @@ void TestNumbers::refusedAsACodeThatDoesNotExist_data()
     QTest::addColumn<bool>("told"); // a text that does not begin with a letter is passed over as ever
 
     QTest::newRow("digits no range class holds") << "TP9999" << true;
-    QTest::newRow("beyond the range") << "C832.8" << true;
-    QTest::newRow("no entry of the table") << "TP312(99)" << true;
-    QTest::newRow("not closed") << "F299.27(71" << true;
+    QTest::newRow("a main class and digits") << "C99" << true;
     QTest::newRow("no class") << "X1-43" << true;
     QTest::newRow("begins with a table's code") << "-43(712)" << false;
 }
@@ -251,17 +284,17 @@ void TestNumbers::analysisGoesWithItsClass()
     Session s(numberFixture());
     OPEN_SESSION(s);
     QCOMPARE(s.w->currentNumber(), QString());
-    locate(s.w, QStringLiteral("c832.65"));
+    locate(s.w, QStringLiteral("c832-54"));
     QCOMPARE(column(s.grid(), 0), (QStringList{"C832", "C832.1/.7"}));
-    QCOMPARE(s.w->currentNumber(), QStringLiteral("C832.65"));
-    QVERIFY(s.w->notesPane()->text().contains(QStringLiteral("候选：65 广东省")));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("C832-54"));
+    QVERIFY(s.w->notesPane()->text().contains(QStringLiteral("-54   年鉴、年刊")));
 
     clickRow(s.grid(), 1);
     QCOMPARE(s.w->notesPane()->text(), QStringLiteral("   C832.1/.7   各地区统计资料"));
     QCOMPARE(s.w->currentNumber(), QStringLiteral("C832.1/.7"));
     clickRow(s.grid(), 0);
-    QVERIFY(s.w->notesPane()->text().contains(QStringLiteral("候选：65 广东省")));
-    QCOMPARE(s.w->currentNumber(), QStringLiteral("C832.65"));
+    QVERIFY(s.w->notesPane()->text().contains(QStringLiteral("-54   年鉴、年刊")));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("C832-54"));
 
     // Its family shown again from elsewhere is no longer the number's.
     doubleClickRow(s.grid(), 1);
@@ -311,7 +344,8 @@ void TestNumbers::completionContinuesANumber_data()
         << QStringList{"O1-6 数学参考工具书", "O1-64 数学表", "O1-62 手册、名录、指南、一览表、年表 — 一、总论复分表"};
     QTest::newRow("plain code") << "TP3"
                                 << QStringList{"TP3 计算技术、计算机技术", "TP31 计算机软件",
-                                               "TP312 程序语言、算法语言"};
+                                               "TP311 程序设计、软件工程", "TP312 程序语言、算法语言",
+                                               "TP311.1 程序设计"};
 }
 
 void TestNumbers::completionContinuesANumber()
@@ -381,6 +415,13 @@ void clickEntry(QListWidget *list, const QString &code)
     }
 }
 
+// Picks one of the two ways of writing a number, with the mouse.
+void pickOption(QDialog *dialog, const char *name)
+{
+    if (auto *option = dialog->findChild<QRadioButton *>(QLatin1String(name)); option && option->isVisible())
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+}
+
 // Drives the dialog as a user does: table 二, filtered by a name, an entry,
 // copied with the button; then table 三 and an entry, copied with Ctrl+C in
 // the filter box; then Esc.
@@ -414,6 +455,7 @@ void driveBuilder(QDialog *dialog, BuildSeen *seen)
     QCoreApplication::sendEvent(filter, &commit);
     seen->entries = visibleEntries(entries);
     clickEntry(entries, QStringLiteral("712"));
+    pickOption(dialog, "optMarked");
     record();
     QTest::mouseClick(copy, Qt::LeftButton);
     seen->copied << QGuiApplication::clipboard()->text();
@@ -422,6 +464,7 @@ void driveBuilder(QDialog *dialog, BuildSeen *seen)
     QTest::keyClick(tables, Qt::Key_Down);
     filter->clear();
     clickEntry(entries, QStringLiteral("65"));
+    pickOption(dialog, "optMarked");
     record();
     filter->setFocus();
     QTest::keyClick(filter, Qt::Key_C, Qt::ControlModifier);
@@ -496,6 +539,136 @@ void TestNumbers::buildingStartsFromTheMainTable()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
+namespace {
+
+// Opens the number builder on the grid's current row, runs drive in it as
+// soon as it shows, and closes it.
+void inBuilder(BrowserWindow *w, const std::function<void(QDialog *)> &drive)
+{
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && dialog->objectName() == QStringLiteral("frmNumberBuild")) {
+            poll.stop();
+            drive(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        }
+    });
+    poll.start();
+    w->openNumberBuilder();
+}
+
+// The builder's controls, found by name.
+struct Builder
+{
+    explicit Builder(QDialog *d)
+        : dialog(d)
+        , tables(d->findChild<QListWidget *>(QStringLiteral("lstTables")))
+        , filter(d->findChild<QLineEdit *>(QStringLiteral("txtFilter")))
+        , entries(d->findChild<QListWidget *>(QStringLiteral("lstEntries")))
+        , number(d->findChild<QLineEdit *>(QStringLiteral("txtNumber")))
+        , direct(d->findChild<QRadioButton *>(QStringLiteral("optDirect")))
+        , marked(d->findChild<QRadioButton *>(QStringLiteral("optMarked")))
+        , next(d->findChild<QPushButton *>(QStringLiteral("cmdNext")))
+        , copy(d->findChild<QPushButton *>(QStringLiteral("cmdCopy")))
+        , label(d->findChild<QLabel *>(QStringLiteral("lblClass")))
+        , instruction(d->findChild<QLabel *>(QStringLiteral("lblInstruction")))
+    {}
+    void table(int row) const { tables->setCurrentRow(row); }
+    void ctrlC() const { QTest::keyClick(entries, Qt::Key_C, Qt::ControlModifier); }
+    QDialog *dialog;
+    QListWidget *tables;
+    QLineEdit *filter;
+    QListWidget *entries;
+    QLineEdit *number;
+    QRadioButton *direct, *marked;
+    QPushButton *next, *copy;
+    QLabel *label, *instruction;
+};
+
+} // namespace
+
+// On a range class the entry takes the place of the span, and only entries
+// within it are offered; a note that names the table decides the digits; with
+// no note both ways are offered, and nothing is copied until one is picked;
+// a second step adds another table's entry to the number built.
+void TestNumbers::builderBuildsWhatTheNotationAllows()
+{
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const qsizetype givenBefore = s.app->main->desk().given().size();
+    QStringList seen;
+
+    locate(s.w, QStringLiteral("C832.1/.7"));
+    inBuilder(s.w, [&](QDialog *d) {
+        const Builder b(d);
+        clipboard->setText(QStringLiteral("before"));
+        b.ctrlC(); // no entry chosen
+        seen << clipboard->text();
+        b.table(0); // 一: no entry of it falls within the span
+        seen << visibleEntries(b.entries).join(u',');
+        b.table(2);
+        b.filter->setFocus();
+        QTest::keyClicks(b.filter, QStringLiteral("gd"));
+        seen << visibleEntries(b.entries).join(u',');
+        clickEntry(b.entries, QStringLiteral("65"));
+        seen << b.number->text() << QString::number(b.direct->isVisible());
+        QTest::mouseClick(b.next, Qt::LeftButton);
+        seen << b.label->text();
+        b.table(0);
+        clickEntry(b.entries, QStringLiteral("-54"));
+        seen << b.number->text();
+        QTest::mouseClick(b.copy, Qt::LeftButton);
+        seen << clipboard->text();
+    });
+    QCOMPARE(seen, (QStringList{"before", "", "5 华东地区,65 广东省", "C832.65", "0", "组配基础：C832.65", "C832.65-54",
+                                "C832.65-54"}));
+
+    seen.clear();
+    locate(s.w, QStringLiteral("F127"));
+    inBuilder(s.w, [&](QDialog *d) {
+        const Builder b(d);
+        seen << b.instruction->text();
+        b.table(2);
+        clickEntry(b.entries, QStringLiteral("51"));
+        seen << b.number->text() << QString::number(b.direct->isVisible());
+        b.table(1); // 二: not the table the note names, so with its mark
+        clickEntry(b.entries, QStringLiteral("712"));
+        seen << b.number->text();
+    });
+    QCOMPARE(seen, (QStringList{"据 F127 的注释“依中国地区表分”组配。", "F127.51", "0", "F127(712)"}));
+
+    seen.clear();
+    locate(s.w, QStringLiteral("F129"));
+    inBuilder(s.w, [&](QDialog *d) {
+        const Builder b(d);
+        b.table(2);
+        clickEntry(b.entries, QStringLiteral("65"));
+        seen << b.number->text() << b.direct->text() << b.marked->text();
+        clipboard->setText(QStringLiteral("before"));
+        b.ctrlC(); // neither picked
+        seen << clipboard->text();
+        pickOption(d, "optDirect");
+        b.ctrlC();
+        seen << clipboard->text();
+        clickEntry(b.entries, QStringLiteral("51")); // another entry: picked anew
+        seen << b.number->text();
+        b.table(0); // 一 has its mark only
+        clickEntry(b.entries, QStringLiteral("-54"));
+        seen << b.number->text() << QString::number(b.direct->isVisible());
+    });
+    QCOMPARE(seen, (QStringList{"", "直接加在类号后：F129.65", "加复分符号：F129(265)", "before", "F129.65", "",
+                                "F129-54", "0"}));
+    // Only the two copies made were recorded as numbers given.
+    const QList<GivenNumber> given = s.app->main->desk().given();
+    QCOMPARE(given.size(), givenBefore + 2);
+    QCOMPARE(given[0].number, QStringLiteral("F129.65"));
+    QCOMPARE(given[1].number, QStringLiteral("C832.65-54"));
+}
+
 // The numbers of the issue on the kel.dat the build makes (the public main
 // table with the sample's auxiliary tables).
 void TestNumbers::issueNumbersOnTheDefaultData()
@@ -518,9 +691,29 @@ void TestNumbers::issueNumbersOnTheDefaultData()
          "K825.2",
          {"   K825.2   军事   主表", "   E251   军事教育、军事训练   主表", "   -53   论文集   一、总论复分表"}},
         {"C832.65",
-         "C832",
-         {"   .65   在 C832.1/.7 各地区统计资料 的范围内（依表复分，数据中没有复分指示，以下候选仅供参考）",
+         "C832.1/.7",
+         {"   .65   在 C832.1/.7 各地区统计资料 "
+          "的范围内（依表复分，数据中没有复分指示，以下候选取自表二至表五，仅供参考）",
           "      候选：65 广东省   三、中国地区表"}},
+        // Never a dead end: the deepest class, the rest explained.
+        {"F127.51-54", "F127", {"      候选：51 上海市   三、中国地区表", "   -54   年鉴、年刊   一、总论复分表"}},
+        {"I222.742",
+         "I222.7",
+         {"   42   I222.742 不在本分类数据中（可能是其他版本的类号或本馆的扩充），最近的上位类：I222.7 "
+          "古体诗、近体诗"}},
+        {"I209.6",
+         "I209",
+         {"   .6   I209.6 不在本分类数据中（可能是其他版本的类号或本馆的扩充），最近的上位类：I209 "
+          "文学史、文学思想史"}},
+        {"I242.47",
+         "I242.4",
+         {"   7   I242.47 不在本分类数据中（可能是其他版本的类号或本馆的扩充），最近的上位类：I242.4 章回小说"}},
+        {"TP311.12",
+         "TP311.1",
+         {"   2   TP311.12 不在本分类数据中（可能是其他版本的类号或本馆的扩充），最近的上位类：TP311.1 程序设计"}},
+        {"I775.45",
+         "I3/7",
+         {"   775.45   在 I3/7 各国文学 的范围内（依表复分，数据中没有复分指示，以下候选取自表二至表五，仅供参考）"}},
         {"TP312PY", "TP312", {"   PY   字母扩展：附在 TP312 之后"}},
         {"ＴＰ３１２－４３", "TP312", {"   -43   教材、课本   一、总论复分表"}},
     };
@@ -534,9 +727,33 @@ void TestNumbers::issueNumbersOnTheDefaultData()
     }
     guitest::resetMessages();
     const QString pane = w->notesPane()->text();
-    locate(w, QStringLiteral("TP9999"));
-    QCOMPARE(guitest::lastMessage(), kNotFound);
-    QCOMPARE(w->notesPane()->text(), pane);
+    for (const char *refused : {"TP9999", "A99"}) {
+        locate(w, QString::fromUtf8(refused));
+        QCOMPARE(guitest::lastMessage(), kNotFound);
+        QCOMPARE(w->notesPane()->text(), pane);
+    }
+
+    // The builder on F127: both ways of writing 广东省, each labelled.
+    locate(w, QStringLiteral("F127"));
+    QStringList forms;
+    inBuilder(w, [&](QDialog *d) {
+        const Builder b(d);
+        b.table(2);
+        clickEntry(b.entries, QStringLiteral("65"));
+        forms << b.direct->text() << b.marked->text() << b.number->text();
+    });
+    QCOMPARE(forms, (QStringList{"直接加在类号后：F127.65", "加复分符号：F127(265)", ""}));
+
+    // A pasted number of 16,384 classes joined by "+" is read and located.
+    QString joined = QStringLiteral("A");
+    while (joined.size() + 2 <= 32767)
+        joined += QStringLiteral("+A");
+    guitest::resetMessages();
+    w->searchEdit()->setFocus();
+    locate(w, joined);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(guitest::key(w->classTreeView()->selectedIndex()), QStringLiteral("A"));
+    QVERIFY(w->notesPane()->text().contains(QStringLiteral("从略")));
 
     typeCode(w, QStringLiteral("TP312-4"));
     QVERIFY2(entries(w).mid(0, 10).contains(QStringLiteral("TP312-43 教材、课本 — 一、总论复分表")),
