@@ -26,6 +26,7 @@
 #include "clc/wordmatch.h"
 #include "controls/gridview.h"
 #include "controls/messagebox.h"
+#include "controls/richtextbox.h"
 #include "controls/treeview.h"
 #include "data/apppaths.h"
 #include "data/connection.h"
@@ -35,6 +36,7 @@
 #include "search/searchtextbox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -1057,6 +1059,62 @@ SizeRun runActions(const QString &dirPath, const QString &file, int runs, const 
             }
             bench.add(Timing{numberRow, median(times), 0, 0, 1.0});
         }
+    }
+
+    // A pasted text of 32,767 characters, classes joined by "+", ":" or "；":
+    // Ctrl+V into the search box until the box has been painted with its
+    // list, and the click on 定位目录树 until the notes pane has been painted
+    // with the analysis. The slowest of the three texts and the two actions.
+    const QString pasteRow =
+        QStringLiteral("paste 32,767 characters (A+A+…, A:A:…, A；A；…) and locate, painted, slowest");
+    if (bench.wants(pasteRow)) {
+        std::vector<double> slowest;
+        browser->fieldCombo()->setCurrentText(QStringLiteral("分类号"));
+        for (int run = 0; run < std::max(3, bench.runs()); ++run) {
+            double worst = 0;
+            for (const QString &joiner : {QStringLiteral("+"), QStringLiteral(":"), QStringLiteral("；")}) {
+                QString text = QStringLiteral("A");
+                while (text.size() + joiner.size() + 1 <= 32767)
+                    text += joiner + QLatin1Char('A');
+                QGuiApplication::clipboard()->setText(text);
+                browser->searchEdit()->clear();
+                browser->searchEdit()->setFocus();
+                waitForIdleWork(50);
+                QElapsedTimer timer;
+                timer.start();
+                QTest::keyClick(browser->searchEdit(), Qt::Key_V, Qt::ControlModifier);
+                processUntilPainted(browser->searchEdit());
+                QCoreApplication::processEvents();
+                worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+                timer.restart();
+                QTest::mouseClick(browser->locateButton(), Qt::LeftButton);
+                processUntilPainted(browser->notesPane()->viewport());
+                QCoreApplication::processEvents();
+                worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+                if (!browser->notesPane()->toPlainText().contains(QStringLiteral("未作分析")))
+                    out << "pasted text joined by " << joiner << ": not located with its analysis\n";
+            }
+            slowest.push_back(worst);
+        }
+        browser->searchEdit()->clear();
+        bench.add(Timing{pasteRow, median(slowest), 0, 0, 16});
+        // What Qt alone takes for the paste: a bare line edit in a window of its own.
+        QWidget bare;
+        auto *line = new QLineEdit(&bare);
+        bare.show();
+        std::vector<double> bareMs;
+        for (int run = 0; run < std::max(3, bench.runs()); ++run) {
+            line->clear();
+            line->setFocus();
+            waitForIdleWork(50);
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+            processUntilPainted(line);
+            QCoreApplication::processEvents();
+            bareMs.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        out << "  the same paste into a bare QLineEdit, painted: " << median(bareMs) << " ms (Qt alone)\n";
     }
 
     // One class located twice below a class with 20,000 subclasses (a file of

@@ -1,6 +1,7 @@
 // The search bar: quick search, the results window and locating a class code.
 #include "browser/browserwindow.h"
 
+#include "base/log.h"
 #include "clc/classindex.h"
 #include "clc/classnumber.h"
 #include "clc/classtablemodel.h"
@@ -43,6 +44,7 @@ bool isClassCode(const ClassIndex &index, const QString &code)
 
 void BrowserWindow::locateNumber(const QString &text)
 {
+    const StepTimer timing("locate a number");
     // A class code needs no analysis: before the class index is at hand the
     // locator walks to it from the file, without waiting for the index.
     std::shared_ptr<const ClassIndex> index = m_store.index().ifReady();
@@ -54,9 +56,11 @@ void BrowserWindow::locateNumber(const QString &text)
         index = m_store.index().current();
     if (index && !text.isEmpty() && !isClassCode(*index, text)) {
         const NumberAnalysis analysis = classnumber::analyse(*index, text);
+        timing.mark("analysed");
         if (analysis.located >= 0) {
             m_number = {analysis.number, index->code(analysis.located).toString(),
                         classnumber::describe(*index, analysis)};
+            timing.mark("described");
             // The walk ends showing the class, and the pane the analysis with it.
             m_locator->locate(m_number.classCode);
             return;

@@ -242,6 +242,17 @@ QList<int> ClassIndex::codesInTable(int tableNo, QStringView prefix) const
     return rows;
 }
 
+int ClassIndex::findCodeBeginning(int tableNo, QStringView codeText, bool *begins) const
+{
+    auto it = lowerKey(tableNo, codeText);
+    *begins = it != m_byKey.end() && table(*it) == tableNo && startsFolded(code(*it), codeText);
+    for (; *begins && it != m_byKey.end() && hasKey(*it, tableNo, codeText); ++it) {
+        if (code(*it) == codeText)
+            return *it;
+    }
+    return -1;
+}
+
 namespace {
 // A candidate of a completion list with its sort key, worked out once.
 struct Ranked

@@ -77,6 +77,10 @@ public:
     // N) whose code begins with prefix (letter case does not matter), in the
     // order of their codes; every class of the table for an empty prefix.
     QList<int> codesInTable(int table, QStringView prefix) const;
+    // The class with the code in one table, as findInTable finds it, in the
+    // same look-up as whether any code of the table begins with it (letter
+    // case aside): *begins.
+    int findCodeBeginning(int table, QStringView code, bool *begins) const;
     // The range classes of the main table ("C832.1/.7", "B993/997"), in
     // filing order.
     const std::vector<qint32> &rangeClasses() const { return m_ranges; }

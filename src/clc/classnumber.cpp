@@ -264,6 +264,11 @@ QList<NumberReading> candidates(const ClassIndex &index, const QString &digits, 
 // division are too broad to locate a number by.
 constexpr int kUnlistedFromLevel = 3;
 
+// The parts read of a text: a number has a handful; a pasted text of
+// thousands is read as far as this and the rest named as not read, so that
+// reading it, and showing what was read, takes no longer than a short one.
+constexpr qsizetype kPartsRead = 100;
+
 class Reader
 {
 public:
@@ -274,7 +279,7 @@ public:
         NumberAnalysis analysis;
         qsizetype pos = 0;
         const qsizetype n = m_s.size();
-        while (pos < n) {
+        while (pos < n && analysis.parts.size() < kPartsRead) {
             if (m_s[pos] == QLatin1Char(';')) {
                 analysis.parts.append(part(Kind::Separator, QStringLiteral("；")));
                 ++pos;
@@ -283,12 +288,13 @@ public:
             qsizetype end = m_s.indexOf(QLatin1Char(';'), pos);
             if (end < 0)
                 end = n;
-            readNumber(pos, end, analysis.parts);
-            pos = end;
+            pos = readNumber(pos, end, analysis.parts);
         }
         // As written: the separator "；", the mark "a" in small letters.
         for (const NumberPart &p : analysis.parts)
             analysis.number += p.text;
+        analysis.unread = n - pos;
+        analysis.number += m_s.mid(pos).replace(QLatin1Char(';'), QStringLiteral("；"));
         analysis.located = located(analysis.parts);
         return analysis;
     }
@@ -336,10 +342,11 @@ private:
         return -1;
     }
 
-    // One number: classes joined by ":" and "+".
-    void readNumber(qsizetype pos, qsizetype end, QList<NumberPart> &parts)
+    // One number: classes joined by ":" and "+". Returns where it stopped:
+    // its end, or where the parts read reached their limit.
+    qsizetype readNumber(qsizetype pos, qsizetype end, QList<NumberPart> &parts)
     {
-        while (pos < end) {
+        while (pos < end && parts.size() < kPartsRead) {
             const QChar c = m_s[pos];
             if (c == QLatin1Char(':') || c == QLatin1Char('+')) {
                 parts.append(part(c == QLatin1Char(':') ? Kind::Colon : Kind::Plus, QString(c)));
@@ -356,26 +363,30 @@ private:
                 pos = stop;
                 continue;
             }
-            parts.append(term.parts);
+            parts.append(std::move(term.parts));
             pos = term.end;
         }
+        return pos;
     }
 
     // A class with the parts that follow it. Of the classes the text begins
     // with, the one that leaves the least not understood; among equals the
-    // longest. No code is longer than the index's longest, so the look-ups
-    // are as many however long the text.
+    // longest. The text is read only as far as some code begins so.
     Term bestTerm(qsizetype pos, qsizetype end)
     {
-        qsizetype limit = pos;
-        while (limit < end && limit - pos < m_index.longestCode() && m_s[limit] != QLatin1Char(':'))
-            ++limit;
+        std::vector<std::pair<qsizetype, int>> classes; // length, row
+        for (qsizetype length = 1; pos + length <= end && m_s[pos + length - 1] != QLatin1Char(':'); ++length) {
+            bool begins = false;
+            const int row = m_index.findCodeBeginning(0, QStringView(m_s).mid(pos, length), &begins);
+            if (row >= 0)
+                classes.emplace_back(length, row);
+            if (!begins)
+                break;
+        }
         Term best;
         qsizetype bestScore = std::numeric_limits<qsizetype>::min();
-        for (qsizetype length = limit - pos; length >= 1; --length) {
-            const int row = m_index.findInTable(0, QStringView(m_s).mid(pos, length));
-            if (row < 0)
-                continue;
+        for (auto found = classes.rbegin(); found != classes.rend(); ++found) {
+            const auto [length, row] = *found;
             Term term = tail(pos, pos + length, end, row);
             const qsizetype score = length + term.understood - term.unknown;
             if (score > bestScore) {
@@ -581,9 +592,15 @@ QString restNote(const NumberReading &reading)
 
 const QString kIndent = QStringLiteral("   ");
 const QString kGap = QStringLiteral("   ");
-// The parts the pane describes one by one; a pasted text of thousands is
-// summed up after them.
-constexpr qsizetype kPartsDescribed = 200;
+// The characters of a number, or of a part not understood, shown in the
+// pane: a pasted text of thousands is named by its beginning.
+constexpr qsizetype kTextShown = 200;
+
+QString shortened(const QString &text)
+{
+    return text.size() <= kTextShown ? text
+                                     : text.left(kTextShown) + QStringLiteral("…（共 %1 个字符）").arg(text.size());
+}
 
 // "表二至表五", or the tables a note names ("表三"), and the class it imitates.
 QString sourcesText(const ClassIndex &index, const Instruction &instruction)
@@ -628,16 +645,34 @@ void describeCandidates(const ClassIndex &index, const NumberPart &p, QStringLis
 // offers the entries of its tables.
 QList<classnumber::Continuation> digitContinuations(const ClassIndex &index, const QString &text, int max)
 {
-    const NumberAnalysis analysis = Reader(index, text).read();
+    if (text.isEmpty() || !(isDigit(text.back()) || text.back() == QLatin1Char('.')))
+        return {};
+    // Only the last class matters: the text after the last joiner is read
+    // (after the last "+" unless it belongs to a code, as in TN121+.1).
+    const qsizetype joined = std::max(text.lastIndexOf(QLatin1Char(';')), text.lastIndexOf(QLatin1Char(':'))) + 1;
+    const qsizetype plus = text.lastIndexOf(QLatin1Char('+')) + 1;
+    const auto lastClass = [](const QList<NumberPart> &parts) -> qsizetype {
+        if (parts.isEmpty())
+            return -1;
+        const qsizetype at = parts.last().kind == Kind::Class ? parts.size() - 1 : parts.size() - 2;
+        if (at < 0 || parts[at].kind != Kind::Class
+            || std::any_of(parts.begin(), parts.end(), [](const NumberPart &p) { return p.kind == Kind::Unknown; }))
+            return -1;
+        return at;
+    };
+    qsizetype from = plus > joined ? plus : joined;
+    NumberAnalysis analysis = Reader(index, text.mid(from)).read();
+    qsizetype classAt = lastClass(analysis.parts);
+    if (classAt < 0 && from != joined) {
+        from = joined;
+        analysis = Reader(index, text.mid(from)).read();
+        classAt = lastClass(analysis.parts);
+    }
+    if (classAt < 0)
+        return {};
     const QList<NumberPart> &parts = analysis.parts;
-    if (parts.isEmpty())
-        return {};
     const NumberPart &last = parts.last();
-    const qsizetype classAt = last.kind == Kind::Class ? parts.size() - 1 : parts.size() - 2;
-    if (classAt < 0 || parts[classAt].kind != Kind::Class
-        || std::any_of(parts.begin(), parts.end(), [](const NumberPart &p) { return p.kind == Kind::Unknown; }))
-        return {};
-    QString before;
+    QString before = text.left(from);
     for (const NumberPart &p : parts.first(classAt))
         before += p.text;
     Instruction told;
@@ -691,7 +726,7 @@ QList<classnumber::Continuation> digitContinuations(const ClassIndex &index, con
 
 bool NumberAnalysis::understood() const
 {
-    return !parts.isEmpty()
+    return !parts.isEmpty() && unread == 0
            && std::none_of(parts.begin(), parts.end(), [](const NumberPart &p) { return p.kind == Kind::Unknown; });
 }
 
@@ -737,8 +772,8 @@ QString tableTitle(int table)
 QStringList describe(const ClassIndex &index, const NumberAnalysis &analysis)
 {
     QStringList lines;
-    lines << QStringLiteral("分类号 %1 的分析：").arg(analysis.number);
-    for (const NumberPart &p : analysis.parts.first(std::min(analysis.parts.size(), kPartsDescribed))) {
+    lines << QStringLiteral("分类号 %1 的分析：").arg(shortened(analysis.number));
+    for (const NumberPart &p : analysis.parts) {
         const QString head = kIndent + p.text + kGap;
         switch (p.kind) {
         case Kind::Class:
@@ -784,12 +819,12 @@ QStringList describe(const ClassIndex &index, const NumberAnalysis &analysis)
             describeCandidates(index, p, lines);
             break;
         case Kind::Unknown:
-            lines << kIndent + QStringLiteral("未能识别：") + p.text;
+            lines << kIndent + QStringLiteral("未能识别：") + shortened(p.text);
             break;
         }
     }
-    if (analysis.parts.size() > kPartsDescribed)
-        lines << kIndent + QStringLiteral("……其后还有 %1 个部分，从略").arg(analysis.parts.size() - kPartsDescribed);
+    if (analysis.unread > 0)
+        lines << kIndent + QStringLiteral("……其后的 %1 个字符未作分析").arg(analysis.unread);
     return lines;
 }
 

@@ -75,6 +75,9 @@ struct NumberAnalysis
     // "；" and the mark "a" as the tables write them.
     QString number;
     QList<NumberPart> parts;
+    // The characters at the end not read: a text of more parts than any
+    // number has is read as far as a limit.
+    qsizetype unread = 0;
     // The main-table class a locate opens: the first class of the first
     // number (the range class whose span holds digits that follow it), when
     // what follows it is understood or the class lies below the second

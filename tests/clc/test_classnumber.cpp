@@ -86,8 +86,8 @@ private slots:
     void continuations_data();
     void continuations();
     void builtNumbersReadBack();
-    void longTextsReadInOnePass_data();
-    void longTextsReadInOnePass();
+    void longTextsReadAsFarAsANumberGoes_data();
+    void longTextsReadAsFarAsANumberGoes();
 
 private:
     QTemporaryDir m_tmp;
@@ -282,9 +282,10 @@ void TestClassNumber::describedForTheNotesPane()
     QCOMPARE(unlisted.last(), QStringLiteral("   未能识别：(99)"));
 }
 
-// A pasted text of tens of thousands of parts is read in one pass: every
-// part found, and the pane's description summed up after its first parts.
-void TestClassNumber::longTextsReadInOnePass_data()
+// A pasted text of tens of thousands of parts is read as far as a number
+// goes, and the rest named as not read: the class located, the number kept
+// whole as written.
+void TestClassNumber::longTextsReadAsFarAsANumberGoes_data()
 {
     QTest::addColumn<QString>("joiner");
     QTest::addColumn<int>("kind");
@@ -293,7 +294,7 @@ void TestClassNumber::longTextsReadInOnePass_data()
     QTest::newRow("separator") << "；" << int(NumberPart::Kind::Separator);
 }
 
-void TestClassNumber::longTextsReadInOnePass()
+void TestClassNumber::longTextsReadAsFarAsANumberGoes()
 {
     QFETCH(QString, joiner);
     QFETCH(int, kind);
@@ -301,14 +302,15 @@ void TestClassNumber::longTextsReadInOnePass()
     while (text.size() + joiner.size() + 1 <= 32767)
         text += joiner + u'B';
     const NumberAnalysis analysis = classnumber::analyse(*m_index, text);
-    const qsizetype classes = (text.size() + joiner.size()) / (joiner.size() + 1);
-    QCOMPARE(analysis.parts.size(), 2 * classes - 1);
     QCOMPARE(int(analysis.parts[1].kind), kind);
-    QVERIFY(analysis.understood());
+    QCOMPARE(analysis.number, text);
+    QVERIFY(analysis.unread > 30000);
+    QVERIFY(!analysis.understood());
     QCOMPARE(m_index->code(analysis.located), QStringLiteral("B"));
     const QStringList lines = classnumber::describe(*m_index, analysis);
     QVERIFY(lines.size() < 300);
-    QVERIFY2(lines.last().contains(QStringLiteral("从略")), qPrintable(lines.last()));
+    QVERIFY(lines.first().size() < 300);
+    QCOMPARE(lines.last(), QStringLiteral("   ……其后的 %1 个字符未作分析").arg(analysis.unread));
 
     // Open marks and long digit runs are read once too.
     for (const QString &tailText : {QString(16000, u'('), QString(16000, u'4')}) {

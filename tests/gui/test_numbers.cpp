@@ -753,7 +753,7 @@ void TestNumbers::issueNumbersOnTheDefaultData()
     locate(w, joined);
     QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
     QCOMPARE(guitest::key(w->classTreeView()->selectedIndex()), QStringLiteral("A"));
-    QVERIFY(w->notesPane()->text().contains(QStringLiteral("从略")));
+    QVERIFY(w->notesPane()->text().contains(QStringLiteral("个字符未作分析")));
 
     typeCode(w, QStringLiteral("TP312-4"));
     QVERIFY2(entries(w).mid(0, 10).contains(QStringLiteral("TP312-43 教材、课本 — 一、总论复分表")),
