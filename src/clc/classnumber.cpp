@@ -898,14 +898,14 @@ Instruction instruction(const ClassIndex &index, int row)
         const char16_t *words;
         int table;
     };
-    static constexpr std::array<Title, 8> titles{{{u"总论", 1},
-                                                  {u"世界地区", 2},
-                                                  {u"中国地区", 3},
-                                                  {u"国际时代", 4},
-                                                  {u"中国时代", 5},
-                                                  {u"中国民族", 7},
-                                                  {u"民族", 6},
-                                                  {u"时间、地点", 8}}};
+    static constexpr std::array<Title, 8> kTitles{{{u"总论", 1},
+                                                   {u"世界地区", 2},
+                                                   {u"中国地区", 3},
+                                                   {u"国际时代", 4},
+                                                   {u"中国时代", 5},
+                                                   {u"中国民族", 7},
+                                                   {u"民族", 6},
+                                                   {u"时间、地点", 8}}};
     QStringList words;
     const QString notes = index.notes(row).toString();
     for (auto it = said.globalMatch(notes); it.hasNext();) {
@@ -917,9 +917,9 @@ Instruction instruction(const ClassIndex &index, int row)
             found.imitated = imitated;
         } else {
             const QStringView title = m.capturedView(1);
-            const auto t = std::find_if(titles.begin(), titles.end(),
+            const auto t = std::find_if(kTitles.begin(), kTitles.end(),
                                         [&](const Title &x) { return title.contains(QStringView(x.words)); });
-            if (t == titles.end() || found.tables.contains(t->table))
+            if (t == kTitles.end() || found.tables.contains(t->table))
                 continue;
             found.tables << t->table;
         }
