@@ -423,10 +423,7 @@ void BookmarksWindow::importBookmarks()
     if (!in.open(QIODevice::ReadOnly))
         return refuse(in.errorString());
     const QByteArray data = in.read(deskfiles::kMaxImportBytes + 1);
-    const deskfiles::Format format = data.trimmed().startsWith('[') || data.trimmed().startsWith('{')
-                                         ? deskfiles::Format::Json
-                                         : deskfiles::Format::Csv;
-    const deskfiles::ReadBookmarks read = deskfiles::readBookmarks(data, format);
+    const deskfiles::ReadBookmarks read = deskfiles::readBookmarks(data, deskfiles::formatOfContent(data));
     if (!read.error.isEmpty())
         return refuse(read.error);
     const int added = m_desk.importBookmarks(read.marks);

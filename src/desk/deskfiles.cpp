@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QStringDecoder>
 
+#include <cctype>
+
 namespace velmora::deskfiles {
 
 namespace {
@@ -91,7 +93,15 @@ QString plainCell(const QString &cell)
     return cell.size() > 1 && cell[0] == QLatin1Char('\'') && startsAsFormula(cell[1]) ? cell.mid(1) : cell;
 }
 
-QList<QStringList> csvRows(const QString &text)
+Format formatOfContent(const QByteArray &data)
+{
+    qsizetype at = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < data.size() && std::isspace(static_cast<unsigned char>(data[at])))
+        ++at;
+    return at < data.size() && (data[at] == '[' || data[at] == '{') ? Format::Json : Format::Csv;
+}
+
+QList<QStringList> csvRows(const QString &text, qsizetype maxRows)
 {
     QList<QStringList> rows;
     QStringList row;
@@ -111,7 +121,7 @@ QList<QStringList> csvRows(const QString &text)
             rows.append(row);
         row.clear();
     };
-    for (; i < text.size(); ++i) {
+    for (; i < text.size() && (maxRows < 0 || rows.size() <= maxRows); ++i) {
         const QChar c = text[i];
         if (quoted) {
             if (c == QLatin1Char('"')) {
@@ -138,7 +148,7 @@ QList<QStringList> csvRows(const QString &text)
             cellStarted = true;
         }
     }
-    if (cellStarted || !cell.isEmpty() || !row.isEmpty())
+    if ((cellStarted || !cell.isEmpty() || !row.isEmpty()) && (maxRows < 0 || rows.size() <= maxRows))
         endRow();
     return rows;
 }
@@ -191,7 +201,9 @@ ReadBookmarks readBookmarks(const QByteArray &data, Format format)
 
     if (format == Format::Json) {
         QJsonParseError parseError{};
-        const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+        // A byte-order mark is no part of JSON, but editors write one.
+        const QJsonDocument doc =
+            QJsonDocument::fromJson(data.startsWith("\xEF\xBB\xBF") ? data.mid(3) : data, &parseError);
         if (doc.isNull()) {
             out.error = QStringLiteral("不是有效的 JSON：") + parseError.errorString();
             return out;
@@ -219,7 +231,9 @@ ReadBookmarks readBookmarks(const QByteArray &data, Format format)
         out.error = QStringLiteral("不是 UTF-8 编码的文本");
         return out;
     }
-    QList<QStringList> rows = csvRows(text);
+    // The head row, the most bookmarks taken, and one more: enough to refuse
+    // a longer file without reading all of it.
+    QList<QStringList> rows = csvRows(text, qsizetype(kMaxImportMarks) + 1);
     // The columns by the head row; without one, in the export's order.
     QList<int> at{Code, Name, Path, Note, Table, Added};
     if (!rows.isEmpty()) {

@@ -17,13 +17,17 @@ namespace deskfiles {
 enum class Format { Csv, Json, Xlsx };
 // By the file's extension (.json, .xlsx; anything else is CSV).
 Format formatOf(const QString &file);
+// A bookmarks file by what it holds: JSON when its first character other
+// than a blank (after a byte-order mark) opens a list or an object, else CSV.
+Format formatOfContent(const QByteArray &data);
 
 // A cell as read back: the apostrophe that writing put before a cell a
 // spreadsheet would run as a formula (csvtext::cell) is dropped.
 QString plainCell(const QString &cell);
 // The rows of a CSV text (quotes, doubled quotes, line breaks inside quotes;
-// a byte-order mark at the start is passed over).
-QList<QStringList> csvRows(const QString &text);
+// a byte-order mark at the start is passed over). maxRows >= 0: reading stops
+// once one row more than that has been read.
+QList<QStringList> csvRows(const QString &text, qsizetype maxRows = -1);
 
 QByteArray bookmarksCsv(const QList<Bookmark> &marks);
 QByteArray bookmarksJson(const QList<Bookmark> &marks);

@@ -52,6 +52,9 @@ private slots:
     void filesMadeElsewhere_data();
     void filesMadeElsewhere();
     void workbookHoldsCodesAsStrings();
+    void formatByContent_data();
+    void formatByContent();
+    void longFileRefusedEarly();
 };
 
 void TestDeskFiles::cellsReadBack_data()
@@ -153,6 +156,57 @@ void TestDeskFiles::filesMadeElsewhere()
         got << b.code;
     QCOMPARE(got, codes);
     QCOMPARE(read.skipped, skipped);
+}
+
+// What a bookmarks file holds decides how it is read: a byte-order mark
+// and blanks before a JSON list or object do not make it CSV.
+void TestDeskFiles::formatByContent_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("codes");
+    const int csv = int(Format::Csv), json = int(Format::Json);
+    const QByteArray list = R"([{"code":"K248"}])";
+    QTest::newRow("JSON") << list << json << QStringList{"K248"};
+    QTest::newRow("JSON after a byte-order mark") << QByteArray("\xEF\xBB\xBF") + list << json << QStringList{"K248"};
+    QTest::newRow("JSON object after a mark and blanks")
+        << QByteArray("\xEF\xBB\xBF \r\n{\"bookmarks\":[{\"code\":\"H316\"}]}") << json << QStringList{"H316"};
+    QTest::newRow("CSV after a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF分类号,类名\nK248,明朝\n") << csv << QStringList{"K248"};
+}
+
+void TestDeskFiles::formatByContent()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, format);
+    QFETCH(QStringList, codes);
+    QCOMPARE(int(formatOfContent(data)), format);
+    QStringList got;
+    for (const Bookmark &b : readBookmarks(data, formatOfContent(data)).marks)
+        got << b.code;
+    QCOMPARE(got, codes);
+}
+
+// A file of millions of rows is refused without reading them all: the
+// rows are read only one past the limit.
+void TestDeskFiles::longFileRefusedEarly()
+{
+    QByteArray data("code\n");
+    const QByteArray row("K248\n");
+    data.reserve(kMaxImportBytes);
+    while (data.size() + row.size() <= kMaxImportBytes)
+        data += row;
+    const ReadBookmarks read = readBookmarks(data, Format::Csv);
+    QCOMPARE(read.error, QStringLiteral("书签太多"));
+    QCOMPARE(csvRows(QString::fromUtf8(data), 10).size(), 11);
+
+    // At the limit itself, every row is taken.
+    QByteArray atLimit("code\n");
+    for (int i = 0; i < kMaxImportMarks; ++i)
+        atLimit += "K" + QByteArray::number(i) + '\n';
+    const ReadBookmarks whole = readBookmarks(atLimit, Format::Csv);
+    QCOMPARE(whole.error, QString());
+    QCOMPARE(whole.marks.size(), kMaxImportMarks);
 }
 
 void TestDeskFiles::workbookHoldsCodesAsStrings()
