@@ -955,6 +955,12 @@ bool writeDatabase(const QList<ImportRow> &rows, const QString &output, const QS
     }
 
     QFile::setPermissions(tempName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // The target again, as it is now: what took its place while the rows were
+    // written (a pipe, a folder, a link) is not replaced.
+    if (!checkTarget(output, input, error)) {
+        removeTemp();
+        return false;
+    }
     std::error_code ec;
     {
         const SignalsHeld held;

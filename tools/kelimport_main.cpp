@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <unistd.h>
@@ -66,15 +67,17 @@ int usage()
 // old program's file is called kel.dat).
 bool isAccessInput(const QString &path)
 {
+    // Only a regular file is opened: a pipe would wait for a writer for ever.
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && velmora::accessfile::isAccessFile(file.read(32));
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)
+           && velmora::accessfile::isAccessFile(file.read(32));
 }
 
 // Whether an Access file holds a database password other than none and password.
 bool hasOtherPassword(const QString &path, const QString &password)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false; // the import says why it cannot read the file
     const std::optional<QString> stored = velmora::accessfile::storedPassword(file.read(4096));
     return stored && !stored->isEmpty() && *stored != password;
@@ -146,7 +149,8 @@ int main(int argc, char *argv[])
             files += args.mid(i + 1);
             break;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            printErr(QStringLiteral("kelimport: unknown option %1\n").arg(a));
+            // The option's name only: what follows "=" may be a mistyped password.
+            printErr(QStringLiteral("kelimport: unknown option %1\n").arg(a.section(QLatin1Char('='), 0, 0)));
             return usage();
         } else {
             files << a;

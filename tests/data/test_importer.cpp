@@ -120,6 +120,7 @@ private slots:
     void signalRemovesTempFile_data();
     void signalRemovesTempFile();
     void staleTempFilesGo();
+    void targetReplacedWhileWritingIsKept();
     void publicDataSet();
     void defaultDataFile();
     void exportImportsToTheSameRows_data();
@@ -708,6 +709,56 @@ void TestImporter::commandLine()
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 2);
     QVERIFY(p.readAllStandardError().contains("usage"));
+
+    // A mistyped option is named, never its value (it may be a password).
+    p.start(kelimport, {QStringLiteral("--passwd=S3cret-x"), fixturePath(QStringLiteral("data_import.json")), target});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 2);
+    const QByteArray mistyped = p.readAllStandardError();
+    QVERIFY2(mistyped.contains("unknown option --passwd") && !mistyped.contains("S3cret"), mistyped.constData());
+
+    // A pipe given as the input is refused at once, without waiting for a writer.
+    const QByteArray fifo = QFile::encodeName(in.filePath(QStringLiteral("input.fifo")));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    p.start(kelimport, {QStringLiteral("--password"), secret, QFile::decodeName(fifo), target});
+    QVERIFY2(p.waitForFinished(10000), "kelimport waits on a pipe given as its input");
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(p.readAllStandardError().contains("is not a file"), "the pipe is not named as what it is");
+}
+
+// A pipe put at the target while the new file is being written stays as it
+// is: the target is looked at again just before the new file takes its name.
+void TestImporter::targetReplacedWhileWritingIsKept()
+{
+    const QString kelimport = kelimportPath();
+    if (kelimport.isEmpty())
+        QSKIP("kelimport is not built beside the tests");
+    QTemporaryDir in;
+    const QString input = in.filePath(QStringLiteral("big.tsv"));
+    QByteArray tsv = "A\t马克思主义\t1\t\t1\tbaseclass\n";
+    for (int i = 0; i < 50000; ++i)
+        tsv += "A" + QByteArray::number(i) + "\t类名\t2\tA\t1\tbaseclass\n";
+    writeFile(input, tsv);
+
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("kel.dat"));
+    QProcess p;
+    p.start(kelimport, {QStringLiteral("--quiet"), input, target});
+    QVERIFY(p.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (dirEntries(out.path()).isEmpty() && waited.elapsed() < 60000)
+        QThread::usleep(200);
+    QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(p.readAllStandardError().contains("not a regular file"), "the target is not named as what it became");
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    // And the new file is gone with its journal.
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("kel.dat")});
 }
 
 void TestImporter::signalRemovesTempFile_data()
