@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -81,6 +82,7 @@ private slots:
     void memoReadWhole();
     void storedPasswords();
     void commandLine();
+    void damagedCopiesReadOrRefused();
 };
 
 void TestAccessImport::oldFileImports_data()
@@ -160,6 +162,14 @@ void TestAccessImport::refused_data()
     QTest::newRow("the old password, another configured")
         << QStringLiteral("clean.mdb") << QStringLiteral("wrongpassword")
         << QStringList{"another database password", "--password"};
+    // Damaged files libmdb would read through a page map it cannot find, and a
+    // row count larger than any file of the size holds.
+    QTest::newRow("catalogue's page map lost") << QStringLiteral("lost-catalogue-map.mdb") << kOldPassword
+                                               << QStringList{"damaged", "page map of its catalogue"};
+    QTest::newRow("table's page map lost")
+        << QStringLiteral("lost-table-map.mdb") << kOldPassword << QStringList{"damaged", "page map of table B_C"};
+    QTest::newRow("row count beyond the file")
+        << QStringLiteral("row-count-too-large.mdb") << kOldPassword << QStringList{"holds 4294967295 rows"};
     QTest::newRow("auxiliary parent nothing decides") << QStringLiteral("undecided-parent.mdb") << kOldPassword
                                                       << QStringList{"B_C row 13", "parent '3' of '32'", "ff2, ff3"};
 }
@@ -252,4 +262,39 @@ void TestAccessImport::commandLine()
 }
 
 QTEST_GUILESS_MAIN(TestAccessImport)
+// Copies of a clean file with a few bytes changed at random (the same ones
+// every run) are each read or refused with a reason; none crashes, hangs or
+// takes memory by what a damaged header claims.
+void TestAccessImport::damagedCopiesReadOrRefused()
+{
+    QFile clean(fixture(QStringLiteral("clean.mdb")));
+    QVERIFY(clean.open(QIODevice::ReadOnly));
+    const QByteArray original = clean.readAll();
+    QRandomGenerator random(20261214);
+    accessfile::ReadOptions options;
+    options.password = kOldPassword;
+    int read = 0, refused = 0;
+    for (int copy = 0; copy < 400; ++copy) {
+        QByteArray data = original;
+        // Past the header (its password and version have tests of their own).
+        const int changes = 1 + int(random.bounded(2));
+        for (int c = 0; c < changes; ++c) {
+            const qsizetype at = 4096 + qsizetype(random.bounded(int(data.size() - 4096)));
+            data[at] = char(random.bounded(256));
+            if (at + 1 < data.size())
+                data[at + 1] = char(random.bounded(256));
+        }
+        QList<accessfile::Row> rows;
+        QString error;
+        if (accessfile::readClasses(data, options, &rows, &error)) {
+            ++read;
+        } else {
+            QVERIFY2(!error.isEmpty(), "refused without a reason");
+            QVERIFY(rows.isEmpty());
+            ++refused;
+        }
+    }
+    QCOMPARE(read + refused, 400);
+}
+
 #include "test_accessimport.moc"
