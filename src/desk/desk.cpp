@@ -241,6 +241,12 @@ bool Desk::openFile(const QString &file, QString *problem, bool *foreign)
         *foreign = true;
         return false;
     }
+    // A link would have the desk's tables written into a file elsewhere.
+    if (file != QLatin1String(kMemory) && info.isSymLink()) {
+        *problem = QStringLiteral("是指向其他文件的链接");
+        *foreign = true;
+        return false;
+    }
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db->handle,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -286,11 +292,10 @@ bool Desk::openFile(const QString &file, QString *problem, bool *foreign)
                                   + QByteArray::number(kLayout) + QByteArray(";COMMIT;");
         rc = db->exec(create.constData());
         if (rc != SQLITE_OK) {
+            // The cause is read before the rollback, which has words of its own.
+            damaged(rc);
             db->exec("ROLLBACK");
-            {
-                damaged(rc);
-                return false;
-            }
+            return false;
         }
     } else if (appId != kApplicationId || layout != kLayout) {
         *foreign = true;
@@ -389,13 +394,18 @@ public:
         m_begun = false;
         if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
             return true;
+        // The cause, before the rollback replaces it with its own words.
+        m_failure = sqliteError(m_db);
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
+    // Why the work failed: what COMMIT met, else the engine's last error.
+    QString failure() const { return m_failure.isEmpty() ? sqliteError(m_db) : m_failure; }
 
 private:
     sqlite3 *m_db;
     bool m_begun = false;
+    QString m_failure;
 };
 
 QDateTime timeOf(qint64 ms)
@@ -425,7 +435,7 @@ bool Desk::addSeen(const DeskClass &shown, const QDateTime &at)
     Query prune = m_db->query("DELETE FROM seen WHERE seq NOT IN (SELECT seq FROM seen ORDER BY seq DESC LIMIT ?)");
     prune.bind(qint64(kSeenMax));
     if (!prune.run() || !t.commit())
-        return fail(QStringLiteral("classes seen not kept: ") + sqliteError(m_db->handle));
+        return fail(QStringLiteral("classes seen not kept: ") + t.failure());
     emit seenChanged();
     return true;
 }
@@ -540,7 +550,7 @@ int Desk::importBookmarks(const QList<Bookmark> &marks)
         added += sqlite3_changes(m_db->handle);
     }
     if (!t.commit()) {
-        fail(QStringLiteral("bookmarks not imported: ") + sqliteError(m_db->handle));
+        fail(QStringLiteral("bookmarks not imported: ") + t.failure());
         return -1;
     }
     if (added > 0)
@@ -560,7 +570,7 @@ bool Desk::addGiven(const QString &number, const QString &name, const QDateTime 
     Query prune = m_db->query("DELETE FROM given WHERE id <= (SELECT max(id) FROM given) - ?");
     prune.bind(qint64(kGivenMax));
     if (!prune.run() || !t.commit())
-        return fail(QStringLiteral("number given not kept: ") + sqliteError(m_db->handle));
+        return fail(QStringLiteral("number given not kept: ") + t.failure());
     emit givenChanged();
     return true;
 }

@@ -189,20 +189,22 @@ void TestDesk::unusableFileSetAside_data()
     QTest::addColumn<QByteArray>("bytes"); // written as the file
     QTest::addColumn<bool>("folder");      // a folder where the file should be
     QTest::addColumn<QString>("suffix");   // of the name it is set aside under
+    QTest::addColumn<bool>("link");        // a link to an empty file elsewhere
 
     QTest::newRow("not a database") << QByteArray() << QByteArray("这不是数据库，只是一些文字。\n").repeated(100)
-                                    << false << ".damaged-";
+                                    << false << ".damaged-" << false;
     QTest::newRow("another program's database")
         << QByteArray("CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('mine');") << QByteArray() << false
-        << ".foreign-";
-    QTest::newRow("another application id")
-        << QByteArray("PRAGMA application_id = 1234; CREATE TABLE seen (x);") << QByteArray() << false << ".foreign-";
+        << ".foreign-" << false;
+    QTest::newRow("another application id") << QByteArray("PRAGMA application_id = 1234; CREATE TABLE seen (x);")
+                                            << QByteArray() << false << ".foreign-" << false;
     const QByteArray desksId = "PRAGMA application_id = " + QByteArray::number(Desk::kApplicationId) + ";";
     QTest::newRow("a later layout of the desk")
-        << desksId + "PRAGMA user_version = 7; CREATE TABLE seen (x);" << QByteArray() << false << ".foreign-";
-    QTest::newRow("the desk's marks, not its tables")
-        << desksId + "PRAGMA user_version = 1; CREATE TABLE other (x);" << QByteArray() << false << ".damaged-";
-    QTest::newRow("a folder") << QByteArray() << QByteArray() << true << ".foreign-";
+        << desksId + "PRAGMA user_version = 7; CREATE TABLE seen (x);" << QByteArray() << false << ".foreign-" << false;
+    QTest::newRow("the desk's marks, not its tables") << desksId + "PRAGMA user_version = 1; CREATE TABLE other (x);"
+                                                      << QByteArray() << false << ".damaged-" << false;
+    QTest::newRow("a folder") << QByteArray() << QByteArray() << true << ".foreign-" << false;
+    QTest::newRow("a link to an empty file elsewhere") << QByteArray() << QByteArray() << false << ".foreign-" << true;
 }
 
 void TestDesk::unusableFileSetAside()
@@ -211,10 +213,17 @@ void TestDesk::unusableFileSetAside()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, folder);
     QFETCH(QString, suffix);
+    QFETCH(bool, link);
 
-    QTemporaryDir dir;
+    QTemporaryDir dir, elsewhere;
     const QString file = dir.filePath(QStringLiteral("desk.sqlite"));
-    if (folder) {
+    const QString other = elsewhere.filePath(QStringLiteral("other.db"));
+    if (link) {
+        QFile empty(other);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QVERIFY(QFile::link(other, file));
+    } else if (folder) {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("desk.sqlite")));
     } else if (!sql.isEmpty()) {
         QVERIFY(runSql(file, sql.constData()));
@@ -236,6 +245,12 @@ void TestDesk::unusableFileSetAside()
     QCOMPARE(QFileInfo(opening.movedTo).isDir(), folder);
     if (!folder)
         QCOMPARE(contents(opening.movedTo), before);
+    // Nothing written through a link: the file it points at stays empty, alone.
+    QCOMPARE(QFileInfo(opening.movedTo).isSymLink(), link);
+    if (link) {
+        QCOMPARE(QFileInfo(other).size(), 0);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"other.db"});
+    }
     // A fresh desk in its place, kept for the next run.
     desk.addBookmark({0, QStringLiteral("K248"), QStringLiteral("明朝"), {}, {}, {}, {}});
     Desk again(file);
