@@ -183,6 +183,7 @@ signals:
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool copiesForItself(const QObject *control) const;
     void hideEvent(QHideEvent *event) override;
 
 private:

@@ -20,13 +20,17 @@ namespace velmora {
 
 void BrowserWindow::setUpKeysAndNames()
 {
-    // Ctrl+L and Alt+D go to the search text from anywhere in the window, as
-    // they go to the address in a web browser. The label's text is fixed, so
+    // Ctrl+L and Alt+D go to the search text from anywhere in the window, and
+    // select it, as they go to the address in a web browser. The label's text is fixed, so
     // its key is not underlined.
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_D)}) {
         auto *toSearch = new QShortcut(keys, this);
         toSearch->setObjectName(QStringLiteral("focus search ") + keys.toString(QKeySequence::PortableText));
-        connect(toSearch, &QShortcut::activated, this, [this] { m_searchEdit->setFocus(Qt::ShortcutFocusReason); });
+        connect(toSearch, &QShortcut::activated, this, [this] {
+            // The whole text, whether the box had the focus or not: what is typed next replaces it.
+            m_searchEdit->setFocus(Qt::ShortcutFocusReason);
+            m_searchEdit->selectAll();
+        });
     }
     m_searchLabel->setBuddy(m_searchEdit);
     m_fieldLabel->setBuddy(m_fieldCombo);

@@ -8,10 +8,14 @@
 #include "clc/classtreemodel.h"
 #include "controls/gridview.h"
 #include "controls/messagebox.h"
+#include "controls/richtextbox.h"
 #include "controls/treeview.h"
 #include "search/classtools.h"
 #include "search/searchtextbox.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QTimer>
@@ -71,6 +75,22 @@ void BrowserWindow::setUpDesk()
 
 bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Ctrl+C (Ctrl+Shift+C) copies the current number or class wherever the
+    // focus is, unless the control there copies for itself: the grid and the
+    // tree (their own rows), the search box, a text with a selection.
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && watched == QApplication::focusWidget()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool copyKey = key->key() == Qt::Key_C
+                             && (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier));
+        if (copyKey && !copiesForItself(watched)) {
+            if (event->type() == QEvent::KeyPress)
+                copyCurrentClass(mods.testFlag(Qt::ShiftModifier));
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
         if (button == Qt::BackButton || button == Qt::ForwardButton) {
@@ -82,6 +102,20 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Whether a control copies Ctrl+C for itself: the class views, the search
+// box, a text box holding a selection.
+bool BrowserWindow::copiesForItself(const QObject *control) const
+{
+    if (control == m_classGrid || control == m_classGrid->viewport() || control == m_classTreeView
+        || control == m_classTreeView->viewport() || control == m_searchEdit)
+        return true;
+    if (const auto *line = qobject_cast<const QLineEdit *>(control))
+        return line->hasSelectedText();
+    if (control == m_notesPane || control == m_notesPane->viewport())
+        return m_notesPane->textCursor().hasSelection();
+    return false;
 }
 
 void BrowserWindow::recordStep(const DeskClass &shown)

@@ -138,6 +138,8 @@ void BrowserWindow::locateTypedCode()
         m_searchEdit->setFocus();
         return;
     }
+    // Kept with the searches for Alt+Down: a number located is typed again as often.
+    RecentSearches::add(m_searchEdit->text());
     locateNumber(code);
 }
 

@@ -20,9 +20,12 @@ QString SearchTextBox::upperCaseTyped(const QString &typed)
 void SearchTextBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter inserts nothing: it runs the search.
+        // Enter inserts nothing: it runs the search; Ctrl+Enter locates.
         event->accept();
-        emit enterPressed();
+        if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
+            emit locatePressed();
+        else
+            emit enterPressed();
         return;
     }
     if (!hasSelectedText() && event->key() == Qt::Key_C) {

@@ -20,6 +20,8 @@ public:
 
 signals:
     void enterPressed();
+    // Ctrl+Enter: the text is to be located rather than searched for.
+    void locatePressed();
     void copyWithoutSelection(bool withName);
 
 protected:

@@ -112,6 +112,8 @@ void TestKeyboard::keysReachTheSearchText_data()
     QTest::newRow("Ctrl+L on a list box") << "Combo2" << int(Qt::Key_L) << int(Qt::ControlModifier);
     QTest::newRow("Alt+D in the notes pane") << "Text1" << int(Qt::Key_D) << int(Qt::AltModifier);
     QTest::newRow("Alt+D on a button") << "cmdQuit" << int(Qt::Key_D) << int(Qt::AltModifier);
+    QTest::newRow("Ctrl+L in the box itself") << "Text2" << int(Qt::Key_L) << int(Qt::ControlModifier);
+    QTest::newRow("Alt+D in the box itself") << "Text2" << int(Qt::Key_D) << int(Qt::AltModifier);
 }
 
 void TestKeyboard::keysReachTheSearchText()
@@ -127,9 +129,13 @@ void TestKeyboard::keysReachTheSearchText()
     QVERIFY(start);
     start->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), start);
+    s.w->searchEdit()->setCursorPosition(1); // no selection, even in the box itself
     QTest::keyClick(start, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s.w->searchEdit()));
     QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("TP3"));
+    // The whole text is selected: what is typed next replaces it.
+    QTest::keyClicks(s.w->searchEdit(), QStringLiteral("R5"));
+    QCOMPARE(s.w->searchEdit()->text(), QStringLiteral("R5"));
     QVERIFY(guitest::messages().isEmpty());
     // The label points screen readers and its key at the box.
     QCOMPARE(s.w->findChild<QLabel *>(QStringLiteral("Label3(1)"))->buddy(), static_cast<QWidget *>(s.w->searchEdit()));

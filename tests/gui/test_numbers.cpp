@@ -112,6 +112,7 @@ private slots:
     void gridMenuBuildsANumber();
     void buildingStartsFromTheMainTable();
     void builderBuildsWhatTheNotationAllows();
+    void keysForNumbers();
     void issueNumbersOnTheDefaultData();
 };
 
@@ -667,6 +668,45 @@ void TestNumbers::builderBuildsWhatTheNotationAllows()
     QCOMPARE(given.size(), givenBefore + 2);
     QCOMPARE(given[0].number, QStringLiteral("F129.65"));
     QCOMPARE(given[1].number, QStringLiteral("C832.65-54"));
+}
+
+// Ctrl+Enter in the search box locates; Ctrl+C copies the number located
+// wherever the focus is (here the button just clicked, the pane); a located
+// number is offered again by Alt+Down.
+void TestNumbers::keysForNumbers()
+{
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    QVERIFY(QTest::qWaitForWindowActive(s.w));
+    typeCode(s.w, QStringLiteral("F299.27(712)"));
+    QTest::keyClick(s.w->searchEdit(), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY2(guitest::messages().isEmpty(), qPrintable(messageTexts()));
+    QCOMPARE(selectedKey(s.tree()), QStringLiteral("F299.27"));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("F299.27(712)"));
+    QVERIFY(!guitest::resultsWindow());
+
+    s.w->searchEdit()->setText(QStringLiteral("TP312-43"));
+    s.w->locateButton()->setFocus();
+    QTest::mouseClick(s.w->locateButton(), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s.w->locateButton()));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(s.w->locateButton(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("TP312-43"));
+    // The pane copies its own selection, and the number without one.
+    s.w->notesPane()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s.w->notesPane()));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(s.w->notesPane(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("TP312-43"));
+    s.w->notesPane()->selectAll();
+    QTest::keyClick(s.w->notesPane(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), s.w->notesPane()->toPlainText());
+
+    // Both located numbers come back with Alt+Down, newest first.
+    s.w->searchEdit()->setFocus();
+    s.w->searchEdit()->clear();
+    QTest::keyClick(s.w->searchEdit(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(entries(s.w).mid(0, 2), (QStringList{"TP312-43", "F299.27(712)"}));
 }
 
 // The numbers of the issue on the kel.dat the build makes (the public main
