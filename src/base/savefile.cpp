@@ -23,7 +23,7 @@ QString refusal(const QString &target)
     return QStringLiteral("这不是普通文件（设备、管道或套接字），不能写入");
 }
 
-bool write(const QString &target, const QByteArray &bytes, QString *error)
+bool write(const QString &target, const QByteArray &bytes, QString *error, const std::function<void()> &written)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -47,6 +47,8 @@ bool write(const QString &target, const QByteArray &bytes, QString *error)
         }
         done += n;
     }
+    if (written)
+        written();
     // The target may have been replaced while the text was written.
     refused = refusal(target);
     if (!refused.isEmpty()) {

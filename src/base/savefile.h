@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace velmora {
 
 // Writing a file the user names (an export): the whole text or nothing.
@@ -16,8 +18,12 @@ QString refusal(const QString &target);
 // Writes bytes to target through a temporary file beside it, renamed over the
 // target once every byte is written. Each write is checked, so a full disk or
 // a size limit leaves the target as it was and no temporary file behind. On a
-// failure, error (if given) says why, in the system's words.
-bool write(const QString &target, const QByteArray &bytes, QString *error = nullptr);
+// failure, error (if given) says why, in the system's words. written (if
+// given) runs once every byte is written, before the target is looked at
+// again and the temporary file renamed over it: the moment another program
+// may have put something else in its place.
+bool write(const QString &target, const QByteArray &bytes, QString *error = nullptr,
+           const std::function<void()> &written = {});
 
 } // namespace savefile
 

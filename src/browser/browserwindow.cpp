@@ -94,8 +94,9 @@ void BrowserWindow::buildControls()
     m_modeLabel = named(new QLabel(QStringLiteral("匹配方式："), m_searchBar), "Label1");
     m_modeCombo = named(new QComboBox(m_searchBar), "Combo2");
     m_locateButton = named(new QPushButton(QStringLiteral("定位目录树"), m_searchBar), "Command1");
-    m_locateButton->setToolTip(
-        QStringLiteral("只能通过分类号定位到目录树\n在检索内容框中：Ctrl+Enter 定位，Enter 检索"));
+    m_locateButton->setToolTip(QStringLiteral("只能通过分类号定位到目录树"));
+    // The button's tip is its own; the box tells its two keys.
+    m_searchEdit->setToolTip(QStringLiteral("Enter：检索\nCtrl+Enter：定位目录树"));
     m_findButton = named(new QPushButton(QStringLiteral("检索(&F)"), m_searchBar), "cmdFind");
     m_advancedButton = named(new QPushButton(QStringLiteral("高级检索"), m_searchBar), "Command2");
     m_quitButton = named(new QPushButton(QStringLiteral("退出(&Q)"), m_searchBar), "cmdQuit");

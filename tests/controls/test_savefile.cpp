@@ -43,6 +43,8 @@ private slots:
     void onlyAMissingOrRegularTargetIsWritten_data();
     void onlyAMissingOrRegularTargetIsWritten();
     void aWriteCutShortLeavesTheTargetAsItWas();
+    void aTargetReplacedWhileWritingIsLeftAlone_data();
+    void aTargetReplacedWhileWritingIsLeftAlone();
 };
 
 void TestSaveFile::onlyAMissingOrRegularTargetIsWritten_data()
@@ -145,6 +147,56 @@ void TestSaveFile::aWriteCutShortLeavesTheTargetAsItWas()
     QVERIFY(!why.isEmpty());
     QCOMPARE(contents(path), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"导出.csv"});
+}
+
+enum class Replacement { Fifo, Folder, Removed };
+
+void TestSaveFile::aTargetReplacedWhileWritingIsLeftAlone_data()
+{
+    QTest::addColumn<Replacement>("replacement");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("by a FIFO") << Replacement::Fifo << false;
+    QTest::newRow("by a folder") << Replacement::Folder << false;
+    QTest::newRow("removed") << Replacement::Removed << true;
+}
+
+// A regular target that another program replaces once the text is written,
+// just before the rename: only a missing or regular file is ever replaced.
+void TestSaveFile::aTargetReplacedWhileWritingIsLeftAlone()
+{
+    QFETCH(Replacement, replacement);
+    QFETCH(bool, written);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("导出.csv"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    mode_t replaced = 0;
+    const auto replace = [&] {
+        QFile::remove(path);
+        if (replacement == Replacement::Fifo)
+            ::mkfifo(QFile::encodeName(path).constData(), 0600);
+        else if (replacement == Replacement::Folder)
+            QDir().mkdir(path);
+        replaced = kindOf(path);
+    };
+    QString why;
+    QCOMPARE(savefile::write(path, "new", &why, replace), written);
+    QCOMPARE(replaced, replacement == Replacement::Fifo     ? mode_t(S_IFIFO)
+                       : replacement == Replacement::Folder ? mode_t(S_IFDIR)
+                                                            : mode_t(0));
+    if (written) {
+        QVERIFY(why.isEmpty());
+        QCOMPARE(contents(path), QByteArray("new"));
+    } else {
+        QCOMPARE(why, savefile::refusal(path));
+        QCOMPARE(kindOf(path), replaced);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"导出.csv"});
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)

@@ -31,6 +31,7 @@ private slots:
     void init();
     void cleanup();
     void cellsReadBackAsWritten();
+    void aCellCutKeepsNoHalfCharacter();
     void onlyAMissingOrRegularTargetIsWritten_data();
     void onlyAMissingOrRegularTargetIsWritten();
 
@@ -90,6 +91,44 @@ void TestXlsxSheet::cellsReadBackAsWritten()
     QCOMPARE(sheet.count(Cell::Formula), 0);
     QCOMPARE(sheet.count(Cell::String), 3 + 10);
     QCOMPARE(sheet.rows[3][0].kind, Cell::None);
+}
+
+// A text longer than a cell holds (32,767 UTF-16 units) is cut before a
+// character outside the BMP that the limit would split, and nowhere else.
+void TestXlsxSheet::aCellCutKeepsNoHalfCharacter()
+{
+    const QString wide = QStringLiteral("𠀀"); // U+20000, a surrogate pair
+    const auto xs = [](qsizetype n) { return QString(n, QLatin1Char('x')); };
+    const struct
+    {
+        QString text;
+        QString kept;
+    } cases[] = {
+        {xs(32766) + wide + QStringLiteral("y"), xs(32766)},        // the pair across the limit
+        {xs(32765) + wide + QStringLiteral("y"), xs(32765) + wide}, // the pair ends at the limit
+        {xs(32767) + wide, xs(32767)},                              // the pair just past it
+        {xs(32765) + wide, xs(32765) + wide},                       // not cut at all
+    };
+    QList<QStringList> rows;
+    for (const auto &c : cases)
+        rows.append({c.text});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("长.xlsx"));
+    QString error;
+    QVERIFY2(xlsxsheet::write(file, QStringLiteral("表"), {{QStringLiteral("名称")}}, rows, &error), qPrintable(error));
+
+    const xlsxread::Sheet sheet = xlsxread::read(file);
+    QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
+    const QStringList cells = sheet.column(0);
+    QCOMPARE(cells.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QString &got = cells[i];
+        QVERIFY2(got == cases[i].kept,
+                 qPrintable(QStringLiteral("case %1: %2 units, ending %3")
+                                .arg(i)
+                                .arg(got.size())
+                                .arg(QString::number(got.isEmpty() ? 0 : got.back().unicode(), 16))));
+    }
 }
 
 void TestXlsxSheet::onlyAMissingOrRegularTargetIsWritten_data()

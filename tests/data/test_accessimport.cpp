@@ -80,6 +80,7 @@ private slots:
     void refused_data();
     void refused();
     void memoReadWhole();
+    void integersBelowZero();
     void storedPasswords();
     void commandLine();
     void damagedCopiesReadOrRefused();
@@ -146,6 +147,8 @@ void TestAccessImport::refused_data()
     QTest::newRow("notes over the length rule, not cut")
         << QStringLiteral("long-notes.mdb") << kOldPassword
         << QStringList{"B_C row 3: notes of 'A2' is longer than 4000 characters"};
+    QTest::newRow("a level below zero") << QStringLiteral("negative-level.mdb") << kOldPassword
+                                        << QStringList{"B_C row 3", "level '-1' of 'A2'"};
     QTest::newRow("no table") << QStringLiteral("no-table.mdb") << kOldPassword
                               << QStringList{"the file has no table B_C"};
     QTest::newRow("missing column") << QStringLiteral("missing-column.mdb") << kOldPassword
@@ -211,6 +214,30 @@ void TestAccessImport::memoReadWhole()
     QCOMPARE(rows[2].notes->size(), expected.size());
     QCOMPARE(*rows[2].notes, expected);
     QVERIFY(!rows[2].terms.has_value());
+}
+
+// Integer columns are signed: a status of -1 is read and stored as -1, and
+// a level of -1 is refused by its value (see refused).
+void TestAccessImport::integersBelowZero()
+{
+    QList<accessfile::Row> rows;
+    QString error;
+    QVERIFY2(accessfile::readClasses(readAll(fixture(QStringLiteral("negative-status.mdb"))), {kOldPassword, {}}, &rows,
+                                     &error),
+             qPrintable(error));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[2].status, std::optional<int>(-1));
+    QCOMPARE(rows[2].level, std::optional<int>(2));
+
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("kel.dat"));
+    ImportOptions options;
+    options.accessPassword = kOldPassword;
+    const ImportResult result =
+        importFile(fixture(QStringLiteral("negative-status.mdb")), target, kOutputPassword, options);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const QString n = QStringLiteral("<NULL>");
+    QCOMPARE(storedRows(target).value(2), (QStringList{"A2", "列宁著作", "2", n, n, "-1", "baseclass", "A"}));
 }
 
 void TestAccessImport::storedPasswords()

@@ -72,6 +72,7 @@ private slots:
     void nowhereToWriteKeepsThemForTheSession();
     void importAddsOnlyNewOnes();
     void numbersGivenNewestFirst();
+    void numbersGivenKeepTheLast();
 };
 
 void TestDesk::keptAcrossAKill()
@@ -333,6 +334,43 @@ void TestDesk::numbersGivenNewestFirst()
     const QList<GivenNumber> today = desk.given(now.addSecs(-1));
     QCOMPARE(today.size(), 2);
     QCOMPARE(today[1].number, QStringLiteral("TP312"));
+}
+
+// At the limit every number stays; each one given past it takes the oldest
+// with it, so the count stays at the limit.
+void TestDesk::numbersGivenKeepTheLast()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("desk.sqlite"));
+    QVERIFY(Desk(file).open());
+    // One number short of the limit, written straight into the file: N1 the
+    // oldest, given at the first millisecond of 1970, and so on.
+    const QByteArray fill =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO given (id, number, name, at) SELECT i, 'N' || i, '类', i FROM n")
+            .arg(Desk::kGivenMax - 1)
+            .toUtf8();
+    QVERIFY(runSql(file, fill.constData()));
+
+    Desk desk(file);
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct
+    {
+        const char *number;
+        const char *oldest; // the oldest number kept after it
+    } steps[] = {
+        {"TP312", "N1"},  // the limit reached: nothing goes
+        {"TP311", "N2"},  // one past it
+        {"I247.5", "N3"}, // and another
+    };
+    int s = 0;
+    for (const auto &step : steps) {
+        QVERIFY(desk.addGiven(QString::fromUtf8(step.number), QStringLiteral("类"), now.addSecs(s++)));
+        const QList<GivenNumber> given = desk.given();
+        QCOMPARE(given.size(), Desk::kGivenMax);
+        QCOMPARE(given.first().number, QString::fromUtf8(step.number));
+        QCOMPARE(given.last().number, QString::fromUtf8(step.oldest));
+    }
 }
 
 int main(int argc, char *argv[])

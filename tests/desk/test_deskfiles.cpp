@@ -131,6 +131,11 @@ void TestDeskFiles::filesMadeElsewhere_data()
     QTest::newRow("CSV rows without a usable code or table")
         << QByteArray("分类号,类名,路径,附注,复分表\n,无号\nK248,明朝,,,ff9\nK24,明清,,,\n") << csv
         << QStringList{"K24"} << 2 << false;
+    QTest::newRow("CSV a class of each table")
+        << QByteArray("code,table\nK248,\n-43,ff1\n712,ff2\n65,ff3\n5,ff4\n248,ff5\n1,ff6\n2,ff7\n1,ff8\n") << csv
+        << QStringList{"K248", "-43", "712", "65", "5", "248", "1", "2", "1"} << 0 << false;
+    QTest::newRow("CSV tables outside 一 to 八")
+        << QByteArray("code,table\n1,ff0\n1,ff10\n1,ff\n2,ff8\n") << csv << QStringList{"2"} << 3 << false;
     QTest::newRow("CSV not UTF-8") << QByteArray("K248,\xC3\xF7\xB3\xAF\xFF\n") << csv << QStringList() << 0 << true;
     QTest::newRow("JSON bare list") << QByteArray(R"([{"code":"K248","note":"n"},{"code":"H316","table":"ff3"}])")
                                     << json << QStringList{"K248", "H316"} << 0 << false;

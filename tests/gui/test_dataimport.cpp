@@ -278,10 +278,18 @@ void TestDataImport::refusalsLeaveTheOpenFile()
 // still running when the button is pressed.
 void TestDataImport::cancelStopsTheImport()
 {
-    QTemporaryDir fifoDir;
-    const QString fifo = fifoDir.filePath(QStringLiteral("kel.dat"));
-    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    ImportSession s(fifo);
+    // An input large enough that the import is still under way when 取消 is pressed.
+    QTemporaryDir bigDir;
+    const QString big = bigDir.filePath(QStringLiteral("big.tsv"));
+    {
+        QFile out(big);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QByteArray tsv = "A\t马克思主义\t1\t\t1\tbaseclass\n";
+        for (int i = 0; i < 300000; ++i)
+            tsv += "A" + QByteArray::number(i) + "\t类名\t2\tA\t1\tbaseclass\n";
+        QVERIFY(out.write(tsv) == tsv.size());
+    }
+    ImportSession s(big);
     {
         QVERIFY(QDir().mkpath(userDataDir()));
         QVERIFY(QFile::copy(s.dir.dataFile(), userDataFile()));

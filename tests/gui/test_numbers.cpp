@@ -113,6 +113,7 @@ private slots:
     void buildingStartsFromTheMainTable();
     void builderBuildsWhatTheNotationAllows();
     void keysForNumbers();
+    void builderFilterFindsTextInsideCodesAndNames();
     void issueNumbersOnTheDefaultData();
 };
 
@@ -707,6 +708,39 @@ void TestNumbers::keysForNumbers()
     s.w->searchEdit()->clear();
     QTest::keyClick(s.w->searchEdit(), Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(entries(s.w).mid(0, 2), (QStringList{"TP312-43", "F299.27(712)"}));
+}
+
+// The filter finds an entry by any part of its code or of its name, not
+// only by their beginnings.
+void TestNumbers::builderFilterFindsTextInsideCodesAndNames()
+{
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    locate(s.w, QStringLiteral("F299.27"));
+    const struct
+    {
+        int table;
+        const char *typed;
+        QStringList shown;
+    } cases[] = {
+        {0, "43", {"-43 教材、课本"}}, // after the table's mark
+        {0, "5", {"-05 与其他学科的关系", "-5 丛书、文集、连续性出版物", "-53 论文集", "-54 年鉴、年刊"}},
+        {1, "12", {"712 美国"}},                                     // inside the code
+        {1, "１２", {"712 美国"}},                                   // typed full width
+        {1, "美", {"7 美洲", "71 北美洲", "712 美国", "77 南美洲"}}, // inside the name too
+        {2, "东", {"3 东北地区", "5 华东地区", "65 广东省"}},
+        {2, "地区", {"3 东北地区", "5 华东地区", "6 中南地区"}},
+    };
+    for (const auto &c : cases) {
+        QStringList shown;
+        inBuilder(s.w, [&](QDialog *d) {
+            const Builder b(d);
+            b.table(c.table);
+            b.filter->setText(QString::fromUtf8(c.typed));
+            shown = visibleEntries(b.entries);
+        });
+        QVERIFY2(shown == c.shown, qPrintable(QString::fromUtf8(c.typed) + QStringLiteral(": ") + shown.join(u',')));
+    }
 }
 
 // The numbers of the issue on the kel.dat the build makes (the public main

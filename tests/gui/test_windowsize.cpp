@@ -183,6 +183,7 @@ private slots:
     void resultsWindowGeometry();
     void hostileKeptSettingsLeaveEveryControlWhole_data();
     void hostileKeptSettingsLeaveEveryControlWhole();
+    void keptSplittersOfNoSizeAreDropped();
     void aHeldOrOddSettingsFileIsLeftAlone();
 };
 
@@ -509,6 +510,29 @@ void TestWindowSize::hostileKeptSettingsLeaveEveryControlWhole()
         if (!it.key().endsWith(QLatin1String("zoom")))
             QVERIFY2(kept->value(it.key()) != it.value(), qPrintable(it.key()));
     QCOMPARE(Zoom::instance().percent(), 100);
+}
+
+// Splitters kept with every pane at size zero fit no window: both are
+// dropped, and the panes open at their design sizes.
+void TestWindowSize::keptSplittersOfNoSizeAreDropped()
+{
+    Session s;
+    OPEN_SESSION(s);
+    showAndWait(s.w);
+    const QMap<QString, QRect> design = controls(s.w);
+    const QList<int> panes = s.w->paneSplitter()->sizes();
+    const QList<int> notes = s.w->notesSplitterPanes()->sizes();
+    s.w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const char *key : {"panes", "notes"})
+        windowstate::setValue(QStringLiteral("browser"), QString::fromLatin1(key), splitterBytes(0, 0));
+
+    s.w = s.app->openBrowser();
+    QVERIFY(s.w);
+    showAndWait(s.w);
+    QCOMPARE(s.w->paneSplitter()->sizes(), panes);
+    QCOMPARE(s.w->notesSplitterPanes()->sizes(), notes);
+    QCOMPARE(controls(s.w), design);
 }
 
 // Settings another program holds locked, and a settings file that is a FIFO:
