@@ -170,6 +170,9 @@ void BrowserWindow::showStep(int at)
         m_classTreeView->selectIndex(node);
         m_classTreeView->ensureVisible(node);
         showSelectedClass();
+    } else if (step.table.isEmpty()) {
+        // A number comes back with its analysis.
+        locateNumber(step.code);
     } else {
         locateClass(step.code, step.table);
     }
@@ -200,9 +203,13 @@ DeskClass BrowserWindow::currentClass() const
 
 void BrowserWindow::bookmarkCurrentClass()
 {
-    const DeskClass current = currentClass();
+    DeskClass current = currentClass();
     if (current.code.isEmpty())
         return;
+    // A number located is kept as written, with its class's name and path.
+    const QString classCode = current.code;
+    if (showsLocatedNumber())
+        current.code = m_number.number;
     Bookmark mark;
     mark.code = current.code;
     mark.name = current.name;
@@ -212,7 +219,7 @@ void BrowserWindow::bookmarkCurrentClass()
     std::optional<Error> failure;
     if (const std::shared_ptr<const ClassIndex> index = m_store.index().current(&failure)) {
         const int table = current.table.isEmpty() ? 0 : current.table.mid(2).toInt();
-        if (const int row = index->findInTable(table, current.code, current.name); row >= 0)
+        if (const int row = index->findInTable(table, classCode, current.name); row >= 0)
             mark.path = classtips::path(*index, row);
     } else if (failure) {
         tellIfNews(*failure);

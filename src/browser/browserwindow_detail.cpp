@@ -117,8 +117,10 @@ void BrowserWindow::fillFamily(const ClassRows &family, const QString &emptyMess
         // marked, no cell of it framed until the user picks one.
         m_classGrid->setCurrentIndex(m_classModel->index(0, ClassTableModel::Number));
         gridUpdate.reset();
-        // The class shown is a step of the window's history, and a class seen.
-        recordStep({family.first().code.trimmed(), family.first().name, table});
+        // The class shown is a step of the window's history, and a class seen;
+        // a number located is the step, as written.
+        recordStep(
+            {m_number.number.isEmpty() ? family.first().code.trimmed() : m_number.number, family.first().name, table});
     } else {
         // Without a family the columns are as wide as their header texts.
         m_classGrid->resetColumnWidths();

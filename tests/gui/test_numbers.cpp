@@ -113,6 +113,7 @@ private slots:
     void buildingStartsFromTheMainTable();
     void builderBuildsWhatTheNotationAllows();
     void keysForNumbers();
+    void locatedNumberIsAStep();
     void builderFilterFindsTextInsideCodesAndNames();
     void issueNumbersOnTheDefaultData();
 };
@@ -708,6 +709,51 @@ void TestNumbers::keysForNumbers()
     s.w->searchEdit()->clear();
     QTest::keyClick(s.w->searchEdit(), Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(entries(s.w).mid(0, 2), (QStringList{"TP312-43", "F299.27(712)"}));
+}
+
+QStringList seenCodes(Desk &desk)
+{
+    QStringList codes;
+    for (const SeenClass &c : desk.seen())
+        codes << c.code;
+    return codes;
+}
+
+// A number located is a step of back and forward with its analysis, a class
+// seen as written, and what Ctrl+D bookmarks (with its class's path).
+void TestNumbers::locatedNumberIsAStep()
+{
+    Session s(numberFixture());
+    OPEN_SESSION(s);
+    QVERIFY(QTest::qWaitForWindowActive(s.w));
+    locate(s.w, QStringLiteral("C832-54"));
+    locate(s.w, QStringLiteral("TP312"));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("TP312"));
+
+    QTest::keyClick(s.w, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(selectedKey(s.tree()), QStringLiteral("C832"));
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("C832-54"));
+    QVERIFY2(s.w->notesPane()->text().contains(QStringLiteral("\n   -54   年鉴、年刊   一、总论复分表")),
+             qPrintable(s.w->notesPane()->text()));
+
+    // The desk is the test program's own, shared by its sessions: the mark is looked for.
+    Desk &desk = s.app->main->desk();
+    QTest::keyClick(s.w, Qt::Key_D, Qt::ControlModifier);
+    const QList<Bookmark> marks = desk.bookmarks();
+    const auto mark =
+        std::find_if(marks.begin(), marks.end(), [](const Bookmark &b) { return b.code == QStringLiteral("C832-54"); });
+    QVERIFY(mark != marks.end());
+    QCOMPARE(mark->name, QStringLiteral("中国"));
+    QCOMPARE(mark->table, QString());
+    QVERIFY2(mark->path.contains(QStringLiteral("C832")), qPrintable(mark->path));
+
+    // Forward to the plain class: a class again, without the analysis.
+    QTest::keyClick(s.w, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(s.w->currentNumber(), QStringLiteral("TP312"));
+    QVERIFY(!s.w->notesPane()->text().contains(QStringLiteral("的分析")));
+    // Seen as located: the number and the class, each once, newest first.
+    QStringList seen;
+    QTRY_VERIFY((seen = seenCodes(desk)).mid(0, 2) == (QStringList{"TP312", "C832-54"}));
 }
 
 // The filter finds an entry by any part of its code or of its name, not
