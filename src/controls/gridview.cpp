@@ -289,21 +289,29 @@ void GridView::applyColumnLayout()
         const int rest = visibleWidth() - others;
         widths[c] = std::max(headerTextWidth(headerText(c)), std::min(widths.at(c), rest));
     }
-    // The last column shown takes what the others leave, so that no empty room
-    // stays to the right of the columns.
+    // The column that fills the rest, else the last column shown, takes what
+    // the others leave, so that no empty room stays to the right of the
+    // columns: names get the room, not a column of one digit.
     m_stretchedColumn = -1;
-    for (int c = columns - 1; c >= 0; --c)
-        if (m_twips.at(c) != 0) {
-            int shown = 0;
-            for (int o = 0; o < columns; ++o)
-                if (m_twips.at(o) != 0)
-                    shown += widths.at(o);
-            if (shown < visibleWidth()) {
-                widths[c] += visibleWidth() - shown;
-                m_stretchedColumn = c;
-            }
+    int taker = -1;
+    for (int c = columns - 1; c >= 0; --c) {
+        if (m_twips.at(c) == 0)
+            continue;
+        if (taker < 0 || columnFit(c) == ColumnFit::FillRest)
+            taker = c;
+        if (columnFit(taker) == ColumnFit::FillRest)
             break;
+    }
+    if (taker >= 0) {
+        int shown = 0;
+        for (int o = 0; o < columns; ++o)
+            if (m_twips.at(o) != 0)
+                shown += widths.at(o);
+        if (shown < visibleWidth()) {
+            widths[taker] += visibleWidth() - shown;
+            m_stretchedColumn = taker;
         }
+    }
     for (int c = 0; c < columns; ++c) {
         if (m_twips.at(c) == 0) {
             setColumnHidden(c, true);

@@ -22,16 +22,17 @@ public:
     void setModel(QAbstractItemModel *model) override;
 
     // How a column follows what it shows. Fixed: the width given. FitText: the
-    // width given, wider when a text of the column needs more. FillRest: the
-    // width given, narrower when the other columns leave less of the visible
-    // width, but never narrower than its header text. Kept through model resets.
+    // width given, wider when a text of the column needs more. FillRest: what
+    // the other columns leave of the visible width, more or less than the width
+    // given, but never narrower than its header text. Kept through model resets.
     enum class ColumnFit { Fixed, FitText, FillRest };
     void setColumnFit(int column, ColumnFit fit);
     ColumnFit columnFit(int column) const { return m_fit.value(column, ColumnFit::Fixed); }
 
     // A column's width in twips: 0 hides it, a negative width makes it as wide
-    // as its header text (the default). The last column shown also takes what
-    // the others leave of the view's width. Widths outlive model resets, and
+    // as its header text (the default). A column that fills the rest (else the
+    // last column shown) also takes what the others leave of the view's width.
+    // Widths outlive model resets, and
     // read back as given while the column shows them.
     void setColumnTwips(int column, int twips);
     int columnTwips(int column) const;

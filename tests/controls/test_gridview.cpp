@@ -170,6 +170,17 @@ void TestGridView::fitTextWidensFillRestTakesTheRest()
     // A text changed in place is measured again.
     longRows->item(3, 0)->setText(QStringLiteral("K4"));
     QCOMPARE(m_view->columnTwips(0), 1000);
+
+    // A wide view: the name column takes the room, the others keep their widths.
+    m_view->show();
+    m_view->resize(900, 300);
+    QTRY_COMPARE(m_view->viewport()->width(), m_view->contentsRect().width());
+    QTRY_VERIFY(m_view->columnWidth(1) > 500);
+    QCOMPARE(m_view->columnTwips(0), 1000);
+    QCOMPARE(m_view->columnTwips(2), 450);
+    QCOMPARE(m_view->columnWidth(2), 30);
+    QCOMPARE(m_view->columnWidth(0) + m_view->columnWidth(1) + m_view->columnWidth(2), m_view->contentsRect().width());
+    QVERIFY(m_view->columnWidth(1) > m_view->columnWidth(0) + m_view->columnWidth(2));
 }
 
 void TestGridView::highlightedRowKeepsItsColour()
