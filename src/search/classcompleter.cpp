@@ -6,6 +6,7 @@
 #include "clc/classstore.h"
 #include "clc/nodescheme.h"
 #include "clc/queries.h"
+#include "clc/wordmatch.h"
 #include "controls/windowstate.h"
 #include "search/classtools.h"
 
@@ -193,6 +194,11 @@ void ClassCompleter::update(const QString &typed)
                     texts << entryText(c.number, c.meaning);
                 }
             }
+            // Codes: a text no code begins and no number continues (Chinese
+            // characters, pinyin such as "jsjwl") finds classes by name,
+            // pinyin and subject terms, each entry saying which matched.
+            if (field == Field::Code && codes.isEmpty())
+                byWords(*index, text, &texts, &codes, &tables);
             // Names: the last entry opens every hit in the results window.
             if (field == Field::Name && !rows.isEmpty()) {
                 texts << kAllResults;
@@ -205,6 +211,36 @@ void ClassCompleter::update(const QString &typed)
     show(texts, codes, tables, false);
     if (failure)
         tellIfNews(*failure);
+}
+
+void ClassCompleter::byWords(const ClassIndex &index, const QString &text, QStringList *texts, QStringList *codes,
+                             QStringList *tables)
+{
+    const QString word = wordmatch::normalized(text);
+    const bool latin = wordmatch::isLatinWord(word);
+    const auto add = [&](int r, const QString &matched) {
+        *codes << index.code(r).toString();
+        *tables << (index.table(r) > 0 ? nodescheme::auxTableKey(index.table(r)) : QString());
+        // Where the class sits tells apart names that repeat.
+        QString meaning =
+            index.name(r).left(kEntryMax).toString() + QStringLiteral("（") + matched + QStringLiteral("）");
+        if (const int parent = index.parent(r); parent >= 0)
+            meaning += QStringLiteral(" — 属 %1 %2").arg(index.code(parent), index.name(parent).left(kEntryMax));
+        else if (index.table(r) > 0)
+            meaning = nodescheme::withTableTitle(meaning, tables->last());
+        *texts << entryText(codes->last(), meaning);
+    };
+    const QList<int> names = index.namesMatching(text, kMaxEntries);
+    for (const int r : names) {
+        const bool inName = wordmatch::normalized(index.name(r).toString()).contains(word);
+        add(r, latin && !inName ? QStringLiteral("拼音相符") : QStringLiteral("类名相符"));
+    }
+    if (names.size() < kMaxEntries) {
+        for (const int r : index.termsContaining(text, kMaxEntries - int(names.size()))) {
+            if (!names.contains(r))
+                add(r, QStringLiteral("主题词相符"));
+        }
+    }
 }
 
 void ClassCompleter::fromFile(const QString &text, QStringList *texts, QStringList *codes, QStringList *tables)

@@ -14,6 +14,7 @@ class QStringListModel;
 
 namespace velmora {
 
+class ClassIndex;
 class ClassIndexKeeper;
 class ClassStore;
 
@@ -85,6 +86,8 @@ private:
     void show(const QStringList &texts, const QStringList &codes, const QStringList &tables, bool recent);
     void choose(int entry);
     // The list from the file, for a text typed before the index is at hand.
+    void byWords(const ClassIndex &index, const QString &text, QStringList *texts, QStringList *codes,
+                 QStringList *tables);
     void fromFile(const QString &text, QStringList *texts, QStringList *codes, QStringList *tables);
 
     const ClassStore &m_store;

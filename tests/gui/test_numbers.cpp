@@ -878,6 +878,24 @@ void TestNumbers::issueNumbersOnTheDefaultData()
     typeCode(w, QStringLiteral("TP312-4"));
     QVERIFY2(entries(w).mid(0, 10).contains(QStringLiteral("TP312-43 教材、课本 — 一、总论复分表")),
              qPrintable(entries(w).join(u'\n')));
+
+    // Words in the box while the field is 分类号: classes by name, told apart
+    // by where they sit, and by pinyin, each saying what matched.
+    typeCode(w, QStringLiteral("章回小说"));
+    const QStringList novels = entries(w);
+    for (const char *entry :
+         {"I242.4 章回小说（类名相符） — 属 I242 古代至近代作品（~1919年）", "I246.4 章回小说（类名相符） — 属 I246 ",
+          "I247.4 章回小说（类名相符） — 属 I247 ", "I207.424 章回小说（类名相符） — 属 I207.42 "}) {
+        const QString wanted = QString::fromUtf8(entry);
+        QVERIFY2(std::any_of(novels.begin(), novels.end(), [&](const QString &e) { return e.startsWith(wanted); }),
+                 qPrintable(wanted + QStringLiteral(" in:\n") + novels.join(u'\n')));
+    }
+    typeCode(w, QStringLiteral("jsjwl"));
+    QVERIFY2(!entries(w).isEmpty() && entries(w).first().contains(QStringLiteral("计算机网络（拼音相符）")),
+             qPrintable(entries(w).join(u'\n')));
+    typeCode(w, QStringLiteral("TP31"));
+    QVERIFY2(!entries(w).isEmpty() && !entries(w).first().contains(QStringLiteral("相符")),
+             qPrintable(entries(w).join(u'\n')));
 }
 
 QTEST_MAIN(TestNumbers)
