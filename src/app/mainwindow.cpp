@@ -284,6 +284,20 @@ QString MainWindow::userGuideFile() const
 
 void MainWindow::openBrowser()
 {
+    if (m_windows->openBrowser() || m_dataFile->origin != DataFileOrigin::UserFolder)
+        return;
+    // The user's own data file did not open (the browser has said why): the
+    // one installed beside the program may, for this session; the user's own
+    // stays where it is.
+    const QString beside = QDir(m_programDir).filePath(QStringLiteral("kel.dat"));
+    if (!QFileInfo(beside).isFile() || QFileInfo(beside) == QFileInfo(m_dataFile->file))
+        return;
+    const QString question =
+        QStringLiteral("用户数据文件夹中的分类数据文件无法打开：\r\n") + QDir::toNativeSeparators(m_dataFile->file)
+        + QStringLiteral("\r\n\r\n是否改用程序目录中的分类数据文件？\r\n") + QDir::toNativeSeparators(beside);
+    if (MessageBox::informationYesNo(question, captions::kSystem) != QMessageBox::Yes)
+        return;
+    openDataFile({beside, DataFileOrigin::ProgramFolder});
     m_windows->openBrowser();
 }
 

@@ -99,6 +99,7 @@ private slots:
     void refusalsLeaveTheOpenFile_data();
     void refusalsLeaveTheOpenFile();
     void cancelStopsTheImport();
+    void damagedOwnFileOffersTheOneBeside();
 };
 
 void TestDataImport::init()
@@ -110,6 +111,42 @@ void TestDataImport::init()
 void TestDataImport::cleanup()
 {
     QFile::remove(userDataFile());
+}
+
+// A damaged kel.dat in the user's folder: F2 says which file, and where, and
+// offers the one beside the program; taken, the browser opens on it and the
+// damaged file stays as it was. Declined, nothing else happens.
+void TestDataImport::damagedOwnFileOffersTheOneBeside()
+{
+    guitest::ProgramDir dir(kClasses);
+    // The user's data folder is the test program's own once an App has started.
+    std::make_unique<guitest::App>(dir.path()).reset();
+    QVERIFY(QDir().mkpath(userDataDir()));
+    {
+        QFile damaged(userDataFile());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray("这不是分类数据。").repeated(500));
+    }
+    const QByteArray before = digest(userDataFile());
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        guitest::App app(dir.path());
+        app.main->setBuildBrowserAhead(false);
+        guitest::resetMessages();
+        MessageBox::setNextAnswer(QMessageBox::Ok); // the set-up's failure
+        MessageBox::setNextAnswer(answer);
+        app.openBrowser();
+        const QString question = guitest::lastMessage();
+        QVERIFY2(question.contains(QDir::toNativeSeparators(userDataFile()))
+                     && question.contains(QDir::toNativeSeparators(dir.dataFile())),
+                 qPrintable(question));
+        if (answer == QMessageBox::Yes) {
+            QVERIFY(app.main->browser());
+            QCOMPARE(app.main->store().file(), dir.dataFile());
+        } else {
+            QVERIFY(!app.main->browser());
+        }
+    }
+    QCOMPARE(digest(userDataFile()), before);
 }
 
 void TestDataImport::dataFileChoice_data()
