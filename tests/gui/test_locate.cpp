@@ -666,7 +666,13 @@ void TestLocate::everyClassOfTheWholeClassification()
 
     // Every class of the whole table takes minutes; every sixth is a fixed
     // sample from all main classes and levels that takes well under a minute.
+    // Under AddressSanitizer every walk is several times slower: a sparser
+    // sample keeps the program well inside its time on a loaded machine.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr int kSampleStep = 24;
+#else
     constexpr int kSampleStep = 6;
+#endif
     int eligible = 0;
     int located = 0;
     QStringList failures;
