@@ -96,6 +96,18 @@ QString kelimportPath()
     return QFileInfo(path).isExecutable() ? QDir::cleanPath(path) : QString();
 }
 
+// An input of 50,000 classes: long enough to write that the file is still
+// being written a moment after the importer starts.
+QString writeLongInput(const QTemporaryDir &dir)
+{
+    const QString input = dir.filePath(QStringLiteral("big.tsv"));
+    QByteArray tsv = "A\t马克思主义\t1\t\t1\tbaseclass\n";
+    for (int i = 0; i < 50000; ++i)
+        tsv += "A" + QByteArray::number(i) + "\t类名\t2\tA\t1\tbaseclass\n";
+    writeFile(input, tsv);
+    return input;
+}
+
 } // namespace
 
 class TestImporter : public QObject
@@ -734,11 +746,7 @@ void TestImporter::targetReplacedWhileWritingIsKept()
     if (kelimport.isEmpty())
         QSKIP("kelimport is not built beside the tests");
     QTemporaryDir in;
-    const QString input = in.filePath(QStringLiteral("big.tsv"));
-    QByteArray tsv = "A\t马克思主义\t1\t\t1\tbaseclass\n";
-    for (int i = 0; i < 50000; ++i)
-        tsv += "A" + QByteArray::number(i) + "\t类名\t2\tA\t1\tbaseclass\n";
-    writeFile(input, tsv);
+    const QString input = writeLongInput(in);
 
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("kel.dat"));
@@ -778,11 +786,7 @@ void TestImporter::signalRemovesTempFile()
 
     // Enough rows that the file is still being written when the signal comes.
     QTemporaryDir in;
-    const QString input = in.filePath(QStringLiteral("big.tsv"));
-    QByteArray tsv = "A\t马克思主义\t1\t\t1\tbaseclass\n";
-    for (int i = 0; i < 50000; ++i)
-        tsv += "A" + QByteArray::number(i) + "\t类名\t2\tA\t1\tbaseclass\n";
-    writeFile(input, tsv);
+    const QString input = writeLongInput(in);
 
     QTemporaryDir out;
     QProcess p;
