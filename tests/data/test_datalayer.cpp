@@ -19,9 +19,11 @@
 #include <QElapsedTimer>
 
 #include <sqlite3.h>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstring>

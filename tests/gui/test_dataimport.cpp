@@ -278,6 +278,9 @@ void TestDataImport::refusalsLeaveTheOpenFile()
 // still running when the button is pressed.
 void TestDataImport::cancelStopsTheImport()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the import kept waiting reads a FIFO, which Windows has not");
+#else
     QTemporaryDir fifoDir;
     const QString fifo = fifoDir.filePath(QStringLiteral("kel.dat"));
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -305,6 +308,7 @@ void TestDataImport::cancelStopsTheImport()
     QCOMPARE(digest(userDataFile()), before);
     QCOMPARE(importLeftovers(), QStringList{QStringLiteral("kel.dat")});
     QCOMPARE(s.app->main->store().file(), s.dir.dataFile());
+#endif
 }
 
 QTEST_MAIN(TestDataImport)
