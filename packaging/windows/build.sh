@@ -41,7 +41,9 @@ build_host_tools() {
 # Velmora, kelimport and the tests for x86_64-w64-mingw32; the tests run under
 # Wine (./velmora.sh windows-test).
 build_velmora() {
-  PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= \
+  # pkg-config reads the cross-built libraries' files alone (also when the
+  # build configures itself again).
+  export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVELMORA_WIN_DEPS="$prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
