@@ -134,6 +134,9 @@ pack_installer() {
   echo "$out"
 }
 
+# (Sourced, it only defines the steps.)
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
 total=$SECONDS
 step "Qt 6.4.2 for Windows (cached in $prefix)" build_qt
 step "sqlite3, libxlsxwriter, OpenCC, libmdb for Windows (cached)" build_libraries

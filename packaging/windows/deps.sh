@@ -55,6 +55,18 @@ source_dir() {
 built() { [ -e "$prefix/.built-$1" ]; }
 mark_built() { touch "$prefix/.built-$1"; }
 
+# Debian's source leaves out Wintab (src/3rdparty/wintab: its licence forbids
+# changes), which the Windows platform plugin's old tablet support includes:
+# that part is left out of the plugin (pens still work through Windows'
+# pointer messages, which Qt 6 uses by default).
+without_wintab() {
+  local plugin=$1/src/plugins/platforms/windows
+  [ -e "$1/src/3rdparty/wintab/wintab.h" ] && return 0
+  sed -i 's|QT_CONFIG(tabletevent)|0 /* no Wintab in this source */|' "$plugin/qwindowscontext.cpp"
+  sed -i '/#  include "qwindowstabletsupport.h"/d' "$plugin/qwindowspointerhandler.cpp"
+  sed -i 's|CONDITION QT_FEATURE_tabletevent|CONDITION FALSE # no Wintab in this source|' "$plugin/CMakeLists.txt"
+}
+
 # Qt 6.4.2 (Debian's qt6-base source, the version of the host's Qt tools):
 # Core, Gui, Widgets, Concurrent, Test, the Windows and offscreen platforms,
 # shared (LGPL), with the bundled pcre2, zlib, libpng, libjpeg, freetype, harfbuzz.
@@ -62,6 +74,7 @@ build_qt() {
   built qt && return 0
   local qtsrc
   qtsrc=$(source_dir qt6-base)
+  without_wintab "$qtsrc"
   mkdir -p "$bld/qt"
   (cd "$bld/qt" && slow "$qtsrc/configure" \
      -prefix "$prefix" -release -shared -opengl no \
