@@ -61,10 +61,11 @@ mark_built() { touch "$prefix/.built-$1"; }
 # pointer messages, which Qt 6 uses by default).
 without_wintab() {
   local plugin=$1/src/plugins/platforms/windows
-  [ -e "$1/src/3rdparty/wintab/wintab.h" ] && return 0
+  [ -e "$1/src/3rdparty/wintab/wintab.h" ] || grep -q 'no Wintab' "$plugin/qwindowscontext.cpp" && return 0
   sed -i 's|QT_CONFIG(tabletevent)|0 /* no Wintab in this source */|' "$plugin/qwindowscontext.cpp"
   sed -i '/#  include "qwindowstabletsupport.h"/d' "$plugin/qwindowspointerhandler.cpp"
-  sed -i 's|CONDITION QT_FEATURE_tabletevent|CONDITION FALSE # no Wintab in this source|' "$plugin/CMakeLists.txt"
+  sed -i 's|CONDITION QT_FEATURE_tabletevent|CONDITION FALSE # no Wintab in this source|' \
+      "$plugin/CMakeLists.txt" "$1/src/plugins/platforms/direct2d/CMakeLists.txt"
 }
 
 # Qt 6.4.2 (Debian's qt6-base source, the version of the host's Qt tools):
