@@ -8,7 +8,7 @@
 # (VELMORA_WIN_BUILD_DIR), with the generators of a build for this machine in
 # build-windows-host. Everything long runs under nice, leaving the cores to others.
 set -euo pipefail
-repo=$(cd "$(dirname "$0")/../.." && pwd)
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$repo"
 
 cache=${VELMORA_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora-windows}
