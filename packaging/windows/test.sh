@@ -18,7 +18,7 @@ prefix=$cache/prefix
 triple=x86_64-w64-mingw32
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
-export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 
 step() {
   local name=$1 start=$SECONDS
@@ -100,42 +100,48 @@ install_program() {
 }
 
 use_program() {
-  local export_file=$cache/wine-install/drive_c/users/Public/TP312-43.xlsx shot=$build_dir/windows-screenshot.png
-  rm -f "$export_file"
+  local export_file=$WINEPREFIX/drive_c/users/Public/TP312-43.xlsx shot=$build_dir/windows-screenshot.png
+  rm -f "$export_file" "$shot"
   # Started as a user starts it: from the Start-menu entry.
   "$wine" start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\中图法分类浏览.lnk"
   local main browser dialog
-  main=$(wait_window '^中国图书馆分类法（第四版）$' 60)
+  main=$(wait_window '^中国图书馆分类法（第四版）$' 90)
   echo "main window up"
-  sleep 2
-  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+  sleep 3
+  xdotool windowfocus --sync "$main"
   xdotool key F2
   browser=$(wait_window '^《中国图书馆分类法》' 60)
-  echo "browser up"
+  echo "browser up (F2)"
   sleep 3
-  xdotool windowactivate --sync "$browser" 2>/dev/null || true
-  # The search box (Ctrl+L), the code, then the locate button three tabs on.
+  xdotool windowfocus --sync "$browser"
+  # The search box (Ctrl+L), the number; Escape closes the completion list,
+  # the locate button ("定位目录树") is three tabs on.
   xdotool key ctrl+l
   xdotool type --delay 80 'TP312-43'
   sleep 1
-  xdotool key Escape Tab Tab Tab space
-  sleep 3
-  # From the locate button to the grid, then its menu on the located row: the export.
-  xdotool key Tab Tab Tab Tab Tab shift+F10
-  sleep 1
-  xdotool key Down Down Down Down Down Return
-  dialog=$(wait_window '导出本类及下位类' 30)
+  xdotool key Escape
+  sleep 0.5
+  xdotool key Tab Tab Tab space
+  sleep 4
+  # The grid's menu on the located row (the first), its fifth command: the export.
+  xdotool mousemove --window "$browser" 404 109 click 3
   sleep 2
-  xdotool key ctrl+a
+  xdotool key Down Down Down Down Down Return
+  dialog=$(wait_window '^导出本类及下位类$' 30)
+  echo "save dialog up"
+  sleep 2
+  xdotool windowfocus "$dialog" 2>/dev/null || true
+  xdotool key End shift+Home BackSpace
   xdotool type --delay 40 'C:\users\Public\TP312-43.xlsx'
   xdotool key Return
   for _ in $(seq 60); do [ -s "$export_file" ] && break; sleep 0.5; done
-  sleep 2
+  sleep 3
   import -window root "$shot"
   echo "screenshot: $shot"
   [ -s "$export_file" ] || { echo "no export written ($export_file)" >&2; return 1; }
-  unzip -l "$export_file" | grep -q 'xl/worksheets/sheet1.xml' || { echo "the export is no workbook" >&2; return 1; }
-  echo "export: $export_file ($(stat -c %s "$export_file") bytes)"
+  unzip -p "$export_file" xl/sharedStrings.xml | grep -q '<t>TP312</t><' ||
+    { echo "the export holds no TP312 ($export_file)" >&2; return 1; }
+  echo "export: $export_file ($(stat -c %s "$export_file") bytes, TP312 and its path)"
   "$wineserver" -k 2>/dev/null || true
 }
 
