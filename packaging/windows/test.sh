@@ -41,7 +41,13 @@ winpath() { local p=${1//\//\\}; echo "Z:$p"; }
 run_tests() {
   export WINEPREFIX=$cache/wine
   [ -e "$WINEPREFIX/system.reg" ] || "$wine" wineboot -i >/dev/null 2>&1
-  "$wineserver" -p 60 # one server for every test program, not one each
+  # One server for every test program, and Wine's own services started here,
+  # away from ctest: they outlive a test and would hold its output open.
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -p </dev/null >/dev/null 2>&1
+  "$wine" cmd /c exit </dev/null >/dev/null 2>&1
+  # QtTest writes to the debugger, not to a redirected output, unless told.
+  export QT_FORCE_STDERR_LOGGING=1
   # The DLLs of the build's programs: Qt and the libraries, the MinGW runtime.
   export WINEPATH="$(winpath "$prefix/bin");$(winpath /usr/lib/gcc/$triple/12-posix);$(winpath /usr/$triple/lib)"
   echo "Not run under Wine (they need Linux): accessible_names (the AT-SPI bus), desktop_entry_valid,"
