@@ -838,13 +838,24 @@ private:
 };
 #endif
 
-// A path as the C++ library takes it (on Windows in UTF-16, not the ANSI code page).
-std::filesystem::path fsPath(const QString &path)
+// Renames from over to in one step; false with why set when it cannot be done.
+bool replaceFile(const QString &from, const QString &to, QString *why)
 {
 #ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(to);
+    if (::MoveFileExW(reinterpret_cast<const wchar_t *>(source.utf16()),
+                      reinterpret_cast<const wchar_t *>(target.utf16()),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    *why = qt_error_string(int(::GetLastError()));
+    return false;
 #else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    if (ec)
+        *why = QString::fromLocal8Bit(ec.message());
+    return !ec;
 #endif
 }
 
@@ -1003,20 +1014,20 @@ bool writeDatabase(const QList<ImportRow> &rows, const QString &output, const QS
     // Kept open, and locked, until the file has its name. It is closed only
     // after the engine has closed the file: closing another descriptor of the
     // same file would drop the engine's locks.
-    QTemporaryFile temp(dir.filePath(tempPattern(target.fileName())));
-    temp.setAutoRemove(false);
+    auto temp = std::make_unique<QTemporaryFile>(dir.filePath(tempPattern(target.fileName())));
+    temp->setAutoRemove(false);
     QString tempName;
     {
         const SignalsHeld held;
-        if (!temp.open()) {
-            *error = QStringLiteral("cannot create a file in '%1': %2").arg(dir.path(), temp.errorString());
+        if (!temp->open()) {
+            *error = QStringLiteral("cannot create a file in '%1': %2").arg(dir.path(), temp->errorString());
             return false;
         }
-        tempName = temp.fileName();
+        tempName = temp->fileName();
         guardTempOnSignal(tempName);
     }
 #ifndef Q_OS_WIN // on Windows the open file itself keeps other imports off it
-    ::flock(temp.handle(), LOCK_EX | LOCK_NB);
+    ::flock(temp->handle(), LOCK_EX | LOCK_NB);
 #endif
     auto removeTemp = [&] {
         const SignalsHeld held;
@@ -1047,15 +1058,19 @@ bool writeDatabase(const QList<ImportRow> &rows, const QString &output, const QS
     }
 
     QFile::setPermissions(tempName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    std::error_code ec;
+#ifdef Q_OS_WIN
+    // Windows renames no file held open without delete access, and a
+    // QTemporaryFile lets go of its handle only when it goes.
+    temp.reset();
+#endif
+    QString why;
     {
         const SignalsHeld held;
-        std::filesystem::rename(fsPath(tempName), fsPath(target.absoluteFilePath()), ec);
-        if (!ec)
+        if (replaceFile(tempName, target.absoluteFilePath(), &why))
             guardTempOnSignal(QString());
     }
-    if (ec) {
-        *error = QStringLiteral("cannot replace '%1': %2").arg(output, QString::fromLocal8Bit(ec.message()));
+    if (!why.isEmpty()) {
+        *error = QStringLiteral("cannot replace '%1': %2").arg(output, why);
         removeTemp();
         return false;
     }
