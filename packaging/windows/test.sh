@@ -53,7 +53,18 @@ run_tests() {
   echo "Not run under Wine (they need Linux): accessible_names (the AT-SPI bus), desktop_entry_valid,"
   echo "metainfo_valid and installed_program_starts (the Linux installation); the FIFO, link, device-node"
   echo "and file-size-limit cases of test_savefile skip themselves, saying why."
-  (cd "$build_dir" && QT_QPA_PLATFORM=offscreen nice -n 19 ctest --output-on-failure --timeout 600 -j"${VELMORA_WINE_JOBS:-1}")
+  rm -f "$build_dir"/tests/reports/*.txt
+  local status=0
+  (cd "$build_dir" && QT_QPA_PLATFORM=offscreen nice -n 19 ctest -j"${VELMORA_WINE_JOBS:-2}") || status=$?
+  # What failed, from each program's report.
+  local report
+  for report in "$build_dir"/tests/reports/*.txt; do
+    grep -q '^FAIL!' "$report" 2>/dev/null || continue
+    echo "--- $(basename "$report" .txt):"
+    grep -A1 '^FAIL!' "$report" | grep -v '^--$' | cut -c1-300
+  done
+  "$wineserver" -k 2>/dev/null || true
+  return $status
 }
 
 xvfb_pid=
@@ -162,9 +173,11 @@ uninstall_program() {
 }
 
 total=$SECONDS
-step "tests under Wine" run_tests
+tests_failed=0
+step "tests under Wine" run_tests || { tests_failed=1; echo "== tests under Wine: some failed (above)"; }
 step "virtual display" start_display
 step "install (silent, fresh Wine prefix)" install_program
 step "start from the menu, F2, locate TP312-43, export .xlsx, screenshot" use_program
 step "uninstall" uninstall_program
 echo "== all: $((SECONDS - total)) s"
+exit $tests_failed
