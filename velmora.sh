@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian packages), builds, and then either starts
 # Velmora on the kel.dat made by the build ("start") or runs every test ("test").
+# "windows" cross-builds the Windows installer and zip, "windows-test" runs that
+# build's tests and the installed program under Wine (packaging/windows/).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,6 +15,15 @@ packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tool
 # checks, and reads the windows as a screen reader does (the AT-SPI bus and its
 # Python bindings).
 [ "${1:-start}" = test ] && packages+=(clang-format clang-tidy at-spi2-core python3-pyatspi)
+# The cross build for Windows: MinGW-w64, the sources of Qt and the libraries
+# (apt-get source), NSIS; its tests run under Wine on a virtual display.
+case "${1:-start}" in
+  windows | windows-test)
+    packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+               nsis wine64 xvfb xdotool x11-utils imagemagick zip unzip tcl autoconf automake libtool
+               libopencc-data)
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -102,6 +113,11 @@ tsan_tests() {
      ctest --output-on-failure -j"$jobs" --timeout 600 -L threads)
 }
 
+case "$action" in
+  windows) exec bash packaging/windows/build.sh ;;
+  windows-test) exec bash packaging/windows/test.sh ;;
+esac
+
 if [ "$action" = test ]; then
   step "layout (clang-format)" format_check
   step "build: AddressSanitizer, UndefinedBehaviorSanitizer" asan_build
@@ -127,7 +143,7 @@ case "$action" in
     exec "$build_dir/velmora"
     ;;
   *)
-    echo "usage: $0 [start|test]" >&2
+    echo "usage: $0 [start|test|windows|windows-test]" >&2
     exit 2
     ;;
 esac

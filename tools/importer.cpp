@@ -23,11 +23,20 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#ifdef Q_OS_WIN
+#include "base/savefile.h"
+
+#include <QDir>
+
+#include <io.h>
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -792,6 +801,19 @@ extern "C" void removeTempAndDie(int sig)
     ::raise(sig);
 }
 
+#ifdef Q_OS_WIN
+// Windows raises these two (Ctrl+C, and a termination request) and can hold none back.
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM};
+
+class SignalsHeld
+{
+public:
+    SignalsHeld() {}  // NOLINT(modernize-use-equals-default): a scope guard that holds nothing here
+    ~SignalsHeld() {} // NOLINT(modernize-use-equals-default)
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+};
+#else
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Holds the signals back for a scope, so that the temporary file comes into
@@ -814,6 +836,28 @@ public:
 private:
     sigset_t m_previous;
 };
+#endif
+
+// Renames from over to in one step; false with why set when it cannot be done.
+bool replaceFile(const QString &from, const QString &to, QString *why)
+{
+#ifdef Q_OS_WIN
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(to);
+    if (::MoveFileExW(reinterpret_cast<const wchar_t *>(source.utf16()),
+                      reinterpret_cast<const wchar_t *>(target.utf16()),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    *why = qt_error_string(int(::GetLastError()));
+    return false;
+#else
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    if (ec)
+        *why = QString::fromLocal8Bit(ec.message());
+    return !ec;
+#endif
+}
 
 // Temporary files are named ".<target>.XXXXXX.tmp", with six letters or digits.
 constexpr int kTempRandomLength = 6;
@@ -840,8 +884,16 @@ constexpr quint32 kImporterMark = 0x4B454C69;
 bool carriesImporterMark(int fd)
 {
     unsigned char header[72];
+#ifdef Q_OS_WIN
+    DWORD read = 0;
+    OVERLAPPED at = {};
+    if (!::ReadFile(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), header, sizeof header, &read, &at)
+        || read != sizeof header)
+        return false;
+#else
     if (::pread(fd, header, sizeof header, 0) != ssize_t(sizeof header))
         return false;
+#endif
     static const char magic[] = "SQLite format 3";
     const quint32 id = quint32(header[68]) << 24 | quint32(header[69]) << 16 | quint32(header[70]) << 8 | header[71];
     return memcmp(header, magic, sizeof magic) == 0 && id == kImporterMark;
@@ -857,6 +909,29 @@ void removeStaleTemps(const QDir &dir, const QString &targetName)
     for (const QString &name : names) {
         if (!isTempOf(name, targetName))
             continue;
+#ifdef Q_OS_WIN
+        // An import under way keeps its file open: opened here unshared, it
+        // is nobody's. A link or anything but a file stays.
+        const QString native = QDir::toNativeSeparators(dir.filePath(name));
+        const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t *>(native.utf16()), GENERIC_READ, 0, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            continue;
+        BY_HANDLE_FILE_INFORMATION about = {};
+        const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), 0);
+        if (fd < 0) {
+            ::CloseHandle(file);
+            continue;
+        }
+        const bool stale = ::GetFileInformationByHandle(file, &about)
+                           && !(about.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+                           && carriesImporterMark(fd);
+        ::_close(fd);
+        if (stale) {
+            QFile::remove(dir.filePath(name));
+            QFile::remove(dir.filePath(name) + QLatin1String("-journal"));
+        }
+#else
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -868,6 +943,7 @@ void removeStaleTemps(const QDir &dir, const QString &targetName)
             ::unlink((path + "-journal").constData());
         }
         ::close(fd);
+#endif
     }
 }
 
@@ -875,6 +951,30 @@ void removeStaleTemps(const QDir &dir, const QString &targetName)
 // a directory, a device, a pipe or a link stays as it is.
 bool checkTarget(const QString &output, const QString &input, QString *error)
 {
+#ifdef Q_OS_WIN
+    // Windows has neither FIFOs nor device nodes in folders, but names it keeps for devices.
+    if (savefile::isWindowsDeviceName(QFileInfo(output).fileName())) {
+        *error = QStringLiteral("'%1' is a name Windows keeps for a device").arg(output);
+        return false;
+    }
+    const QFileInfo target(output);
+    if (!target.exists() && !target.isSymLink())
+        return true;
+    if (target.isDir()) {
+        *error = QStringLiteral("'%1' is a directory").arg(output);
+        return false;
+    }
+    if (!target.isFile() || target.isSymLink() || target.isJunction()) {
+        *error = QStringLiteral("'%1' is not a regular file; only a regular file is replaced").arg(output);
+        return false;
+    }
+    if (!input.isEmpty()
+        && QFileInfo(input).canonicalFilePath().compare(target.canonicalFilePath(), Qt::CaseInsensitive) == 0) {
+        *error = QStringLiteral("'%1' is the input file").arg(output);
+        return false;
+    }
+    return true;
+#else
     struct stat target;
     if (::lstat(QFile::encodeName(output).constData(), &target) != 0)
         return true; // missing, or in a directory that is looked at next
@@ -893,6 +993,7 @@ bool checkTarget(const QString &output, const QString &input, QString *error)
         return false;
     }
     return true;
+#endif
 }
 
 // Writes the rows to a temporary file beside the target and renames it over the
@@ -913,19 +1014,21 @@ bool writeDatabase(const QList<ImportRow> &rows, const QString &output, const QS
     // Kept open, and locked, until the file has its name. It is closed only
     // after the engine has closed the file: closing another descriptor of the
     // same file would drop the engine's locks.
-    QTemporaryFile temp(dir.filePath(tempPattern(target.fileName())));
-    temp.setAutoRemove(false);
+    auto temp = std::make_unique<QTemporaryFile>(dir.filePath(tempPattern(target.fileName())));
+    temp->setAutoRemove(false);
     QString tempName;
     {
         const SignalsHeld held;
-        if (!temp.open()) {
-            *error = QStringLiteral("cannot create a file in '%1': %2").arg(dir.path(), temp.errorString());
+        if (!temp->open()) {
+            *error = QStringLiteral("cannot create a file in '%1': %2").arg(dir.path(), temp->errorString());
             return false;
         }
-        tempName = temp.fileName();
+        tempName = temp->fileName();
         guardTempOnSignal(tempName);
     }
-    ::flock(temp.handle(), LOCK_EX | LOCK_NB);
+#ifndef Q_OS_WIN // on Windows the open file itself keeps other imports off it
+    ::flock(temp->handle(), LOCK_EX | LOCK_NB);
+#endif
     auto removeTemp = [&] {
         const SignalsHeld held;
         QFile::remove(tempName);
@@ -961,16 +1064,19 @@ bool writeDatabase(const QList<ImportRow> &rows, const QString &output, const QS
         removeTemp();
         return false;
     }
-    std::error_code ec;
+#ifdef Q_OS_WIN
+    // Windows renames no file held open without delete access, and a
+    // QTemporaryFile lets go of its handle only when it goes.
+    temp.reset();
+#endif
+    QString why;
     {
         const SignalsHeld held;
-        std::filesystem::rename(QFile::encodeName(tempName).toStdString(),
-                                QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
-        if (!ec)
+        if (replaceFile(tempName, target.absoluteFilePath(), &why))
             guardTempOnSignal(QString());
     }
-    if (ec) {
-        *error = QStringLiteral("cannot replace '%1': %2").arg(output, QString::fromLocal8Bit(ec.message()));
+    if (!why.isEmpty()) {
+        *error = QStringLiteral("cannot replace '%1': %2").arg(output, why);
         removeTemp();
         return false;
     }
@@ -1291,6 +1397,10 @@ ImportResult importFiles(const QString &input, const QStringList &auxiliaryInput
 
 void removeTempFileOnSignals()
 {
+#ifdef Q_OS_WIN
+    for (const int sig : kCleanupSignals)
+        std::signal(sig, removeTempAndDie);
+#else
     struct sigaction action = {};
     action.sa_handler = removeTempAndDie;
     sigemptyset(&action.sa_mask);
@@ -1298,6 +1408,7 @@ void removeTempFileOnSignals()
         sigaddset(&action.sa_mask, sig);
     for (const int sig : kCleanupSignals)
         sigaction(sig, &action, nullptr);
+#endif
 }
 
 } // namespace velmora

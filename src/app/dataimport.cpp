@@ -24,7 +24,12 @@ constexpr int kStopWaitMs = 5000;
 // Of a refusal, what a message box can show.
 constexpr qsizetype kDetailMax = 2000;
 
+#ifdef Q_OS_WIN
+// Installed beside the program.
+const QStringList kImporterPlaces = {QStringLiteral("kelimport.exe")};
+#else
 const QStringList kImporterPlaces = {QStringLiteral("kelimport"), QStringLiteral("../../bin/kelimport")};
+#endif
 
 // kelimport's refusal without its program name, and no longer than a box shows.
 QString refusalText(const QByteArray &errors)

@@ -71,11 +71,17 @@ public:
         if (canonical.isEmpty() || !canonical.startsWith(m_root + QLatin1Char('/')))
             return {};
         QFile file(canonical);
+#ifdef Q_OS_WIN
+        const QFileInfo info(canonical);
+        if (!info.isFile() || info.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
+            return {};
+#else
         struct stat st
         {};
         if (::stat(QFile::encodeName(canonical).constData(), &st) != 0 || !S_ISREG(st.st_mode)
             || st.st_size > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
             return {};
+#endif
         QByteArray bytes = file.read(kMaxFileBytes + 1);
         if (bytes.size() > kMaxFileBytes || (page && nestsTooDeeply(bytes)))
             return {};

@@ -1,14 +1,13 @@
 #include "xlsxsheet.h"
 
 #include "savefile.h"
+#include "sharedlibrary.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <optional>
@@ -38,7 +37,7 @@ struct Library
 template <typename Call>
 bool resolve(void *handle, const char *name, Call *call)
 {
-    *call = reinterpret_cast<Call>(dlsym(handle, name));
+    *call = reinterpret_cast<Call>(sharedlibrary::function(handle, name));
     return *call != nullptr;
 }
 
@@ -50,9 +49,10 @@ struct Loaded
 
 Loaded load()
 {
-    void *handle = dlopen(VELMORA_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+    QString why;
+    void *handle = sharedlibrary::load(VELMORA_XLSXWRITER_SONAME, &why);
     if (!handle)
-        return {std::nullopt, QString::fromLocal8Bit(dlerror())};
+        return {std::nullopt, why};
     Library lib;
     const char *missing = nullptr;
     const auto need = [&](const char *name, auto *call) {

@@ -1,14 +1,15 @@
 #include "clc/wordmatch.h"
 
 #include "base/log.h"
+#include "base/sharedlibrary.h"
 #include "clc/nodescheme.h"
 #include "clc/pinyintable.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 
 #include <opencc/opencc.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -57,16 +58,25 @@ const Converter &converter()
 {
     static const Converter loaded = [] {
         Converter c;
-        void *library = dlopen(VELMORA_OPENCC_SONAME, RTLD_NOW | RTLD_LOCAL);
+        QString why;
+        void *library = sharedlibrary::load(VELMORA_OPENCC_SONAME, &why);
         if (!library) {
-            qCDebug(lcClc) << "traditional characters are not converted:" << dlerror();
+            qCDebug(lcClc) << "traditional characters are not converted:" << why;
             return c;
         }
-        const auto open = reinterpret_cast<decltype(&opencc_open)>(dlsym(library, "opencc_open"));
-        const auto error = reinterpret_cast<decltype(&opencc_error)>(dlsym(library, "opencc_error"));
-        c.convert = reinterpret_cast<decltype(&opencc_convert_utf8)>(dlsym(library, "opencc_convert_utf8"));
-        c.release = reinterpret_cast<decltype(&opencc_convert_utf8_free)>(dlsym(library, "opencc_convert_utf8_free"));
-        const opencc_t h = open && c.convert && c.release ? open("t2s.json") : reinterpret_cast<opencc_t>(-1);
+        const auto find = [library](const char *name) { return sharedlibrary::function(library, name); };
+        const auto open = reinterpret_cast<decltype(&opencc_open)>(find("opencc_open"));
+        const auto error = reinterpret_cast<decltype(&opencc_error)>(find("opencc_error"));
+        c.convert = reinterpret_cast<decltype(&opencc_convert_utf8)>(find("opencc_convert_utf8"));
+        c.release = reinterpret_cast<decltype(&opencc_convert_utf8_free)>(find("opencc_convert_utf8_free"));
+#ifdef Q_OS_WIN
+        // The installer puts OpenCC's data in the program's folder, not in a shared one.
+        const QByteArray config =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("opencc/t2s.json")).toUtf8();
+#else
+        const QByteArray config("t2s.json");
+#endif
+        const opencc_t h = open && c.convert && c.release ? open(config.constData()) : reinterpret_cast<opencc_t>(-1);
         if (h == reinterpret_cast<opencc_t>(-1)) {
             qCDebug(lcClc) << "traditional characters are not converted:" << (error ? error() : "no OpenCC");
             return Converter();

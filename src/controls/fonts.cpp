@@ -6,13 +6,18 @@
 namespace velmora::fonts {
 
 namespace {
-const QString kChineseFace = QStringLiteral("Noto Sans CJK SC");
-}
+#ifdef Q_OS_WIN
+// Windows 10 and 11 bring 微软雅黑; where it is missing (as under Wine) the Noto face stands in.
+const QStringList kChineseFaces = {QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")};
+#else
+const QStringList kChineseFaces = {QStringLiteral("Noto Sans CJK SC")};
+#endif
+} // namespace
 
 QFont programFont(const QFont &base)
 {
     QFont font = base;
-    font.setFamilies({kChineseFace, base.family()});
+    font.setFamilies(kChineseFaces + QStringList{base.family()});
     font.setPointSize(9);
     return font;
 }
@@ -29,7 +34,10 @@ QFont songti(int pointSize)
         for (const QString &songti : {QStringLiteral("宋体"), QStringLiteral("SimSun")})
             if (installed.contains(songti, Qt::CaseInsensitive))
                 return songti;
-        return kChineseFace;
+        for (const QString &face : kChineseFaces)
+            if (installed.contains(face, Qt::CaseInsensitive))
+                return face;
+        return kChineseFaces.first();
     }();
     QFont font(family);
     font.setPointSize(pointSize);

@@ -43,17 +43,27 @@ QString keyOf(const QString &window, const QString &key)
 
 QString userFile()
 {
+#ifdef Q_OS_WIN
+    // Beside the user's data, in the roaming application data (%APPDATA%\Velmora).
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Velmora.ini");
+#else
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
            + QStringLiteral("/Velmora/Velmora.conf");
+#endif
 }
 
 // The file, or none: it is missing or a regular file, and for a write its
 // lock is free within kLockWaitMs (QSettings itself waits without end).
 std::unique_ptr<QSettings> open(const QString &file, Access access)
 {
+#ifdef Q_OS_WIN
+    const QFileInfo info(file);
+    if (info.exists() && (!info.isFile() || info.isSymLink())) {
+#else
     struct stat st
     {};
     if (::stat(QFile::encodeName(file).constData(), &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT) {
+#endif
         qCDebug(lcControls) << "settings left alone: not a regular file" << file;
         return nullptr;
     }

@@ -15,9 +15,14 @@
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace velmora {
 
@@ -100,6 +105,25 @@ constexpr off_t kSharedSize = 510;
 constexpr int kLockWaitMs = 2000;
 constexpr int kLockPollMs = 20;
 
+#ifdef Q_OS_WIN
+// SQLite for Windows locks the same bytes with LockFileEx, and a writer's lock
+// is exclusive: a shared lock of ours, at once taken back, fails while it is held.
+// Windows byte-range locks bind every other handle, this process's too.
+bool heldByWriter(int fd)
+{
+    const auto file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    for (const auto &[start, length] : {std::pair{kPendingByte, off_t(1)}, std::pair{kSharedFirst, kSharedSize}}) {
+        OVERLAPPED at = {};
+        at.Offset = DWORD(start);
+        if (!::LockFileEx(file, LOCKFILE_FAIL_IMMEDIATELY, 0, DWORD(length), 0, &at))
+            return ::GetLastError() == ERROR_LOCK_VIOLATION;
+        ::UnlockFileEx(file, 0, DWORD(length), 0, &at);
+    }
+    return false;
+}
+#else
 bool heldByWriter(int fd)
 {
     for (const auto &[start, length] : {std::pair{kPendingByte, off_t(1)}, std::pair{kSharedFirst, kSharedSize}}) {
@@ -115,6 +139,7 @@ bool heldByWriter(int fd)
     }
     return false;
 }
+#endif
 
 Error fileInUse(const QString &path, bool waited)
 {
@@ -150,6 +175,12 @@ void waitForWriters(int fd, const QString &path, QString *heldFile)
 
 void checkForWriters(const QString &path, QString *heldFile)
 {
+#ifdef Q_OS_WIN
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return; // what is wrong with the file is told by the open that follows
+    waitForWriters(file.handle(), path, heldFile);
+#else
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return; // what is wrong with the file is told by the open that follows
@@ -157,6 +188,7 @@ void checkForWriters(const QString &path, QString *heldFile)
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
         waitForWriters(fd, path, heldFile);
+#endif
 }
 
 // ---------------------------------------------------------------------------

@@ -8,7 +8,13 @@
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_WIN
+#include <QDir>
+
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace velmora {
 
@@ -18,14 +24,40 @@ namespace {
 // gets a new handle, with every check made again.
 struct FileIdentity
 {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
     qint64 mtimeNs = 0;
     qint64 ctimeNs = 0; // changes with the file's permissions too
     bool operator==(const FileIdentity &) const = default;
 };
 
+#ifdef Q_OS_WIN
+// The volume and the file's index on it, and the times NTFS keeps (in 100 ns).
+bool identify(const QString &path, FileIdentity *id)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t *>(native.utf16()), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION about = {};
+    FILE_BASIC_INFO times = {};
+    const bool ok = ::GetFileInformationByHandle(file, &about)
+                    && ::GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times)
+                    && !(about.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+    ::CloseHandle(file);
+    if (!ok)
+        return false;
+    id->device = about.dwVolumeSerialNumber;
+    id->inode = quint64(about.nFileIndexHigh) << 32 | about.nFileIndexLow;
+    id->size = qint64(quint64(about.nFileSizeHigh) << 32 | about.nFileSizeLow);
+    id->mtimeNs = times.LastWriteTime.QuadPart * 100;
+    id->ctimeNs = times.ChangeTime.QuadPart * 100;
+    return true;
+}
+#else
 bool identify(const QString &path, FileIdentity *id)
 {
     struct stat st;
@@ -38,6 +70,7 @@ bool identify(const QString &path, FileIdentity *id)
     id->ctimeNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
     return true;
 }
+#endif
 
 } // namespace
 

@@ -8,7 +8,13 @@
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_WIN
+#include <QDir>
+
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <limits>
@@ -30,9 +36,17 @@ QByteArray verifiedKey(const QFileInfo &file, const classdb::Verifier &v, const 
     h.addData(QByteArray(1, '\0'));
     // The time as the file system keeps it: no time zone is looked up, which
     // another thread reading the file at the same time would race with.
+#ifdef Q_OS_WIN
+    WIN32_FILE_ATTRIBUTE_DATA about = {};
+    const QString native = QDir::toNativeSeparators(file.absoluteFilePath());
+    if (::GetFileAttributesExW(reinterpret_cast<const wchar_t *>(native.utf16()), GetFileExInfoStandard, &about))
+        h.addData(QByteArray::number(quint64(about.ftLastWriteTime.dwHighDateTime) << 32
+                                     | about.ftLastWriteTime.dwLowDateTime));
+#else
     struct stat st = {};
     if (::stat(QFile::encodeName(file.absoluteFilePath()).constData(), &st) == 0)
         h.addData(QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec)));
+#endif
     h.addData(QByteArray(1, '\0'));
     h.addData(v.salt);
     h.addData(QByteArray::number(v.iterations));

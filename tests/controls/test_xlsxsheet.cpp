@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace velmora;
 using xlsxread::Cell;
@@ -138,7 +140,11 @@ void TestXlsxSheet::onlyAMissingOrRegularTargetIsWritten_data()
     QTest::newRow("missing") << "new.xlsx" << true;
     QTest::newRow("a regular file") << "old.xlsx" << true;
     QTest::newRow("a folder") << "folder.xlsx" << false;
+#ifdef Q_OS_WIN
+    QTest::newRow("a name Windows keeps for a device") << "NUL.xlsx" << false;
+#else
     QTest::newRow("a FIFO") << "pipe.xlsx" << false;
+#endif
     QTest::newRow("in a folder that is not there") << "none/new.xlsx" << false;
 }
 
@@ -148,7 +154,9 @@ void TestXlsxSheet::onlyAMissingOrRegularTargetIsWritten()
     QFETCH(bool, written);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.xlsx")));
+#ifndef Q_OS_WIN
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.xlsx"))).constData(), 0600), 0);
+#endif
     QFile old(dir.filePath(QStringLiteral("old.xlsx")));
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
     old.close();
@@ -165,6 +173,11 @@ void TestXlsxSheet::onlyAMissingOrRegularTargetIsWritten()
         after.insert(target);
     const QStringList now = entriesOf(dir.path());
     QCOMPARE(QSet<QString>(now.cbegin(), now.cend()), after);
+#ifdef Q_OS_WIN
+    if (!written)
+        return;
+    QCOMPARE(xlsxread::read(file).column(0), QStringList{"-43"});
+#else
     struct stat st
     {};
     QCOMPARE(::stat(QFile::encodeName(dir.filePath(QStringLiteral("pipe.xlsx"))).constData(), &st), 0);
@@ -177,6 +190,7 @@ void TestXlsxSheet::onlyAMissingOrRegularTargetIsWritten()
     ::umask(mask);
     QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, target == QLatin1String("old.xlsx") ? mode_t(0640) : (0666 & ~mask));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestXlsxSheet)

@@ -19,9 +19,11 @@
 #include <QElapsedTimer>
 
 #include <sqlite3.h>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -524,8 +526,10 @@ void TestDataLayer::badFiles_data()
     QTest::newRow("a later layout") << "later"
                                     << "文件 '%1' 的格式（99）比本程序能读取的格式（3）新，本程序不能读取它。"
                                        "请使用新版的 Velmora。";
+#ifndef Q_OS_WIN // Windows has no FIFOs
     QTest::newRow("named pipe") << "fifo"
                                 << "文件 '%1' 不是有效的分类数据库。";
+#endif
     // Refused at once, not after minutes of hashing.
     QTest::newRow("verifier with ten million rounds") << "slowverifier"
                                                       << "密码无效。";
@@ -606,8 +610,10 @@ void TestDataLayer::badFiles()
     } else if (kind == QLatin1String("later")) {
         QVERIFY(QFile::copy(good, path));
         writeRawDb(path, "PRAGMA user_version = 99;");
+#ifndef Q_OS_WIN
     } else if (kind == QLatin1String("fifo")) {
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
     } else if (kind == QLatin1String("wal")) {
         QVERIFY(QFile::copy(good, path));
         writeRawDb(path, "PRAGMA journal_mode=WAL;");

@@ -19,10 +19,12 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+#ifndef Q_OS_WIN
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 
@@ -578,16 +580,21 @@ void TestImporter::badOutput_data()
                                        << "does not exist";
     QTest::newRow("directory") << "dir"
                                << "is a directory";
+    QTest::newRow("the input itself") << "input"
+                                      << "is the input file";
+#ifdef Q_OS_WIN
+    QTest::newRow("a name Windows keeps for a device") << "nul"
+                                                       << "keeps for a device";
+#else // Windows has no FIFOs or device nodes, and links only for administrators
     QTest::newRow("named pipe") << "fifo"
                                 << "is not a regular file";
     QTest::newRow("device") << "device"
                             << "is not a regular file";
     QTest::newRow("symbolic link") << "symlink"
                                    << "is not a regular file";
-    QTest::newRow("the input itself") << "input"
-                                      << "is the input file";
     QTest::newRow("hard link to the input") << "hardlink"
                                             << "is the input file";
+#endif
 }
 
 void TestImporter::badOutput()
@@ -604,6 +611,9 @@ void TestImporter::badOutput()
         target = out.filePath(QStringLiteral("no/such/dir/kel.dat"));
     } else if (kind == QLatin1String("dir")) {
         QVERIFY(QDir().mkpath(target));
+    } else if (kind == QLatin1String("nul")) {
+        target = out.filePath(QStringLiteral("NUL.dat"));
+#ifndef Q_OS_WIN
     } else if (kind == QLatin1String("fifo")) {
         QCOMPARE(mkfifo(name.constData(), 0600), 0);
     } else if (kind == QLatin1String("device")) {
@@ -615,8 +625,24 @@ void TestImporter::badOutput()
         target = input;
     } else if (kind == QLatin1String("hardlink")) {
         QCOMPARE(::link(QFile::encodeName(input).constData(), name.constData()), 0);
+#endif
     }
 
+#ifdef Q_OS_WIN
+    const QFileInfo before(target);
+    const bool existed = before.exists();
+    const QStringList entries = dirEntries(out.path());
+    const ImportResult result = importFile(input, target, kPassword);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(message), qPrintable(result.error));
+    QCOMPARE(dirEntries(out.path()), entries);
+    if (existed) {
+        const QFileInfo after(target);
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.lastModified(), before.lastModified());
+    }
+#else
     struct stat before = {};
     const bool existed = ::lstat(QFile::encodeName(target).constData(), &before) == 0;
     const QStringList entries = dirEntries(out.path());
@@ -631,6 +657,7 @@ void TestImporter::badOutput()
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_size, before.st_size);
     }
+#endif
 }
 
 void TestImporter::reimportReplaces()
@@ -774,12 +801,18 @@ void TestImporter::signalRemovesTempFile_data()
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGINT") << int(SIGINT);
     QTest::newRow("SIGTERM") << int(SIGTERM);
+#ifndef Q_OS_WIN
     QTest::newRow("SIGHUP") << int(SIGHUP);
+#endif
 }
 
 void TestImporter::signalRemovesTempFile()
 {
     QFETCH(int, signalNumber);
+#ifdef Q_OS_WIN
+    Q_UNUSED(signalNumber)
+    QSKIP("another process cannot raise a signal in a Windows program (no kill())");
+#else
     const QString kelimport = kelimportPath();
     if (kelimport.isEmpty())
         QSKIP("kelimport is not built beside the tests");
@@ -805,6 +838,7 @@ void TestImporter::signalRemovesTempFile()
     QVERIFY(p.waitForFinished(60000));
     QVERIFY(p.exitStatus() == QProcess::CrashExit || p.exitCode() != 0);
     QCOMPARE(dirEntries(out.path()).join(QLatin1Char(' ')), QString());
+#endif
 }
 
 void TestImporter::staleTempFilesGo()
@@ -832,7 +866,9 @@ void TestImporter::staleTempFilesGo()
     sqlite3_close(other);
     QFile underWay(out.filePath(names[1]));
     QVERIFY(underWay.open(QIODevice::ReadOnly));
+#ifndef Q_OS_WIN // on Windows the open file is what marks an import under way
     QCOMPARE(::flock(underWay.handle(), LOCK_EX | LOCK_NB), 0);
+#endif
 
     QVERIFY(
         importFile(fixturePath(QStringLiteral("data_import.tsv")), out.filePath(QStringLiteral("kel.dat")), kPassword)
@@ -979,6 +1015,9 @@ void TestImporter::exportImportsToTheSameRows()
 // A FIFO, a device or a folder at the target is refused and stays what it was.
 void TestImporter::exportLeavesWhatIsNotAFileAlone()
 {
+#ifdef Q_OS_WIN
+    QSKIP("FIFOs and device nodes are Linux's (a folder as the target: badOutput)");
+#else
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("kel.dat"));
     QVERIFY(importFile(fixturePath(QStringLiteral("data_import.tsv")), database, kPassword).ok);
@@ -1002,6 +1041,7 @@ void TestImporter::exportLeavesWhatIsNotAFileAlone()
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_ino, before.st_ino);
     }
+#endif
 }
 
 void TestImporter::infoAndBranchOnTheCommandLine()

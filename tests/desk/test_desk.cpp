@@ -9,6 +9,10 @@
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include <csignal>
 
 using namespace velmora;
@@ -27,7 +31,11 @@ constexpr char kChildEnv[] = "VELMORA_DESK_KILLED_WRITER";
     desk.addBookmark({0, QStringLiteral("K248"), QStringLiteral("明朝"), QStringLiteral("K › K2 › K24 › K248"),
                       QStringLiteral("常用"), QString(), QDateTime()});
     desk.addGiven(QStringLiteral("TP312"), QStringLiteral("程序语言、算法语言"));
+#ifdef Q_OS_WIN
+    ::TerminateProcess(::GetCurrentProcess(), 0xf291); // what QProcess calls a crash
+#else
     ::raise(SIGKILL);
+#endif
     std::abort();
 }
 

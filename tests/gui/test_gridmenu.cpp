@@ -558,6 +558,9 @@ void TestGridMenu::exportWritesTheCurrentRowsBranch()
 // The export says it cannot write there, and the FIFO is still a FIFO.
 void TestGridMenu::exportOntoAFifoIsRefused()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no FIFOs (its device names: test_savefile)");
+#else
     GridSession session(kFamilies, QStringLiteral("A"), 1);
     OPEN_SESSION(session);
     BrowserWindow *browser = session.w;
@@ -578,6 +581,7 @@ void TestGridMenu::exportOntoAFifoIsRefused()
     QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 1);
+#endif
 }
 
 // The save dialog opens in the documents folder, then in the folder last

@@ -172,8 +172,10 @@ void TestHelpWindow::onlyTheGuidesOwnFilesAreRead_data()
 {
     QTest::addColumn<Hostile>("kind");
     QTest::addColumn<bool>("shown"); // the page itself is shown
+#ifndef Q_OS_WIN                     // FIFOs and /dev are Linux's
     QTest::newRow("a picture that is a FIFO") << Hostile::FifoPicture << true;
     QTest::newRow("a picture that is a device") << Hostile::DevicePicture << true;
+#endif
     QTest::newRow("a picture outside the guide") << Hostile::PictureOutside << true;
     QTest::newRow("a page of 5 MB") << Hostile::HugePage << false;
     QTest::newRow("50,000 nested lists") << Hostile::DeepLists << false;
@@ -203,7 +205,9 @@ void TestHelpWindow::onlyTheGuidesOwnFilesAreRead()
     switch (kind) {
     case Hostile::FifoPicture:
         named = QDir(guide).filePath(QStringLiteral("fifo.png"));
+#ifndef Q_OS_WIN
         QCOMPARE(::mkfifo(QFile::encodeName(named).constData(), 0600), 0);
+#endif
         break;
     case Hostile::DevicePicture:
         named = QStringLiteral("/dev/zero");

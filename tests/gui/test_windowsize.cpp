@@ -571,6 +571,7 @@ void TestWindowSize::aHeldOrOddSettingsFileIsLeftAlone()
     userLock.unlock();
     Zoom::instance().zoomOut();
 
+#ifndef Q_OS_WIN // Windows has no FIFOs
     // A FIFO where the settings file should be: the defaults, and the FIFO stays.
     QVERIFY(QFile::remove(windowFile));
     QCOMPARE(::mkfifo(QFile::encodeName(windowFile).constData(), 0600), 0);
@@ -587,6 +588,7 @@ void TestWindowSize::aHeldOrOddSettingsFileIsLeftAlone()
     QCOMPARE(::stat(QFile::encodeName(windowFile).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
     QVERIFY(QFile::remove(windowFile));
+#endif
     Zoom::instance().reset();
 }
 

@@ -7,8 +7,10 @@
 #include <QFile>
 
 #include <sqlite3.h>
+#ifndef Q_OS_WIN
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace velmora;
 
@@ -27,6 +29,25 @@ bool makeFixtureDb(const QString &dir, const QString &tsvText, QString *error, c
     return result.ok;
 }
 
+#ifdef Q_OS_WIN
+WriterLock::WriterLock(const QString &path)
+{
+    m_locked = sqlite3_open(path.toUtf8().constData(), &m_db) == SQLITE_OK
+               && sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+WriterLock::~WriterLock()
+{
+    release();
+}
+
+void WriterLock::release()
+{
+    sqlite3_close_v2(m_db); // rolls back the transaction
+    m_db = nullptr;
+    m_locked = false;
+}
+#else
 WriterLock::WriterLock(const QString &path)
 {
     int ready[2], release[2];
@@ -69,3 +90,4 @@ void WriterLock::release()
     m_child = -1;
     m_locked = false;
 }
+#endif

@@ -11,7 +11,8 @@ bool makeFixtureDb(const QString &dir, const QString &tsvText, QString *error = 
 
 // Another program's SQLite connection that holds a file locked for writing
 // (an exclusive transaction), in a child process, until this goes or release()
-// is called.
+// is called. (On Windows a connection of this process on a handle of its own:
+// Windows locks bind every other handle, as another program's would.)
 class WriterLock
 {
 public:
@@ -23,7 +24,11 @@ public:
     void release();
 
 private:
+#ifdef Q_OS_WIN
+    struct sqlite3 *m_db = nullptr;
+#else
     pid_t m_child = -1;
     int m_release = -1;
+#endif
     bool m_locked = false;
 };
