@@ -756,6 +756,7 @@ void TestImporter::commandLine()
     const QByteArray mistyped = p.readAllStandardError();
     QVERIFY2(mistyped.contains("unknown option --passwd") && !mistyped.contains("S3cret"), mistyped.constData());
 
+#ifndef Q_OS_WIN // Windows has no FIFOs
     // A pipe given as the input is refused at once, without waiting for a writer.
     const QByteArray fifo = QFile::encodeName(in.filePath(QStringLiteral("input.fifo")));
     QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
@@ -763,12 +764,16 @@ void TestImporter::commandLine()
     QVERIFY2(p.waitForFinished(10000), "kelimport waits on a pipe given as its input");
     QCOMPARE(p.exitCode(), 1);
     QVERIFY2(p.readAllStandardError().contains("is not a file"), "the pipe is not named as what it is");
+#endif
 }
 
 // A pipe put at the target while the new file is being written stays as it
 // is: the target is looked at again just before the new file takes its name.
 void TestImporter::targetReplacedWhileWritingIsKept()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no FIFOs");
+#else
     const QString kelimport = kelimportPath();
     if (kelimport.isEmpty())
         QSKIP("kelimport is not built beside the tests");
@@ -794,6 +799,7 @@ void TestImporter::targetReplacedWhileWritingIsKept()
     // And the new file is gone with its journal.
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("kel.dat")});
+#endif
 }
 
 void TestImporter::signalRemovesTempFile_data()

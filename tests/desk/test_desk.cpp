@@ -213,7 +213,9 @@ void TestDesk::unusableFileSetAside_data()
     QTest::newRow("the desk's marks, not its tables") << desksId + "PRAGMA user_version = 1; CREATE TABLE other (x);"
                                                       << QByteArray() << false << ".damaged-" << false;
     QTest::newRow("a folder") << QByteArray() << QByteArray() << true << ".foreign-" << false;
+#ifndef Q_OS_WIN // links are for administrators there
     QTest::newRow("a link to an empty file elsewhere") << QByteArray() << QByteArray() << false << ".foreign-" << true;
+#endif
 }
 
 void TestDesk::unusableFileSetAside()
