@@ -87,6 +87,10 @@ build_qt() {
      -DCMAKE_TOOLCHAIN_FILE="$toolchain" >"$bld/qt-configure.log")
   slow cmake --build "$bld/qt" --parallel "$jobs"
   cmake --install "$bld/qt" >/dev/null
+  # Qt's own Chinese texts (the standard buttons), the same .qm files as the
+  # host's qt6-translations-l10n: where the Windows Qt looks for them.
+  mkdir -p "$prefix/translations"
+  cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$prefix/translations/"
   mark_built qt
 }
 
