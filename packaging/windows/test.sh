@@ -21,11 +21,12 @@ wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 
 step() {
-  local name=$1 start=$SECONDS
+  local name=$1 start=$SECONDS status=0
   shift
   echo "== $name"
-  "$@"
+  "$@" || status=$?
   echo "== $name: $((SECONDS - start)) s"
+  return $status
 }
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)
@@ -49,14 +50,15 @@ run_tests() {
   # Wine passes no variable named QT_* on to a Windows program, but takes
   # WINEQT_* for it: the tests' offscreen platform (their QT_QPA_PLATFORM is
   # dropped), and QtTest's output to stderr (else it goes to the debugger).
-  export WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1
+  # (For the tests alone: the installed program below runs on Windows' own platform.)
   # The DLLs of the build's programs: Qt and the libraries, the MinGW runtime.
   export WINEPATH="$(winpath "$prefix/bin");$(winpath /usr/lib/gcc/$triple/12-posix);$(winpath /usr/$triple/lib)"
   echo "Not run under Wine (they need Linux): accessible_names (the AT-SPI bus), desktop_entry_valid,"
   echo "metainfo_valid and installed_program_starts (the Linux installation); the FIFO, link, device-node"
   echo "and file-size-limit cases of test_savefile skip themselves, saying why."
   local status=0
-  (cd "$build_dir" && nice -n 19 ctest --output-on-failure -j"${VELMORA_WINE_JOBS:-2}") || status=$?
+  (cd "$build_dir" && WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 \
+     nice -n 19 ctest --output-on-failure -j"${VELMORA_WINE_JOBS:-2}") || status=$?
   "$wineserver" -k 2>/dev/null || true
   return $status
 }
