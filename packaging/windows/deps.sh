@@ -87,6 +87,10 @@ build_qt() {
      -DCMAKE_TOOLCHAIN_FILE="$toolchain" >"$bld/qt-configure.log")
   slow cmake --build "$bld/qt" --parallel "$jobs"
   cmake --install "$bld/qt" >/dev/null
+  # Qt's own Chinese texts (the standard buttons), the same .qm files as the
+  # host's qt6-translations-l10n: where the Windows Qt looks for them.
+  mkdir -p "$prefix/translations"
+  cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$prefix/translations/"
   mark_built qt
 }
 
@@ -100,6 +104,12 @@ build_sqlite() {
   if [ ! -e "$bld/sqlite/sqlite3.c" ]; then
     (cd "$bld/sqlite" && "$s/configure" --disable-tcl >/dev/null && make -s sqlite3.c >/dev/null)
   fi
+  # Files it opens may be renamed over or removed by another program (the
+  # importer replacing kel.dat while Velmora reads it), as on Linux: SQLite's
+  # handles share delete access too; the program sees the new file by its index.
+  sed -i 's/dwShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;/dwShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;/' \
+      "$bld/sqlite/sqlite3.c"
+  grep -q 'FILE_SHARE_WRITE | FILE_SHARE_DELETE;' "$bld/sqlite/sqlite3.c" || { echo "sqlite3.c: share mode not found" >&2; return 1; }
   local flags=(-O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_ENABLE_FTS3
                -DSQLITE_ENABLE_FTS5 -DSQLITE_ENABLE_RTREE -DSQLITE_ENABLE_MATH_FUNCTIONS
                -DSQLITE_ENABLE_DBSTAT_VTAB -DSQLITE_ENABLE_UNLOCK_NOTIFY)

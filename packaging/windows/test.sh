@@ -21,11 +21,12 @@ wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 
 step() {
-  local name=$1 start=$SECONDS
+  local name=$1 start=$SECONDS status=0
   shift
   echo "== $name"
-  "$@"
+  "$@" || status=$?
   echo "== $name: $((SECONDS - start)) s"
+  return $status
 }
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)
@@ -46,23 +47,18 @@ run_tests() {
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -p </dev/null >/dev/null 2>&1
   "$wine" cmd /c exit </dev/null >/dev/null 2>&1
-  # QtTest writes to the debugger, not to a redirected output, unless told.
-  export QT_FORCE_STDERR_LOGGING=1
+  # Wine passes no variable named QT_* on to a Windows program, but takes
+  # WINEQT_* for it: the tests' offscreen platform (their QT_QPA_PLATFORM is
+  # dropped), and QtTest's output to stderr (else it goes to the debugger).
+  # (For the tests alone: the installed program below runs on Windows' own platform.)
   # The DLLs of the build's programs: Qt and the libraries, the MinGW runtime.
   export WINEPATH="$(winpath "$prefix/bin");$(winpath /usr/lib/gcc/$triple/12-posix);$(winpath /usr/$triple/lib)"
   echo "Not run under Wine (they need Linux): accessible_names (the AT-SPI bus), desktop_entry_valid,"
   echo "metainfo_valid and installed_program_starts (the Linux installation); the FIFO, link, device-node"
   echo "and file-size-limit cases of test_savefile skip themselves, saying why."
-  rm -f "$build_dir"/tests/reports/*.txt
   local status=0
-  (cd "$build_dir" && QT_QPA_PLATFORM=offscreen nice -n 19 ctest -j"${VELMORA_WINE_JOBS:-2}") || status=$?
-  # What failed, from each program's report.
-  local report
-  for report in "$build_dir"/tests/reports/*.txt; do
-    grep -q '^FAIL!' "$report" 2>/dev/null || continue
-    echo "--- $(basename "$report" .txt):"
-    grep -A1 '^FAIL!' "$report" | grep -v '^--$' | cut -c1-300
-  done
+  (cd "$build_dir" && WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 \
+     nice -n 19 ctest --output-on-failure -j"${VELMORA_WINE_JOBS:-2}") || status=$?
   "$wineserver" -k 2>/dev/null || true
   return $status
 }

@@ -368,7 +368,7 @@ void TestClassStore::unusableFileIsReportedInTheEnginesWords()
             run();
             QFAIL("a missing file was read");
         } catch (const velmora::Error &e) {
-            QCOMPARE(e.description(), QStringLiteral("找不到文件 '%1'。").arg(missing));
+            QCOMPARE(e.description(), QStringLiteral("找不到文件 '%1'。").arg(QDir::toNativeSeparators(missing)));
         }
     }
     m_store->check();

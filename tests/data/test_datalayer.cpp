@@ -403,7 +403,7 @@ void TestDataLayer::openDescribesFailures()
     QTemporaryDir empty;
     const QString missingPath = empty.filePath(QStringLiteral("kel.dat"));
     QCOMPARE(describeOpenFailure(dataSourceIn(empty.path(), kPassword)),
-             QStringLiteral("找不到文件 '%1'。").arg(missingPath));
+             QStringLiteral("找不到文件 '%1'。").arg(QDir::toNativeSeparators(missingPath)));
     QCOMPARE(describeOpenFailure(dataSourceIn(m_dir, QStringLiteral("vakremblohsiqet58317"))),
              QStringLiteral("密码无效。"));
     QCOMPARE(describeOpenFailure(DataSource{}), QStringLiteral("没有指定数据文件。"));
@@ -638,7 +638,8 @@ void TestDataLayer::badFiles()
     const QStringList entries = dirEntries(dir.path());
     const QByteArray before = fileHash(path);
     const DataSource source = dataSourceIn(dir.path(), kPassword);
-    const QString expected = description.contains(QLatin1String("%1")) ? description.arg(path) : description;
+    const QString expected =
+        description.contains(QLatin1String("%1")) ? description.arg(QDir::toNativeSeparators(path)) : description;
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(describeOpenFailure(source), expected);

@@ -445,7 +445,7 @@ void TestImporter::badInput()
     const ImportResult result = importFile(input, out.filePath(QStringLiteral("kel.dat")), kPassword);
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(message), qPrintable(result.error));
-    QVERIFY2(result.error.startsWith(input), qPrintable(result.error));
+    QVERIFY2(result.error.startsWith(QDir::toNativeSeparators(input)), qPrintable(result.error));
     QCOMPARE(dirEntries(out.path()), QStringList());
 
     // Over an existing file: it stays as it was.
