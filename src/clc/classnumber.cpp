@@ -940,7 +940,8 @@ Instruction instruction(const ClassIndex &index, int row)
     return found;
 }
 
-Forms formsWithEntry(const ClassIndex &index, int classRow, const QString &number, int table, int entryRow)
+Forms formsWithEntry(const ClassIndex &index, int classRow, const Instruction &told, const QString &number, int table,
+                     int entryRow)
 {
     Forms forms;
     const QString entry = index.code(entryRow).toString();
@@ -948,7 +949,6 @@ Forms formsWithEntry(const ClassIndex &index, int classRow, const QString &numbe
         forms.marked = withEntry(number, table, entry);
         return forms;
     }
-    const Instruction told = classnumber::instruction(index, classRow);
     const bool unmarked = unmarkedTables(told).contains(table);
     const bool isRange = codeorder::plainCode(index.code(classRow)).contains(QLatin1Char('/'));
     if (isRange) {

@@ -150,13 +150,16 @@ Instruction instruction(const ClassIndex &index, int row);
 // takes digits within its span and no mark; a class whose note names the
 // table takes the digits alone, one whose note names other tables the mark
 // alone; where no note decides, both, for the cataloguer to choose. A number
-// already built (classRow -1) goes on with marks only.
+// already built (classRow -1) goes on with marks only. told: the class's
+// instruction (classnumber::instruction), read once by the caller for all
+// the entries it asks about.
 struct Forms
 {
     QString direct;
     QString marked;
 };
-Forms formsWithEntry(const ClassIndex &index, int classRow, const QString &number, int table, int entryRow);
+Forms formsWithEntry(const ClassIndex &index, int classRow, const Instruction &told, const QString &number, int table,
+                     int entryRow);
 
 } // namespace classnumber
 

@@ -76,6 +76,14 @@ std::optional<Bookmark> bookmarkOf(const QString &code, const QString &name, con
     return b;
 }
 
+// The UTF-8 byte-order mark that editors and spreadsheets put first.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+QByteArrayView withoutMark(const QByteArray &data)
+{
+    return data.startsWith(kUtf8Mark) ? QByteArrayView(data).sliced(3) : QByteArrayView(data);
+}
+
 } // namespace
 
 Format formatOf(const QString &file)
@@ -95,10 +103,11 @@ QString plainCell(const QString &cell)
 
 Format formatOfContent(const QByteArray &data)
 {
-    qsizetype at = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (at < data.size() && std::isspace(static_cast<unsigned char>(data[at])))
+    const QByteArrayView text = withoutMark(data);
+    qsizetype at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
         ++at;
-    return at < data.size() && (data[at] == '[' || data[at] == '{') ? Format::Json : Format::Csv;
+    return at < text.size() && (text[at] == '[' || text[at] == '{') ? Format::Json : Format::Csv;
 }
 
 QList<QStringList> csvRows(const QString &text, qsizetype maxRows)
@@ -202,8 +211,7 @@ ReadBookmarks readBookmarks(const QByteArray &data, Format format)
     if (format == Format::Json) {
         QJsonParseError parseError{};
         // A byte-order mark is no part of JSON, but editors write one.
-        const QJsonDocument doc =
-            QJsonDocument::fromJson(data.startsWith("\xEF\xBB\xBF") ? data.mid(3) : data, &parseError);
+        const QJsonDocument doc = QJsonDocument::fromJson(withoutMark(data).toByteArray(), &parseError);
         if (doc.isNull()) {
             out.error = QStringLiteral("不是有效的 JSON：") + parseError.errorString();
             return out;

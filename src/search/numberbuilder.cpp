@@ -190,15 +190,16 @@ bool NumberBuilderDialog::eventFilter(QObject *watched, QEvent *event)
 void NumberBuilderDialog::showStart()
 {
     if (m_baseRow < 0) {
+        m_told = {};
         m_instructionLabel->setText(QStringLiteral("在 %1 之后继续组配：复分号带其复分符号。").arg(m_base));
         return;
     }
-    const Instruction told = classnumber::instruction(*m_index, m_baseRow);
+    m_told = classnumber::instruction(*m_index, m_baseRow);
     QString text;
     if (m_base.contains(QLatin1Char('/')))
         text = QStringLiteral("范围类目：复分号取代范围（只列出范围内的类目）。");
-    if (told.decides())
-        text += QStringLiteral("据 %1 的注释“%2”组配。").arg(m_base, told.words);
+    if (m_told.decides())
+        text += QStringLiteral("据 %1 的注释“%2”组配。").arg(m_base, m_told.words);
     else
         text += QStringLiteral("数据中没有复分指示：表二至表五的类目可直接加在类号后，也可加复分符号，请选择一种。");
     m_instructionLabel->setText(text);
@@ -211,7 +212,8 @@ void NumberBuilderDialog::showTable()
     if (table >= 1) {
         // Only entries the notation lets follow what is built.
         for (const int row : m_index->codesInTable(table, {})) {
-            const classnumber::Forms forms = classnumber::formsWithEntry(*m_index, m_baseRow, m_base, table, row);
+            const classnumber::Forms forms =
+                classnumber::formsWithEntry(*m_index, m_baseRow, m_told, m_base, table, row);
             if (forms.direct.isEmpty() && forms.marked.isEmpty())
                 continue;
             const QStringView name = m_index->name(row);
@@ -257,7 +259,7 @@ void NumberBuilderDialog::showNumber()
     classnumber::Forms forms;
     if (item && table >= 1) {
         const int row = item->data(Qt::UserRole).toInt();
-        forms = classnumber::formsWithEntry(*m_index, m_baseRow, m_base, table, row);
+        forms = classnumber::formsWithEntry(*m_index, m_baseRow, m_told, m_base, table, row);
         m_meaning += QStringLiteral(" — ") + m_index->name(row).toString();
     }
     const bool both = !forms.direct.isEmpty() && !forms.marked.isEmpty();

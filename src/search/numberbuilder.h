@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clc/classnumber.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -61,6 +63,8 @@ private:
     QString m_base;
     QString m_baseMeaning;
     int m_baseRow;
+    // What the class's notes say of dividing it, read once for every entry.
+    Instruction m_told;
     QString m_number;
     QString m_meaning;
     QLabel *m_classLabel = nullptr;

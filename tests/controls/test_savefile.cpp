@@ -36,6 +36,13 @@ int kindOf(const QString &path)
 #endif
 }
 
+// A regular file holding "old" at path: the export a new one replaces.
+bool writeOld(const QString &path)
+{
+    QFile old(path);
+    return old.open(QIODevice::WriteOnly) && old.write("old") == 3;
+}
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -146,11 +153,7 @@ void TestSaveFile::aWriteCutShortLeavesTheTargetAsItWas()
 #else
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("导出.csv"));
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
+    QVERIFY(writeOld(path));
     const QByteArray big(256 * 1024, 'x');
 
     rlimit kept{};
@@ -243,11 +246,7 @@ void TestSaveFile::aTargetReplacedWhileWritingIsLeftAlone()
 #else
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("导出.csv"));
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
+    QVERIFY(writeOld(path));
     int replaced = 0;
     const auto replace = [&] {
         QFile::remove(path);

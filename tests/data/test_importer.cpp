@@ -98,6 +98,19 @@ QString kelimportPath()
     return QFileInfo(path).isExecutable() ? QDir::cleanPath(path) : QString();
 }
 
+#ifndef Q_OS_WIN // the tests that act while an import writes are Linux's
+// The entries of a folder once it has any (an import's temporary file has
+// appeared), waiting at most a minute.
+QStringList waitForEntries(const QString &folder)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QStringList entries;
+    while ((entries = dirEntries(folder)).isEmpty() && waited.elapsed() < 60000)
+        QThread::usleep(200);
+    return entries;
+}
+
 // An input of 50,000 classes: long enough to write that the file is still
 // being written a moment after the importer starts.
 QString writeLongInput(const QTemporaryDir &dir)
@@ -109,6 +122,7 @@ QString writeLongInput(const QTemporaryDir &dir)
     writeFile(input, tsv);
     return input;
 }
+#endif
 
 } // namespace
 
@@ -785,10 +799,7 @@ void TestImporter::targetReplacedWhileWritingIsKept()
     QProcess p;
     p.start(kelimport, {QStringLiteral("--quiet"), input, target});
     QVERIFY(p.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    while (dirEntries(out.path()).isEmpty() && waited.elapsed() < 60000)
-        QThread::usleep(200);
+    waitForEntries(out.path());
     QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 1);
@@ -831,14 +842,7 @@ void TestImporter::signalRemovesTempFile()
     QProcess p;
     p.start(kelimport, {QStringLiteral("--quiet"), input, out.filePath(QStringLiteral("kel.dat"))});
     QVERIFY(p.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    QStringList entries;
-    while (entries.isEmpty() && waited.elapsed() < 60000) {
-        entries = dirEntries(out.path());
-        if (entries.isEmpty())
-            QThread::usleep(200);
-    }
+    const QStringList entries = waitForEntries(out.path());
     QVERIFY2(entries.size() == 1 && entries[0].startsWith(QLatin1String(".kel.dat.")), qPrintable(entries.join(' ')));
     QCOMPARE(::kill(pid_t(p.processId()), signalNumber), 0);
     QVERIFY(p.waitForFinished(60000));
